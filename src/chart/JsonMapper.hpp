@@ -1,0 +1,288 @@
+// Maps plain records to and from JSON by field name, over simdjson's DOM.
+//
+// A record type T opts in by specialising Record<T> with a tuple of its fields. Reading follows
+// the rules every chart format relies on: a missing key (or one holding null) leaves the field at
+// its default, a key that names no field is ignored, and a value of the wrong kind raises
+// ChartFormatError naming its path ("judgeLineList[3].notesAbove[10].time: expected a number").
+// Integer fields take any number, truncated toward zero; boolean fields take true / false or a
+// number (non-zero is true). Writing emits every field in table order, omitting absent optionals.
+#pragma once
+
+#include "chart/ChartFormatError.hpp"
+#include "chart/JsonWriter.hpp"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <simdjson.h>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+namespace tovi::json {
+
+template <class T, class M>
+struct Field {
+    std::string_view name;
+    M T::*member;
+};
+
+template <class T, class M>
+Field(std::string_view, M T::*) -> Field<T, M>;
+
+// Specialise with `static constexpr auto fields = std::tuple{Field{"key", &T::member}, ...};`.
+template <class T>
+struct Record;
+
+template <class T>
+concept MappedRecord = requires {
+    Record<T>::fields;
+};
+
+// Where the mapper is in the document, kept as a fixed stack so that tracking it costs nothing
+// until an error needs the text.
+class Path {
+public:
+    void PushKey(std::string_view key) { Push({key, kNoIndex}); }
+    void PushIndex(size_t index) { Push({{}, index}); }
+    void Pop() { --depth_; }
+
+    // "judgeLineList[3].notesAbove[10].time", or "top level" at the root.
+    std::string ToString() const;
+    [[noreturn]] void Fail(std::string_view problem) const;
+
+private:
+    static constexpr size_t kNoIndex = static_cast<size_t>(-1);
+    static constexpr size_t kMaxDepth = 32;
+    struct Segment {
+        std::string_view key;
+        size_t index;
+    };
+    void Push(Segment segment) {
+        if (depth_ < kMaxDepth) {
+            segments_[depth_] = segment;
+        }
+        ++depth_;
+    }
+
+    std::array<Segment, kMaxDepth> segments_{};
+    size_t depth_{0};
+};
+
+using Element = simdjson::dom::element;
+
+void Read(const Element& value, float& out, Path& path);
+void Read(const Element& value, double& out, Path& path);
+void Read(const Element& value, int32_t& out, Path& path);
+void Read(const Element& value, bool& out, Path& path);
+void Read(const Element& value, std::string& out, Path& path);
+template <class E>
+requires std::is_enum_v<E>
+void Read(const Element& value, E& out, Path& path);
+template <class T>
+void Read(const Element& value, std::optional<T>& out, Path& path);
+template <class T>
+void Read(const Element& value, std::vector<T>& out, Path& path);
+template <MappedRecord T>
+void Read(const Element& value, T& out, Path& path);
+
+void Write(JsonWriter& out, float value, Path& path);
+void Write(JsonWriter& out, double value, Path& path);
+void Write(JsonWriter& out, int32_t value, Path& path);
+void Write(JsonWriter& out, bool value, Path& path);
+void Write(JsonWriter& out, const std::string& value, Path& path);
+template <class E>
+requires std::is_enum_v<E>
+void Write(JsonWriter& out, E value, Path& path);
+template <class T>
+void Write(JsonWriter& out, const std::vector<T>& value, Path& path);
+template <MappedRecord T>
+void Write(JsonWriter& out, const T& value, Path& path);
+
+// Parses `text` into `parser`'s document; raises ChartFormatError for text that is not JSON.
+Element Parse(simdjson::dom::parser& parser, std::string_view text);
+
+// A parser for the current thread. Its buffers are kept between documents: allocating and first
+// touching them costs more than the parse itself on large charts. A nested lease on the same
+// thread gets a parser of its own.
+class ParserLease {
+public:
+    ParserLease();
+    ~ParserLease();
+    ParserLease(const ParserLease&) = delete;
+    ParserLease& operator=(const ParserLease&) = delete;
+
+    simdjson::dom::parser& parser() { return *parser_; }
+
+private:
+    simdjson::dom::parser* parser_;
+    std::unique_ptr<simdjson::dom::parser> own_;
+};
+
+template <MappedRecord T>
+T ReadDocument(std::string_view text) {
+    ParserLease lease;
+    const Element root = Parse(lease.parser(), text);
+    T result{};
+    Path path;
+    Read(root, result, path);
+    return result;
+}
+
+template <MappedRecord T>
+std::string WriteDocument(const T& record) {
+    JsonWriter out;
+    Path path;
+    Write(out, record, path);
+    return out.Take();
+}
+
+namespace detail {
+
+template <class T>
+struct IsVector : std::false_type {};
+template <class T>
+struct IsVector<std::vector<T>> : std::true_type {};
+
+template <class T, size_t... I>
+constexpr auto FieldNames(std::index_sequence<I...>) {
+    return std::array<std::string_view, sizeof...(I)>{std::get<I>(Record<T>::fields).name...};
+}
+
+template <class T>
+inline constexpr size_t kFieldCount = std::tuple_size_v<std::remove_cvref_t<decltype(Record<T>::fields)>>;
+
+template <class T>
+inline constexpr auto kFieldNames = FieldNames<T>(std::make_index_sequence<kFieldCount<T>>{});
+
+// Keys usually come in table order, so the search starts after the last match and wraps.
+template <size_t N>
+size_t FindField(const std::array<std::string_view, N>& names, std::string_view key, size_t start) {
+    for (size_t i = start; i < N; ++i) {
+        if (names[i] == key) {
+            return i;
+        }
+    }
+    for (size_t i = 0; i < start && i < N; ++i) {
+        if (names[i] == key) {
+            return i;
+        }
+    }
+    return N;
+}
+
+template <class T, size_t... I>
+void ReadFieldAt(size_t index, const Element& value, T& out, Path& path, std::index_sequence<I...>) {
+    ((index == I ? (Read(value, out.*(std::get<I>(Record<T>::fields).member), path), true) : false) || ...);
+}
+
+template <class V>
+void WriteField(JsonWriter& out, std::string_view name, const V& value, Path& path) {
+    if constexpr (requires { value.has_value(); }) {
+        if (!value.has_value()) {
+            return;
+        }
+        out.Key(name);
+        path.PushKey(name);
+        Write(out, *value, path);
+        path.Pop();
+    } else {
+        out.Key(name);
+        path.PushKey(name);
+        Write(out, value, path);
+        path.Pop();
+    }
+}
+
+} // namespace detail
+
+template <class E>
+requires std::is_enum_v<E>
+void Read(const Element& value, E& out, Path& path) {
+    static_assert(sizeof(E) == sizeof(int32_t), "mapped enumerations are 32-bit");
+    int32_t raw = 0;
+    Read(value, raw, path);
+    out = static_cast<E>(raw);
+}
+
+template <class T>
+void Read(const Element& value, std::optional<T>& out, Path& path) {
+    out.emplace();
+    Read(value, *out, path);
+}
+
+template <class T>
+void Read(const Element& value, std::vector<T>& out, Path& path) {
+    simdjson::dom::array array;
+    if (value.get_array().get(array) != simdjson::SUCCESS) {
+        path.Fail("expected an array");
+    }
+    out.clear();
+    out.reserve(array.size());
+    size_t index = 0;
+    for (const Element item : array) {
+        path.PushIndex(index++);
+        T& slot = out.emplace_back();
+        // A null inside a list of lists is an absent layer: it stays empty.
+        if (!(detail::IsVector<T>::value && item.is_null())) {
+            Read(item, slot, path);
+        }
+        path.Pop();
+    }
+}
+
+template <MappedRecord T>
+void Read(const Element& value, T& out, Path& path) {
+    simdjson::dom::object object;
+    if (value.get_object().get(object) != simdjson::SUCCESS) {
+        path.Fail("expected an object");
+    }
+    constexpr size_t count = detail::kFieldCount<T>;
+    size_t next = 0;
+    for (const simdjson::dom::key_value_pair field : object) {
+        if (field.value.is_null()) {
+            continue;
+        }
+        const size_t index = detail::FindField(detail::kFieldNames<T>, field.key, next);
+        if (index == count) {
+            continue;
+        }
+        next = index + 1;
+        path.PushKey(field.key);
+        detail::ReadFieldAt(index, field.value, out, path, std::make_index_sequence<count>{});
+        path.Pop();
+    }
+}
+
+template <class E>
+requires std::is_enum_v<E>
+void Write(JsonWriter& out, E value, Path& path) {
+    Write(out, static_cast<int32_t>(value), path);
+}
+
+template <class T>
+void Write(JsonWriter& out, const std::vector<T>& value, Path& path) {
+    out.BeginArray();
+    for (size_t i = 0; i < value.size(); ++i) {
+        path.PushIndex(i);
+        Write(out, value[i], path);
+        path.Pop();
+    }
+    out.EndArray();
+}
+
+template <MappedRecord T>
+void Write(JsonWriter& out, const T& value, Path& path) {
+    out.BeginObject();
+    std::apply(
+        [&](const auto&... field) { (detail::WriteField(out, field.name, value.*field.member, path), ...); },
+        Record<T>::fields);
+    out.EndObject();
+}
+
+} // namespace tovi::json

@@ -1,0 +1,208 @@
+#include "chart/JsonWriter.hpp"
+
+#include <charconv>
+#include <cmath>
+#include <stdexcept>
+#include <system_error>
+
+namespace tovi {
+namespace {
+
+template <class T>
+std::string_view Shortest(char (&buffer)[64], T value) {
+    auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    const std::string_view plain(buffer, static_cast<size_t>(result.ptr - buffer));
+    // Whole numbers come out as plain digits; past 64 bits a JSON reader takes those for an
+    // integer it cannot hold, so large ones are written with an exponent.
+    if (plain.size() > 15 && plain.find_first_of(".e") == std::string_view::npos) {
+        result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
+        return {buffer, static_cast<size_t>(result.ptr - buffer)};
+    }
+    return plain;
+}
+
+// Reads `text` the way the chart reader does: to the nearest double, then narrowed.
+float ReadBackAsFloat(std::string_view text) {
+    double parsed = 0;
+    std::from_chars(text.data(), text.data() + text.size(), parsed);
+    return static_cast<float>(parsed);
+}
+
+} // namespace
+
+void JsonWriter::BeforeValue() {
+    if (afterKey_) {
+        afterKey_ = false;
+        return;
+    }
+    if (!hasValue_.empty()) {
+        if (hasValue_.back()) {
+            out_.push_back(',');
+        }
+        hasValue_.back() = true;
+    }
+}
+
+void JsonWriter::BeginObject() {
+    BeforeValue();
+    out_.push_back('{');
+    hasValue_.push_back(false);
+}
+
+void JsonWriter::EndObject() {
+    hasValue_.pop_back();
+    out_.push_back('}');
+}
+
+void JsonWriter::BeginArray() {
+    BeforeValue();
+    out_.push_back('[');
+    hasValue_.push_back(false);
+}
+
+void JsonWriter::EndArray() {
+    hasValue_.pop_back();
+    out_.push_back(']');
+}
+
+void JsonWriter::Key(std::string_view key) {
+    String(key);
+    out_.push_back(':');
+    afterKey_ = true;
+}
+
+void JsonWriter::Number(double value) {
+    if (!std::isfinite(value)) {
+        throw std::invalid_argument("JSON has no form for a non-finite number");
+    }
+    BeforeValue();
+    if (value == 0 && std::signbit(value)) {
+        out_ += "-0.0";
+        return;
+    }
+    char buffer[64];
+    out_ += Shortest(buffer, value);
+}
+
+void JsonWriter::Number(float value) {
+    if (!std::isfinite(value)) {
+        throw std::invalid_argument("JSON has no form for a non-finite number");
+    }
+    if (value == 0 && std::signbit(value)) {
+        BeforeValue();
+        out_ += "-0.0";
+        return;
+    }
+    char buffer[64];
+    const std::string_view text = Shortest(buffer, value);
+    if (ReadBackAsFloat(text) != value) {
+        // The shortest float text can sit so close to a rounding boundary that reading it as a
+        // double first rounds the other way; the exact double form never does.
+        Number(static_cast<double>(value));
+        return;
+    }
+    BeforeValue();
+    out_ += text;
+}
+
+void JsonWriter::Int(int64_t value) {
+    BeforeValue();
+    char buffer[32];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    out_.append(buffer, result.ptr);
+}
+
+void JsonWriter::Bool(bool value) {
+    BeforeValue();
+    out_ += value ? "true" : "false";
+}
+
+void JsonWriter::Null() {
+    BeforeValue();
+    out_ += "null";
+}
+
+void JsonWriter::String(std::string_view value) {
+    if (!IsValidUtf8(value)) {
+        throw std::invalid_argument("text is not valid UTF-8");
+    }
+    BeforeValue();
+    static constexpr char kHex[] = "0123456789abcdef";
+    out_.push_back('"');
+    for (const char ch : value) {
+        const auto c = static_cast<unsigned char>(ch);
+        switch (c) {
+        case '"':
+            out_ += "\\\"";
+            break;
+        case '\\':
+            out_ += "\\\\";
+            break;
+        case '\n':
+            out_ += "\\n";
+            break;
+        case '\r':
+            out_ += "\\r";
+            break;
+        case '\t':
+            out_ += "\\t";
+            break;
+        default:
+            if (c < 0x20) {
+                out_ += "\\u00";
+                out_.push_back(kHex[c >> 4]);
+                out_.push_back(kHex[c & 0xF]);
+            } else {
+                out_.push_back(ch);
+            }
+        }
+    }
+    out_.push_back('"');
+}
+
+bool IsValidUtf8(std::string_view text) {
+    size_t i = 0;
+    const size_t n = text.size();
+    while (i < n) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        size_t length = 0;
+        char32_t code = 0;
+        char32_t minimum = 0;
+        if ((c & 0xE0) == 0xC0) {
+            length = 2;
+            code = c & 0x1F;
+            minimum = 0x80;
+        } else if ((c & 0xF0) == 0xE0) {
+            length = 3;
+            code = c & 0x0F;
+            minimum = 0x800;
+        } else if ((c & 0xF8) == 0xF0) {
+            length = 4;
+            code = c & 0x07;
+            minimum = 0x10000;
+        } else {
+            return false;
+        }
+        if (i + length > n) {
+            return false;
+        }
+        for (size_t k = 1; k < length; ++k) {
+            const auto cc = static_cast<unsigned char>(text[i + k]);
+            if ((cc & 0xC0) != 0x80) {
+                return false;
+            }
+            code = (code << 6) | (cc & 0x3F);
+        }
+        if (code < minimum || code > 0x10FFFF || (code >= 0xD800 && code < 0xE000)) {
+            return false;
+        }
+        i += length;
+    }
+    return true;
+}
+
+} // namespace tovi

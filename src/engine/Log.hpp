@@ -1,0 +1,47 @@
+// The program's log: five levels, any number of subscribers, and a switch that silences it.
+#pragma once
+
+#include <functional>
+#include <string_view>
+
+namespace tovi {
+
+enum class LogLevel { Info, Warning, Error, Assert, Exception };
+
+std::string_view LogLevelName(LogLevel level);
+
+class Log {
+public:
+    using Subscriber = std::function<void(LogLevel, std::string_view)>;
+
+    static void Info(std::string_view message) { Write(LogLevel::Info, message); }
+    static void Warning(std::string_view message) { Write(LogLevel::Warning, message); }
+    static void Error(std::string_view message) { Write(LogLevel::Error, message); }
+    static void Assert(std::string_view message) { Write(LogLevel::Assert, message); }
+    static void Exception(std::string_view message) { Write(LogLevel::Exception, message); }
+
+    // Hands the line to every subscriber, unless logging is switched off. Safe from any thread;
+    // subscribers are called with the log's lock held and must not log themselves.
+    static void Write(LogLevel level, std::string_view message);
+
+    // Returns an id for Unsubscribe.
+    static int Subscribe(Subscriber subscriber);
+    static void Unsubscribe(int id);
+
+    static void SetEnabled(bool enabled);
+    static bool IsEnabled();
+};
+
+// Subscribes for the lifetime of the object.
+class LogSubscription {
+public:
+    explicit LogSubscription(Log::Subscriber subscriber) : id_(Log::Subscribe(std::move(subscriber))) {}
+    ~LogSubscription() { Log::Unsubscribe(id_); }
+    LogSubscription(const LogSubscription&) = delete;
+    LogSubscription& operator=(const LogSubscription&) = delete;
+
+private:
+    int id_;
+};
+
+} // namespace tovi
