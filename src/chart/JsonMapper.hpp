@@ -178,7 +178,8 @@ size_t FindField(const std::array<std::string_view, N>& names, std::string_view 
 
 template <class T, size_t... I>
 void ReadFieldAt(size_t index, const Element& value, T& out, Path& path, std::index_sequence<I...>) {
-    ((index == I ? (Read(value, out.*(std::get<I>(Record<T>::fields).member), path), true) : false) || ...);
+    (void)((index == I ? (Read(value, out.*(std::get<I>(Record<T>::fields).member), path), true) : false) ||
+           ...);
 }
 
 template <class V>
