@@ -1,0 +1,81 @@
+// Build step: writes the built-in level (chart, music, illustration) and the hit sounds into a
+// folder. Everything is synthesised or drawn here; nothing is taken from anywhere.
+#include "app/procedural/BuiltinChart.hpp"
+#include "app/procedural/BuiltinSong.hpp"
+#include "app/procedural/Illustration.hpp"
+#include "app/procedural/Synth.hpp"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sndfile.h>
+#include <stdexcept>
+#include <string>
+
+namespace {
+
+void WriteWav(const std::filesystem::path& path, const tovi::synth::StereoBuffer& buffer) {
+    SF_INFO info{};
+    info.samplerate = buffer.sampleRate;
+    info.channels = 2;
+    info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+    SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
+    if (file == nullptr) {
+        throw std::runtime_error("cannot write " + path.string() + ": " + sf_strerror(nullptr));
+    }
+    const auto frames = static_cast<sf_count_t>(buffer.frames());
+    const sf_count_t written = sf_writef_float(file, buffer.samples.data(), frames);
+    sf_close(file);
+    if (written != frames) {
+        throw std::runtime_error("short write to " + path.string());
+    }
+}
+
+void WritePng(const std::filesystem::path& path, const tovi::Image& image) {
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(image.pixels.data()), image.width,
+                                           image.height, 32, image.width * 4, SDL_PIXELFORMAT_RGBA32);
+    if (surface == nullptr) {
+        throw std::runtime_error(std::string("cannot make a surface: ") + SDL_GetError());
+    }
+    const int result = IMG_SavePNG(surface, path.c_str());
+    SDL_FreeSurface(surface);
+    if (result != 0) {
+        throw std::runtime_error("cannot write " + path.string() + ": " + IMG_GetError());
+    }
+}
+
+void WriteText(const std::filesystem::path& path, const std::string& text) {
+    std::ofstream out(path, std::ios::binary);
+    out << text;
+    if (!out) {
+        throw std::runtime_error("cannot write " + path.string());
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s OUTPUT_FOLDER\n", argv[0]);
+        return 2;
+    }
+    try {
+        const std::filesystem::path out(argv[1]);
+        std::filesystem::create_directories(out);
+        WriteText(out / "chart.json", tovi::builtin::BuildBuiltinChart());
+        WriteWav(out / "music.wav", tovi::synth::RenderBuiltinSong());
+        WritePng(out / "illustration.png", tovi::builtin::DrawIllustration(1600, 900));
+        for (int id = 1; id <= 3; ++id) {
+            static const char* const kNames[] = {"tap.wav", "drag.wav", "flick.wav"};
+            WriteWav(out / kNames[id - 1], tovi::synth::RenderHitSound(id, tovi::builtin::kSampleRate));
+        }
+        WriteWav(out / "pause.wav", tovi::synth::RenderPauseSound(tovi::builtin::kSampleRate));
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s: %s\n", argv[0], e.what());
+        return 1;
+    }
+    return 0;
+}

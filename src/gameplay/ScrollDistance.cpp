@@ -1,0 +1,129 @@
+#include "gameplay/ScrollDistance.hpp"
+
+#include <algorithm>
+
+namespace tovi {
+
+float ScrollDistanceByWalk(std::span<const SpeedEvent> speeds, double now, double time) {
+    if (speeds.empty()) {
+        return 0;
+    }
+    const auto nowF = static_cast<float>(now);
+    float sum = 0;
+    size_t visited = 0;
+    for (const SpeedEvent& e : speeds) {
+        if (!(static_cast<double>(e.startTime) <= time)) {
+            break;
+        }
+        if (e.endTime > nowF) {
+            sum += (e.startTime < nowF ? e.endTime - nowF : e.endTime - e.startTime) * e.value;
+        }
+        ++visited;
+    }
+    if (visited == 0) {
+        const SpeedEvent& first = speeds.front();
+        return static_cast<float>((time - nowF) * first.value) * 0.5f;
+    }
+    const SpeedEvent& last = speeds[visited - 1];
+    return (sum - static_cast<float>((last.endTime - time) * last.value)) * 0.5f;
+}
+
+float HoldAreaByWalk(std::span<const SpeedEvent> speeds, double now, double start, double end) {
+    const double lo = std::max(now, start);
+    float sum = 0;
+    for (const SpeedEvent& e : speeds) {
+        if (e.endTime >= start && e.endTime >= now && e.startTime < end) {
+            sum += e.value * static_cast<float>(std::min(end, static_cast<double>(e.endTime)) -
+                                                std::max(lo, static_cast<double>(e.startTime)));
+        }
+    }
+    return sum;
+}
+
+ScrollDistance::ScrollDistance(std::vector<SpeedEvent> speeds) : speeds_(std::move(speeds)) {
+    prefix_.resize(speeds_.size() + 1);
+    for (size_t k = 0; k < speeds_.size(); ++k) {
+        const SpeedEvent& e = speeds_[k];
+        // Each event's area rounded as the walk rounds it, summed without further rounding.
+        prefix_[k + 1] = prefix_[k] + static_cast<double>((e.endTime - e.startTime) * e.value);
+        if (e.endTime < e.startTime || (k + 1 < speeds_.size() && e.endTime > speeds_[k + 1].startTime) ||
+            (k > 0 && speeds_[k - 1].startTime > e.startTime)) {
+            disjoint_ = false;
+        }
+    }
+}
+
+void ScrollDistance::SetNow(double now) {
+    now_ = now;
+    nowF_ = static_cast<float>(now);
+    // Walk the cursor to the first event whose start is not before nowF_, in either direction.
+    while (startedBeforeNow_ < speeds_.size() && speeds_[startedBeforeNow_].startTime < nowF_) {
+        ++startedBeforeNow_;
+    }
+    while (startedBeforeNow_ > 0 && !(speeds_[startedBeforeNow_ - 1].startTime < nowF_)) {
+        --startedBeforeNow_;
+    }
+}
+
+size_t ScrollDistance::CountStartedBy(double time) const {
+    const auto it = std::partition_point(speeds_.begin(), speeds_.end(), [time](const SpeedEvent& e) {
+        return static_cast<double>(e.startTime) <= time;
+    });
+    return static_cast<size_t>(it - speeds_.begin());
+}
+
+float ScrollDistance::Distance(double time) const {
+    if (!disjoint_ || speeds_.empty()) {
+        return ScrollDistanceByWalk(speeds_, now_, time);
+    }
+    const size_t visited = CountStartedBy(time);
+    if (visited == 0) {
+        return static_cast<float>((time - nowF_) * speeds_.front().value) * 0.5f;
+    }
+    // Events that start before now can only add their remainder when they hold now: disjoint
+    // events before that one have ended. Events from now on add their whole span.
+    const size_t s = startedBeforeNow_;
+    double sum = 0;
+    if (s <= visited) {
+        if (s > 0) {
+            const SpeedEvent& holding = speeds_[s - 1];
+            if (holding.endTime > nowF_) {
+                sum += static_cast<double>((holding.endTime - nowF_) * holding.value);
+            }
+        }
+        sum += Whole(s, visited);
+    }
+    // The last step in single precision like the walk: with a long final event both terms are
+    // large and their float rounding shows in the difference.
+    const SpeedEvent& last = speeds_[visited - 1];
+    return (static_cast<float>(sum) - static_cast<float>((last.endTime - time) * last.value)) * 0.5f;
+}
+
+float ScrollDistance::HoldArea(double start, double end) const {
+    if (!disjoint_) {
+        return HoldAreaByWalk(speeds_, now_, start, end);
+    }
+    const double lo = std::max(now_, start);
+    // Disjoint events end in order, so the ones that count form one run: from the first whose
+    // end reaches max(start, now) to the last that starts before `end`.
+    const auto first = std::partition_point(speeds_.begin(), speeds_.end(), [&](const SpeedEvent& e) {
+        return !(e.endTime >= start && e.endTime >= now_);
+    });
+    const auto stop =
+        std::partition_point(first, speeds_.end(), [end](const SpeedEvent& e) { return e.startTime < end; });
+    if (first == stop) {
+        return 0;
+    }
+    const auto a = static_cast<size_t>(first - speeds_.begin());
+    const auto b = static_cast<size_t>(stop - speeds_.begin());
+    auto part = [&](const SpeedEvent& e) {
+        return e.value * (std::min(end, static_cast<double>(e.endTime)) -
+                          std::max(lo, static_cast<double>(e.startTime)));
+    };
+    if (b - a == 1) {
+        return static_cast<float>(part(speeds_[a]));
+    }
+    return static_cast<float>(part(speeds_[a]) + Whole(a + 1, b - 1) + part(speeds_[b - 1]));
+}
+
+} // namespace tovi

@@ -1,0 +1,56 @@
+// The scrolled distance of a judgement line: half the area under its speed curve between the game
+// time and a note's time, the last event's speed continued past its end. Every note asks for it
+// every frame, so the line answers from prefix sums instead of walking its speed events.
+#pragma once
+
+#include "chart/Chart.hpp"
+
+#include <span>
+#include <vector>
+
+namespace tovi {
+
+// The distance exactly as the event walk defines it: every event whose start is at or before
+// `time` is visited in order; those ending after now add their remaining area; the last visited
+// event's speed is taken back from its end to `time`. A time before the first event's start
+// (no event visited) continues the first event's speed backwards.
+float ScrollDistanceByWalk(std::span<const SpeedEvent> speeds, double now, double time);
+
+// Area under the speed curve from max(now, start) to end over the events that reach it, as the
+// hold body's length uses it.
+float HoldAreaByWalk(std::span<const SpeedEvent> speeds, double now, double start, double end);
+
+class ScrollDistance {
+public:
+    ScrollDistance() = default;
+    explicit ScrollDistance(std::vector<SpeedEvent> speeds);
+
+    const std::vector<SpeedEvent>& speeds() const { return speeds_; }
+
+    // Moves the game time; cheap when it only moves forward a little, as it does every frame.
+    void SetNow(double now);
+
+    // ScrollDistanceByWalk(speeds, now, time) for the now last set, within float rounding.
+    float Distance(double time) const;
+
+    // HoldAreaByWalk(speeds, now, start, end) for the now last set, within float rounding.
+    float HoldArea(double start, double end) const;
+
+private:
+    // Number of events whose start is at or before `time` (double comparison).
+    size_t CountStartedBy(double time) const;
+    // Integral of the curve from the start of event `from` to the end of event `to - 1`.
+    double Whole(size_t from, size_t to) const { return prefix_[to] - prefix_[from]; }
+
+    std::vector<SpeedEvent> speeds_;
+    // prefix_[k] = area of events 0 .. k-1, each over its own span.
+    std::vector<double> prefix_;
+    // Events that overlap one another (or run backwards) fall back to the walk.
+    bool disjoint_{true};
+    double now_{0};
+    float nowF_{0};
+    // Number of events whose start lies before nowF_ (float comparison); moves with SetNow.
+    size_t startedBeforeNow_{0};
+};
+
+} // namespace tovi
