@@ -20,13 +20,17 @@ TEST(ScrollDistance, FollowsTheSpeedCurve) {
     const std::vector<SpeedEvent> one = {{0, 10, 2}};
     const std::vector<SpeedEvent> two = {{0, 5, 1}, {5, 10, 2}};
     const DistanceCase cases[] = {
-        {one, 1, 3, 2.0f},          {one, 1, 1, 0.0f},         {one, 1, 0.5, -0.5f},
-        {one, 1, 12, 11.0f},                            // the last speed continues past its end
-        {two, 6, 8, 2.0f},          {two, 6, 4, -0.5f}, // an earlier event: only its own remainder to its end
-                                                        // counts
-        {two, 1, 7, 4.0f},                              // (5 - 1) * 1 + (7 - 5) * 2, halved
-        {two, 5, 5, 0.0f},          {{{2, 4, 3}}, 0, 1, 1.5f}, // before every event: the first speed taken
-                                                               // backwards
+        {one, 1, 3, 2.0f},
+        {one, 1, 1, 0.0f},
+        {one, 1, 0.5, -0.5f},
+        {one, 1, 12, 11.0f}, // the last speed continues past its end
+        {two, 6, 8, 2.0f},
+        {two, 6, 4, -0.5f}, // an earlier event: only its own remainder to its end
+                            // counts
+        {two, 1, 7, 4.0f},  // (5 - 1) * 1 + (7 - 5) * 2, halved
+        {two, 5, 5, 0.0f},
+        {{{2, 4, 3}}, 0, 1, 1.5f}, // before every event: the first speed taken
+                                   // backwards
         {{{2, 4, 3}}, 1, 0, -1.5f},
     };
     for (const DistanceCase& c : cases) {
