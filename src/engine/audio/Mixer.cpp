@@ -196,6 +196,9 @@ Mixer::Mixer(int sampleRate)
 Mixer::~Mixer() = default;
 
 void Mixer::Mix(float* out, int frames) {
+    if (frames <= 0) {
+        return;
+    }
     DeviceSide& device = *device_;
     MixerCommand command;
     while (commands_->TryPop(command)) {
