@@ -1,0 +1,167 @@
+#include "engine/audio/AudioClipRequest.hpp"
+
+#include "engine/Error.hpp"
+#include "engine/Files.hpp"
+#include "engine/audio/AudioDecoder.hpp"
+#include "engine/audio/AudioLoadError.hpp"
+#include "engine/audio/AudioSettings.hpp"
+
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <utility>
+
+namespace tovi {
+
+struct AudioClipRequest::State {
+    // Written by the worker before done is set; read by the caller only after it saw done.
+    AudioClipPtr clip;
+    std::string error;
+    std::atomic<bool> done{false};
+};
+
+namespace {
+
+struct Job {
+    // A request nobody holds any more is skipped.
+    std::weak_ptr<AudioClipRequest::State> state;
+    std::string name;
+    std::optional<std::filesystem::path> file; // read from here, or decode bytes
+    std::string bytes;
+    AudioType type = AudioType::Unknown;
+    int targetRate = 0;
+};
+
+void Run(Job& job, AudioClipRequest::State& state) {
+    try {
+        if (job.file) {
+            job.bytes = ReadAllBytes(*job.file);
+        }
+        state.clip = DecodeAudioClip(job.name, job.bytes, job.type, job.targetRate);
+    } catch (const AudioLoadError& e) {
+        state.error = e.what();
+    } catch (const Error& e) {
+        state.error = "Cannot load " + job.name + ": " + e.what();
+    } catch (const std::exception& e) {
+        state.error = "Cannot load " + job.name + ": " + e.what();
+    }
+    state.done.store(true, std::memory_order_release);
+}
+
+// One thread that decodes the requests in the order they were made.
+class LoadWorker {
+public:
+    static LoadWorker& Instance() {
+        static LoadWorker worker;
+        return worker;
+    }
+
+    void Submit(Job job) {
+        {
+            std::lock_guard lock(mutex_);
+            jobs_.push_back(std::move(job));
+            ++pending_;
+        }
+        wake_.notify_one();
+    }
+
+    void WaitForAll() {
+        std::unique_lock lock(mutex_);
+        idle_.wait(lock, [this] { return pending_ == 0; });
+    }
+
+    ~LoadWorker() {
+        {
+            std::lock_guard lock(mutex_);
+            stop_ = true;
+        }
+        wake_.notify_all();
+        thread_.join();
+    }
+
+private:
+    LoadWorker() : thread_([this] { Loop(); }) {}
+
+    void Loop() {
+        std::unique_lock lock(mutex_);
+        while (true) {
+            wake_.wait(lock, [this] { return stop_ || !jobs_.empty(); });
+            if (stop_) {
+                return;
+            }
+            Job job = std::move(jobs_.front());
+            jobs_.pop_front();
+            lock.unlock();
+            if (const auto state = job.state.lock()) {
+                Run(job, *state);
+            }
+            lock.lock();
+            if (--pending_ == 0) {
+                idle_.notify_all();
+            }
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::condition_variable idle_;
+    std::deque<Job> jobs_;
+    int pending_ = 0;
+    bool stop_ = false;
+    std::thread thread_;
+};
+
+void Start(const std::shared_ptr<AudioClipRequest::State>& state, Job job) {
+    job.state = state;
+    job.targetRate = AudioSettings::SampleRate();
+    LoadWorker::Instance().Submit(std::move(job));
+}
+
+} // namespace
+
+AudioClipRequest::AudioClipRequest() : state_(std::make_shared<State>()) {
+    state_->error = "no audio was requested";
+    state_->done.store(true, std::memory_order_release);
+}
+
+AudioClipRequest AudioClipRequest::Load(std::filesystem::path file, AudioType type) {
+    auto state = std::make_shared<State>();
+    Job job;
+    job.name = file.filename().string();
+    job.file = std::move(file);
+    job.type = type;
+    Start(state, std::move(job));
+    return AudioClipRequest(std::move(state));
+}
+
+AudioClipRequest AudioClipRequest::FromBytes(std::string name, std::string bytes, AudioType type) {
+    auto state = std::make_shared<State>();
+    Job job;
+    job.name = std::move(name);
+    job.bytes = std::move(bytes);
+    job.type = type;
+    Start(state, std::move(job));
+    return AudioClipRequest(std::move(state));
+}
+
+bool AudioClipRequest::IsDone() const {
+    return state_->done.load(std::memory_order_acquire);
+}
+
+AudioClipPtr AudioClipRequest::Clip() const {
+    return IsDone() ? state_->clip : nullptr;
+}
+
+std::string AudioClipRequest::ErrorText() const {
+    return IsDone() ? state_->error : std::string();
+}
+
+void AudioClipRequest::WaitForAll() {
+    LoadWorker::Instance().WaitForAll();
+}
+
+} // namespace tovi

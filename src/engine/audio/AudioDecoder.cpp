@@ -1,0 +1,63 @@
+#include "engine/audio/AudioDecoder.hpp"
+
+#include "engine/audio/AudioLoadError.hpp"
+#include "engine/audio/ModuleDecoder.hpp"
+#include "engine/audio/SndfileDecoder.hpp"
+#include "engine/audio/VagDecoder.hpp"
+
+#include <new>
+#include <utility>
+
+namespace tovi {
+namespace {
+
+DecodedAudio Decode(std::string_view bytes, AudioType type, int targetRate) {
+    if (bytes.empty()) {
+        throw AudioLoadError("the file is empty");
+    }
+    switch (type) {
+    case AudioType::VAG:
+        return DecodeVag(bytes);
+    case AudioType::MOD:
+    case AudioType::S3M:
+    case AudioType::IT:
+        return DecodeModule(bytes, targetRate);
+    case AudioType::WAV:
+    case AudioType::MPEG:
+    case AudioType::OGGVORBIS:
+    case AudioType::AIFF:
+    case AudioType::FLAC:
+        return DecodeWithSndfile(bytes);
+    case AudioType::Unknown:
+        break;
+    }
+    if (LooksLikeVag(bytes)) {
+        return DecodeVag(bytes);
+    }
+    try {
+        return DecodeWithSndfile(bytes);
+    } catch (const AudioLoadError& sndfileFailure) {
+        try {
+            return DecodeModule(bytes, targetRate);
+        } catch (const AudioLoadError&) {
+            throw sndfileFailure;
+        }
+    }
+}
+
+} // namespace
+
+AudioClipPtr DecodeAudioClip(std::string name, std::string_view bytes, AudioType type, int targetRate) {
+    const std::string context = "Cannot load " + name + " as " + std::string(AudioTypeName(type)) + ": ";
+    try {
+        DecodedAudio decoded = Decode(bytes, type, targetRate);
+        return AudioClip::Create(std::move(name), std::move(decoded.samples), decoded.channels,
+                                 decoded.sampleRate, targetRate);
+    } catch (const AudioLoadError& e) {
+        throw AudioLoadError(context + e.what());
+    } catch (const std::bad_alloc&) {
+        throw AudioLoadError(context + "not enough memory to hold the decoded sound");
+    }
+}
+
+} // namespace tovi

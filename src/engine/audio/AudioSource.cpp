@@ -1,0 +1,194 @@
+#include "engine/audio/AudioSource.hpp"
+
+#include "engine/Log.hpp"
+#include "engine/audio/AudioOutput.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+namespace tovi {
+namespace {
+
+// A start keeps the time of a stopped or paused source; a playing one starts over.
+bool KeepsItsTime(const auto& observed) {
+    return observed.state == PlayState::Stopped || observed.paused;
+}
+
+std::shared_ptr<Mixer> CurrentMixer() {
+    AudioOutput* output = AudioOutput::Current();
+    return output != nullptr ? output->SharedMixer() : nullptr;
+}
+
+} // namespace
+
+AudioSource::AudioSource() : AudioSource(CurrentMixer()) {}
+
+AudioSource::AudioSource(std::shared_ptr<Mixer> mixer) : mixer_(std::move(mixer)) {
+    if (!mixer_) {
+        return;
+    }
+    const Mixer::OpenedSource opened = mixer_->OpenSource();
+    if (opened.source < 0) {
+        Log::Warning("Every audio source of the mixer is in use; this one stays silent");
+        mixer_.reset();
+        return;
+    }
+    source_ = opened.source;
+    lastSequence_ = opened.sequence;
+}
+
+AudioSource::~AudioSource() {
+    Close();
+}
+
+void AudioSource::Close() noexcept {
+    if (mixer_) {
+        mixer_->CloseSource(source_);
+        mixer_->Update();
+    }
+    mixer_.reset();
+    source_ = -1;
+}
+
+AudioSource::AudioSource(AudioSource&& other) noexcept
+    : mixer_(std::move(other.mixer_)), source_(std::exchange(other.source_, -1)),
+      lastSequence_(other.lastSequence_), predicted_(other.predicted_), clip_(std::move(other.clip_)),
+      volume_(other.volume_), pitch_(other.pitch_) {}
+
+AudioSource& AudioSource::operator=(AudioSource&& other) noexcept {
+    if (this != &other) {
+        Close();
+        mixer_ = std::move(other.mixer_);
+        source_ = std::exchange(other.source_, -1);
+        lastSequence_ = other.lastSequence_;
+        predicted_ = other.predicted_;
+        clip_ = std::move(other.clip_);
+        volume_ = other.volume_;
+        pitch_ = other.pitch_;
+    }
+    return *this;
+}
+
+AudioSource::Observed AudioSource::Current() const {
+    if (mixer_) {
+        const Mixer::Snapshot& snapshot = mixer_->Latest();
+        if (snapshot.appliedSequence >= lastSequence_) {
+            const SourceView& view = snapshot.sources[static_cast<size_t>(source_)];
+            return Observed{view.state, view.paused, view.time};
+        }
+    }
+    return predicted_;
+}
+
+void AudioSource::Send(MixerCommand::Type type, double value, int64_t frame, const AudioClipPtr& clip) {
+    if (!mixer_) {
+        return;
+    }
+    MixerCommand command;
+    command.type = type;
+    command.source = source_;
+    command.value = value;
+    command.frame = frame;
+    lastSequence_ = mixer_->Send(command, clip);
+}
+
+void AudioSource::SetClip(AudioClipPtr clip) {
+    clip_ = std::move(clip);
+    predicted_ = Observed{};
+    Send(MixerCommand::Type::SetClip, 0.0, 0, clip_);
+    if (mixer_) {
+        mixer_->Update();
+    }
+}
+
+void AudioSource::SetVolume(float volume) {
+    volume_ = std::clamp(std::isnan(volume) ? 0.0f : volume, 0.0f, 1.0f);
+    predicted_ = Current();
+    Send(MixerCommand::Type::SetVolume, volume_);
+}
+
+void AudioSource::SetPitch(float pitch) {
+    pitch_ = pitch > 0.0f ? pitch : 0.0f;
+    predicted_ = Current();
+    Send(MixerCommand::Type::SetPitch, pitch_);
+}
+
+void AudioSource::Play() {
+    if (!clip_) {
+        return;
+    }
+    const Observed now = Current();
+    predicted_ = Observed{PlayState::Playing, false, KeepsItsTime(now) ? now.time : 0.0};
+    Send(MixerCommand::Type::Play);
+}
+
+void AudioSource::PlayScheduled(double dspTime) {
+    if (!clip_) {
+        return;
+    }
+    const Observed now = Current();
+    predicted_ = Observed{PlayState::Scheduled, false, KeepsItsTime(now) ? now.time : 0.0};
+    if (mixer_) {
+        Send(MixerCommand::Type::PlayScheduled, 0.0, std::llround(dspTime * mixer_->SampleRate()));
+    }
+}
+
+void AudioSource::Pause() {
+    predicted_ = Current();
+    if (predicted_.state != PlayState::Stopped) {
+        predicted_.paused = true;
+    }
+    Send(MixerCommand::Type::Pause);
+}
+
+void AudioSource::UnPause() {
+    predicted_ = Current();
+    predicted_.paused = false;
+    Send(MixerCommand::Type::UnPause);
+}
+
+void AudioSource::Stop() {
+    predicted_ = Observed{};
+    Send(MixerCommand::Type::Stop);
+}
+
+void AudioSource::PlayOneShot(const AudioClipPtr& clip, float volumeScale) {
+    if (!clip) {
+        return;
+    }
+    predicted_ = Current();
+    Send(MixerCommand::Type::PlayOneShot, std::max(0.0f, volumeScale), 0, clip);
+}
+
+void AudioSource::PlayClipOnce(const AudioClipPtr& clip, float volume) {
+    AudioOutput* output = AudioOutput::Current();
+    if (!clip || output == nullptr) {
+        return;
+    }
+    MixerCommand command;
+    command.type = MixerCommand::Type::PlayOneShot;
+    command.source = Mixer::kDetachedSource;
+    command.value = std::clamp(volume, 0.0f, 1.0f);
+    output->GetMixer().Send(command, clip);
+}
+
+double AudioSource::Time() const {
+    return Current().time;
+}
+
+void AudioSource::SetTime(double seconds) {
+    predicted_ = Current();
+    if (clip_) {
+        predicted_.time =
+            std::clamp(seconds, 0.0, static_cast<double>(clip_->Frames()) / clip_->SampleRate());
+    }
+    Send(MixerCommand::Type::SetTime, seconds);
+}
+
+bool AudioSource::IsPlaying() const {
+    const Observed now = Current();
+    return now.state != PlayState::Stopped && !now.paused;
+}
+
+} // namespace tovi

@@ -1,0 +1,141 @@
+#include "engine/audio/SndfileDecoder.hpp"
+
+#include "engine/audio/AudioLoadError.hpp"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <sndfile.h>
+#include <string>
+
+namespace tovi {
+namespace {
+
+struct MemoryFile {
+    std::string_view bytes;
+    sf_count_t position = 0;
+};
+
+sf_count_t Length(void* user) {
+    return static_cast<sf_count_t>(static_cast<MemoryFile*>(user)->bytes.size());
+}
+
+sf_count_t Seek(sf_count_t offset, int whence, void* user) {
+    auto* file = static_cast<MemoryFile*>(user);
+    const auto size = static_cast<sf_count_t>(file->bytes.size());
+    const sf_count_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? file->position : size;
+    const sf_count_t target = base + offset;
+    if (target < 0 || target > size) {
+        return -1;
+    }
+    file->position = target;
+    return target;
+}
+
+sf_count_t Read(void* out, sf_count_t count, void* user) {
+    auto* file = static_cast<MemoryFile*>(user);
+    const sf_count_t left = static_cast<sf_count_t>(file->bytes.size()) - file->position;
+    const sf_count_t n = std::clamp<sf_count_t>(count, 0, left);
+    std::memcpy(out, file->bytes.data() + file->position, static_cast<size_t>(n));
+    file->position += n;
+    return n;
+}
+
+sf_count_t Write(const void*, sf_count_t, void*) {
+    return 0;
+}
+
+sf_count_t Tell(void* user) {
+    return static_cast<MemoryFile*>(user)->position;
+}
+
+uint32_t Read32(std::string_view bytes, size_t at, bool bigEndian) {
+    uint32_t value = 0;
+    for (size_t i = 0; i < 4; ++i) {
+        const auto byte = static_cast<uint8_t>(bytes[at + (bigEndian ? i : 3 - i)]);
+        value = (value << 8) | byte;
+    }
+    return value;
+}
+
+// WAV and AIFF state their whole length up front; the library quietly plays a file cut short as
+// far as it goes, so a shortfall is caught here. Streamed files that leave the length open
+// (0 or all ones) are taken as they are.
+void CheckContainerLength(std::string_view bytes) {
+    if (bytes.size() < 12) {
+        return;
+    }
+    const std::string_view mark = bytes.substr(0, 4);
+    const bool riff = mark == "RIFF";
+    const bool form = mark == "FORM";
+    if (!riff && !form) {
+        return;
+    }
+    const uint64_t declared = Read32(bytes, 4, form);
+    if (declared == 0 || declared == 0xFFFFFFFFu) {
+        return;
+    }
+    // A missing pad byte after an odd-sized last chunk is common and harmless.
+    if (declared + 8 > bytes.size() + 1) {
+        throw AudioLoadError("the file is cut short: its header declares " + std::to_string(declared + 8) +
+                             " bytes, only " + std::to_string(bytes.size()) + " are there");
+    }
+}
+
+} // namespace
+
+DecodedAudio DecodeWithSndfile(std::string_view bytes) {
+    MemoryFile memory{bytes};
+    SF_VIRTUAL_IO io{&Length, &Seek, &Read, &Write, &Tell};
+    SF_INFO info{};
+    const std::unique_ptr<SNDFILE, decltype(&sf_close)> file(sf_open_virtual(&io, SFM_READ, &info, &memory),
+                                                             &sf_close);
+    if (!file) {
+        throw AudioLoadError(sf_strerror(nullptr));
+    }
+    if (info.channels <= 0 || info.samplerate <= 0) {
+        throw AudioLoadError("the file names no channels or no sample rate");
+    }
+    const int major = info.format & SF_FORMAT_TYPEMASK;
+    if (major == SF_FORMAT_WAV || major == SF_FORMAT_AIFF) {
+        CheckContainerLength(bytes);
+    }
+
+    DecodedAudio out;
+    out.channels = info.channels;
+    out.sampleRate = info.samplerate;
+    const bool lengthKnown = info.frames > 0 && info.frames < SF_COUNT_MAX;
+    // The declared length guides the first allocation only; a damaged header cannot make it huge.
+    if (lengthKnown && static_cast<uint64_t>(info.frames) <= bytes.size() * 64) {
+        out.samples.reserve(static_cast<size_t>(info.frames) * static_cast<size_t>(info.channels));
+    }
+    constexpr sf_count_t kChunkFrames = 16384;
+    sf_count_t frames = 0;
+    while (true) {
+        const size_t at = out.samples.size();
+        out.samples.resize(at + static_cast<size_t>(kChunkFrames * info.channels));
+        const sf_count_t got = sf_readf_float(file.get(), out.samples.data() + at, kChunkFrames);
+        out.samples.resize(at + static_cast<size_t>(std::max<sf_count_t>(got, 0) * info.channels));
+        if (got <= 0) {
+            break;
+        }
+        frames += got;
+    }
+    if (const int error = sf_error(file.get()); error != SF_ERR_NO_ERROR) {
+        throw AudioLoadError(std::string("the file is damaged: ") + sf_error_number(error));
+    }
+    // MPEG lengths from the stream header can be off by a frame's padding; the rest are exact.
+    const sf_count_t tolerance = major == SF_FORMAT_MPEG ? 2 * 1152 : 0;
+    if (lengthKnown && frames + tolerance < info.frames) {
+        throw AudioLoadError("the file is cut short: it declares " + std::to_string(info.frames) +
+                             " frames, only " + std::to_string(frames) + " could be decoded");
+    }
+    if (frames == 0) {
+        throw AudioLoadError("the file holds no sound");
+    }
+    out.samples.shrink_to_fit();
+    return out;
+}
+
+} // namespace tovi

@@ -1,0 +1,152 @@
+// Loading clips through the background request from files the tests write themselves: every
+// format the player reads, and the bad files a loading routine must see fail.
+#include "AudioTestSupport.hpp"
+#include "engine/audio/AudioClipRequest.hpp"
+
+#include <gtest/gtest.h>
+#include <sndfile.h>
+#include <string>
+
+namespace tovi {
+namespace {
+
+AudioClipRequest LoadAndWait(const std::filesystem::path& file, AudioType type) {
+    AudioClipRequest request = AudioClipRequest::Load(file, type);
+    AudioClipRequest::WaitForAll();
+    EXPECT_TRUE(request.IsDone());
+    return request;
+}
+
+struct FormatCase {
+    const char* file;
+    int format;
+    AudioType type;
+    bool lossless;
+};
+
+const FormatCase kFormats[] = {
+    {"song.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, AudioType::WAV, true},
+    {"song.aiff", SF_FORMAT_AIFF | SF_FORMAT_PCM_16, AudioType::AIFF, true},
+    {"song.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, AudioType::FLAC, true},
+    {"song.ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS, AudioType::OGGVORBIS, false},
+    {"song.mp3", SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III, AudioType::MPEG, false},
+};
+
+// Half a second of 440 Hz at 44.1 kHz in the given format.
+std::string Encoded(const test::TempFolder& dir, const FormatCase& format) {
+    const auto file = dir / (std::string("source-") + format.file);
+    EXPECT_TRUE(test::WriteSound(file, format.format, test::Sine(440, 0.5, 44100, 2))) << format.file;
+    return test::ReadBytes(file);
+}
+
+TEST(AudioDecoding, EveryFormatLoadsAtTheOutputRate) {
+    test::TempFolder dir;
+    for (const FormatCase& format : kFormats) {
+        SCOPED_TRACE(format.file);
+        test::WriteBytes(dir / format.file, Encoded(dir, format));
+        for (const AudioType type : {format.type, AudioType::Unknown}) {
+            const AudioClipRequest request = LoadAndWait(dir / format.file, type);
+            ASSERT_TRUE(request.Clip()) << request.ErrorText();
+            EXPECT_EQ(request.ErrorText(), "");
+            const AudioClip& clip = *request.Clip();
+            EXPECT_EQ(clip.Name(), format.file);
+            EXPECT_EQ(clip.SampleRate(), 48000);
+            EXPECT_EQ(clip.Channels(), 2);
+            const std::vector<float> samples(clip.Samples().begin(), clip.Samples().end());
+            if (format.lossless) {
+                EXPECT_NEAR(static_cast<double>(clip.Frames()), 24000, 2);
+                EXPECT_NEAR(test::Cycles(samples, 2), 220, 1);
+                EXPECT_NEAR(test::Rms(samples), 0.5 / std::sqrt(2.0), 0.01);
+            } else {
+                // Lossy coders add a little silence at the ends.
+                EXPECT_NEAR(clip.Length(), 0.5, 0.08);
+                EXPECT_NEAR(test::Cycles(samples, 2), 220, 3);
+                EXPECT_NEAR(test::Rms(samples), 0.5 / std::sqrt(2.0), 0.05);
+            }
+        }
+    }
+}
+
+TEST(AudioDecoding, SoundAtTheOutputRateIsTakenAsItIs) {
+    test::TempFolder dir;
+    const test::Sound sine = test::Sine(1000, 0.25, 48000, 1);
+    ASSERT_TRUE(test::WriteSound(dir / "beat.wav", SF_FORMAT_WAV | SF_FORMAT_FLOAT, sine));
+    const AudioClipRequest request = LoadAndWait(dir / "beat.wav", AudioType::WAV);
+    ASSERT_TRUE(request.Clip()) << request.ErrorText();
+    EXPECT_EQ(request.Clip()->Channels(), 1);
+    EXPECT_TRUE(std::equal(request.Clip()->Samples().begin(), request.Clip()->Samples().end(),
+                           sine.samples.begin(), sine.samples.end()));
+}
+
+TEST(AudioDecoding, TrackerModulesRenderOnceThrough) {
+    for (const AudioType type : {AudioType::MOD, AudioType::Unknown}) {
+        const AudioClipRequest request = AudioClipRequest::FromBytes("tiny.mod", test::TinyModule(), type);
+        AudioClipRequest::WaitForAll();
+        ASSERT_TRUE(request.Clip()) << request.ErrorText();
+        EXPECT_EQ(request.Clip()->Channels(), 2);
+        EXPECT_EQ(request.Clip()->SampleRate(), 48000);
+        // 64 rows of 6 ticks of 20 ms, and the short tail the library renders after the last row.
+        EXPECT_GE(request.Clip()->Length(), 7.68f);
+        EXPECT_LE(request.Clip()->Length(), 7.9f);
+        EXPECT_GT(test::Rms({request.Clip()->Samples().begin(), request.Clip()->Samples().end()}), 0.01);
+    }
+}
+
+struct BadCase {
+    const char* file;
+    AudioType type;
+    std::string bytes;
+    const char* reason; // part of the error text; empty where the library words it
+};
+
+TEST(AudioDecoding, BadFilesFailTheRequestWithAClearError) {
+    test::TempFolder dir;
+    const std::string text = "This is a note about the level, not a sound file.\n";
+    auto half = [](const std::string& bytes) { return bytes.substr(0, bytes.size() / 2); };
+    const std::string wav = Encoded(dir, kFormats[0]);
+    const BadCase cases[] = {
+        {"empty.wav", AudioType::WAV, "", "the file is empty"},
+        {"empty.mod", AudioType::MOD, "", "the file is empty"},
+        {"empty.vag", AudioType::VAG, "", "the file is empty"},
+        {"text.wav", AudioType::WAV, text, "Format not recognised"},
+        {"text.mp3", AudioType::MPEG, text, ""},
+        {"text.ogg", AudioType::OGGVORBIS, text, ""},
+        {"text.aiff", AudioType::AIFF, text, ""},
+        {"text.mod", AudioType::MOD, text, "not a module"},
+        {"text.s3m", AudioType::S3M, text, "not a module"},
+        {"text.it", AudioType::IT, text, "not a module"},
+        {"text.vag", AudioType::VAG, text, "not a VAG file"},
+        {"text.bin", AudioType::Unknown, text, ""},
+        {"cut.wav", AudioType::WAV, half(wav), "cut short"},
+        {"header.wav", AudioType::WAV, wav.substr(0, 44), "cut short"},
+        {"cut.aiff", AudioType::AIFF, half(Encoded(dir, kFormats[1])), "cut short"},
+        {"cut.flac", AudioType::FLAC, half(Encoded(dir, kFormats[2])), "cut short"},
+        {"cut.ogg", AudioType::OGGVORBIS, half(Encoded(dir, kFormats[3])), ""},
+        {"cut.mp3", AudioType::MPEG, half(Encoded(dir, kFormats[4])), "cut short"},
+        {"cut.mod", AudioType::MOD, test::TinyModule().substr(0, 600), "not a module"},
+    };
+    for (const BadCase& c : cases) {
+        SCOPED_TRACE(c.file);
+        test::WriteBytes(dir / c.file, c.bytes);
+        const AudioClipRequest request = LoadAndWait(dir / c.file, c.type);
+        EXPECT_FALSE(request.Clip());
+        const std::string error = request.ErrorText();
+        EXPECT_EQ(error.rfind(std::string("Cannot load ") + c.file, 0), 0u) << error;
+        EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+    }
+}
+
+TEST(AudioDecoding, AMissingFileFailsTheRequest) {
+    test::TempFolder dir;
+    const AudioClipRequest request = LoadAndWait(dir / "gone.ogg", AudioType::OGGVORBIS);
+    EXPECT_FALSE(request.Clip());
+    EXPECT_NE(request.ErrorText().find("gone.ogg"), std::string::npos) << request.ErrorText();
+
+    const AudioClipRequest never;
+    EXPECT_TRUE(never.IsDone());
+    EXPECT_FALSE(never.Clip());
+    EXPECT_FALSE(never.ErrorText().empty());
+}
+
+} // namespace
+} // namespace tovi
