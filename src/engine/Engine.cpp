@@ -327,7 +327,7 @@ void Destroy(SceneObject& object, float delaySeconds) {
 
 void Engine::DestroyMarked() {
     if (!timedDestroy_.empty()) {
-        const double now = Time::time();
+        const double now = Time::time() + Time::kDeadlineSlack;
         for (const TimedDestroy& timed : timedDestroy_) {
             if (timed.at <= now) {
                 if (SceneObject* object = timed.object.get()) {

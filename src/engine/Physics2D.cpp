@@ -32,6 +32,10 @@ void PhysicsWorld::Step(float deltaTime) {
     }
 }
 
+int PhysicsWorld::bodyCount() const {
+    return world_->GetBodyCount();
+}
+
 Vector2 Physics2D::gravity() {
     const b2Vec2 g = Engine::Get().physics().world().GetGravity();
     return {g.x, g.y};

@@ -25,6 +25,7 @@ public:
     // Physics step: advances every body by the frame's scaled time and writes the poses back.
     void Step(float deltaTime);
     b2World& world() { return *world_; }
+    int bodyCount() const;
 
 private:
     std::unique_ptr<b2World> world_;

@@ -6,6 +6,9 @@ namespace {
 struct TimeState {
     double realtime{0};
     double scaled{0};
+    // Scaled time is measured from the last change of scale, so a steady scale adds no drift.
+    double baseRealtime{0};
+    double baseScaled{0};
     float delta{0};
     float unscaledDelta{0};
     float scale{1};
@@ -41,6 +44,8 @@ float Time::timeScale() {
 }
 
 void Time::SetTimeScale(float scale) {
+    g_time.baseRealtime = g_time.realtime;
+    g_time.baseScaled = g_time.scaled;
     g_time.scale = scale > 0 ? scale : 0;
 }
 
@@ -49,11 +54,14 @@ long Time::frameCount() {
 }
 
 void Time::Advance(double realtimeSinceStartup) {
-    const double step = realtimeSinceStartup > g_time.realtime ? realtimeSinceStartup - g_time.realtime : 0.0;
-    g_time.realtime += step;
-    g_time.unscaledDelta = static_cast<float>(step);
-    g_time.delta = g_time.unscaledDelta * g_time.scale;
-    g_time.scaled += g_time.delta;
+    const double previousReal = g_time.realtime;
+    const double previousScaled = g_time.scaled;
+    if (realtimeSinceStartup > g_time.realtime) {
+        g_time.realtime = realtimeSinceStartup;
+    }
+    g_time.scaled = g_time.baseScaled + (g_time.realtime - g_time.baseRealtime) * g_time.scale;
+    g_time.unscaledDelta = static_cast<float>(g_time.realtime - previousReal);
+    g_time.delta = static_cast<float>(g_time.scaled - previousScaled);
     ++g_time.frames;
 }
 

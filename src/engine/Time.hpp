@@ -6,6 +6,10 @@ namespace tovi {
 
 class Time {
 public:
+    // Deadlines on the clocks are met this much early, so that a wait as long as n frames ends on
+    // the n-th frame whatever the rounding of the clock readings.
+    static constexpr double kDeadlineSlack = 1e-6;
+
     // Seconds of real time since the program started, as the backend's clock gave it this frame.
     static double realtimeSinceStartup();
     // Scaled seconds since start: the sum of every frame's deltaTime.

@@ -55,14 +55,14 @@ TweenHandle TweenSystem::Add(float duration, std::function<void(float)> apply) {
     slot.live = true;
     slot.fresh = true;
     slot.duration = duration;
-    slot.elapsed = 0;
+    slot.startTime = 0;
     slot.ease = TweenEase::Linear;
     slot.time = TweenTime::Scaled;
     slot.hasTarget = false;
     slot.target = {};
     slot.apply = std::move(apply);
     slot.onComplete = nullptr;
-    order_.push_back(index);
+    order_.emplace_back(index, slot.generation);
     return {index, slot.generation};
 }
 
@@ -105,24 +105,24 @@ void TweenSystem::Kill(uint32_t index, bool complete) {
 void TweenSystem::Advance() {
     const size_t count = order_.size();
     for (size_t i = 0; i < count; ++i) {
-        const uint32_t index = order_[i];
+        const auto [index, generation] = order_[i];
         Slot& slot = slots_[index];
-        if (!slot.live) {
+        if (!slot.live || slot.generation != generation) {
             continue;
         }
         if (slot.hasTarget && !slot.target) {
             Free(index);
             continue;
         }
+        const double clock = slot.time == TweenTime::Realtime ? Time::realtimeSinceStartup() : Time::time();
         if (slot.fresh) {
             slot.fresh = false;
-        } else {
-            slot.elapsed += slot.time == TweenTime::Realtime ? Time::unscaledDeltaTime() : Time::deltaTime();
+            slot.startTime = clock;
         }
-        const bool done = slot.duration <= 0 || slot.elapsed >= slot.duration;
-        const float t = done ? 1.0f : slot.elapsed / slot.duration;
+        const double elapsed = clock - slot.startTime;
+        const bool done = slot.duration <= 0 || elapsed + Time::kDeadlineSlack >= slot.duration;
+        const float t = done ? 1.0f : static_cast<float>(elapsed / slot.duration);
         // The setter runs from a local copy: it may kill its own tween or make new ones.
-        const uint32_t generation = slot.generation;
         std::function<void(float)> apply = std::move(slot.apply);
         try {
             apply(done ? 1.0f : EvaluateTweenEase(slot.ease, t));
@@ -145,12 +145,15 @@ void TweenSystem::Advance() {
             }
         }
     }
-    std::erase_if(order_, [this](uint32_t index) { return !slots_[index].live; });
+    std::erase_if(order_, [this](const std::pair<uint32_t, uint32_t>& entry) {
+        const Slot& slot = slots_[entry.first];
+        return !slot.live || slot.generation != entry.second;
+    });
 }
 
 void TweenSystem::Clear() {
-    for (uint32_t index : order_) {
-        if (slots_[index].live) {
+    for (const auto& [index, generation] : order_) {
+        if (slots_[index].live && slots_[index].generation == generation) {
             Free(index);
         }
     }
@@ -159,8 +162,8 @@ void TweenSystem::Clear() {
 
 int TweenSystem::liveCount() const {
     int live = 0;
-    for (uint32_t index : order_) {
-        live += slots_[index].live ? 1 : 0;
+    for (const auto& [index, generation] : order_) {
+        live += slots_[index].live && slots_[index].generation == generation ? 1 : 0;
     }
     return live;
 }

@@ -16,6 +16,8 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace tovi {
@@ -67,7 +69,8 @@ public:
         // Set during the frame it was made: it writes its start value and waits for the next frame.
         bool fresh{true};
         float duration{0};
-        float elapsed{0};
+        // Clock reading (scaled or real, by the tween's time) of its first step.
+        double startTime{0};
         TweenEase ease{TweenEase::Linear};
         TweenTime time{TweenTime::Scaled};
         bool hasTarget{false};
@@ -91,13 +94,14 @@ private:
     // A deque keeps slots in place while a setter makes new tweens.
     std::deque<Slot> slots_;
     std::vector<uint32_t> free_;
-    std::vector<uint32_t> order_;
+    // Creation order as (slot, generation): a slot reused after a kill is a new entry.
+    std::vector<std::pair<uint32_t, uint32_t>> order_;
 };
 
 class Tween {
 public:
     template <class T>
-    static TweenHandle To(T from, T to, float duration, std::function<void(const T&)> setter) {
+    static TweenHandle To(T from, T to, float duration, std::type_identity_t<std::function<void(const T&)>> setter) {
         return Add(duration, [from, to, setter = std::move(setter)](float e) { setter(Lerp(from, to, e)); });
     }
 

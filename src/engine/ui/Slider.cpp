@@ -13,7 +13,7 @@ float Slider::Clean(float value) const {
     const float high = std::max(minValue, maxValue);
     float v = std::clamp(value, low, high);
     if (wholeNumbers) {
-        v = std::round(v);
+        v = std::nearbyint(v);
     }
     return v;
 }
