@@ -26,7 +26,8 @@ struct CallbackIdentity {
     uint64_t unique{0};
 
     bool operator==(const CallbackIdentity& other) const {
-        const bool sameType = type == other.type || (type != nullptr && other.type != nullptr && *type == *other.type);
+        const bool sameType =
+            type == other.type || (type != nullptr && other.type != nullptr && *type == *other.type);
         return object == other.object && sameType && bytes == other.bytes && unique == other.unique;
     }
 
@@ -62,13 +63,13 @@ public:
         : function_(function), identity_(function != nullptr ? detail::CallbackIdentity::Of(nullptr, function)
                                                              : detail::CallbackIdentity{}) {}
     template <class F>
-        requires(!std::same_as<std::decay_t<F>, Callback> && !std::is_pointer_v<std::decay_t<F>> &&
-                 std::is_invocable_r_v<R, F&, Args...>)
-    Callback(F callable) : function_(std::move(callable)), identity_(detail::CallbackIdentity::Unique()) {}
+    requires(!std::same_as<std::decay_t<F>, Callback> && !std::is_pointer_v<std::decay_t<F>> &&
+             std::is_invocable_r_v<R, F&, Args...>) Callback(F callable)
+        : function_(std::move(callable)), identity_(detail::CallbackIdentity::Unique()) {}
 
     // The operation `method` of `object`; equal to every other Bind of the same pair.
     template <class T, class C>
-        requires std::is_base_of_v<C, T>
+    requires std::is_base_of_v<C, T>
     static Callback Bind(T* object, R (C::*method)(Args...)) {
         C* target = object;
         Callback callback;
@@ -79,7 +80,7 @@ public:
         return callback;
     }
     template <class T, class C>
-        requires std::is_base_of_v<C, T>
+    requires std::is_base_of_v<C, T>
     static Callback Bind(const T* object, R (C::*method)(Args...) const) {
         const C* target = object;
         Callback callback;

@@ -13,8 +13,8 @@ Camera* FindMain(std::span<SceneObject* const> objects) {
         if (!object->activeInHierarchy()) {
             continue;
         }
-        if (auto* camera = object->GetComponent<Camera>(); camera != nullptr && camera->enabled() && camera->isMain &&
-                                                           !camera->IsDestroying()) {
+        if (auto* camera = object->GetComponent<Camera>();
+            camera != nullptr && camera->enabled() && camera->isMain && !camera->IsDestroying()) {
             return camera;
         }
         if (Camera* found = FindMain(object->children())) {
@@ -48,7 +48,8 @@ Vector3 Camera::ScreenToWorldPoint(Vector3 screen) const {
     const float halfWidth = static_cast<float>(Screen::width()) * 0.5f;
     const float halfHeight = static_cast<float>(Screen::height()) * 0.5f;
     const float unitsPerPixel = orthographicSize / halfHeight;
-    const Vector3 local{(screen.x - halfWidth) * unitsPerPixel, (screen.y - halfHeight) * unitsPerPixel, screen.z};
+    const Vector3 local{(screen.x - halfWidth) * unitsPerPixel, (screen.y - halfHeight) * unitsPerPixel,
+                        screen.z};
     return object().TransformPoint(local);
 }
 

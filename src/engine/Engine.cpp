@@ -441,7 +441,8 @@ void Engine::DestroyComponentNow(Component& component) {
     if (component.awoken_) {
         Guarded([&] { component.OnDestroy(); });
     }
-    std::erase_if(object.components_, [&](const std::unique_ptr<Component>& c) { return c.get() == &component; });
+    std::erase_if(object.components_,
+                  [&](const std::unique_ptr<Component>& c) { return c.get() == &component; });
     destroyedAny_ = true;
 }
 

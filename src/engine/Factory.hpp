@@ -27,8 +27,7 @@ public:
 
     Factory() = default;
     template <class F>
-        requires std::is_invocable_r_v<T&, F&, SceneObject*>
-    Factory(F builder) : builder_(std::move(builder)) {}
+    requires std::is_invocable_r_v<T&, F&, SceneObject*> Factory(F builder) : builder_(std::move(builder)) {}
 
     explicit operator bool() const { return static_cast<bool>(builder_); }
 

@@ -25,6 +25,7 @@ struct Touch {
     Vector2 deltaPosition;
 };
 
+// clang-format off
 enum class KeyCode : uint16_t {
     None,
     A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
@@ -35,6 +36,7 @@ enum class KeyCode : uint16_t {
     F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
     Count
 };
+// clang-format on
 
 // What a backend reports for one frame.
 struct InputFrame {

@@ -5,10 +5,34 @@
 
 namespace tovi {
 
+void AffineMatrix::CosSin(float degrees, float& cosine, float& sine) {
+    const double whole = std::fmod(static_cast<double>(degrees), 360.0);
+    if (whole == 0) {
+        cosine = 1;
+        sine = 0;
+        return;
+    }
+    if (std::fmod(whole, 90.0) == 0) {
+        const int quarter = (static_cast<int>(whole / 90.0) % 4 + 4) % 4;
+        constexpr float kCos[] = {1, 0, -1, 0};
+        constexpr float kSin[] = {0, 1, 0, -1};
+        cosine = kCos[quarter];
+        sine = kSin[quarter];
+        return;
+    }
+    const double radians = whole * std::numbers::pi / 180.0;
+    cosine = static_cast<float>(std::cos(radians));
+    sine = static_cast<float>(std::sin(radians));
+}
+
 AffineMatrix AffineMatrix::TRS(Vector3 position, float rotationDegrees, Vector3 scale) {
-    const double radians = static_cast<double>(rotationDegrees) * std::numbers::pi / 180.0;
-    const auto c = static_cast<float>(std::cos(radians));
-    const auto s = static_cast<float>(std::sin(radians));
+    float c = 1;
+    float s = 0;
+    CosSin(rotationDegrees, c, s);
+    return TRS(position, c, s, scale);
+}
+
+AffineMatrix AffineMatrix::TRS(Vector3 position, float c, float s, Vector3 scale) {
     AffineMatrix r;
     r.m[0][0] = c * scale.x;
     r.m[0][1] = -s * scale.y;

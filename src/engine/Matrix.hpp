@@ -14,6 +14,10 @@ struct AffineMatrix {
     static AffineMatrix Identity() { return {}; }
     // Translation * rotation about z (degrees, counter-clockwise) * scale.
     static AffineMatrix TRS(Vector3 position, float rotationDegrees, Vector3 scale);
+    // The same with the rotation's cosine and sine already known.
+    static AffineMatrix TRS(Vector3 position, float cosine, float sine, Vector3 scale);
+    // Cosine and sine of an angle in degrees; exact for multiples of 90.
+    static void CosSin(float degrees, float& cosine, float& sine);
 
     AffineMatrix operator*(const AffineMatrix& other) const;
     Vector3 MultiplyPoint(Vector3 point) const;

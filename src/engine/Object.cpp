@@ -39,7 +39,8 @@ HandleId AcquireHandle(Object* object) {
 
 void ReleaseHandle(HandleId id) {
     HandleTable& table = Table();
-    if (id.index == 0 || id.index >= table.slots.size() || table.slots[id.index].generation != id.generation) {
+    if (id.index == 0 || id.index >= table.slots.size() ||
+        table.slots[id.index].generation != id.generation) {
         return;
     }
     Slot& slot = table.slots[id.index];

@@ -58,8 +58,7 @@ public:
     Ref(T* target) : id_(target != nullptr ? target->handleId() : detail::HandleId{}) {}
     Ref(T& target) : id_(target.handleId()) {}
     template <class U>
-        requires std::is_base_of_v<T, U>
-    Ref(const Ref<U>& other) : id_(other.handleId()) {}
+    requires std::is_base_of_v<T, U> Ref(const Ref<U>& other) : id_(other.handleId()) {}
 
     T* get() const {
         static_assert(std::is_base_of_v<Object, T>);

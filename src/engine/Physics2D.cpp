@@ -59,7 +59,8 @@ Rigidbody2D::Rigidbody2D() {
     // the drawn size (a unit square when nothing is drawn), mass 1.
     float width = 1;
     float height = 1;
-    if (const auto* renderer = owner.GetComponent<SpriteRenderer>(); renderer != nullptr && renderer->sprite) {
+    if (const auto* renderer = owner.GetComponent<SpriteRenderer>();
+        renderer != nullptr && renderer->sprite) {
         const Vector2 size = renderer->sprite->size();
         const Vector3 scale = owner.lossyScale();
         width = size.x * scale.x;

@@ -34,7 +34,9 @@ public:
         bool (*check)(void*){nullptr};
         std::exception_ptr error;
 
-        Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
+        Routine get_return_object() {
+            return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
+        }
         std::suspend_always initial_suspend() noexcept { return {}; }
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
@@ -108,7 +110,9 @@ struct WaitUntil {
     void await_suspend(Routine::Handle h) {
         detail::SuspendFor(h.promise(), Routine::WaitKind::Condition, 0);
         h.promise().condition = this;
-        h.promise().check = [](void* self) { return static_cast<bool>(static_cast<WaitUntil*>(self)->predicate()); };
+        h.promise().check = [](void* self) {
+            return static_cast<bool>(static_cast<WaitUntil*>(self)->predicate());
+        };
     }
     void await_resume() const noexcept {}
 };

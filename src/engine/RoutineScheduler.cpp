@@ -42,7 +42,8 @@ bool WaitIsOver(Routine::promise_type& p) {
     case Routine::WaitKind::ScaledTime:
         return Time::frameCount() > p.frame && Time::time() + Time::kDeadlineSlack >= p.deadline;
     case Routine::WaitKind::Realtime:
-        return Time::frameCount() > p.frame && Time::realtimeSinceStartup() + Time::kDeadlineSlack >= p.deadline;
+        return Time::frameCount() > p.frame &&
+               Time::realtimeSinceStartup() + Time::kDeadlineSlack >= p.deadline;
     case Routine::WaitKind::Condition:
         return p.check(p.condition);
     }

@@ -45,14 +45,15 @@ AsyncOperation SceneManager::LoadSceneAsync(int buildIndex, LoadSceneMode mode) 
         throw SceneError("no scene has the index " + std::to_string(buildIndex));
     }
     AsyncOperation operation;
-    engine.sceneRequests_.push_back({false, buildIndex, engine.registry_[static_cast<size_t>(buildIndex)].name,
-                                     mode, operation.state()});
+    engine.sceneRequests_.push_back(
+        {false, buildIndex, engine.registry_[static_cast<size_t>(buildIndex)].name, mode, operation.state()});
     return operation;
 }
 
 AsyncOperation SceneManager::UnloadSceneAsync(std::string_view name) {
     AsyncOperation operation;
-    Engine::Get().sceneRequests_.push_back({true, -1, std::string(name), LoadSceneMode::Single, operation.state()});
+    Engine::Get().sceneRequests_.push_back(
+        {true, -1, std::string(name), LoadSceneMode::Single, operation.state()});
     return operation;
 }
 
@@ -87,8 +88,9 @@ void Engine::ProcessSceneRequests() {
     if (count == 0) {
         return;
     }
-    std::vector<SceneRequest> requests(std::make_move_iterator(sceneRequests_.begin()),
-                                       std::make_move_iterator(sceneRequests_.begin() + static_cast<std::ptrdiff_t>(count)));
+    std::vector<SceneRequest> requests(
+        std::make_move_iterator(sceneRequests_.begin()),
+        std::make_move_iterator(sceneRequests_.begin() + static_cast<std::ptrdiff_t>(count)));
     sceneRequests_.erase(sceneRequests_.begin(), sceneRequests_.begin() + static_cast<std::ptrdiff_t>(count));
     for (SceneRequest& request : requests) {
         if (request.unload) {

@@ -207,7 +207,10 @@ void SceneObject::SetLocalPosition(Vector3 position) {
 }
 
 void SceneObject::SetLocalRotation(float degrees) {
-    localRotation_ = degrees;
+    if (degrees != localRotation_) {
+        localRotation_ = degrees;
+        AffineMatrix::CosSin(degrees, cosine_, sine_);
+    }
     MarkWorldDirty();
 }
 
@@ -229,7 +232,7 @@ void SceneObject::MarkWorldDirty() {
 
 const AffineMatrix& SceneObject::localToWorld() const {
     if (worldDirty_) {
-        const AffineMatrix local = AffineMatrix::TRS(localPosition_, localRotation_, localScale_);
+        const AffineMatrix local = AffineMatrix::TRS(localPosition_, cosine_, sine_, localScale_);
         world_ = parent_ != nullptr ? parent_->localToWorld() * local : local;
         worldDirty_ = false;
     }

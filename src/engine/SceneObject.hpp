@@ -193,6 +193,9 @@ private:
     Scene* scene_{nullptr};
     Vector3 localPosition_;
     float localRotation_{0};
+    // Of the local rotation, kept so the world matrix needs no trigonometry per frame.
+    float cosine_{1};
+    float sine_{0};
     Vector3 localScale_{1, 1, 1};
     mutable AffineMatrix world_;
     mutable bool worldDirty_{true};

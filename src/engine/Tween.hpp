@@ -101,7 +101,8 @@ private:
 class Tween {
 public:
     template <class T>
-    static TweenHandle To(T from, T to, float duration, std::type_identity_t<std::function<void(const T&)>> setter) {
+    static TweenHandle To(T from, T to, float duration,
+                          std::type_identity_t<std::function<void(const T&)>> setter) {
         return Add(duration, [from, to, setter = std::move(setter)](float e) { setter(Lerp(from, to, e)); });
     }
 

@@ -78,7 +78,8 @@ const std::string& AssetBundle::ReadEntry(const std::string& path) {
     }
     std::string data(static_cast<size_t>(stat.size), '\0');
     const zip_int64_t read = zip_fread(file, data.data(), stat.size);
-    const std::string reason = read < 0 ? zip_file_strerror(file) : "the entry is shorter than its header says";
+    const std::string reason =
+        read < 0 ? zip_file_strerror(file) : "the entry is shorter than its header says";
     zip_fclose(file);
     if (read < 0 || static_cast<zip_uint64_t>(read) != stat.size) {
         throw fail(reason);

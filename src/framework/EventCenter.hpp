@@ -42,7 +42,9 @@ public:
     }
 
     // Takes away the last matching listener; the name stays, even when it has none left.
-    void RemoveEventListener(std::string_view name, const Callback<void()>& action) { Remove<>(name, action); }
+    void RemoveEventListener(std::string_view name, const Callback<void()>& action) {
+        Remove<>(name, action);
+    }
     template <class T>
     void RemoveEventListener(std::string_view name, const Callback<void(T)>& action) {
         Remove<T>(name, action);

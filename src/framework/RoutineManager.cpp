@@ -70,8 +70,8 @@ RoutineScript& RoutineData::GetRoutineScript(int key) {
         kind = &SceneObject::Create(RoutineManager::kPrefix + std::to_string(m_type), m_parent.get());
         m_kindObject = kind;
     }
-    SceneObject& object =
-        SceneObject::Create(RoutineManager::kPrefix + std::to_string(m_type) + "_" + std::to_string(key), kind);
+    SceneObject& object = SceneObject::Create(
+        RoutineManager::kPrefix + std::to_string(m_type) + "_" + std::to_string(key), kind);
     RoutineScript& script = object.AddComponent<RoutineScript>();
     m_routinesScript[key] = script;
     return script;

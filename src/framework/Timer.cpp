@@ -7,10 +7,11 @@
 
 namespace tovi {
 
-Timer::Timer(float duration, TimerCompleteHandler onCompelte, TimerUpdateHandler onUpdate, bool isIgnoreTimeScale,
-             bool isRepeate, TimerCheckInterruptHandler onCheckInterrupt, TimerInterruptHandler onInterrupt,
-             bool isAutoDestroy)
-    : duration(duration), isIgnoreTimeScale(isIgnoreTimeScale), isAutoDestroy(isAutoDestroy), isRepeate(isRepeate) {
+Timer::Timer(float duration, TimerCompleteHandler onCompelte, TimerUpdateHandler onUpdate,
+             bool isIgnoreTimeScale, bool isRepeate, TimerCheckInterruptHandler onCheckInterrupt,
+             TimerInterruptHandler onInterrupt, bool isAutoDestroy)
+    : duration(duration), isIgnoreTimeScale(isIgnoreTimeScale), isAutoDestroy(isAutoDestroy),
+      isRepeate(isRepeate) {
     onTimerComplete.Add(std::move(onCompelte));
     onTimerUpdate.Add(std::move(onUpdate));
     this->onCheckInterrupt.Add(std::move(onCheckInterrupt));

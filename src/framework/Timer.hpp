@@ -22,16 +22,16 @@ using TimerCondition = std::function<bool()>;
 class Timer {
 public:
     // A timed timer: it completes on the first update whose elapsed time is above duration.
-    explicit Timer(float duration, TimerCompleteHandler onCompelte = nullptr, TimerUpdateHandler onUpdate = nullptr,
-                   bool isIgnoreTimeScale = false, bool isRepeate = false,
-                   TimerCheckInterruptHandler onCheckInterrupt = nullptr, TimerInterruptHandler onInterrupt = nullptr,
-                   bool isAutoDestroy = true);
+    explicit Timer(float duration, TimerCompleteHandler onCompelte = nullptr,
+                   TimerUpdateHandler onUpdate = nullptr, bool isIgnoreTimeScale = false,
+                   bool isRepeate = false, TimerCheckInterruptHandler onCheckInterrupt = nullptr,
+                   TimerInterruptHandler onInterrupt = nullptr, bool isAutoDestroy = true);
     // A condition timer: duration -1; it completes on the first update in which value holds. One
     // with neither a positive duration nor a condition never completes.
     explicit Timer(TimerCondition value, TimerCompleteHandler onCompelte = nullptr,
-                   TimerUpdateHandler onUpdate = nullptr, bool isIgnoreTimeScale = false, bool isRepeate = false,
-                   TimerCheckInterruptHandler onCheckInterrupt = nullptr, TimerInterruptHandler onInterrupt = nullptr,
-                   bool isAutoDestroy = true);
+                   TimerUpdateHandler onUpdate = nullptr, bool isIgnoreTimeScale = false,
+                   bool isRepeate = false, TimerCheckInterruptHandler onCheckInterrupt = nullptr,
+                   TimerInterruptHandler onInterrupt = nullptr, bool isAutoDestroy = true);
     Timer(const Timer&) = delete;
     Timer& operator=(const Timer&) = delete;
 

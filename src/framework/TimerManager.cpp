@@ -16,19 +16,19 @@ bool TimerManager::GloballyPaused() {
 }
 
 std::shared_ptr<Timer> TimerManager::Register(float duration, TimerCompleteHandler onCompelte,
-                                              TimerUpdateHandler onUpdate, bool isIgnoreTimeScale, bool isRepeate,
-                                              TimerCheckInterruptHandler onCheckInterrupt,
+                                              TimerUpdateHandler onUpdate, bool isIgnoreTimeScale,
+                                              bool isRepeate, TimerCheckInterruptHandler onCheckInterrupt,
                                               TimerInterruptHandler onInterrupt, bool isAutoDestroy) {
-    auto timer = std::make_shared<Timer>(duration, std::move(onCompelte), std::move(onUpdate), isIgnoreTimeScale,
-                                         isRepeate, std::move(onCheckInterrupt), std::move(onInterrupt),
-                                         isAutoDestroy);
+    auto timer = std::make_shared<Timer>(duration, std::move(onCompelte), std::move(onUpdate),
+                                         isIgnoreTimeScale, isRepeate, std::move(onCheckInterrupt),
+                                         std::move(onInterrupt), isAutoDestroy);
     Register(timer);
     return timer;
 }
 
 std::shared_ptr<Timer> TimerManager::Register(TimerCondition value, TimerCompleteHandler onCompelte,
-                                              TimerUpdateHandler onUpdate, bool isIgnoreTimeScale, bool isRepeate,
-                                              TimerCheckInterruptHandler onCheckInterrupt,
+                                              TimerUpdateHandler onUpdate, bool isIgnoreTimeScale,
+                                              bool isRepeate, TimerCheckInterruptHandler onCheckInterrupt,
                                               TimerInterruptHandler onInterrupt, bool isAutoDestroy) {
     auto timer = std::make_shared<Timer>(std::move(value), std::move(onCompelte), std::move(onUpdate),
                                          isIgnoreTimeScale, isRepeate, std::move(onCheckInterrupt),
@@ -78,7 +78,8 @@ void TimerManager::Register(const std::shared_ptr<Timer>& timer) {
 }
 
 void TimerManager::UnRegister(const Timer& timer) {
-    const auto it = std::find_if(listTimer.begin(), listTimer.end(), [&](const auto& t) { return t.get() == &timer; });
+    const auto it =
+        std::find_if(listTimer.begin(), listTimer.end(), [&](const auto& t) { return t.get() == &timer; });
     if (it != listTimer.end()) {
         listTimer.erase(it);
     }

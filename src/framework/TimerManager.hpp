@@ -15,11 +15,13 @@ class TimerManager final : public HostSingleton<TimerManager> {
 public:
     std::shared_ptr<Timer> Register(float duration, TimerCompleteHandler onCompelte = nullptr,
                                     TimerUpdateHandler onUpdate = nullptr, bool isIgnoreTimeScale = false,
-                                    bool isRepeate = false, TimerCheckInterruptHandler onCheckInterrupt = nullptr,
+                                    bool isRepeate = false,
+                                    TimerCheckInterruptHandler onCheckInterrupt = nullptr,
                                     TimerInterruptHandler onInterrupt = nullptr, bool isAutoDestroy = true);
     std::shared_ptr<Timer> Register(TimerCondition value, TimerCompleteHandler onCompelte = nullptr,
                                     TimerUpdateHandler onUpdate = nullptr, bool isIgnoreTimeScale = false,
-                                    bool isRepeate = false, TimerCheckInterruptHandler onCheckInterrupt = nullptr,
+                                    bool isRepeate = false,
+                                    TimerCheckInterruptHandler onCheckInterrupt = nullptr,
                                     TimerInterruptHandler onInterrupt = nullptr, bool isAutoDestroy = true);
     // Twice, or a destroyed timer ("Can not register a destoyed timer" in the log), is ignored.
     void Register(const std::shared_ptr<Timer>& timer);

@@ -1,5 +1,6 @@
 // The orthographic play camera's conversions between pixels and world units.
 #include "engine/Camera.hpp"
+
 #include "engine/SceneObject.hpp"
 #include "engine/headless/HeadlessApp.hpp"
 
@@ -17,10 +18,8 @@ struct ScreenCase {
 
 TEST(Camera, ScreenToWorldSpansTheHalfHeightOfFive) {
     const ScreenCase cases[] = {
-        {1920, 1080, {960, 540, 10}, {0, 0, 0}},
-        {1920, 1080, {0, 0, 10}, {-8.888889f, -5, 0}},
-        {1920, 1080, {1920, 1080, 8}, {8.888889f, 5, -2}},
-        {1440, 1080, {1440, 540, 10}, {6.666667f, 0, 0}},
+        {1920, 1080, {960, 540, 10}, {0, 0, 0}},           {1920, 1080, {0, 0, 10}, {-8.888889f, -5, 0}},
+        {1920, 1080, {1920, 1080, 8}, {8.888889f, 5, -2}}, {1440, 1080, {1440, 540, 10}, {6.666667f, 0, 0}},
         {1080, 2400, {540, 2400, 10}, {0, 5, 0}},
     };
     for (const ScreenCase& c : cases) {

@@ -1,6 +1,5 @@
 // The frame loop: hook order, when Start runs, creation order of updates, errors and notices.
 #include "TestBehaviours.hpp"
-
 #include "engine/Application.hpp"
 #include "engine/Engine.hpp"
 #include "engine/SceneObject.hpp"
@@ -25,8 +24,8 @@ TEST(FrameLoop, AwakeAtCreationStartOnTheNextFrameThenUpdatesInCreationOrder) {
     SceneObject::Create("A").AddComponent<Recorder>(journal);
     EXPECT_EQ(journal, (Journal{"B.Awake", "A.Awake"}));
     app.RunFrames(2);
-    EXPECT_EQ(journal, (Journal{"B.Awake", "A.Awake", "B.Start", "A.Start", "B.Update", "A.Update", "B.Update",
-                                "A.Update"}));
+    EXPECT_EQ(journal, (Journal{"B.Awake", "A.Awake", "B.Start", "A.Start", "B.Update", "A.Update",
+                                "B.Update", "A.Update"}));
 }
 
 // Creates a child recorder on its first update.
@@ -48,7 +47,8 @@ TEST(FrameLoop, ABehaviourMadeDuringUpdateStartsAndUpdatesFromTheNextFrame) {
     HeadlessApp app;
     SceneObject::Create("Spawner").AddComponent<Spawner>(journal);
     app.RunFrames(2);
-    EXPECT_EQ(journal, (Journal{"Spawner.Update", "Child.Awake", "Child.Start", "Spawner.Update", "Child.Update"}));
+    EXPECT_EQ(journal,
+              (Journal{"Spawner.Update", "Child.Awake", "Child.Start", "Spawner.Update", "Child.Update"}));
 }
 
 TEST(FrameLoop, StartWaitsForTheFirstFrameInWhichTheBehaviourIsActiveAndEnabled) {
@@ -111,7 +111,8 @@ TEST(FrameLoop, AnExceptionFromAHookReachesTheLogAndTheFrameGoesOn) {
 struct NoticeWatcher : Behaviour {
     std::vector<std::string> seen;
     void OnApplicationFocus(bool hasFocus) override {
-        seen.push_back(std::string(hasFocus ? "focus" : "blur") + "@" + std::to_string(Time::realtimeSinceStartup()));
+        seen.push_back(std::string(hasFocus ? "focus" : "blur") + "@" +
+                       std::to_string(Time::realtimeSinceStartup()));
     }
     void OnApplicationPause(bool isPaused) override {
         seen.push_back(std::string(isPaused ? "pause" : "resume") + "@" +
@@ -134,7 +135,8 @@ TEST(FrameLoop, NoticesArriveOnTheNextFrameAfterTimeHasMoved) {
     app.backend().AdvanceClock(10);
     app.backend().SendPause(false);
     app.RunFrames(1);
-    EXPECT_EQ(watcher.seen, (std::vector<std::string>{"blur@10.200000", "pause@10.200000", "resume@10.200000"}));
+    EXPECT_EQ(watcher.seen,
+              (std::vector<std::string>{"blur@10.200000", "pause@10.200000", "resume@10.200000"}));
     EXPECT_TRUE(inactive.seen.empty());
     EXPECT_EQ(heard, (std::vector<bool>{true, false}));
     EXPECT_FALSE(Application::isFocused());

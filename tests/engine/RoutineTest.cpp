@@ -1,7 +1,7 @@
 // Routines: the four waits, stopping by handle and by the host's destruction, errors.
-#include "TestBehaviours.hpp"
-
 #include "engine/Routine.hpp"
+
+#include "TestBehaviours.hpp"
 #include "engine/SceneObject.hpp"
 #include "engine/Time.hpp"
 #include "engine/headless/HeadlessApp.hpp"

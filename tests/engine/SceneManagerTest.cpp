@@ -1,9 +1,9 @@
 // Scene registry and loading: single and additive loads at the next frame start, unloading,
 // persistent objects.
-#include "TestBehaviours.hpp"
-
-#include "engine/Scene.hpp"
 #include "engine/SceneManager.hpp"
+
+#include "TestBehaviours.hpp"
+#include "engine/Scene.hpp"
 #include "engine/SceneObject.hpp"
 #include "engine/headless/HeadlessApp.hpp"
 
@@ -123,7 +123,8 @@ TEST_F(SceneManagerTest, UnloadingASceneThatIsNotLoadedOnlyWarns) {
     const AsyncOperation unload = SceneManager::UnloadSceneAsync("OverMenu");
     app.RunFrames(1);
     EXPECT_TRUE(unload.isDone());
-    EXPECT_EQ(log.lines, std::vector<std::string>{"warning: Cannot unload the scene \"OverMenu\": it is not loaded"});
+    EXPECT_EQ(log.lines,
+              std::vector<std::string>{"warning: Cannot unload the scene \"OverMenu\": it is not loaded"});
 }
 
 TEST_F(SceneManagerTest, ObjectsMadeOutsideABuilderGoToTheActiveScene) {

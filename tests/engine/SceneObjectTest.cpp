@@ -1,10 +1,10 @@
 // Scene objects: weak handles, deferred destruction, hierarchy, transforms and lookup.
-#include "TestBehaviours.hpp"
+#include "engine/SceneObject.hpp"
 
+#include "TestBehaviours.hpp"
 #include "engine/Factory.hpp"
 #include "engine/Scene.hpp"
 #include "engine/SceneManager.hpp"
-#include "engine/SceneObject.hpp"
 #include "engine/TransformUtils.hpp"
 #include "engine/headless/HeadlessApp.hpp"
 

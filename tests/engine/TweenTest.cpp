@@ -1,9 +1,10 @@
 // Tweens: eases, exact end values, scaled and real time, handles and targets.
+#include "engine/Tween.hpp"
+
 #include "engine/Color.hpp"
 #include "engine/SceneObject.hpp"
 #include "engine/SpriteRenderer.hpp"
 #include "engine/Time.hpp"
-#include "engine/Tween.hpp"
 #include "engine/headless/HeadlessApp.hpp"
 #include "engine/ui/CanvasGroup.hpp"
 
@@ -20,14 +21,15 @@ struct EaseCase {
 
 TEST(TweenEase, CurvesAtTheirKnownPoints) {
     const EaseCase cases[] = {
-        {TweenEase::Linear, 0.25f, 0.25f},     {TweenEase::OutQuad, 0.5f, 0.75f},
-        {TweenEase::InQuad, 0.5f, 0.25f},      {TweenEase::InOutQuad, 0.25f, 0.125f},
-        {TweenEase::InOutQuad, 0.75f, 0.875f}, {TweenEase::InSine, 0.5f, 0.29289322f},
-        {TweenEase::OutSine, 0.5f, 0.70710677f}, {TweenEase::InOutSine, 0.5f, 0.5f},
+        {TweenEase::Linear, 0.25f, 0.25f},          {TweenEase::OutQuad, 0.5f, 0.75f},
+        {TweenEase::InQuad, 0.5f, 0.25f},           {TweenEase::InOutQuad, 0.25f, 0.125f},
+        {TweenEase::InOutQuad, 0.75f, 0.875f},      {TweenEase::InSine, 0.5f, 0.29289322f},
+        {TweenEase::OutSine, 0.5f, 0.70710677f},    {TweenEase::InOutSine, 0.5f, 0.5f},
         {TweenEase::InOutSine, 0.25f, 0.14644662f},
     };
     for (const EaseCase& c : cases) {
-        EXPECT_NEAR(EvaluateTweenEase(c.ease, c.t), c.expected, 1e-6f) << static_cast<int>(c.ease) << " at " << c.t;
+        EXPECT_NEAR(EvaluateTweenEase(c.ease, c.t), c.expected, 1e-6f)
+            << static_cast<int>(c.ease) << " at " << c.t;
     }
     for (const TweenEase ease : {TweenEase::Linear, TweenEase::OutQuad, TweenEase::InSine, TweenEase::OutSine,
                                  TweenEase::InOutSine}) {
@@ -43,10 +45,12 @@ TEST(Tween, EndsExactlyOnItsEndValueForEveryKind) {
     Color colour;
     // Values whose in-between steps do not land on the end value by arithmetic.
     Tween::To(0.1f, 0.7f, 0.3f, [&](const float& v) { volume = v; }).SetEase(TweenEase::OutQuad);
-    Tween::To(Vector3{0.3f, 0.1f, 1}, Vector3{1.7f, 0.9f, 1}, 0.25f, [&](const Vector3& v) { scale = v; })
-        .SetEase(TweenEase::InOutSine);
-    Tween::To(Color{0, 0, 0, 0}, Color{0.1f, 0.2f, 0.3f, 0.5f}, 0.8f, [&](const Color& c) { colour = c; })
-        .SetEase(TweenEase::InSine);
+    Tween::To(Vector3{0.3f, 0.1f, 1}, Vector3{1.7f, 0.9f, 1}, 0.25f, [&](const Vector3& v) {
+        scale = v;
+    }).SetEase(TweenEase::InOutSine);
+    Tween::To(Color{0, 0, 0, 0}, Color{0.1f, 0.2f, 0.3f, 0.5f}, 0.8f, [&](const Color& c) {
+        colour = c;
+    }).SetEase(TweenEase::InSine);
     app.RunFrames(1);
     EXPECT_EQ(volume, 0.1f); // the start value in the frame it was made
     app.RunFrames(60);

@@ -56,14 +56,15 @@ TEST(CanvasScale, FollowsWidthHeightOrABlendOfBoth) {
         float scale;
     };
     const Case cases[] = {
-        {1920, 1080, 0, 1}, {3840, 2160, 0.5f, 2}, {1440, 1080, 0, 0.75f}, {1440, 1080, 1, 1},
-        {1440, 1080, 0.5f, 0.8660254f}, // the geometric mean of 0.75 and 1
+        {1920, 1080, 0, 1}, {3840, 2160, 0.5f, 2},          {1440, 1080, 0, 0.75f},
+        {1440, 1080, 1, 1}, {1440, 1080, 0.5f, 0.8660254f}, // the geometric mean of 0.75 and 1
     };
     for (const Case& c : cases) {
         HeadlessApp app(120, c.width, c.height);
         Canvas& canvas = SceneObject::Create("Canvas").AddComponent<Canvas>();
         canvas.matchWidthOrHeight = c.match;
-        EXPECT_NEAR(canvas.scaleFactor(), c.scale, 1e-5f) << c.width << "x" << c.height << " match " << c.match;
+        EXPECT_NEAR(canvas.scaleFactor(), c.scale, 1e-5f)
+            << c.width << "x" << c.height << " match " << c.match;
     }
 }
 

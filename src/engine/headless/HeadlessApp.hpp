@@ -17,8 +17,8 @@ namespace tovi {
 
 class HeadlessApp {
 public:
-    explicit HeadlessApp(int framesPerSecond = HeadlessBackend::kDefaultFrameRate, int width = Screen::kDefaultWidth,
-                         int height = Screen::kDefaultHeight)
+    explicit HeadlessApp(int framesPerSecond = HeadlessBackend::kDefaultFrameRate,
+                         int width = Screen::kDefaultWidth, int height = Screen::kDefaultHeight)
         : backend_(framesPerSecond, width, height), engine_(backend_) {}
 
     HeadlessBackend& backend() { return backend_; }

@@ -5,9 +5,11 @@
 
 namespace tovi {
 
-HeadlessBackend::HeadlessBackend(int framesPerSecond, int width, int height) : framesPerSecond_(framesPerSecond) {
+HeadlessBackend::HeadlessBackend(int framesPerSecond, int width, int height)
+    : framesPerSecond_(framesPerSecond) {
     if (framesPerSecond <= 0) {
-        throw std::invalid_argument("the frame rate must be positive, got " + std::to_string(framesPerSecond));
+        throw std::invalid_argument("the frame rate must be positive, got " +
+                                    std::to_string(framesPerSecond));
     }
     Screen::SetSize(width, height);
     previousTouches_.reserve(InputFrame::kMaxTouches);
@@ -16,7 +18,8 @@ HeadlessBackend::HeadlessBackend(int framesPerSecond, int width, int height) : f
 
 void HeadlessBackend::SetFrameRate(int framesPerSecond) {
     if (framesPerSecond <= 0) {
-        throw std::invalid_argument("the frame rate must be positive, got " + std::to_string(framesPerSecond));
+        throw std::invalid_argument("the frame rate must be positive, got " +
+                                    std::to_string(framesPerSecond));
     }
     base_ = now();
     framesSinceBase_ = 0;

@@ -97,7 +97,8 @@ void InputField::ProcessTyping() {
         next.erase(cut);
     }
     for (size_t i = 0; i < typed.size();) {
-        const size_t length = std::min(SequenceLength(static_cast<unsigned char>(typed[i])), typed.size() - i);
+        const size_t length =
+            std::min(SequenceLength(static_cast<unsigned char>(typed[i])), typed.size() - i);
         const std::string_view sequence = typed.substr(i, length);
         i += length;
         const char32_t first = length == 1 ? static_cast<unsigned char>(sequence[0]) : 0x80;

@@ -19,7 +19,8 @@ Vector2 UILayout::ScreenToLocal(Vector2 screenPixel) const {
 UILayout ScreenLayout() {
     const auto width = static_cast<float>(Screen::width());
     const auto height = static_cast<float>(Screen::height());
-    return {{-width / 2, -height / 2, width, height}, AffineMatrix::TRS({width / 2, height / 2, 0}, 0, {1, 1, 1})};
+    return {{-width / 2, -height / 2, width, height},
+            AffineMatrix::TRS({width / 2, height / 2, 0}, 0, {1, 1, 1})};
 }
 
 UILayout LayoutOf(const SceneObject& object, const UILayout& parent) {
@@ -49,7 +50,8 @@ UILayout LayoutOf(const SceneObject& object, const UILayout& parent) {
 
 UILayout LayoutOf(const SceneObject& object) {
     const SceneObject* parent = object.parent();
-    const bool rootCanvas = object.GetComponent<Canvas>() != nullptr && object.GetComponent<Canvas>()->isRootCanvas();
+    const bool rootCanvas =
+        object.GetComponent<Canvas>() != nullptr && object.GetComponent<Canvas>()->isRootCanvas();
     return LayoutOf(object, parent != nullptr && !rootCanvas ? LayoutOf(*parent) : ScreenLayout());
 }
 
