@@ -113,9 +113,12 @@ void Engine::ProcessSceneRequests() {
 }
 
 void Engine::UnloadScene(Scene& scene) {
-    const std::vector<SceneObject*> roots = scene.roots_;
-    DestroyTrees(roots, false);
-    scene.roots_.clear();
+    // Objects that OnDestroy makes in this scene go in the next round.
+    while (!scene.roots_.empty()) {
+        std::vector<SceneObject*> roots;
+        roots.swap(scene.roots_);
+        DestroyTrees(roots, false);
+    }
     std::erase_if(loaded_, [&](const std::unique_ptr<Scene>& s) { return s.get() == &scene; });
     if (active_ == &scene) {
         active_ = loaded_.empty() ? nullptr : loaded_.front().get();

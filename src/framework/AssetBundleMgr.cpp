@@ -1,4 +1,4 @@
-// Bundles are opened from memory with libzip: the archive is read whole, as the behaviour asks,
+// Bundles are opened from memory with libzip: the archive is read whole on the first request,
 // and entries are inflated on first use.
 #include "framework/AssetBundleMgr.hpp"
 

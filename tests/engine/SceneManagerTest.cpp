@@ -139,5 +139,21 @@ TEST_F(SceneManagerTest, ObjectsMadeOutsideABuilderGoToTheActiveScene) {
     EXPECT_EQ(SceneManager::GetActiveScene().name(), "OverMenu");
 }
 
+// Leaves something behind when it goes, as an effect spawner might.
+struct Spawner : Behaviour {
+    void OnDestroy() override { SceneObject::Create("Leftover"); }
+};
+
+TEST_F(SceneManagerTest, ObjectsMadeWhileASceneUnloadsGoWithIt) {
+    SceneManager::LoadSceneAsync("GamePlay");
+    app.RunFrames(1);
+    SceneObject::Find("GamePlayRoot")->AddComponent<Spawner>();
+    SceneManager::LoadSceneAsync("Menu");
+    app.RunFrames(1);
+    EXPECT_EQ(SceneObject::Find("Leftover"), nullptr);
+    EXPECT_EQ(LoadedNames(), std::vector<std::string>{"Menu"});
+    EXPECT_EQ(app.engine().objectCount(), 2); // the menu's root and its child
+}
+
 } // namespace
 } // namespace tovi
