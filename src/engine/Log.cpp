@@ -1,6 +1,8 @@
 // The log's subscriber list, guarded by one lock because audio loading logs from its worker.
 #include "engine/Log.hpp"
 
+#include "engine/Error.hpp"
+
 #include <atomic>
 #include <mutex>
 #include <utility>
@@ -47,6 +49,14 @@ void Log::Write(LogLevel level, std::string_view message) {
     std::lock_guard guard(state.lock);
     for (const auto& [id, subscriber] : state.subscribers) {
         subscriber(level, message);
+    }
+}
+
+void Log::Exception(const std::exception& error) {
+    if (const auto* own = dynamic_cast<const tovi::Error*>(&error)) {
+        Write(LogLevel::Exception, own->Describe());
+    } else {
+        Write(LogLevel::Exception, error.what());
     }
 }
 

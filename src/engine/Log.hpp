@@ -1,6 +1,7 @@
 // The program's log: five levels, any number of subscribers, and a switch that silences it.
 #pragma once
 
+#include <exception>
 #include <functional>
 #include <string_view>
 
@@ -19,6 +20,9 @@ public:
     static void Error(std::string_view message) { Write(LogLevel::Error, message); }
     static void Assert(std::string_view message) { Write(LogLevel::Assert, message); }
     static void Exception(std::string_view message) { Write(LogLevel::Exception, message); }
+    // An exception that reached a boundary of the frame loop: the program's own errors are
+    // written as "Kind: message", others by their message.
+    static void Exception(const std::exception& error);
 
     // Hands the line to every subscriber, unless logging is switched off. Safe from any thread;
     // subscribers are called with the log's lock held and must not log themselves.

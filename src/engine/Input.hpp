@@ -1,0 +1,93 @@
+// Per-frame input: the touches of this frame (slot, phase, pixel position with the origin at the
+// bottom left), the primary pointer (the first touch; the mouse is touch 0 on the desktop), held
+// keys and the text typed this frame. A backend fills an InputFrame at the start of every frame.
+#pragma once
+
+#include "engine/Vector.hpp"
+
+#include <array>
+#include <bitset>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace tovi {
+
+enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
+
+struct Touch {
+    int fingerId{0};
+    TouchPhase phase{TouchPhase::Began};
+    // Pixels, origin at the bottom left of the screen.
+    Vector2 position;
+    // Movement since the previous frame, pixels.
+    Vector2 deltaPosition;
+};
+
+// clang-format off
+enum class KeyCode : uint16_t {
+    None,
+    A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
+    Alpha0, Alpha1, Alpha2, Alpha3, Alpha4, Alpha5, Alpha6, Alpha7, Alpha8, Alpha9,
+    Space, Return, Escape, Backspace, Tab, Delete,
+    LeftArrow, RightArrow, UpArrow, DownArrow,
+    LeftShift, RightShift, LeftControl, RightControl, LeftAlt, RightAlt,
+    F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
+    Count
+};
+// clang-format on
+
+// What a backend reports for one frame.
+struct InputFrame {
+    static constexpr int kMaxTouches = 16;
+    static constexpr int kKeyCount = static_cast<int>(KeyCode::Count);
+
+    std::array<Touch, kMaxTouches> touches{};
+    int touchCount{0};
+    std::bitset<kKeyCount> heldKeys;
+    // Text typed this frame, UTF-8.
+    std::string text;
+
+    // Touches beyond kMaxTouches are dropped.
+    void AddTouch(const Touch& touch) {
+        if (touchCount < kMaxTouches) {
+            touches[static_cast<size_t>(touchCount++)] = touch;
+        }
+    }
+    void SetKey(KeyCode key, bool held) { heldKeys.set(static_cast<size_t>(key), held); }
+    void Clear() {
+        touchCount = 0;
+        heldKeys.reset();
+        text.clear();
+    }
+};
+
+class Input {
+public:
+    static int touchCount();
+    // i in [0, touchCount).
+    static const Touch& GetTouch(int i);
+    static std::span<const Touch> touches();
+
+    static bool GetKey(KeyCode key);
+    // Held now and not in the previous frame.
+    static bool GetKeyDown(KeyCode key);
+    static bool GetKeyUp(KeyCode key);
+
+    // The primary pointer is the first touch of the frame while it is not ended or cancelled.
+    static bool GetPointer();
+    // Pressed this frame: held now, not held in the previous frame.
+    static bool GetPointerDown();
+    static bool GetPointerUp();
+    // Pixels, origin bottom left; the last known place once released.
+    static Vector2 pointerPosition();
+
+    static std::string_view inputString();
+
+    // The frame loop: this frame's input becomes current, the previous one is remembered.
+    static void Apply(const InputFrame& frame);
+    static void Reset();
+};
+
+} // namespace tovi
