@@ -7,6 +7,7 @@
 #include "chart/PECChartReader.hpp"
 #include "engine/Log.hpp"
 
+#include <cmath>
 #include <limits>
 
 namespace tovi {
@@ -215,8 +216,8 @@ constexpr float kPictureScale = 1920.0f / 1780.0f;
 
 class RPELineBuilder {
 public:
-    RPELineBuilder(const TempoCursor& seconds, const std::optional<std::string>& resPath, size_t& speedSteps)
-        : seconds_(seconds), resPath_(resPath), speedSteps_(speedSteps) {}
+    RPELineBuilder(const TempoCursor& seconds, const std::optional<std::string>& resPath)
+        : seconds_(seconds), resPath_(resPath) {}
 
     void Build(const RPEJudgeLineSet& source, size_t index, JudgeLineSet& line) const {
         for (const RPENoteSet& note : source.notes) {
@@ -236,7 +237,7 @@ public:
             line.alphaEvents.push_back(Values(layer.alphaEvents, [](float v) { return v / 255.0f; }));
         }
         if (!source.eventLayers.empty() && source.eventLayers[0]) {
-            line.speedEvents = Speeds(source.eventLayers[0]->speedEvents, index);
+            line.speedEvents = Speeds(source.eventLayers[0]->speedEvents);
         }
         if (source.extended) {
             Extended(source, *source.extended, index, line);
@@ -276,16 +277,10 @@ private:
         return out;
     }
 
-    std::vector<SpeedEvent> Speeds(const std::vector<RPESpeedEvent>& ramps, size_t index) const {
+    std::vector<SpeedEvent> Speeds(const std::vector<RPESpeedEvent>& ramps) const {
         std::vector<SpeedEvent> out;
         for (const RPESpeedEvent& ramp : ramps) {
-            std::vector<SpeedEvent> steps = ramp.ToNormalized(seconds_);
-            speedSteps_ += steps.size();
-            if (speedSteps_ > RPEChartReader::kMaxSpeedSteps) {
-                throw ChartFormatError("judgeLineList[" + std::to_string(index) +
-                                       "]: the speed events need more than " +
-                                       std::to_string(RPEChartReader::kMaxSpeedSteps) + " steps in all");
-            }
+            const std::vector<SpeedEvent> steps = ramp.ToNormalized(seconds_);
             out.insert(out.end(), steps.begin(), steps.end());
         }
         if (out.empty()) {
@@ -360,8 +355,26 @@ private:
 
     const TempoCursor& seconds_;
     const std::optional<std::string>& resPath_;
-    size_t& speedSteps_;
 };
+
+// Refuses, before any step is made, a chart whose speed ramps would make too many steps.
+void CheckSpeedSteps(const RPEChart& source) {
+    size_t steps = 0;
+    for (size_t i = 0; i < source.judgeLineList.size(); ++i) {
+        const RPEJudgeLineSet& line = source.judgeLineList[i];
+        if (line.eventLayers.empty() || !line.eventLayers[0]) {
+            continue;
+        }
+        for (const RPESpeedEvent& ramp : line.eventLayers[0]->speedEvents) {
+            steps += ramp.StepCount();
+            if (steps > RPEChartReader::kMaxSpeedSteps) {
+                throw ChartFormatError("judgeLineList[" + std::to_string(i) +
+                                       "]: the speed events need more than " +
+                                       std::to_string(RPEChartReader::kMaxSpeedSteps) + " steps in all");
+            }
+        }
+    }
+}
 
 } // namespace
 
@@ -404,6 +417,28 @@ std::vector<SpeedEvent> RPESpeedEvent::ToNormalized(const std::vector<BpmGroup>&
     return ToNormalized(TempoCursor(bpm), stepBeat);
 }
 
+namespace {
+
+// How many constant steps a ramp of n = (e - a) / stepBeat step lengths is cut into; a ramp
+// between equal speeds needs one.
+float StepsOf(float n, bool constant) {
+    if (!(n > 0)) {
+        return 0;
+    }
+    if (constant) {
+        return 1;
+    }
+    return n <= static_cast<float>(RPESpeedEvent::kMaxSteps) ? n
+                                                             : static_cast<float>(RPESpeedEvent::kMaxSteps);
+}
+
+} // namespace
+
+size_t RPESpeedEvent::StepCount(float stepBeat) const {
+    const float n = (Frac::ToFloat(endTime) - Frac::ToFloat(startTime)) / stepBeat;
+    return static_cast<size_t>(std::ceil(StepsOf(n, start == end))) + 1;
+}
+
 std::vector<SpeedEvent> RPESpeedEvent::ToNormalized(const TempoCursor& seconds, float stepBeat) const {
     const float a = Frac::ToFloat(startTime);
     const float e = Frac::ToFloat(endTime);
@@ -414,7 +449,7 @@ std::vector<SpeedEvent> RPESpeedEvent::ToNormalized(const TempoCursor& seconds, 
         if (start == end) {
             events.push_back({static_cast<float>(seconds.Seconds(a)), endSeconds, start});
         } else {
-            const float steps = n <= static_cast<float>(kMaxSteps) ? n : static_cast<float>(kMaxSteps);
+            const float steps = StepsOf(n, false);
             events.reserve(static_cast<size_t>(std::ceil(steps)) + 1);
             const float span = e - a;
             const float change = end - start;
@@ -482,8 +517,8 @@ Chart RPEChartReader::ReadRPEChart(std::string_view file, const std::optional<st
     }
     chart.numOfNotes = static_cast<int32_t>(notes);
 
-    size_t speedSteps = 0;
-    const RPELineBuilder builder(seconds, resPath, speedSteps);
+    CheckSpeedSteps(source);
+    const RPELineBuilder builder(seconds, resPath);
     chart.judgeLineList.resize(source.judgeLineList.size());
     for (size_t i = 0; i < source.judgeLineList.size(); ++i) {
         JudgeLineSet& line = chart.judgeLineList[i];

@@ -46,6 +46,9 @@ struct RPESpeedEvent {
     // The same over a cursor of the chart's tempo list, which the reader keeps for all ramps.
     std::vector<SpeedEvent> ToNormalized(const TempoCursor& seconds, float stepBeat = 0.125f) const;
 
+    // The number of events ToNormalized makes, closing event included.
+    size_t StepCount(float stepBeat = 0.125f) const;
+
     static constexpr int32_t kMaxSteps = 8192;
 };
 
