@@ -29,6 +29,9 @@ std::string SdlError() {
 } // namespace
 
 Image DecodeImage(std::string_view bytes) {
+    if (bytes.empty()) {
+        throw ImageError("not a PNG, JPEG or BMP image: the file is empty");
+    }
     if (bytes.size() > static_cast<size_t>(INT32_MAX)) {
         throw ImageError("the image file is too large");
     }
