@@ -91,7 +91,8 @@ TEST(CommandLine, ChartInfoAsText) {
         << outcome.out;
     EXPECT_NE(outcome.out.find("Format: own (rule a)\n"), std::string::npos) << outcome.out;
     EXPECT_NE(outcome.out.find("Duration: 5.750 s (last note end)\n"), std::string::npos) << outcome.out;
-    EXPECT_NE(outcome.out.find("Layers per line: 1 on 1 line, 2 on 1 line\n"), std::string::npos) << outcome.out;
+    EXPECT_NE(outcome.out.find("Layers per line: 1 on 1 line, 2 on 1 line\n"), std::string::npos)
+        << outcome.out;
     EXPECT_NE(outcome.out.find("MD5: " + SecurityUtils::Md5Sum(ReadAllText(TOVI_SAMPLE_CHART)) + "\n"),
               std::string::npos)
         << outcome.out;
