@@ -7,6 +7,7 @@
 #include "engine/ImageFile.hpp"
 #include "engine/Log.hpp"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -29,13 +30,18 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+bool IsSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
+}
+
 std::string_view Trim(std::string_view text) {
-    constexpr std::string_view space = " \t\r\n\v\f";
-    const size_t first = text.find_first_not_of(space);
-    if (first == std::string_view::npos) {
-        return {};
+    while (!text.empty() && IsSpace(text.front())) {
+        text.remove_prefix(1);
     }
-    return text.substr(first, text.find_last_not_of(space) - first + 1);
+    while (!text.empty() && IsSpace(text.back())) {
+        text.remove_suffix(1);
+    }
+    return text;
 }
 
 // Decimal numbers with an optional sign, point and exponent; surrounding white space is allowed.
@@ -101,15 +107,13 @@ public:
     void Split(std::string_view row, char separator) {
         parts_.clear();
         size_t start = 0;
-        while (true) {
-            const size_t next = row.find(separator, start);
-            if (next == std::string_view::npos) {
-                parts_.push_back(row.substr(start));
-                return;
+        for (size_t i = 0; i < row.size(); ++i) {
+            if (row[i] == separator) {
+                parts_.push_back(row.substr(start, i - start));
+                start = i + 1;
             }
-            parts_.push_back(row.substr(start, next - start));
-            start = next + 1;
         }
+        parts_.push_back(row.substr(start));
     }
 
     size_t size() const { return parts_.size(); }
@@ -302,7 +306,7 @@ private:
 
     void ReadRow(size_t r) {
         const std::string_view row = rows_[r];
-        if (row.find_first_of("#&") != std::string_view::npos) {
+        if (std::any_of(row.begin(), row.end(), [](char c) { return c == '#' || c == '&'; })) {
             return;
         }
         const bool note = row.starts_with('n');
