@@ -12,7 +12,7 @@ struct HeavyRPEShape {
     int lines{300};
     int layers{4};
     // Events of each of the four kinds in each layer of each line.
-    int eventsPerLayer{12};
+    int eventsPerLayer{9};
     // Speed ramps on layer 0 of each line, each `rampBeats` long with different start and end.
     int ramps{12};
     float rampBeats{8};
