@@ -1,6 +1,7 @@
 #include "app/ChartSummary.hpp"
 
 #include "chart/JsonWriter.hpp"
+#include "ui/Utf8Text.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -39,6 +40,19 @@ void CountNotes(const std::vector<NoteData>& notes, ChartSummary& summary) {
     }
 }
 
+// File names need not be UTF-8; JSON text must be.
+void Text(JsonWriter& out, const std::string& value) {
+    out.String(ReplaceInvalidUtf8(value));
+}
+
+void OptionalString(JsonWriter& out, const std::optional<std::string>& value) {
+    if (value) {
+        Text(out, *value);
+    } else {
+        out.Null();
+    }
+}
+
 std::string Seconds(double value) {
     char text[64];
     std::snprintf(text, sizeof text, "%.3f s", value);
@@ -58,6 +72,11 @@ ChartSummary Summarize(const Chart& chart) {
         CountNotes(line.notesAbove, summary);
         CountNotes(line.notesBelow, summary);
         summary.tempoGroups += static_cast<int64_t>(line.bpm.size());
+        summary.tempoGroupsLargest =
+            std::max(summary.tempoGroupsLargest, static_cast<int64_t>(line.bpm.size()));
+        const size_t layers = std::max({line.moveXEvents.size(), line.moveYEvents.size(),
+                                        line.rotateEvents.size(), line.alphaEvents.size()});
+        ++summary.layersPerLine[static_cast<int64_t>(layers)];
         events.speed += static_cast<int64_t>(line.speedEvents.size());
         events.moveX += CountLayered(line.moveXEvents);
         events.moveY += CountLayered(line.moveYEvents);
@@ -77,6 +96,12 @@ ChartSummary Summarize(const Chart& chart) {
     return summary;
 }
 
+ChartSummary Summarize(const ChartSource& source) {
+    ChartSummary summary = Summarize(*source.chart);
+    summary.source = source;
+    return summary;
+}
+
 std::string FormatSummaryText(const ChartSummary& s) {
     std::string text;
     auto line = [&text](const std::string& label, const std::string& value) {
@@ -86,36 +111,81 @@ std::string FormatSummaryText(const ChartSummary& s) {
         text += '\n';
     };
     auto n = [](int64_t value) { return std::to_string(value); };
+    if (s.source) {
+        const ChartSource& source = *s.source;
+        if (source.folder) {
+            line("Chart file", source.chartFile);
+        }
+        line("Format",
+             std::string(ChartFormatName(source.detected.format)) + " (rule " + source.detected.rule + ")");
+    }
     line("Version", s.chartVersion.empty() ? "(none)" : s.chartVersion);
     line("Offset", Seconds(s.offset));
     line("Lines", n(s.lines) + (s.linesWithCustomEvents > 0
                                     ? " (" + n(s.linesWithCustomEvents) + " with extended events)"
                                     : std::string()));
+    std::string layers;
+    for (const auto& [count, lines] : s.layersPerLine) {
+        layers +=
+            (layers.empty() ? "" : ", ") + n(count) + " on " + n(lines) + (lines == 1 ? " line" : " lines");
+    }
+    line("Layers per line", layers.empty() ? "(no lines)" : layers);
     line("Notes", n(s.notes) + " (real " + n(s.realNotes) + ", fake " + n(s.fakeNotes) + "; declared " +
                       n(s.declaredNotes) + ")");
     line("Kinds",
          "click " + n(s.click) + ", drag " + n(s.drag) + ", hold " + n(s.hold) + ", flick " + n(s.flick));
-    line("Last note end", Seconds(s.lastNoteEnd));
-    line("Tempo groups", n(s.tempoGroups));
+    line("Duration", Seconds(s.lastNoteEnd) + " (last note end)");
+    line("Tempo groups", n(s.tempoGroups) + " (longest list on one line: " + n(s.tempoGroupsLargest) + ")");
     const EventCounts& e = s.events;
     line("Events", "speed " + n(e.speed) + ", moveX " + n(e.moveX) + ", moveY " + n(e.moveY) + ", rotate " +
                        n(e.rotate) + ", alpha " + n(e.alpha));
     line("Extended events", "scaleX " + n(e.scaleX) + ", scaleY " + n(e.scaleY) + ", color " + n(e.color) +
                                 ", paint " + n(e.paint) + ", text " + n(e.text));
+    if (s.source) {
+        const ChartSource& source = *s.source;
+        line("MD5", source.md5);
+        if (source.namedIllustration) {
+            line("Named illustration", *source.namedIllustration);
+        }
+        if (source.folder) {
+            line("Illustration", source.illustrationFile.value_or("none found"));
+        }
+        if (source.detected.format == ChartFormat::PEC) {
+            line("PEC bad rows", n(static_cast<int64_t>(source.pecBadRows.size())));
+            for (const PECBadRow& row : source.pecBadRows) {
+                text += "  row " + std::to_string(row.row) + ": " + row.Describe() + "\n";
+            }
+        }
+    }
     return text;
 }
 
 std::string FormatSummaryJson(const ChartSummary& s) {
     JsonWriter out;
     out.BeginObject();
+    if (s.source) {
+        out.Key("format");
+        out.String(ChartFormatName(s.source->detected.format));
+        out.Key("rule");
+        out.String(std::string(1, s.source->detected.rule));
+        out.Key("chartFile");
+        Text(out, s.source->chartFile);
+    }
     out.Key("chartVersion");
-    out.String(s.chartVersion);
+    Text(out, s.chartVersion);
     out.Key("offset");
     out.Number(s.offset);
     out.Key("lines");
     out.Int(s.lines);
     out.Key("linesWithCustomEvents");
     out.Int(s.linesWithCustomEvents);
+    out.Key("layersPerLine");
+    out.BeginObject();
+    for (const auto& [count, lines] : s.layersPerLine) {
+        out.Key(std::to_string(count));
+        out.Int(lines);
+    }
+    out.EndObject();
     out.Key("notes");
     out.BeginObject();
     const std::pair<const char*, int64_t> notes[] = {
@@ -133,15 +203,19 @@ std::string FormatSummaryJson(const ChartSummary& s) {
         out.Int(value);
     }
     out.EndObject();
-    out.Key("lastNoteEnd");
     // Two huge finite note times can add up to infinity, which JSON has no word for.
-    if (std::isfinite(s.lastNoteEnd)) {
-        out.Number(s.lastNoteEnd);
-    } else {
-        out.Null();
+    for (const char* key : {"lastNoteEnd", "duration"}) {
+        out.Key(key);
+        if (std::isfinite(s.lastNoteEnd)) {
+            out.Number(s.lastNoteEnd);
+        } else {
+            out.Null();
+        }
     }
     out.Key("tempoGroups");
     out.Int(s.tempoGroups);
+    out.Key("tempoGroupsLargest");
+    out.Int(s.tempoGroupsLargest);
     out.Key("events");
     out.BeginObject();
     const EventCounts& e = s.events;
@@ -155,6 +229,28 @@ std::string FormatSummaryJson(const ChartSummary& s) {
         out.Int(value);
     }
     out.EndObject();
+    if (s.source) {
+        const ChartSource& source = *s.source;
+        out.Key("md5");
+        out.String(source.md5);
+        out.Key("namedIllustration");
+        OptionalString(out, source.namedIllustration);
+        out.Key("illustration");
+        OptionalString(out, source.illustrationFile);
+        out.Key("pecBadRows");
+        out.BeginArray();
+        for (const PECBadRow& row : source.pecBadRows) {
+            out.BeginObject();
+            out.Key("row");
+            out.Int(static_cast<int64_t>(row.row));
+            out.Key("text");
+            Text(out, row.text);
+            out.Key("message");
+            Text(out, row.message);
+            out.EndObject();
+        }
+        out.EndArray();
+    }
     out.EndObject();
     return out.Take();
 }

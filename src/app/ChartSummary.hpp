@@ -1,9 +1,12 @@
-// What `chart info` reports about a chart: counts of lines, notes and events.
+// What `chart info` reports about a chart: where it came from, its format, and counts of lines,
+// layers, notes and events.
 #pragma once
 
+#include "app/ChartSource.hpp"
 #include "chart/Chart.hpp"
 
 #include <cstdint>
+#include <map>
 #include <string>
 
 namespace tovi {
@@ -26,6 +29,8 @@ struct ChartSummary {
     float offset{0};
     int64_t lines{0};
     int64_t linesWithCustomEvents{0};
+    // Lines by their number of event layers (the most of any of the four layered kinds).
+    std::map<int64_t, int64_t> layersPerLine;
     int32_t declaredNotes{0};
     int64_t notes{0};
     int64_t realNotes{0};
@@ -34,13 +39,18 @@ struct ChartSummary {
     int64_t drag{0};
     int64_t hold{0};
     int64_t flick{0};
-    // Latest time + holdTime over all notes; 0 without notes.
+    // Latest time + holdTime over all notes; 0 without notes. This is the chart's duration.
     double lastNoteEnd{0};
+    // Tempo groups of all lines together, and of the longest tempo list of one line.
     int64_t tempoGroups{0};
+    int64_t tempoGroupsLargest{0};
     EventCounts events;
+    // Present when the chart was read from a file or folder.
+    std::optional<ChartSource> source;
 };
 
 ChartSummary Summarize(const Chart& chart);
+ChartSummary Summarize(const ChartSource& source);
 
 // Human-readable lines, one fact per line.
 std::string FormatSummaryText(const ChartSummary& summary);

@@ -1,14 +1,21 @@
 #include "app/CommandLine.hpp"
 
+#include "app/ChartSource.hpp"
 #include "app/ChartSummary.hpp"
+#include "app/ChartValidation.hpp"
 #include "chart/ChartFormatError.hpp"
 #include "chart/ChartReader.hpp"
+#include "chart/ChartWriter.hpp"
 #include "engine/Error.hpp"
 #include "engine/Files.hpp"
 #include "engine/Log.hpp"
 
 #include <CLI/CLI.hpp>
+#include <cerrno>
+#include <cstring>
 #include <exception>
+#include <filesystem>
+#include <fstream>
 #include <ostream>
 #include <string>
 
@@ -20,28 +27,90 @@ namespace tovi {
 namespace {
 
 constexpr const char* kDescription = "ToviPlayer: a chart player for a touch rhythm game.\n"
-                                     "Reads the program's own chart JSON and plays levels from a "
-                                     "resources folder.";
+                                     "Reads charts in four formats (its own JSON, Orvane JSON, PEC "
+                                     "text and RPE JSON) and plays levels from a resources folder.";
 
-struct ChartInfoOptions {
-    std::string file;
+struct ChartOptions {
+    std::string path;
+    bool encrypted{false};
     bool json{false};
+    std::string out;
 };
 
-int RunChartInfo(const ChartInfoOptions& options, std::ostream& out) {
-    Chart chart;
-    try {
-        chart = ChartReader::ReadChart(ReadAllText(options.file));
-    } catch (const ChartFormatError& e) {
-        throw ChartFormatError(options.file + ": " + e.what());
-    }
-    const ChartSummary summary = Summarize(chart);
+int RunChartInfo(const ChartOptions& options, std::ostream& out) {
+    const ChartSummary summary = Summarize(LoadChartSource(options.path, options.encrypted));
     if (options.json) {
         out << FormatSummaryJson(summary) << '\n';
     } else {
-        out << "Chart: " << options.file << '\n' << FormatSummaryText(summary);
+        out << "Chart: " << options.path << '\n' << FormatSummaryText(summary);
     }
     return 0;
+}
+
+// Written next to the target and renamed over it, so a failed write never leaves half a file.
+void WriteFileWhole(const std::string& path, const std::string& text) {
+    const std::string temporary = path + ".part";
+    {
+        std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
+        file << text;
+        file.close();
+        if (!file) {
+            std::error_code ignored;
+            std::filesystem::remove(temporary, ignored);
+            throw FileError("cannot write " + path + ": " + std::strerror(errno));
+        }
+    }
+    std::error_code error;
+    std::filesystem::rename(temporary, path, error);
+    if (error) {
+        std::filesystem::remove(temporary, error);
+        throw FileError("cannot write " + path + ": " + error.message());
+    }
+}
+
+int RunChartConvert(const ChartOptions& options, std::ostream& out, std::ostream& err) {
+    const ChartSource source = LoadChartSource(options.path, options.encrypted);
+    std::string text;
+    try {
+        text = ChartWriter::WriteChart(*source.chart);
+    } catch (const ChartFormatError& e) {
+        throw ChartSourceError(options.path + ": cannot be written in the own format: " + e.what());
+    }
+    if (!(ChartReader::ReadChart(text) == *source.chart)) {
+        throw ChartSourceError(options.path + ": the converted chart does not read back the same");
+    }
+    WriteFileWhole(options.out, text);
+    for (const PECBadRow& row : source.pecBadRows) {
+        err << "row " << row.row << " skipped: " << row.Describe() << '\n';
+    }
+    const std::optional<DetectedFormat> written = DetectChartFormat(text);
+    if (!written || written->format != ChartFormat::Own) {
+        err << "note: " << options.out
+            << " will not be recognised as the own format (it needs a line, and no \"BPMList\" in its "
+               "texts)\n";
+    }
+    out << "Wrote " << options.out << ": own format from " << ChartFormatName(source.detected.format) << ", "
+        << source.chart->judgeLineList.size() << " lines, " << source.chart->numOfNotes << " notes\n";
+    return 0;
+}
+
+int RunChartValidate(const ChartOptions& options, std::ostream& out) {
+    const ChartSource source = LoadChartSource(options.path, options.encrypted);
+    std::vector<std::string> problems;
+    for (const PECBadRow& row : source.pecBadRows) {
+        problems.push_back("row " + std::to_string(row.row) + " skipped: " + row.Describe());
+    }
+    for (std::string& problem : ValidateChart(*source.chart)) {
+        problems.push_back(std::move(problem));
+    }
+    for (const std::string& problem : problems) {
+        out << problem << '\n';
+    }
+    if (problems.empty()) {
+        out << options.path << ": no problems found (" << ChartFormatName(source.detected.format) << ")\n";
+        return 0;
+    }
+    return 1;
 }
 
 } // namespace
@@ -54,11 +123,24 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
     CLI::App* chart = app.add_subcommand("chart", "Inspect chart files");
     chart->require_subcommand(1);
 
-    ChartInfoOptions infoOptions;
-    CLI::App* info =
-        chart->add_subcommand("info", "Print what a chart holds: lines, notes, tempo and events");
-    info->add_option("FILE", infoOptions.file, "Chart file in the program's own JSON format")->required();
-    info->add_flag("--json", infoOptions.json, "Print one JSON object instead of text");
+    constexpr const char* kPathHelp = "Chart file (own, Orvane, PEC or RPE format) or level folder";
+    constexpr const char* kEncryptedHelp = "The chart file holds Base64 AES text under the chart key";
+    ChartOptions options;
+    CLI::App* info = chart->add_subcommand(
+        "info", "Print what a chart holds: format, lines, layers, notes, tempo, events, digest");
+    info->add_option("FILE_OR_LEVEL_DIR", options.path, kPathHelp)->required();
+    info->add_flag("--json", options.json, "Print one JSON object instead of text");
+    info->add_flag("--encrypted", options.encrypted, kEncryptedHelp);
+
+    CLI::App* convert = chart->add_subcommand("convert", "Write a chart in the program's own JSON format");
+    convert->add_option("FILE_OR_LEVEL_DIR", options.path, kPathHelp)->required();
+    convert->add_option("-o,--output", options.out, "The file to write")->required();
+    convert->add_flag("--encrypted", options.encrypted, kEncryptedHelp);
+
+    CLI::App* validate = chart->add_subcommand(
+        "validate", "List what the play scene cannot run, one problem per line; exit code 1 if any");
+    validate->add_option("FILE_OR_LEVEL_DIR", options.path, kPathHelp)->required();
+    validate->add_flag("--encrypted", options.encrypted, kEncryptedHelp);
 
     try {
         app.parse(argc, argv);
@@ -85,7 +167,13 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
 
     try {
         if (info->parsed()) {
-            return RunChartInfo(infoOptions, out);
+            return RunChartInfo(options, out);
+        }
+        if (convert->parsed()) {
+            return RunChartConvert(options, out, err);
+        }
+        if (validate->parsed()) {
+            return RunChartValidate(options, out);
         }
         out << app.help();
         return 0;

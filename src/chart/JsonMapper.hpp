@@ -5,7 +5,8 @@
 // its default, a key that names no field is ignored, and a value of the wrong kind raises
 // ChartFormatError naming its path ("judgeLineList[3].notesAbove[10].time: expected a number").
 // Integer fields take any number, truncated toward zero; boolean fields take true / false or a
-// number (non-zero is true). Writing emits every field in table order, omitting absent optionals.
+// number (non-zero is true). A null item of a list of lists or of optionals stays empty or absent.
+// Writing emits every field in table order, omitting absent optionals.
 #pragma once
 
 #include "chart/ChartFormatError.hpp"
@@ -149,6 +150,12 @@ struct IsVector : std::false_type {};
 template <class T>
 struct IsVector<std::vector<T>> : std::true_type {};
 
+// List items that a null leaves at their default: nested lists (an absent layer) and optionals.
+template <class T>
+struct NullItemIsAbsent : IsVector<T> {};
+template <class T>
+struct NullItemIsAbsent<std::optional<T>> : std::true_type {};
+
 template <class T, size_t... I>
 constexpr auto FieldNames(std::index_sequence<I...>) {
     return std::array<std::string_view, sizeof...(I)>{std::get<I>(Record<T>::fields).name...};
@@ -229,8 +236,9 @@ void Read(const Element& value, std::vector<T>& out, Path& path) {
     for (const Element item : array) {
         path.PushIndex(index++);
         T& slot = out.emplace_back();
-        // A null inside a list of lists is an absent layer: it stays empty.
-        if (!(detail::IsVector<T>::value && item.is_null())) {
+        // A null inside a list of lists is an absent layer: it stays empty; inside a list of
+        // optionals it is an absent item.
+        if (!(detail::NullItemIsAbsent<T>::value && item.is_null())) {
             Read(item, slot, path);
         }
         path.Pop();

@@ -1,6 +1,12 @@
 // The command line end to end: what it prints and the exit codes it returns.
 #include "app/CommandLine.hpp"
 
+#include "chart/ChartReader.hpp"
+#include "engine/Files.hpp"
+#include "play/ChartFormat.hpp"
+#include "play/EncryptChartKey.hpp"
+#include "ui/SecurityUtils.hpp"
+
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -67,7 +73,9 @@ TEST(CommandLine, UsageErrorsFailWithAHint) {
     for (const std::vector<std::string>& args : {std::vector<std::string>{"chart"},
                                                  {"chart", "info"},
                                                  {"bogus"},
-                                                 {"chart", "info", "a", "--nope"}}) {
+                                                 {"chart", "info", "a", "--nope"},
+                                                 {"chart", "convert", "a"},
+                                                 {"chart", "validate"}}) {
         const Outcome outcome = RunTool(args);
         EXPECT_NE(outcome.code, 0);
         EXPECT_NE(outcome.err.find("toviplayer --help"), std::string::npos) << outcome.err;
@@ -81,7 +89,13 @@ TEST(CommandLine, ChartInfoAsText) {
     EXPECT_NE(outcome.out.find("Notes: 8 (real 7, fake 1; declared 8)\n"), std::string::npos) << outcome.out;
     EXPECT_NE(outcome.out.find("Kinds: click 3, drag 2, hold 2, flick 1\n"), std::string::npos)
         << outcome.out;
-    EXPECT_NE(outcome.out.find("Last note end: 5.750 s\n"), std::string::npos) << outcome.out;
+    EXPECT_NE(outcome.out.find("Format: own (rule a)\n"), std::string::npos) << outcome.out;
+    EXPECT_NE(outcome.out.find("Duration: 5.750 s (last note end)\n"), std::string::npos) << outcome.out;
+    EXPECT_NE(outcome.out.find("Layers per line: 1 on 1 line, 2 on 1 line\n"), std::string::npos)
+        << outcome.out;
+    EXPECT_NE(outcome.out.find("MD5: " + SecurityUtils::Md5Sum(ReadAllText(TOVI_SAMPLE_CHART)) + "\n"),
+              std::string::npos)
+        << outcome.out;
     EXPECT_NE(outcome.out.find("Events: speed 3, moveX 2, moveY 2, rotate 2, alpha 2\n"), std::string::npos)
         << outcome.out;
 }
@@ -110,13 +124,19 @@ struct BadInput {
 };
 
 TEST_F(TempFiles, BadChartsFailWithAClearMessage) {
+    const std::string readError = "Chart read error : ChartFormatError: ";
     const BadInput cases[] = {
-        {"empty.json", "", "not valid JSON: the text is empty"},
-        {"text.json", "hello", "not valid JSON: "},
-        {"truncated.json", R"({"judgeLineList":[{"notesAbove":[)", "not valid JSON: "},
-        {"kind.json", R"({"judgeLineList":[{"speedEvents":[{"value":"fast"}]}]})",
-         "judgeLineList[0].speedEvents[0].value: expected a number"},
-        {"huge.json", R"({"numOfNotes":1e20})", "numOfNotes: number out of range"},
+        {"empty.json", "", "Loaded chart is not in a correct format."},
+        {"text.json", "hello", "Loaded chart is not in a correct format."},
+        {"truncated.json", R"({"judgeLineList":[{"alphaEvents":[)", readError + "not valid JSON: "},
+        {"kind.json", R"({"judgeLineList":[{"alphaEvents":[],"speedEvents":[{"value":"fast"}]}]})",
+         readError + "judgeLineList[0].speedEvents[0].value: expected a number"},
+        {"huge.json", R"({"alphaEvents":0,"numOfNotes":1e20})",
+         readError + "numOfNotes: number out of range"},
+        {"orvane.json", R"({"judgeLineDisappearEvents":0,"judgeLineList":{}})",
+         readError + "judgeLineList: expected an array"},
+        {"rpe.json", R"({"BPMList":[{"bpm":0}],"META":{}})", readError + "BPMList[0].bpm: a tempo of 0"},
+        {"pec.pec", "0\nbp 0 x\n#&", readError + "tempo row 2: field 2 \"x\" is not a number"},
     };
     for (const BadInput& c : cases) {
         const std::string path = Write(c.name, c.content);
@@ -132,26 +152,162 @@ TEST_F(TempFiles, MissingFilesAndFoldersFail) {
     EXPECT_EQ(missing.code, 1);
     EXPECT_NE(missing.err.find("No such file"), std::string::npos) << missing.err;
 
+    // A folder is a level folder; this one holds no chart.
     const Outcome folder = RunTool({"chart", "info", dir_.string()});
     EXPECT_EQ(folder.code, 1);
-    EXPECT_NE(folder.err.find("it is a folder"), std::string::npos) << folder.err;
+    EXPECT_NE(folder.err.find("Chart read error : FileError: no chart file"), std::string::npos)
+        << folder.err;
 }
 
 TEST_F(TempFiles, ReadsTextWithAByteOrderMark) {
-    const std::string utf8 = Write("bom8.json", "\xEF\xBB\xBF{\"chartVersion\":\"bom\"}");
+    const std::string utf8 = Write("bom8.json", "\xEF\xBB\xBF{\"chartVersion\":\"bom\",\"alphaEvents\":0}");
     const Outcome outcome = RunTool({"chart", "info", utf8, "--json"});
     EXPECT_EQ(outcome.code, 0) << outcome.err;
     EXPECT_NE(outcome.out.find("\"chartVersion\":\"bom\""), std::string::npos);
 
     // The same object in UTF-16 little-endian.
     std::string utf16 = "\xFF\xFE";
-    for (const char c : std::string("{\"chartVersion\":\"le\"}")) {
+    for (const char c : std::string("{\"chartVersion\":\"le\",\"alphaEvents\":0}")) {
         utf16 += c;
         utf16 += '\0';
     }
     const Outcome wide = RunTool({"chart", "info", Write("bom16.json", utf16), "--json"});
     EXPECT_EQ(wide.code, 0) << wide.err;
     EXPECT_NE(wide.out.find("\"chartVersion\":\"le\""), std::string::npos);
+}
+
+std::string ChartFixture(const std::string& name) {
+    return std::string(TOVI_CHART_FIXTURES) + "/" + name;
+}
+
+std::string PlayFixture(const std::string& name) {
+    return std::string(TOVI_PLAY_FIXTURES) + "/" + name;
+}
+
+TEST_F(TempFiles, InfoOnALevelFolder) {
+    std::filesystem::create_directories(dir_ / "level");
+    std::filesystem::copy_file(PlayFixture("level_chart.pec"), dir_ / "level" / "chart.pec");
+    std::filesystem::copy_file(PlayFixture("images/pixels.png"), dir_ / "level" / "bg.png");
+    const std::string level = (dir_ / "level").string();
+
+    const Outcome text = RunTool({"chart", "info", level});
+    ASSERT_EQ(text.code, 0) << text.err;
+    for (const std::string& expected : {
+             "Chart file: " + level + "/chart.pec\n",
+             std::string("Format: PEC (rule c)\n"),
+             std::string("Version: PEC\n"),
+             std::string("Lines: 2\n"),
+             "MD5: " + SecurityUtils::Md5Sum(ReadAllText(PlayFixture("level_chart.pec"))) + "\n",
+             "Illustration: " + level + "/bg.png\n",
+             std::string("PEC bad rows: 1\n  row 9: Read error at line : cv 0 x 1,Ex : field 2 \"x\" is not "
+                         "a number\n"),
+         }) {
+        EXPECT_NE(text.out.find(expected), std::string::npos) << expected << "\nin:\n" << text.out;
+    }
+
+    const Outcome json = RunTool({"chart", "info", level + "/", "--json"});
+    ASSERT_EQ(json.code, 0) << json.err;
+    simdjson::dom::parser parser;
+    simdjson::dom::element root;
+    ASSERT_EQ(parser.parse(json.out).get(root), simdjson::SUCCESS) << json.out;
+    EXPECT_EQ(std::string_view(root["format"]), "PEC");
+    EXPECT_EQ(std::string_view(root["rule"]), "c");
+    EXPECT_EQ(std::string_view(root["illustration"]), level + "/bg.png");
+    EXPECT_EQ(int64_t(root["pecBadRows"].at(0)["row"]), 9);
+    EXPECT_EQ(int64_t(root["layersPerLine"]["1"]), 2);
+}
+
+TEST(CommandLine, InfoOnAnRpeFile) {
+    const Outcome outcome = RunTool({"chart", "info", ChartFixture("basic_rpe.json"), "--json"});
+    ASSERT_EQ(outcome.code, 0) << outcome.err;
+    simdjson::dom::parser parser;
+    simdjson::dom::element root;
+    ASSERT_EQ(parser.parse(outcome.out).get(root), simdjson::SUCCESS) << outcome.out;
+    EXPECT_EQ(std::string_view(root["format"]), "RPE");
+    EXPECT_EQ(std::string_view(root["rule"]), "d");
+    EXPECT_EQ(std::string_view(root["namedIllustration"]), "bg.jpg");
+    EXPECT_TRUE(root["illustration"].is_null()) << "a file alone has no illustration search";
+    EXPECT_EQ(int64_t(root["layersPerLine"]["3"]), 1);
+    EXPECT_EQ(int64_t(root["notes"]["total"]), 4);
+    EXPECT_EQ(int64_t(root["tempoGroupsLargest"]), 2);
+    EXPECT_EQ(std::string_view(root["md5"]),
+              SecurityUtils::Md5Sum(ReadAllText(ChartFixture("basic_rpe.json"))));
+}
+
+TEST_F(TempFiles, ConvertWritesTheOwnFormatReadingBackTheSame) {
+    for (const std::string& source : {ChartFixture("orvane_v3.json"), ChartFixture("basic.pec"),
+                                      ChartFixture("basic_rpe.json"), std::string(TOVI_SAMPLE_CHART)}) {
+        const std::string out = (dir_ / "converted.json").string();
+        const Outcome outcome = RunTool({"chart", "convert", source, "-o", out});
+        ASSERT_EQ(outcome.code, 0) << source << ": " << outcome.err;
+        EXPECT_NE(outcome.out.find("Wrote " + out), std::string::npos) << outcome.out;
+        const std::string written = ReadAllText(out);
+        EXPECT_EQ(DetectChartFormat(written)->format, ChartFormat::Own) << source;
+        const std::string folder = std::filesystem::path(source).parent_path().string();
+        EXPECT_EQ(ChartReader::ReadChart(written),
+                  ReadChartText(ReadAllText(source), folder, std::nullopt).chart)
+            << source;
+        EXPECT_FALSE(std::filesystem::exists(out + ".part"));
+    }
+}
+
+TEST_F(TempFiles, ConvertFailuresLeaveNoFile) {
+    const std::string out = (dir_ / "never.json").string();
+    const Outcome bad = RunTool({"chart", "convert", Write("bad.json", "nothing"), "-o", out});
+    EXPECT_EQ(bad.code, 1);
+    EXPECT_NE(bad.err.find("Loaded chart is not in a correct format."), std::string::npos) << bad.err;
+    EXPECT_FALSE(std::filesystem::exists(out));
+
+    const Outcome unwritable =
+        RunTool({"chart", "convert", TOVI_SAMPLE_CHART, "-o", (dir_ / "no" / "such" / "dir.json").string()});
+    EXPECT_EQ(unwritable.code, 1);
+    EXPECT_NE(unwritable.err.find("cannot write"), std::string::npos) << unwritable.err;
+
+    // A chart with no lines writes, with a note that the level loader will not recognise it.
+    const Outcome empty = RunTool({"chart", "convert", Write("empty.pec", "0\nbp 0 120\n#&"), "-o", out});
+    EXPECT_EQ(empty.code, 0) << empty.err;
+}
+
+TEST_F(TempFiles, ValidateListsWhatThePlaySceneCannotRun) {
+    const Outcome good = RunTool({"chart", "validate", TOVI_SAMPLE_CHART});
+    EXPECT_EQ(good.code, 0) << good.out;
+    EXPECT_NE(good.out.find("no problems found (own)"), std::string::npos) << good.out;
+
+    const std::string own = Write("problems.json", R"({"numOfNotes":3,"judgeLineList":[
+        {"bpm":[],"notesAbove":[{"time":1}],"alphaEvents":[[],[],[],[],[]],
+         "moveXEvents":[[{"startTime":2},{"startTime":1}]]},
+        {"bpm":[{"bpm":0}],"speedEvents":[{"startTime":0,"endTime":1},{"startTime":-1,"endTime":0}]}]})");
+    const Outcome problems = RunTool({"chart", "validate", own});
+    EXPECT_EQ(problems.code, 1);
+    EXPECT_EQ(problems.out,
+              "numOfNotes is 3 but the lines hold 1 notes\n"
+              "line 0: no tempo group\n"
+              "line 0: 1 notes but no speed event\n"
+              "line 0: moveX layer 0 event 1 starts at 1 s, before the event ahead of it (2 s)\n"
+              "line 0: alpha has 5 layers; the play scene sums at most 4\n"
+              "line 1: tempo group 0 has a tempo of 0\n"
+              "line 1: speed event 1 starts at -1 s, before the event ahead of it (0 s)\n");
+
+    // What the RPE reader reads but the play scene cannot run, and the rows PEC skipped.
+    const Outcome rpe = RunTool({"chart", "validate", ChartFixture("basic_rpe.json")});
+    EXPECT_EQ(rpe.code, 1);
+    EXPECT_EQ(rpe.out, "line 1: 1 notes but no speed event\n");
+    const Outcome pec = RunTool({"chart", "validate", PlayFixture("level_chart.pec")});
+    EXPECT_EQ(pec.code, 1);
+    EXPECT_EQ(pec.out, "row 9 skipped: Read error at line : cv 0 x 1,Ex : field 2 \"x\" is not a number\n");
+}
+
+TEST_F(TempFiles, EncryptedCharts) {
+    const std::string sealed =
+        Write("sealed.bytes", SecurityUtils::AESEncrypt(ReadAllText(TOVI_SAMPLE_CHART), EncryptChartKey()));
+    const Outcome plain = RunTool({"chart", "info", sealed});
+    EXPECT_EQ(plain.code, 1);
+    const Outcome opened = RunTool({"chart", "info", sealed, "--encrypted"});
+    EXPECT_EQ(opened.code, 0) << opened.err;
+    EXPECT_NE(opened.out.find("Version: ToviPlayer sample 1\n"), std::string::npos) << opened.out;
+    const Outcome wrong = RunTool({"chart", "info", TOVI_SAMPLE_CHART, "--encrypted"});
+    EXPECT_EQ(wrong.code, 1);
+    EXPECT_NE(wrong.err.find("cannot decrypt: not Base64"), std::string::npos) << wrong.err;
 }
 
 } // namespace

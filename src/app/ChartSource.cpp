@@ -1,0 +1,89 @@
+#include "app/ChartSource.hpp"
+
+#include "engine/Files.hpp"
+#include "play/EncryptChartKey.hpp"
+#include "play/LevelReading.hpp"
+#include "ui/SecurityUtils.hpp"
+#include "ui/Utf8Text.hpp"
+
+#include <filesystem>
+#include <system_error>
+
+namespace tovi {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string StripTrailingSeparators(std::string path) {
+    while (path.size() > 1 && path.back() == '/') {
+        path.pop_back();
+    }
+    return path;
+}
+
+ChartSource LoadFolder(const std::string& path, bool encrypted) {
+    LevelInfo info;
+    info.ResourcesPath = StripTrailingSeparators(path);
+    info.EncryptedChart = encrypted;
+    LevelReadDetails details;
+    try {
+        ReadLevelFolder(info, &details);
+    } catch (const LevelLoadError& e) {
+        throw ChartSourceError(path + ": " +
+                               e.PlayerMessage().value_or(std::string("cannot load the level: ") + e.what()));
+    }
+    ChartSource source;
+    source.path = path;
+    source.folder = true;
+    source.chartFile = details.chartFile;
+    source.detected = details.detected;
+    source.chart = info.Chart;
+    source.md5 = info.levelMd5;
+    source.pecBadRows = std::move(details.pecBadRows);
+    source.namedIllustration = details.namedIllustration;
+    source.illustrationFile = details.illustrationFile;
+    return source;
+}
+
+ChartSource LoadFile(const std::string& path, bool encrypted) {
+    std::string text = ReplaceInvalidUtf8(ReadAllText(path));
+    if (encrypted) {
+        try {
+            text = DecodeText(SecurityUtils::AESDecrypt(text, EncryptChartKey()));
+        } catch (const CryptoError& e) {
+            throw ChartSourceError(path + ": cannot decrypt: " + e.what());
+        }
+    }
+    std::string folder = fs::path(path).parent_path().string();
+    if (folder.empty()) {
+        folder = ".";
+    }
+    ChartSource source;
+    source.path = path;
+    source.chartFile = path;
+    try {
+        ChartTextRead read = ReadChartText(text, folder, std::nullopt);
+        source.detected = read.detected;
+        source.chart = std::make_shared<const Chart>(std::move(read.chart));
+        source.pecBadRows = std::move(read.pecBadRows);
+        source.namedIllustration = std::move(read.namedIllustration);
+    } catch (const NotAChartError& e) {
+        throw ChartSourceError(path + ": " + e.what());
+    } catch (const Error& e) {
+        throw ChartSourceError(path + ": Chart read error : " + e.Describe());
+    }
+    source.md5 = SecurityUtils::Md5Sum(text);
+    return source;
+}
+
+} // namespace
+
+ChartSource LoadChartSource(const std::string& path, bool encrypted) {
+    std::error_code error;
+    if (fs::is_directory(path, error)) {
+        return LoadFolder(path, encrypted);
+    }
+    return LoadFile(path, encrypted);
+}
+
+} // namespace tovi

@@ -1,0 +1,40 @@
+#include "chart/FolderPath.hpp"
+
+#include "engine/Log.hpp"
+
+#include <filesystem>
+
+namespace tovi {
+
+bool StaysInsideFolder(std::string_view name) {
+    const std::filesystem::path path(name);
+    if (path.has_root_path()) {
+        return false;
+    }
+    int depth = 0;
+    for (const std::filesystem::path& part : path) {
+        if (part == "..") {
+            if (--depth < 0) {
+                return false;
+            }
+        } else if (part != "." && !part.empty()) {
+            ++depth;
+        }
+    }
+    return true;
+}
+
+std::optional<std::string> PathInsideFolder(std::string_view folder, std::string_view separator,
+                                            std::string_view name, std::string_view what) {
+    if (!StaysInsideFolder(name)) {
+        Log::Warning(std::string(what) + " \"" + std::string(name) +
+                     "\" is outside the level folder and is not used");
+        return std::nullopt;
+    }
+    std::string path(folder);
+    path += separator;
+    path += name;
+    return path;
+}
+
+} // namespace tovi

@@ -1,0 +1,57 @@
+// Which of the four chart formats a chart text is, told by four substring rules tried in order,
+// and reading a text through the matching reader.
+#pragma once
+
+#include "chart/Chart.hpp"
+#include "chart/PECChartReader.hpp"
+#include "engine/Error.hpp"
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tovi {
+
+enum class ChartFormat { Own, Orvane, PEC, RPE };
+
+struct DetectedFormat {
+    ChartFormat format{ChartFormat::Own};
+    // 'a' own ("alphaEvents" and not "BPMList"), 'b' Orvane ("judgeLineDisappearEvents"),
+    // 'c' PEC ("bp", "#" and "&"), 'd' RPE ("BPMList" and "META").
+    char rule{'a'};
+
+    bool operator==(const DetectedFormat&) const = default;
+};
+
+// "own", "Orvane", "PEC" or "RPE".
+std::string_view ChartFormatName(ChartFormat format);
+
+// The first rule the text matches, or nothing. The tests are plain, case-sensitive substring
+// tests on the whole text.
+std::optional<DetectedFormat> DetectChartFormat(std::string_view text);
+
+// A text that no rule matches.
+class NotAChartError final : public Error {
+public:
+    NotAChartError() : Error("Loaded chart is not in a correct format.") {}
+    std::string_view Kind() const noexcept override { return "NotAChartError"; }
+};
+
+struct ChartTextRead {
+    DetectedFormat detected;
+    Chart chart;
+    // The rows the PEC reader skipped.
+    std::vector<PECBadRow> pecBadRows;
+    // The illustration file name an RPE chart names, if it names one.
+    std::optional<std::string> namedIllustration;
+};
+
+// Detects the format and reads the text with its reader; resPath and lineCsv go to the readers
+// that use them. Raises NotAChartError when no rule matches and the reader's error when it fails.
+ChartTextRead ReadChartText(std::string_view text, const std::optional<std::string>& resPath,
+                            const std::optional<std::string>& lineCsv,
+                            const std::function<void(const PECBadRow&)>& onBadRow = {});
+
+} // namespace tovi

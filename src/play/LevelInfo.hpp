@@ -1,0 +1,54 @@
+// The level record: what the play scene, the pause menu, the result screen and the debug overlay
+// read about the level being played. Filled by level reading (LevelReading.hpp) from a level
+// folder or from a built-in level.
+#pragma once
+
+#include "chart/Chart.hpp"
+#include "engine/Sprite.hpp"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tovi {
+
+// The decoded music of a built-in level; owned by the audio engine.
+class AudioClip;
+
+class LevelInfo {
+public:
+    enum class HarderLV : int32_t { EZ = 0, HD = 1, IN = 2, AT = 3, SP = 4 };
+
+    // "EZ", "HD", "IN", "AT" or "SP": the difficulty text is this + "  Lv." + the level number.
+    static std::string_view HarderName(HarderLV lv);
+
+    // The image file as a sprite of the whole picture, pivot at the centre, 100 pixels per unit.
+    // Raises FileError when the file cannot be read and ImageError when it is not an image.
+    static std::shared_ptr<const Sprite> GetSprite(const std::string& path);
+
+    // The level folder (no trailing separator); absent for a built-in level.
+    std::optional<std::string> ResourcesPath;
+    // The chart file's text as UTF-8, decrypted when the level was encrypted.
+    std::optional<std::string> chart;
+    // The chart read from `chart`; absent until reading succeeds.
+    std::shared_ptr<const tovi::Chart> Chart;
+    // The music of a built-in level; absent for a folder level (the play scene loads the file).
+    std::shared_ptr<AudioClip> music;
+    std::shared_ptr<const Sprite> illustration;
+    // The play background; the same sprite as `illustration`.
+    std::shared_ptr<const Sprite> illustrationBlur;
+    std::string musicName;
+    // Two comma-separated descriptive fields from the folder name.
+    std::string levelInfo{"Unknown,Unknown"};
+    HarderLV levelHarderLv{HarderLV::EZ};
+    // The level number from the folder name; -1 when it gives none.
+    int32_t levelHarder{-1};
+    // MD5 of `chart` as 32 lowercase hex digits: the chart's identity for stored best scores.
+    std::string levelMd5;
+    // The chart file holds encrypted text; cleared once decrypted.
+    bool EncryptedChart{false};
+};
+
+} // namespace tovi

@@ -1,0 +1,262 @@
+#include "play/LevelReading.hpp"
+
+#include "chart/FolderPath.hpp"
+#include "chart/OrvaneChartReader.hpp"
+#include "chart/RPEChartReader.hpp"
+#include "engine/Files.hpp"
+#include "engine/Log.hpp"
+#include "play/EncryptChartKey.hpp"
+#include "ui/SecurityUtils.hpp"
+#include "ui/ShortMessage.hpp"
+#include "ui/Utf8Text.hpp"
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+namespace tovi {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string_view TrimSpace(std::string_view text) {
+    constexpr std::string_view space = " \t\r\n\v\f";
+    const size_t first = text.find_first_not_of(space);
+    if (first == std::string_view::npos) {
+        return {};
+    }
+    return text.substr(first, text.find_last_not_of(space) - first + 1);
+}
+
+std::string Lower(std::string_view text) {
+    std::string out(text);
+    std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) {
+        return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    });
+    return out;
+}
+
+bool EndsWithAny(std::string_view text, std::initializer_list<std::string_view> endings) {
+    return std::any_of(endings.begin(), endings.end(), [&](std::string_view e) { return text.ends_with(e); });
+}
+
+struct FolderFile {
+    // The full path, as the listing gives it.
+    std::string path;
+    std::string name;
+    // Trimmed and lowercased, for the extension tests.
+    std::string key;
+};
+
+// The files directly in the folder, in the order the file system lists them.
+std::vector<FolderFile> ListFiles(const std::string& folder) {
+    std::vector<FolderFile> files;
+    std::error_code error;
+    fs::directory_iterator it(folder, error);
+    if (error) {
+        throw FileError("cannot list " + folder + ": " + error.message());
+    }
+    for (const fs::directory_entry& entry : it) {
+        std::error_code kind;
+        if (!entry.is_regular_file(kind)) {
+            continue;
+        }
+        FolderFile file;
+        file.path = entry.path().string();
+        file.name = entry.path().filename().string();
+        file.key = Lower(TrimSpace(file.path));
+        files.push_back(std::move(file));
+    }
+    return files;
+}
+
+std::string ReadText(const std::string& path) {
+    return ReplaceInvalidUtf8(ReadAllText(path));
+}
+
+[[noreturn]] void FailQuietly(const std::string& cause) {
+    throw LevelLoadError(std::nullopt, cause);
+}
+
+[[noreturn]] void FailReading(const std::string& description) {
+    throw LevelLoadError("Chart read error : " + description, "Chart read error : " + description);
+}
+
+// Runs a step whose failures the player is not told about.
+template <class Step>
+auto Quietly(Step step) -> decltype(step()) {
+    try {
+        return step();
+    } catch (const LevelLoadError&) {
+        throw;
+    } catch (const Error& e) {
+        FailQuietly(e.Describe());
+    } catch (const std::exception& e) {
+        FailQuietly(e.what());
+    }
+}
+
+ChartTextRead ReadWithPlayerMessages(std::string_view text, const std::optional<std::string>& resPath,
+                                     const std::optional<std::string>& lineCsv) {
+    try {
+        return ReadChartText(text, resPath, lineCsv,
+                             [](const PECBadRow& row) { Utils::AndroidToastStringShow(row.Describe()); });
+    } catch (const NotAChartError& e) {
+        throw LevelLoadError(std::string(e.what()), e.what());
+    } catch (const Error& e) {
+        FailReading(e.Describe());
+    } catch (const std::exception& e) {
+        FailReading(e.what());
+    }
+}
+
+// The line-picture names of the line file: the third field of every row that mentions ".pec".
+std::vector<std::string> LineTextures(const std::string& lineCsv) {
+    std::vector<std::string> textures;
+    size_t start = 0;
+    while (start <= lineCsv.size()) {
+        const size_t end = std::min(lineCsv.find('\n', start), lineCsv.size());
+        const std::string_view row(lineCsv.data() + start, end - start);
+        start = end + 1;
+        if (row.empty() || row.find(".pec") == std::string_view::npos) {
+            continue;
+        }
+        size_t fieldStart = 0;
+        for (int field = 0; field < 2; ++field) {
+            const size_t comma = row.find(',', fieldStart);
+            if (comma == std::string_view::npos) {
+                throw FileError("line file row \"" + std::string(row) + "\" has fewer than three fields");
+            }
+            fieldStart = comma + 1;
+        }
+        const std::string_view rest = row.substr(fieldStart);
+        textures.emplace_back(rest.substr(0, rest.find(',')));
+    }
+    return textures;
+}
+
+bool FileExists(const std::string& path) {
+    std::error_code error;
+    return fs::exists(path, error);
+}
+
+std::optional<std::string> FindIllustration(const std::string& folder, const std::vector<FolderFile>& files,
+                                            const std::vector<std::string>& textures,
+                                            const std::optional<std::string>& named) {
+    const std::string fixed = folder + "//Illustration.png";
+    if (FileExists(fixed)) {
+        return fixed;
+    }
+    if (!named) {
+        for (const FolderFile& file : files) {
+            if (!EndsWithAny(file.key, {".png", ".jpg", ".jpeg", ".bmp"})) {
+                continue;
+            }
+            const bool lineTexture = std::any_of(textures.begin(), textures.end(), [&](const std::string& t) {
+                return file.name.find(t) != std::string::npos;
+            });
+            if (!lineTexture) {
+                return file.path;
+            }
+        }
+        return std::nullopt;
+    }
+    const std::optional<std::string> path = PathInsideFolder(folder, "//", *named, "Illustration");
+    if (path && FileExists(*path)) {
+        return path;
+    }
+    return std::nullopt;
+}
+
+void Digest(LevelInfo& info) {
+    info.levelMd5 = SecurityUtils::Md5Sum(info.chart.value_or(""));
+}
+
+} // namespace
+
+void ReadLevelFolder(LevelInfo& info, LevelReadDetails* details) {
+    LevelReadDetails local;
+    LevelReadDetails& found = details ? *details : local;
+    if (!info.ResourcesPath) {
+        FailQuietly("the level has no folder");
+    }
+    const std::string& folder = *info.ResourcesPath;
+    const std::vector<FolderFile> files = Quietly([&] { return ListFiles(folder); });
+
+    const auto chartFile = std::find_if(files.begin(), files.end(), [](const FolderFile& file) {
+        return EndsWithAny(file.key, {".json", ".pec", ".bytes"});
+    });
+    if (chartFile != files.end()) {
+        info.chart = Quietly([&] { return ReadText(chartFile->path); });
+        found.chartFile = chartFile->path;
+        Log::Info("Find chart file : " + chartFile->path);
+    }
+
+    // Only the file's own name is tested, so a folder path that happens to hold "line.csv" does
+    // not make every file the line file.
+    std::optional<std::string> lineCsv;
+    std::vector<std::string> textures;
+    const auto lineFile = std::find_if(files.begin(), files.end(), [](const FolderFile& file) {
+        return Lower(TrimSpace(file.name)).find("line.csv") != std::string::npos;
+    });
+    if (lineFile != files.end()) {
+        lineCsv = Quietly([&] { return ReadText(lineFile->path); });
+        textures = Quietly([&] { return LineTextures(*lineCsv); });
+        found.lineFile = lineFile->path;
+    }
+
+    if (info.EncryptedChart && info.chart) {
+        info.chart = Quietly([&] {
+            const std::string plain = SecurityUtils::AESDecrypt(TrimSpace(*info.chart), EncryptChartKey());
+            return DecodeText(plain);
+        });
+        info.EncryptedChart = false;
+    }
+
+    if (!info.chart) {
+        FailReading("FileError: no chart file (ending .json, .pec or .bytes) in " + folder);
+    }
+    ChartTextRead read = ReadWithPlayerMessages(*info.chart, info.ResourcesPath, lineCsv);
+    found.detected = read.detected;
+    found.pecBadRows = std::move(read.pecBadRows);
+    found.namedIllustration = read.namedIllustration;
+
+    Digest(info);
+    info.Chart = std::make_shared<const Chart>(std::move(read.chart));
+
+    found.illustrationFile = FindIllustration(folder, files, textures, read.namedIllustration);
+    if (found.illustrationFile) {
+        info.illustration = Quietly([&] { return LevelInfo::GetSprite(*found.illustrationFile); });
+        info.illustrationBlur = info.illustration;
+    }
+}
+
+void ReadBuiltinLevel(LevelInfo& info, std::string_view type) {
+    const std::string kind = Lower(type);
+    const std::string text = info.chart.value_or("");
+    std::optional<Chart> chart;
+    try {
+        if (kind == "tovi") {
+            chart = OrvaneChartReader::ReadOrvaneChart(text);
+        } else if (kind == "pec") {
+            PECReadHooks hooks;
+            hooks.onBadRow = [](const PECBadRow& row) { Utils::AndroidToastStringShow(row.Describe()); };
+            chart = PECChartReader::ReadPECChart(text, std::nullopt, std::nullopt, hooks);
+        } else if (kind == "rpe") {
+            std::optional<std::string> ignored;
+            chart = RPEChartReader::ReadRPEChart(text, std::nullopt, ignored);
+        }
+    } catch (const Error& e) {
+        FailReading(e.Describe());
+    } catch (const std::exception& e) {
+        FailReading(e.what());
+    }
+    Digest(info);
+    if (chart) {
+        info.Chart = std::make_shared<const Chart>(std::move(*chart));
+    } else {
+        Log::Warning("Built-in level type \"" + std::string(type) + "\" is not tovi, pec or rpe: no chart");
+    }
+}
+
+} // namespace tovi

@@ -1,0 +1,53 @@
+// Reading a level into its record: from a level folder (find the chart file and the line file,
+// decrypt when asked, detect the format, read, take the digest, find the illustration) or from a
+// built-in level's text and type. Loading the play scene afterwards is the caller's step.
+#pragma once
+
+#include "engine/Error.hpp"
+#include "play/ChartFormat.hpp"
+#include "play/LevelInfo.hpp"
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tovi {
+
+// A level that cannot be played. PlayerMessage() is the short message to show ("Loaded chart is
+// not in a correct format." or "Chart read error : " + the cause's kind and message); for the
+// failures the player is not told about (a folder or file that cannot be read, text that does
+// not decrypt, a bad line file, an illustration that cannot be read) it is absent. Either way
+// the caller returns to the menu; what() always describes the cause, for the log.
+class LevelLoadError final : public Error {
+public:
+    LevelLoadError(std::optional<std::string> playerMessage, const std::string& cause)
+        : Error(cause), playerMessage_(std::move(playerMessage)) {}
+
+    std::string_view Kind() const noexcept override { return "LevelLoadError"; }
+    const std::optional<std::string>& PlayerMessage() const { return playerMessage_; }
+
+private:
+    std::optional<std::string> playerMessage_;
+};
+
+// What a folder read found beyond the record's fields, for the chart tool.
+struct LevelReadDetails {
+    std::string chartFile;
+    std::optional<std::string> lineFile;
+    DetectedFormat detected;
+    std::vector<PECBadRow> pecBadRows;
+    std::optional<std::string> namedIllustration;
+    std::optional<std::string> illustrationFile;
+};
+
+// Reads the folder info.ResourcesPath into `info` (chart, Chart, levelMd5, illustration,
+// illustrationBlur; EncryptedChart is cleared once decrypted). Each row the PEC reader skips is
+// shown as a short message. Raises LevelLoadError.
+void ReadLevelFolder(LevelInfo& info, LevelReadDetails* details = nullptr);
+
+// Reads info.chart, a built-in level's text, by its type: "tovi" (Orvane), "pec" or "rpe", in
+// any case. Another type leaves info.Chart absent. Raises LevelLoadError when the reader fails.
+void ReadBuiltinLevel(LevelInfo& info, std::string_view type);
+
+} // namespace tovi

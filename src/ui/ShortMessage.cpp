@@ -1,0 +1,40 @@
+#include "ui/ShortMessage.hpp"
+
+#include "engine/Log.hpp"
+
+#include <mutex>
+#include <utility>
+
+namespace tovi::Utils {
+namespace {
+
+struct HookState {
+    std::mutex lock;
+    ShortMessageHook hook;
+};
+
+HookState& State() {
+    static HookState state;
+    return state;
+}
+
+} // namespace
+
+void AndroidToastStringShow(std::string_view message) {
+    Log::Info(message);
+    ShortMessageHook hook;
+    {
+        std::lock_guard guard(State().lock);
+        hook = State().hook;
+    }
+    if (hook) {
+        hook(message);
+    }
+}
+
+ShortMessageHook SetShortMessageHook(ShortMessageHook hook) {
+    std::lock_guard guard(State().lock);
+    return std::exchange(State().hook, std::move(hook));
+}
+
+} // namespace tovi::Utils
