@@ -50,7 +50,11 @@ ScrollDistance::ScrollDistance(std::vector<SpeedEvent> speeds) : speeds_(std::mo
             (k > 0 && speeds_[k - 1].startTime > e.startTime)) {
             disjoint_ = false;
         }
+        if (k + 1 < speeds_.size() && e.endTime != speeds_[k + 1].startTime) {
+            regular_ = false;
+        }
     }
+    regular_ = regular_ && disjoint_;
 }
 
 void ScrollDistance::SetNow(double now) {
@@ -124,6 +128,46 @@ float ScrollDistance::HoldArea(double start, double end) const {
         return static_cast<float>(part(speeds_[a]));
     }
     return static_cast<float>(part(speeds_[a]) + Whole(a + 1, b - 1) + part(speeds_[b - 1]));
+}
+
+} // namespace tovi
+
+namespace tovi {
+
+float ScrollDistance::SpeedAt(double now) const {
+    if (!disjoint_) {
+        for (const SpeedEvent& e : speeds_) {
+            if (static_cast<double>(e.startTime) < now && now < static_cast<double>(e.endTime)) {
+                return e.value;
+            }
+        }
+        return 0;
+    }
+    // Disjoint events: only the last one starting before now can hold it.
+    const auto it = std::partition_point(speeds_.begin(), speeds_.end(), [now](const SpeedEvent& e) {
+        return static_cast<double>(e.startTime) < now;
+    });
+    if (it == speeds_.begin()) {
+        return 0;
+    }
+    const SpeedEvent& e = *(it - 1);
+    return now < static_cast<double>(e.endTime) ? e.value : 0;
+}
+
+double ScrollDistance::Floor(double time) const {
+    if (speeds_.empty()) {
+        return 0;
+    }
+    const size_t visited = CountStartedBy(time);
+    if (visited == 0) {
+        const SpeedEvent& first = speeds_.front();
+        return 0.5 * ((time - first.startTime) * first.value) + 0.5 * (first.startTime * first.value);
+    }
+    const SpeedEvent& last = speeds_[visited - 1];
+    // Area up to the first event's start counts as the first speed taken backwards to 0.
+    const SpeedEvent& first = speeds_.front();
+    const double before = static_cast<double>(first.startTime) * first.value;
+    return 0.5 * (before + prefix_[visited] - (last.endTime - time) * last.value);
 }
 
 } // namespace tovi

@@ -36,6 +36,19 @@ public:
     // HoldAreaByWalk(speeds, now, start, end) for the now last set, within float rounding.
     float HoldArea(double start, double end) const;
 
+    // The value of the first speed event, in list order, with startTime < now < endTime; 0 when
+    // none holds now (so exactly on a boundary).
+    float SpeedAt(double now) const;
+
+    // Half the area under the curve from 0 to `time`, continued past the ends like Distance.
+    // On a regular line Distance(time) = Floor(time) - Floor(now) for every time from now on, so
+    // the floor orders notes by how far they are from the line.
+    double Floor(double time) const;
+
+    // The speed events are disjoint, in order and touching end to start, as the readers write
+    // them; only then does Floor stand in for Distance.
+    bool regular() const { return regular_; }
+
 private:
     // Number of events whose start is at or before `time` (double comparison).
     size_t CountStartedBy(double time) const;
@@ -47,6 +60,7 @@ private:
     std::vector<double> prefix_;
     // Events that overlap one another (or run backwards) fall back to the walk.
     bool disjoint_{true};
+    bool regular_{true};
     double now_{0};
     float nowF_{0};
     // Number of events whose start lies before nowF_ (float comparison); moves with SetNow.
