@@ -2,6 +2,9 @@
 
 #include "app/ChartSource.hpp"
 #include "app/ChartSummary.hpp"
+#include "app/PlayCommand.hpp"
+#include "engine/prefs/Prefs.hpp"
+#include "play/EncryptChartKey.hpp"
 #include "app/ChartValidation.hpp"
 #include "chart/ChartFormatError.hpp"
 #include "chart/ChartReader.hpp"
@@ -142,6 +145,19 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
     validate->add_option("FILE_OR_LEVEL_DIR", options.path, kPathHelp)->required();
     validate->add_flag("--encrypted", options.encrypted, kEncryptedHelp);
 
+    PlayOptions play;
+    CLI::App* playCommand = app.add_subcommand("play", "Play a level from the menu to the result screen");
+    playCommand->add_option("LEVEL_DIR", play.levelFolder, "Level folder: a chart file, its music, an illustration");
+    playCommand->add_flag("--builtin", play.builtin, "Play the level that comes with the program");
+    playCommand->add_flag("--headless", play.headless, "No window: run on a virtual clock and print the result");
+    playCommand->add_flag("--autoplay", play.autoplay, "Autoplay for this run (the stored setting is kept)");
+    playCommand->add_flag("--hyper", play.hyper, "Hyper mode for this run (the stored setting is kept)");
+    playCommand->add_option("--fps", play.fps, "Frames per second of the virtual clock (default 120)");
+    playCommand->add_option("--touches", play.touches, "JSON touch script to play with (see the README)");
+    playCommand->add_option("--data-dir", play.dataDir, "Folder of settings and best scores");
+    playCommand->add_option("--wav-out", play.wavOut, "Write everything the audio device mixed to this WAV file");
+    playCommand->add_flag("--json", play.json, "Print the result as one JSON object");
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -157,6 +173,9 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
         err << "toviplayer: " << e.what() << "\nRun 'toviplayer --help' for usage.\n";
         return e.get_exit_code() != 0 ? e.get_exit_code() : 2;
     }
+
+    // The key of encrypted charts is a setting, with the build's value as its default.
+    SetEncryptChartKeyProvider([] { return Prefs::GetString("EncryptChartKey", BuildEncryptChartKey()); });
 
     // Log lines of warning level and above go to stderr; information stays quiet.
     LogSubscription console([&err](LogLevel level, std::string_view message) {
@@ -174,6 +193,9 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
         }
         if (validate->parsed()) {
             return RunChartValidate(options, out);
+        }
+        if (playCommand->parsed()) {
+            return RunPlay(play, out, err);
         }
         out << app.help();
         return 0;

@@ -37,4 +37,9 @@ double PlaybackClock::Advance(double dspNow) {
     return nowTime_;
 }
 
+double PlaybackClock::Peek(double dspNow) const {
+    PlaybackClock copy = *this;
+    return copy.Advance(dspNow);
+}
+
 } // namespace tovi

@@ -17,6 +17,8 @@ public:
 
     // One frame of play; returns the game time.
     double Advance(double dspNow);
+    // The game time Advance(dspNow) would give, without advancing.
+    double Peek(double dspNow) const;
 
     double nowTime() const { return nowTime_; }
     double startTime() const { return startTime_; }

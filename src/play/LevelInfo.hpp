@@ -5,6 +5,7 @@
 
 #include "chart/Chart.hpp"
 #include "engine/Sprite.hpp"
+#include "engine/audio/AudioClip.hpp"
 
 #include <cstdint>
 #include <memory>
@@ -14,15 +15,32 @@
 
 namespace tovi {
 
-// The decoded music of a built-in level; owned by the audio engine.
-class AudioClip;
-
 class LevelInfo {
 public:
     enum class HarderLV : int32_t { EZ = 0, HD = 1, IN = 2, AT = 3, SP = 4 };
 
     // "EZ", "HD", "IN", "AT" or "SP": the difficulty text is this + "  Lv." + the level number.
     static std::string_view HarderName(HarderLV lv);
+
+    // The level being played: set before loading starts, replaced by the next load.
+    static inline std::shared_ptr<LevelInfo> currentInfo;
+
+    // A folder level chosen in the menu: a new record becomes current and loads (StartLoad).
+    static void LoadLevelInfo(std::string resPath, std::string musicName, int32_t levelHarder, HarderLV levelHarderLv,
+                              bool encryptChart, std::string levelInfo);
+    // A built-in level: its chart text, music and pictures come with the program.
+    static void LoadLevelInfo(std::string musicName, AudioClipPtr music, std::string chart,
+                              std::shared_ptr<const Sprite> illustration, std::shared_ptr<const Sprite> illustrationBlur,
+                              std::string levelInfo, int32_t levelHarder, HarderLV levelHarderLv, bool encryptChart,
+                              std::string type);
+
+    // Reads the folder level and asks for the play scene; a level that cannot be read shows its
+    // short message (when it has one) and goes back to the menu.
+    void StartLoad();
+    // Reads the built-in level's text by its type and asks for the play scene.
+    void StartLoadSimple(std::string_view type);
+    // Plays the current level again: the play scene is reloaded with the chart already read.
+    void Restart();
 
     // The image file as a sprite of the whole picture, pivot at the centre, 100 pixels per unit.
     // Raises FileError when the file cannot be read and ImageError when it is not an image.
@@ -35,7 +53,7 @@ public:
     // The chart read from `chart`; absent until reading succeeds.
     std::shared_ptr<const tovi::Chart> Chart;
     // The music of a built-in level; absent for a folder level (the play scene loads the file).
-    std::shared_ptr<AudioClip> music;
+    AudioClipPtr music;
     std::shared_ptr<const Sprite> illustration;
     // The play background; the same sprite as `illustration`.
     std::shared_ptr<const Sprite> illustrationBlur;

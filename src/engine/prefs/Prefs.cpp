@@ -4,7 +4,9 @@
 #include "engine/Log.hpp"
 #include "engine/prefs/PrefsError.hpp"
 
+#include <map>
 #include <memory>
+#include <string>
 #include <utility>
 
 namespace tovi {
@@ -12,6 +14,7 @@ namespace {
 
 std::unique_ptr<PrefsStore> g_store;
 std::filesystem::path g_file;
+std::map<std::string, int, std::less<>> g_intOverrides;
 
 std::unique_ptr<PrefsStore> OpenStore() {
     try {
@@ -36,6 +39,17 @@ PrefsStore& Prefs::Store() {
     }
     return *g_store;
 }
+
+int Prefs::GetInt(std::string_view key, int defaultValue) {
+    if (const auto found = g_intOverrides.find(key); found != g_intOverrides.end()) {
+        return found->second;
+    }
+    return Store().GetInt(key, defaultValue);
+}
+
+void Prefs::OverrideInt(std::string_view key, int value) { g_intOverrides[std::string(key)] = value; }
+
+void Prefs::ClearOverrides() { g_intOverrides.clear(); }
 
 std::filesystem::path Prefs::DefaultFile() {
     return DataFolder::Path() / "settings.sqlite";

@@ -17,9 +17,7 @@ public:
     static float GetFloat(std::string_view key, float defaultValue = 0.0f) {
         return Store().GetFloat(key, defaultValue);
     }
-    static int GetInt(std::string_view key, int defaultValue = 0) {
-        return Store().GetInt(key, defaultValue);
-    }
+    static int GetInt(std::string_view key, int defaultValue = 0);
     static std::string GetString(std::string_view key, std::string_view defaultValue = {}) {
         return Store().GetString(key, defaultValue);
     }
@@ -38,6 +36,11 @@ public:
 
     // Closes the store in use; the next access opens file (the default file when empty).
     static void UseFile(std::filesystem::path file = {});
+
+    // An integer setting answered as `value` for the rest of the run without writing it to the
+    // store (a command-line switch such as --autoplay). Writes to the key still reach the store.
+    static void OverrideInt(std::string_view key, int value);
+    static void ClearOverrides();
 };
 
 } // namespace tovi

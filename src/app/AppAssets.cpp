@@ -1,0 +1,46 @@
+#include "app/AppAssets.hpp"
+
+#include "engine/Log.hpp"
+#include "engine/audio/AudioClipRequest.hpp"
+
+#include <cstdlib>
+
+#ifndef TOVI_BUILTIN_DIR
+#define TOVI_BUILTIN_DIR "builtin"
+#endif
+
+namespace tovi {
+namespace {
+
+std::array<AudioClipPtr, 3> g_hitSounds;
+AudioClipPtr g_pause;
+
+AudioClipPtr LoadClip(const std::filesystem::path& path) {
+    AudioClipRequest request = AudioClipRequest::Load(path.string(), AudioType::WAV);
+    AudioClipRequest::WaitForAll();
+    if (!request.Clip()) {
+        Log::Warning("Sound " + path.string() + " is missing: " + request.ErrorText());
+    }
+    return request.Clip();
+}
+
+} // namespace
+
+std::filesystem::path AppAssets::BuiltinFolder() {
+    if (const char* folder = std::getenv("TOVI_BUILTIN_DIR"); folder != nullptr && *folder != '\0') {
+        return folder;
+    }
+    return TOVI_BUILTIN_DIR;
+}
+
+void AppAssets::Load() {
+    const std::filesystem::path folder = BuiltinFolder();
+    g_hitSounds = {LoadClip(folder / "tap.wav"), LoadClip(folder / "drag.wav"), LoadClip(folder / "flick.wav")};
+    g_pause = LoadClip(folder / "pause.wav");
+}
+
+const std::array<AudioClipPtr, 3>& AppAssets::HitSounds() { return g_hitSounds; }
+
+const AudioClipPtr& AppAssets::PauseSound() { return g_pause; }
+
+} // namespace tovi

@@ -1,0 +1,24 @@
+// What the program brings along: the sounds made at build time (hit sounds, the pause cue) and
+// where the built-in level lies. Loaded once when the program starts.
+#pragma once
+
+#include "engine/audio/AudioClip.hpp"
+
+#include <array>
+#include <filesystem>
+
+namespace tovi {
+
+class AppAssets {
+public:
+    // The folder the build wrote the built-in level and sounds to.
+    static std::filesystem::path BuiltinFolder();
+
+    // Loads the sounds; a missing or broken file leaves that sound silent (and says so).
+    static void Load();
+
+    static const std::array<AudioClipPtr, 3>& HitSounds();
+    static const AudioClipPtr& PauseSound();
+};
+
+} // namespace tovi

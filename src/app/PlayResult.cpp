@@ -1,0 +1,79 @@
+#include "app/PlayResult.hpp"
+
+#include "chart/JsonWriter.hpp"
+#include "gameplay/Scoring.hpp"
+#include "play/HealthBarManager.hpp"
+#include "play/LevelInfo.hpp"
+#include "play/OverUI.hpp"
+
+#include <cmath>
+
+namespace tovi {
+
+PlayResult CollectPlayResult() {
+    PlayResult r;
+    r.score = OverUI::NewScore;
+    r.perfect = OverUI::PerfectCount;
+    r.good = OverUI::GoodCount;
+    r.bad = OverUI::BadCount;
+    r.miss = OverUI::MissCount;
+    r.early = OverUI::GoodEarly;
+    r.late = OverUI::GoodLate;
+    r.maxCombo = OverUI::MAXCombo;
+    r.accuracy = Accuracy({r.perfect, r.good, r.bad, r.miss});
+    r.notes = r.perfect + r.good + r.bad + r.miss;
+    r.autoPlay = OverUI::IsAuto;
+    r.hyper = HealthBarManager::isEnabled;
+    if (LevelInfo::currentInfo) {
+        r.chartMd5 = LevelInfo::currentInfo->levelMd5;
+    }
+    return r;
+}
+
+std::string FormatPlayResultJson(const PlayResult& r) {
+    JsonWriter out;
+    out.BeginObject();
+    const std::pair<const char*, int64_t> counts[] = {
+        {"score", r.score}, {"perfect", r.perfect}, {"good", r.good},   {"bad", r.bad},
+        {"miss", r.miss},   {"early", r.early},     {"late", r.late},   {"maxCombo", r.maxCombo},
+    };
+    for (const auto& [key, value] : counts) {
+        out.Key(key);
+        out.Int(value);
+    }
+    out.Key("accuracy");
+    if (std::isfinite(r.accuracy)) {
+        out.Number(static_cast<double>(r.accuracy));
+    } else {
+        out.Null();
+    }
+    out.Key("notes");
+    out.Int(r.notes);
+    out.Key("auto");
+    out.Bool(r.autoPlay);
+    out.Key("hyper");
+    out.Bool(r.hyper);
+    out.Key("chartMd5");
+    out.String(r.chartMd5);
+    out.EndObject();
+    return out.Take();
+}
+
+std::string FormatPlayResultText(const PlayResult& r) {
+    std::string text;
+    text += "Score: " + FormatScore(r.score) + "\n";
+    text += "Accuracy: " + FormatAccuracy(r.accuracy) + "\n";
+    text += "Perfect " + std::to_string(r.perfect) + ", Good " + std::to_string(r.good) + " (early " +
+            std::to_string(r.early) + ", late " + std::to_string(r.late) + "), Bad " + std::to_string(r.bad) +
+            ", Miss " + std::to_string(r.miss) + "\n";
+    text += "Max combo: " + std::to_string(r.maxCombo) + "\n";
+    if (r.autoPlay) {
+        text += "AUTOPLAY\n";
+    }
+    if (r.hyper) {
+        text += "HYPER MODE\n";
+    }
+    return text;
+}
+
+} // namespace tovi

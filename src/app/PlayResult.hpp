@@ -1,0 +1,31 @@
+// The result of a play as the command line reports it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace tovi {
+
+struct PlayResult {
+    int32_t score{0};
+    int32_t perfect{0};
+    int32_t good{0};
+    int32_t bad{0};
+    int32_t miss{0};
+    int32_t early{0};
+    int32_t late{0};
+    int32_t maxCombo{0};
+    float accuracy{0};
+    int32_t notes{0};
+    bool autoPlay{false};
+    bool hyper{false};
+    std::string chartMd5;
+};
+
+// The result screen's hand-over record after a play.
+PlayResult CollectPlayResult();
+
+std::string FormatPlayResultJson(const PlayResult& result);
+std::string FormatPlayResultText(const PlayResult& result);
+
+} // namespace tovi

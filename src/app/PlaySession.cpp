@@ -1,0 +1,139 @@
+#include "app/PlaySession.hpp"
+
+#include "app/AppAssets.hpp"
+#include "app/Scenes.hpp"
+#include "engine/Camera.hpp"
+#include "engine/DataFolder.hpp"
+#include "engine/Files.hpp"
+#include "engine/SceneManager.hpp"
+#include "engine/audio/AudioClipRequest.hpp"
+#include "engine/audio/AudioSettings.hpp"
+#include "engine/prefs/Prefs.hpp"
+#include "framework/Singleton.hpp"
+#include "gameplay/LevelController.hpp"
+#include "gameplay/ProgressControl.hpp"
+#include "play/LevelInfo.hpp"
+#include "play/OverUI.hpp"
+#include "play/PauseGame.hpp"
+
+#include <algorithm>
+
+namespace tovi {
+namespace {
+
+TouchPhase ToPhase(ScriptPhase phase) {
+    switch (phase) {
+    case ScriptPhase::Began:
+        return TouchPhase::Began;
+    case ScriptPhase::Moved:
+        return TouchPhase::Moved;
+    case ScriptPhase::Stationary:
+        return TouchPhase::Stationary;
+    case ScriptPhase::Ended:
+        return TouchPhase::Ended;
+    case ScriptPhase::Cancelled:
+        return TouchPhase::Canceled;
+    }
+    return TouchPhase::Canceled;
+}
+
+// The game time this frame will have: the clock's next step on the DSP time the audio device
+// has just reached (the device mixes before the frame's input is taken).
+double FrameGameTime() {
+    const LevelController* controller = LevelController::instance();
+    const ProgressControl* clock = controller != nullptr ? controller->progressControl.get() : nullptr;
+    if (clock == nullptr || PauseGame::IsPause || !PauseGame::IsStart) {
+        return LevelController::nowTime;
+    }
+    return clock->clock().Peek(AudioSettings::DspTime());
+}
+
+} // namespace
+
+PlaySession::PlaySession(const PlayOptions& options) : options_(options) {
+    if (options_.touches) {
+        script_ = TouchScript::Parse(ReadAllText(*options_.touches));
+    }
+    if (options_.dataDir) {
+        DataFolder::Set(*options_.dataDir);
+    }
+    Prefs::UseFile();
+    if (options_.autoplay) {
+        Prefs::OverrideInt("AutoPlay", 1);
+    }
+    if (options_.hyper) {
+        Prefs::OverrideInt("HyperMode", 1);
+        Prefs::OverrideInt("AutoPlay", 0);
+    }
+    previousHook_ = Utils::SetShortMessageHook([this](std::string_view message) { messages_.emplace_back(message); });
+
+    app_ = std::make_unique<HeadlessApp>(options_.fps);
+    device_ = std::make_unique<VirtualAudioDevice>(Prefs::GetInt("DspBuffer", 256));
+    if (options_.wavOut) {
+        device_->RecordTo(*options_.wavOut);
+    }
+    VirtualAudioDevice* device = device_.get();
+    app_->backend().AddClockListener([device](double now) {
+        // A clip load always finishes by the next frame, so runs do not depend on the machine.
+        AudioClipRequest::WaitForAll();
+        device->AdvanceTo(now);
+    });
+    if (script_) {
+        TouchScript* script = &*script_;
+        app_->backend().SetInputScript([script](long, double, InputFrame& input) {
+            const Camera* camera = Camera::main();
+            if (camera == nullptr) {
+                return;
+            }
+            for (const ScriptedTouch& touch : script->Frame(FrameGameTime())) {
+                const Vector3 pixel = camera->WorldToScreenPoint({touch.x, touch.y, 0});
+                input.AddTouch({touch.slot, ToPhase(touch.phase), {pixel.x, pixel.y}, {}});
+            }
+        });
+    }
+
+    AppAssets::Load();
+    RegisterScenes();
+    LaunchRequest request;
+    request.builtin = options_.builtin;
+    if (options_.levelFolder) {
+        request.levelFolder = *options_.levelFolder;
+    }
+    SetLaunchRequest(request);
+    shownBefore_ = OverUI::shownCount;
+    SceneManager::LoadSceneAsync("Menu");
+}
+
+PlaySession::~PlaySession() {
+    device_->StopRecording();
+    app_.reset();
+    device_.reset();
+    Prefs::ClearOverrides();
+    Utils::SetShortMessageHook(std::move(previousHook_));
+    ResetAllSingletons();
+    LevelInfo::currentInfo.reset();
+}
+
+void PlaySession::RunFrame() {
+    app_->engine().RunFrame();
+    ++frames_;
+}
+
+bool PlaySession::finished() const { return OverUI::shownCount != shownBefore_; }
+
+bool PlaySession::failed() const { return !finished() && ReturnedToMenu(); }
+
+bool PlaySession::RunToEnd() {
+    while (!finished() && !failed()) {
+        RunFrame();
+        // However long the music, a run ends: ten minutes past the music's end at the latest.
+        const LevelController* controller = LevelController::instance();
+        const double length = controller != nullptr ? controller->musicLength : 0;
+        if (frames_ > static_cast<long>((std::max(length, 600.0) + 600) * options_.fps)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace tovi

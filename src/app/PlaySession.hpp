@@ -1,0 +1,56 @@
+// One headless play, from the menu to the result screen, on a virtual clock with a virtual audio
+// device: what `toviplayer play --headless` runs, and what tests drive frame by frame.
+#pragma once
+
+#include "app/PlayCommand.hpp"
+#include "app/PlayResult.hpp"
+#include "app/TouchScript.hpp"
+#include "engine/headless/HeadlessApp.hpp"
+#include "engine/headless/VirtualAudioDevice.hpp"
+#include "ui/ShortMessage.hpp"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tovi {
+
+class PlaySession {
+public:
+    // Opens the settings store (in options.dataDir when given), applies --autoplay / --hyper for
+    // this run, makes the engine and the audio device, and asks the menu for the level. Raises
+    // Error for a touch script that cannot be read.
+    explicit PlaySession(const PlayOptions& options);
+    ~PlaySession();
+    PlaySession(const PlaySession&) = delete;
+    PlaySession& operator=(const PlaySession&) = delete;
+
+    void RunFrame();
+    // Frames until the result screen opens or the level goes back to the menu; false when the
+    // frame budget ran out first.
+    bool RunToEnd();
+
+    bool finished() const;
+    // The level went back to the menu before a result.
+    bool failed() const;
+    // The short messages shown so far.
+    const std::vector<std::string>& messages() const { return messages_; }
+    PlayResult Result() const { return CollectPlayResult(); }
+
+    HeadlessApp& app() { return *app_; }
+    VirtualAudioDevice& device() { return *device_; }
+    long frames() const { return frames_; }
+
+private:
+    PlayOptions options_;
+    std::optional<TouchScript> script_;
+    std::vector<std::string> messages_;
+    Utils::ShortMessageHook previousHook_;
+    std::unique_ptr<HeadlessApp> app_;
+    std::unique_ptr<VirtualAudioDevice> device_;
+    int shownBefore_{0};
+    long frames_{0};
+};
+
+} // namespace tovi

@@ -1,0 +1,414 @@
+// The scene builders: what each scene holds, how its objects are laid out and wired, and which
+// factory makes which note. This is the program's authored content.
+#include "app/Scenes.hpp"
+
+#include "app/AppAssets.hpp"
+#include "app/BuiltinLevel.hpp"
+#include "app/procedural/Pictures.hpp"
+#include "effects/HitEffect.hpp"
+#include "effects/HitEffectManager.hpp"
+#include "engine/Camera.hpp"
+#include "engine/Error.hpp"
+#include "engine/Log.hpp"
+#include "engine/SceneManager.hpp"
+#include "engine/SceneObject.hpp"
+#include "engine/SpriteRenderer.hpp"
+#include "engine/TextMesh.hpp"
+#include "engine/Time.hpp"
+#include "engine/ui/Button.hpp"
+#include "engine/ui/Canvas.hpp"
+#include "engine/ui/CanvasGroup.hpp"
+#include "engine/ui/Graphic.hpp"
+#include "engine/ui/RectTransform.hpp"
+#include "framework/BasePanel.hpp"
+#include "framework/UIManager.hpp"
+#include "gameplay/AutoPlay.hpp"
+#include "gameplay/Click.hpp"
+#include "gameplay/Hold.hpp"
+#include "gameplay/JudgeControl.hpp"
+#include "gameplay/JudgementLine.hpp"
+#include "gameplay/LevelController.hpp"
+#include "gameplay/NotesManager.hpp"
+#include "gameplay/ProgressControl.hpp"
+#include "play/HealthBarManager.hpp"
+#include "play/LevelInfo.hpp"
+#include "play/OverUI.hpp"
+#include "play/PauseGame.hpp"
+#include "ui/ShortMessage.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tovi {
+namespace {
+
+using pictures::SpritePtr;
+
+LaunchRequest g_request;
+bool g_launched{false};
+bool g_returned{false};
+
+// Sorting layers of the world, back to front.
+constexpr int kBackgroundLayer = -20;
+constexpr int kDimLayer = -19;
+constexpr int kLineLayer = 0;
+constexpr int kNoteLayer = 5;
+constexpr int kEffectLayer = 10;
+
+// ---- interface helpers -----------------------------------------------------------------
+
+ui::RectTransform& Place(SceneObject& object, Vector2 anchor, Vector2 pivot, Vector2 size, Vector2 position) {
+    auto& rect = object.AddComponent<ui::RectTransform>();
+    rect.anchorMin = anchor;
+    rect.anchorMax = anchor;
+    rect.pivot = pivot;
+    rect.sizeDelta = size;
+    rect.SetAnchoredPosition(position);
+    return rect;
+}
+
+ui::Text& AddText(SceneObject& parent, const char* name, Vector2 anchor, Vector2 pivot, Vector2 size, Vector2 position,
+                  int fontSize, TextAnchor alignment, std::string text = {}) {
+    SceneObject& object = SceneObject::Create(name, &parent);
+    Place(object, anchor, pivot, size, position);
+    auto& label = object.AddComponent<ui::Text>();
+    label.fontSize = fontSize;
+    label.alignment = alignment;
+    label.text = std::move(text);
+    label.raycastTarget = false;
+    return label;
+}
+
+ui::Image& AddImage(SceneObject& parent, const char* name, Vector2 anchor, Vector2 pivot, Vector2 size, Vector2 position,
+                    SpritePtr sprite, Color colour = {1, 1, 1, 1}) {
+    SceneObject& object = SceneObject::Create(name, &parent);
+    Place(object, anchor, pivot, size, position);
+    auto& image = object.AddComponent<ui::Image>();
+    image.sprite = std::move(sprite);
+    image.color = colour;
+    image.raycastTarget = false;
+    return image;
+}
+
+ui::Button& AddButton(SceneObject& parent, const char* name, Vector2 anchor, Vector2 size, Vector2 position,
+                      const char* label, Callback<void()> onClick) {
+    SceneObject& object = SceneObject::Create(name, &parent);
+    Place(object, anchor, {0.5f, 0.5f}, size, position);
+    auto& image = object.AddComponent<ui::Image>();
+    image.sprite = pictures::WhiteSquare();
+    image.color = {0.12f, 0.12f, 0.2f, 0.85f};
+    auto& button = object.AddComponent<ui::Button>();
+    button.onClick.AddListener(std::move(onClick));
+    AddText(object, "Label", {0.5f, 0.5f}, {0.5f, 0.5f}, size, {}, 40, TextAnchor::MiddleCenter, label);
+    return button;
+}
+
+// ---- world pieces ------------------------------------------------------------------------
+
+// Keeps a sprite covering the camera's view, whatever its shape and the screen's.
+class CoverView final : public Behaviour {
+public:
+    Ref<SpriteRenderer> renderer;
+    float margin{1.05f};
+
+    void Update() override {
+        const SpriteRenderer* r = renderer.get();
+        const Camera* camera = Camera::main();
+        if (r == nullptr || !r->sprite || camera == nullptr) {
+            return;
+        }
+        const Vector2 size = r->sprite->size();
+        if (size.x <= 0 || size.y <= 0) {
+            return;
+        }
+        const float viewHeight = camera->orthographicSize * 2;
+        const float viewWidth = viewHeight * camera->aspect();
+        const float scale = std::max(viewWidth / size.x, viewHeight / size.y) * margin;
+        object().SetLocalScale({scale, scale, 1});
+    }
+};
+
+// The countdown shown while resuming: 3, 2, 1.
+class Countdown final : public Behaviour {
+public:
+    Ref<ui::Text> text;
+    float elapsed{0};
+
+    void Update() override {
+        elapsed += Time::unscaledDeltaTime();
+        if (ui::Text* label = text.get()) {
+            const int left = std::max(1, 3 - static_cast<int>(elapsed));
+            const char digit[2] = {static_cast<char>('0' + left), '\0'};
+            if (label->text != digit) {
+                label->text = digit;
+            }
+        }
+    }
+};
+
+Factory<JudgementLine> LineTemplate() {
+    return [](SceneObject* parent) -> JudgementLine& {
+        SceneObject& object = SceneObject::Create("JudgeLine", parent);
+        SceneObject& picture = SceneObject::Create("Line", &object);
+        auto& renderer = picture.AddComponent<SpriteRenderer>();
+        renderer.sprite = pictures::LinePixel();
+        renderer.sortingLayer = kLineLayer;
+        picture.SetLocalScale({5393.2583f, JudgementLine::kLineScaleY, 1});
+        SceneObject& number = SceneObject::Create("LineNumber", &object);
+        auto& numberText = number.AddComponent<TextMesh>();
+        numberText.characterSize = 0.05f;
+        numberText.sortingLayer = kLineLayer;
+        number.SetLocalPosition({0, -0.25f, 0});
+        number.SetActive(false);
+        SceneObject& custom = SceneObject::Create("CustomText", &object);
+        auto& customText = custom.AddComponent<TextMesh>();
+        customText.characterSize = 0.05f;
+        customText.sortingLayer = kLineLayer;
+        auto& line = object.AddComponent<JudgementLine>();
+        line.lineShow = Ref<SpriteRenderer>(renderer);
+        line.lineNumShow = Ref<TextMesh>(numberText);
+        line.customTextShow = Ref<TextMesh>(customText);
+        return line;
+    };
+}
+
+template <class Kind>
+Factory<Note> NoteTemplate(NoteType type, int soundId) {
+    return [type, soundId](SceneObject* parent) -> Note& {
+        SceneObject& object = SceneObject::Create("Note", parent);
+        auto& renderer = object.AddComponent<SpriteRenderer>();
+        renderer.sprite = pictures::NotePicture(type, false);
+        renderer.sortingLayer = kNoteLayer;
+        Kind& note = object.AddComponent<Kind>();
+        note.thisRenderer = Ref<SpriteRenderer>(renderer);
+        note.HighLight = pictures::NotePicture(type, true);
+        note.noteSoundID = soundId;
+        return note;
+    };
+}
+
+Factory<Note> HoldTemplate() {
+    return [](SceneObject* parent) -> Note& {
+        SceneObject& object = SceneObject::Create("Hold", parent);
+        auto part = [&object](const char* name, SpritePtr sprite, int order) -> SpriteRenderer& {
+            SceneObject& child = SceneObject::Create(name, &object);
+            auto& renderer = child.AddComponent<SpriteRenderer>();
+            renderer.sprite = std::move(sprite);
+            renderer.sortingLayer = kNoteLayer;
+            renderer.sortingOrder = order;
+            return renderer;
+        };
+        SpriteRenderer& body = part("Body", pictures::HoldBody(false), 0);
+        SpriteRenderer& head = part("Head", pictures::HoldHead(false), 1);
+        SpriteRenderer& end = part("End", pictures::HoldEnd(false), 1);
+        auto& hold = object.AddComponent<Hold>();
+        hold.holdHead = Ref<SpriteRenderer>(head);
+        hold.holdBody = Ref<SpriteRenderer>(body);
+        hold.holdEnd = Ref<SpriteRenderer>(end);
+        hold.HighlightHead = pictures::HoldHead(true);
+        hold.HighlightBody = pictures::HoldBody(true);
+        hold.HighlightEnd = pictures::HoldEnd(true);
+        hold.noteSoundID = 0;
+        return hold;
+    };
+}
+
+Factory<HitEffect> EffectTemplate(SpritePtr sprite) {
+    return [sprite](SceneObject* parent) -> HitEffect& {
+        SceneObject& object = SceneObject::Create("HitEffect", parent);
+        auto& renderer = object.AddComponent<SpriteRenderer>();
+        renderer.sprite = sprite;
+        renderer.sortingLayer = kEffectLayer;
+        auto& effect = object.AddComponent<HitEffect>();
+        effect.renderer = Ref<SpriteRenderer>(renderer);
+        return effect;
+    };
+}
+
+// ---- the menu's launcher ---------------------------------------------------------------------
+
+class LauncherPanel final : public BasePanel {};
+
+class Launcher final : public Behaviour {
+public:
+    void Awake() override {
+        // The panel registry adopts this scene's "UIRoot" the first time it is used.
+        UIManager::Instance();
+    }
+    void Start() override {
+        if (g_launched) {
+            g_returned = true;
+            return;
+        }
+        g_launched = true;
+        try {
+            if (g_request.builtin) {
+                LoadBuiltinLevel();
+            } else if (g_request.levelFolder) {
+                const std::filesystem::path folder = std::filesystem::absolute(*g_request.levelFolder).lexically_normal();
+                std::string path = folder.string();
+                while (path.size() > 1 && path.back() == '/') {
+                    path.pop_back();
+                }
+                LevelInfo::LoadLevelInfo(path, folder.filename().string(), -1, LevelInfo::HarderLV::IN, false,
+                                         "Unknown,Unknown");
+            }
+        } catch (const Error& e) {
+            Log::Error(e.Describe());
+            Utils::AndroidToastStringShow(e.what());
+            g_returned = true;
+        }
+    }
+};
+
+} // namespace
+
+void SetLaunchRequest(LaunchRequest request) {
+    g_request = std::move(request);
+    g_launched = false;
+    g_returned = false;
+}
+
+bool ReturnedToMenu() { return g_returned; }
+
+void RegisterScenes() {
+    SceneManager::AddScene("Menu", [](Scene&) { BuildMenu(); });
+    SceneManager::AddScene("GamePlay", [](Scene&) { BuildGamePlay(); });
+    SceneManager::AddScene("OverMenu", [](Scene&) { BuildOverMenu(); });
+}
+
+void BuildMenu() {
+    SceneObject::Create("Main Camera").AddComponent<Camera>();
+    SceneObject& root = SceneObject::Create("UIRoot");
+    root.AddComponent<ui::Canvas>();
+    SceneObject& panel = SceneObject::Create("Menu", &root);
+    panel.AddComponent<ui::RectTransform>().StretchToParent();
+    panel.AddComponent<LauncherPanel>();
+    SceneObject::Create("Launcher").AddComponent<Launcher>();
+}
+
+void BuildGamePlay() {
+    SceneObject::Create("Main Camera").AddComponent<Camera>();
+
+    // Background and the dim layer over it.
+    SceneObject& background = SceneObject::Create("Background");
+    auto& backgroundRenderer = background.AddComponent<SpriteRenderer>();
+    backgroundRenderer.sortingLayer = kBackgroundLayer;
+    background.AddComponent<CoverView>().renderer = Ref<SpriteRenderer>(backgroundRenderer);
+    SceneObject& dim = SceneObject::Create("BackgroundDim");
+    auto& dimRenderer = dim.AddComponent<SpriteRenderer>();
+    dimRenderer.sprite = pictures::WhiteSquare();
+    dimRenderer.color = {0, 0, 0, 0};
+    dimRenderer.sortingLayer = kDimLayer;
+    dim.SetLocalScale({400, 400, 1});
+
+    // The chart display: everything of the chart hangs under "Level", two levels below the
+    // object the end of the level hides.
+    SceneObject& display = SceneObject::Create("ChartDisplay");
+    SceneObject& stage = SceneObject::Create("Stage", &display);
+    SceneObject& level = SceneObject::Create("Level", &stage);
+
+    // The heads-up display.
+    SceneObject& hud = SceneObject::Create("GameUI");
+    hud.AddComponent<ui::Canvas>().matchWidthOrHeight = 1;
+    ui::Text& musicName = AddText(hud, "MusicName", {0, 0}, {0, 0}, {900, 70}, {50, 30}, 40, TextAnchor::LowerLeft);
+    ui::Text& harder = AddText(hud, "Harder", {1, 0}, {1, 0}, {500, 70}, {-50, 30}, 40, TextAnchor::LowerRight);
+    ui::Image& badge = AddImage(hud, "HarderBadge", {1, 0}, {1, 0}, {120, 46}, {-360, 42}, pictures::DifficultyBadge(2));
+    ui::Text& combo = AddText(hud, "Combo", {0.5f, 1}, {0.5f, 1}, {600, 110}, {0, -20}, 96, TextAnchor::UpperCenter);
+    ui::Text& comboName = AddText(hud, "ComboName", {0.5f, 1}, {0.5f, 1}, {600, 50}, {0, -128}, 34,
+                                  TextAnchor::UpperCenter, "COMBO");
+    ui::Text& score = AddText(hud, "Score", {1, 1}, {1, 1}, {600, 80}, {-50, -30}, 64, TextAnchor::UpperRight, "0000000");
+    ui::Text& accuracy = AddText(hud, "Accuracy", {1, 1}, {1, 1}, {600, 50}, {-50, -110}, 34, TextAnchor::UpperRight,
+                                 "100.00%");
+    ui::Image& progress = AddImage(hud, "Progress", {0, 1}, {0, 1}, {1920, 8}, {-1920, 0}, pictures::WhiteSquare(),
+                                   {1, 1, 1, 0.75f});
+
+    SceneObject& manager = SceneObject::Create("GameManager");
+    auto& clock = manager.AddComponent<ProgressControl>();
+    auto& judge = manager.AddComponent<JudgeControl>();
+    auto& controller = manager.AddComponent<LevelController>();
+    auto& pause = manager.AddComponent<PauseGame>();
+    auto& notesManager = manager.AddComponent<NotesManager>();
+    manager.AddComponent<AutoPlay>();
+    auto& health = manager.AddComponent<HealthBarManager>();
+
+    // Pause button with its ring, and the pause panel.
+    ui::Button& pauseButton = AddButton(hud, "PauseButton", {0, 1}, {90, 90}, {80, -80}, "II",
+                                        Callback<void()>::Bind(&pause, &PauseGame::ClickPauseButton));
+    ui::Image& ring = AddImage(pauseButton.object(), "PauseRing", {0.5f, 0.5f}, {0.5f, 0.5f}, {130, 130}, {},
+                               pictures::Ring(), {1, 1, 1, 0});
+    SceneObject& panel = SceneObject::Create("PausePanel", &hud);
+    panel.AddComponent<ui::RectTransform>().StretchToParent();
+    auto& panelGroup = panel.AddComponent<ui::CanvasGroup>();
+    panelGroup.alpha = 0;
+    AddImage(panel, "Shade", {0.5f, 0.5f}, {0.5f, 0.5f}, {4000, 4000}, {}, pictures::WhiteSquare(), {0, 0, 0, 0.6f});
+    AddButton(panel, "Continue", {0.5f, 0.5f}, {420, 110}, {0, 160}, "Continue",
+              Callback<void()>::Bind(&pause, &PauseGame::ClickContinueButton));
+    AddButton(panel, "Restart", {0.5f, 0.5f}, {420, 110}, {0, 0}, "Restart", Callback<void()>::Bind(&pause, &PauseGame::ReStart));
+    AddButton(panel, "Back", {0.5f, 0.5f}, {420, 110}, {0, -160}, "Back", Callback<void()>::Bind(&pause, &PauseGame::ClickBack));
+    panel.SetActive(false);
+
+    // The hyper-mode bar.
+    ui::Image& hpBar = AddImage(hud, "HPBar", {0.5f, 1}, {0, 0.5f}, {600, 14}, {-300, -175}, pictures::WhiteSquare());
+    ui::Text& hpText = AddText(hud, "HPText", {0.5f, 1}, {1, 0.5f}, {200, 40}, {-320, -175}, 30, TextAnchor::MiddleRight,
+                               "HYPER");
+
+    controller.m_level = Ref<SceneObject>(level);
+    controller.background = Ref<SpriteRenderer>(backgroundRenderer);
+    controller.backgroundDim = Ref<SpriteRenderer>(dimRenderer);
+    controller.lineTemplate = LineTemplate();
+    controller.progressBar = Ref<SceneObject>(progress.object());
+    controller.musicNameText = Ref<ui::Text>(musicName);
+    controller.comboShow = Ref<ui::Text>(combo);
+    controller.comboNameText = Ref<ui::Text>(comboName);
+    controller.scoreText = Ref<ui::Text>(score);
+    controller.accText = Ref<ui::Text>(accuracy);
+    controller.harderText = Ref<ui::Text>(harder);
+    controller.levelHarderImage = Ref<ui::Image>(badge);
+    for (int i = 0; i < 5; ++i) {
+        controller.levelHarderTexture[static_cast<size_t>(i)] = pictures::DifficultyBadge(i);
+    }
+    controller.notesManager = Ref<NotesManager>(notesManager);
+    controller.judgeControl = Ref<JudgeControl>(judge);
+    controller.progressControl = Ref<ProgressControl>(clock);
+    controller.pauseManager = Ref<PauseGame>(pause);
+
+    notesManager.click = NoteTemplate<Click>(NoteType::Click, 1);
+    notesManager.drag = NoteTemplate<Drag>(NoteType::Drag, 2);
+    notesManager.flick = NoteTemplate<Flick>(NoteType::Flick, 3);
+    notesManager.hold = HoldTemplate();
+
+    pause.pausePanel = Ref<ui::CanvasGroup>(panelGroup);
+    pause.pauseRing = Ref<ui::Image>(ring);
+    pause.clip = AppAssets::PauseSound();
+    Ref<SceneObject> hudRef(hud);
+    pause.resumeTimer = [hudRef](SceneObject*) -> SceneObject& {
+        SceneObject& countdown = SceneObject::Create("ResumeTimer", hudRef.get());
+        ui::Text& digits = AddText(countdown, "Digits", {0.5f, 0.5f}, {0.5f, 0.5f}, {400, 300}, {}, 220,
+                                   TextAnchor::MiddleCenter, "3");
+        countdown.AddComponent<ui::RectTransform>().StretchToParent();
+        countdown.AddComponent<Countdown>().text = Ref<ui::Text>(digits);
+        return countdown;
+    };
+
+    health.HPBar = Ref<ui::Image>(hpBar);
+    health.HPText = Ref<ui::Text>(hpText);
+
+    // The hit-effect manager: the first one lives for the whole run.
+    SceneObject& effects = SceneObject::Create("HitEffectManager");
+    auto& hitEffects = effects.AddComponent<HitEffectManager>();
+    hitEffects.perfectEffect = EffectTemplate(pictures::Burst(true));
+    hitEffects.goodEffect = EffectTemplate(pictures::Burst(false));
+    for (int kind = 0; kind < 4; ++kind) {
+        hitEffects.badEffects[static_cast<size_t>(kind)] = EffectTemplate(pictures::BadFlash(static_cast<NoteType>(kind)));
+    }
+    hitEffects.hitSounds.assign(AppAssets::HitSounds().begin(), AppAssets::HitSounds().end());
+}
+
+void BuildOverMenu() {
+    SceneObject& root = SceneObject::Create("OverUI");
+    root.AddComponent<ui::Canvas>().sortingOrder = 10;
+    root.AddComponent<OverUI>();
+}
+
+} // namespace tovi

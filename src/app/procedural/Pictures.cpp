@@ -1,0 +1,246 @@
+#include "app/procedural/Pictures.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+namespace tovi::pictures {
+namespace {
+
+struct Canvas {
+    int width;
+    int height;
+    std::vector<float> rgba;
+
+    Canvas(int w, int h) : width(w), height(h), rgba(static_cast<size_t>(w * h * 4), 0.0f) {}
+
+    // Source-over blending of a straight colour with coverage `alpha`.
+    void Blend(int x, int y, Color c, float alpha) {
+        if (alpha <= 0 || x < 0 || y < 0 || x >= width || y >= height) {
+            return;
+        }
+        float* p = &rgba[static_cast<size_t>((y * width + x) * 4)];
+        const float a = std::min(1.0f, alpha * c.a);
+        const float outA = a + p[3] * (1 - a);
+        if (outA <= 0) {
+            return;
+        }
+        p[0] = (c.r * a + p[0] * p[3] * (1 - a)) / outA;
+        p[1] = (c.g * a + p[1] * p[3] * (1 - a)) / outA;
+        p[2] = (c.b * a + p[2] * p[3] * (1 - a)) / outA;
+        p[3] = outA;
+    }
+
+    SpritePtr ToSprite(Vector2 pivot = {0.5f, 0.5f}, float pixelsPerUnit = 100) const {
+        auto image = std::make_shared<Image>();
+        image->width = width;
+        image->height = height;
+        image->pixels.resize(rgba.size());
+        for (size_t i = 0; i < rgba.size(); ++i) {
+            image->pixels[i] = static_cast<uint8_t>(std::lround(std::clamp(rgba[i], 0.0f, 1.0f) * 255));
+        }
+        auto sprite = std::make_shared<Sprite>();
+        sprite->rect = {0, 0, static_cast<float>(width), static_cast<float>(height)};
+        sprite->texture = std::move(image);
+        sprite->pivot = pivot;
+        sprite->pixelsPerUnit = pixelsPerUnit;
+        return sprite;
+    }
+};
+
+float Coverage(float distance) { return std::clamp(0.5f - distance, 0.0f, 1.0f); }
+
+// Signed distance to a rounded rectangle centred in the canvas, inset by `inset` pixels.
+float RoundedRect(const Canvas& c, float x, float y, float inset, float radius) {
+    const float hw = c.width * 0.5f - inset;
+    const float hh = c.height * 0.5f - inset;
+    const float px = std::abs(x + 0.5f - c.width * 0.5f) - (hw - radius);
+    const float py = std::abs(y + 0.5f - c.height * 0.5f) - (hh - radius);
+    return std::hypot(std::max(px, 0.0f), std::max(py, 0.0f)) + std::min(std::max(px, py), 0.0f) - radius;
+}
+
+Color Mix(Color a, Color b, float t) {
+    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
+}
+
+// A bar with a bright core, a darker rim and, for highlights, a golden outer glow.
+Canvas Bar(int width, int height, Color base, bool highlight, float radius) {
+    Canvas c(width, height);
+    const Color gold{1.0f, 0.86f, 0.35f, 1};
+    const float glow = highlight ? height * 0.16f : 0;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            if (highlight) {
+                const float outer = RoundedRect(c, static_cast<float>(x), static_cast<float>(y), 0, radius);
+                c.Blend(x, y, gold, Coverage(outer));
+            }
+            const float d = RoundedRect(c, static_cast<float>(x), static_cast<float>(y), glow, std::max(1.0f, radius - glow));
+            const float rim = std::clamp(-d / (height * 0.12f), 0.0f, 1.0f);
+            const float shine = 1 - std::abs((y + 0.5f) / height - 0.45f) * 1.6f;
+            Color fill = Mix(Mix(base, {0.05f, 0.05f, 0.1f, 1}, 0.35f), Mix(base, {1, 1, 1, 1}, 0.35f * shine), rim);
+            c.Blend(x, y, fill, Coverage(d));
+        }
+    }
+    return c;
+}
+
+SpritePtr Cached(SpritePtr& slot, auto make) {
+    if (!slot) {
+        slot = make();
+    }
+    return slot;
+}
+
+} // namespace
+
+Color NoteColor(NoteType kind) {
+    switch (kind) {
+    case NoteType::Click:
+        return {0.36f, 0.82f, 1.0f, 1};
+    case NoteType::Drag:
+        return {1.0f, 0.88f, 0.36f, 1};
+    case NoteType::Hold:
+        return {0.40f, 0.92f, 0.85f, 1};
+    case NoteType::Flick:
+        return {1.0f, 0.38f, 0.5f, 1};
+    }
+    return {1, 1, 1, 1};
+}
+
+SpritePtr LinePixel() {
+    static SpritePtr sprite;
+    return Cached(sprite, [] {
+        Canvas c(1, 1);
+        c.Blend(0, 0, {1, 1, 1, 1}, 1);
+        return c.ToSprite();
+    });
+}
+
+SpritePtr WhiteSquare() {
+    static SpritePtr sprite;
+    return Cached(sprite, [] {
+        Canvas c(8, 8);
+        for (int y = 0; y < 8; ++y) {
+            for (int x = 0; x < 8; ++x) {
+                c.Blend(x, y, {1, 1, 1, 1}, 1);
+            }
+        }
+        return c.ToSprite();
+    });
+}
+
+SpritePtr NotePicture(NoteType kind, bool highlight) {
+    static SpritePtr sprites[4][2];
+    const auto k = static_cast<size_t>(kind) % 4;
+    return Cached(sprites[k][highlight ? 1 : 0], [&] {
+        Canvas c = Bar(1000, kind == NoteType::Drag ? 80 : 100, NoteColor(kind), highlight, 30);
+        if (kind == NoteType::Flick) {
+            // An arrow mark on the flick's face.
+            for (int y = 0; y < c.height; ++y) {
+                for (int x = 0; x < c.width; ++x) {
+                    const float u = (x + 0.5f - c.width * 0.5f) / (c.height * 0.5f);
+                    const float v = (y + 0.5f) / c.height;
+                    const float d = std::abs(v - (0.3f + std::abs(u) * 0.25f));
+                    if (std::abs(u) < 1.3f) {
+                        c.Blend(x, y, {1, 1, 1, 0.95f}, Coverage(d * c.height - 4));
+                    }
+                }
+            }
+        }
+        return c.ToSprite();
+    });
+}
+
+SpritePtr HoldHead(bool highlight) {
+    static SpritePtr sprites[2];
+    return Cached(sprites[highlight ? 1 : 0], [&] { return Bar(1000, 100, NoteColor(NoteType::Hold), highlight, 30).ToSprite(); });
+}
+
+SpritePtr HoldEnd(bool highlight) {
+    static SpritePtr sprites[2];
+    return Cached(sprites[highlight ? 1 : 0], [&] {
+        Canvas c = Bar(1000, 100, Mix(NoteColor(NoteType::Hold), {1, 1, 1, 1}, 0.3f), highlight, 50);
+        return c.ToSprite({0.5f, 0.0f});
+    });
+}
+
+SpritePtr HoldBody(bool highlight) {
+    static SpritePtr sprites[2];
+    return Cached(sprites[highlight ? 1 : 0], [&] {
+        // 56 x 64 pixels, shown 19 / 0.844 units tall: the pixels per unit follow from that.
+        constexpr int kWidth = 56;
+        constexpr int kHeight = 64;
+        Canvas c(kWidth, kHeight);
+        const Color base = NoteColor(NoteType::Hold);
+        const Color edge = highlight ? Color{1.0f, 0.86f, 0.35f, 1} : Mix(base, {1, 1, 1, 1}, 0.5f);
+        for (int y = 0; y < kHeight; ++y) {
+            for (int x = 0; x < kWidth; ++x) {
+                const float u = std::abs((x + 0.5f) / kWidth - 0.5f) * 2;
+                const bool border = u > 0.86f;
+                c.Blend(x, y, border ? edge : Color{base.r, base.g, base.b, 0.55f}, 1);
+            }
+        }
+        const float unitsTall = 19 / 0.844f;
+        return c.ToSprite({0.5f, 0.0f}, kHeight / unitsTall);
+    });
+}
+
+SpritePtr Burst(bool perfect) {
+    static SpritePtr sprites[2];
+    return Cached(sprites[perfect ? 1 : 0], [&] {
+        constexpr int kSize = 256;
+        Canvas c(kSize, kSize);
+        const Color colour = perfect ? Color{1.0f, 0.9f, 0.45f, 1} : Color{0.45f, 0.8f, 1.0f, 1};
+        for (int y = 0; y < kSize; ++y) {
+            for (int x = 0; x < kSize; ++x) {
+                const float dx = x + 0.5f - kSize * 0.5f;
+                const float dy = y + 0.5f - kSize * 0.5f;
+                const float r = std::hypot(dx, dy);
+                const float ring = std::abs(r - kSize * 0.36f);
+                c.Blend(x, y, colour, Coverage(ring - 6) + std::exp(-ring / 10) * 0.4f);
+                // Four sparks across the ring.
+                const float diamond = std::abs(dx) + std::abs(dy) * 6;
+                const float diamond2 = std::abs(dy) + std::abs(dx) * 6;
+                c.Blend(x, y, {1, 1, 1, 1}, Coverage(std::min(diamond, diamond2) - kSize * 0.45f) * 0.8f);
+                c.Blend(x, y, {1, 1, 1, 1}, std::exp(-r / 12) * 0.9f);
+            }
+        }
+        return c.ToSprite();
+    });
+}
+
+SpritePtr BadFlash(NoteType kind) {
+    static SpritePtr sprites[4];
+    const auto k = static_cast<size_t>(kind) % 4;
+    return Cached(sprites[k], [&] { return Bar(1000, 100, {0.9f, 0.25f, 0.2f, 1}, false, 30).ToSprite(); });
+}
+
+SpritePtr DifficultyBadge(int harder) {
+    static SpritePtr sprites[5];
+    const auto h = static_cast<size_t>(std::clamp(harder, 0, 4));
+    return Cached(sprites[h], [&] {
+        constexpr Color kColours[] = {{0.35f, 0.8f, 0.45f, 1},
+                                      {0.3f, 0.6f, 0.95f, 1},
+                                      {0.85f, 0.3f, 0.35f, 1},
+                                      {0.35f, 0.3f, 0.35f, 1},
+                                      {0.65f, 0.35f, 0.9f, 1}};
+        return Bar(192, 72, kColours[h], false, 18).ToSprite();
+    });
+}
+
+SpritePtr Ring() {
+    static SpritePtr sprite;
+    return Cached(sprite, [] {
+        constexpr int kSize = 128;
+        Canvas c(kSize, kSize);
+        for (int y = 0; y < kSize; ++y) {
+            for (int x = 0; x < kSize; ++x) {
+                const float r = std::hypot(x + 0.5f - kSize * 0.5f, y + 0.5f - kSize * 0.5f);
+                c.Blend(x, y, {1, 1, 1, 1}, Coverage(std::abs(r - kSize * 0.42f) - 3));
+            }
+        }
+        return c.ToSprite();
+    });
+}
+
+} // namespace tovi::pictures

@@ -1,0 +1,36 @@
+// The game's pictures, drawn by code: the line pixel, the notes and their highlight forms, the
+// hold parts, the hit bursts, the difficulty badges and plain fills for the interface.
+#pragma once
+
+#include "chart/Chart.hpp"
+#include "engine/Color.hpp"
+#include "engine/Sprite.hpp"
+
+#include <memory>
+
+namespace tovi::pictures {
+
+using SpritePtr = std::shared_ptr<const Sprite>;
+
+// A 1 x 1 white pixel at 100 pixels per unit.
+SpritePtr LinePixel();
+// A note picture about 1000 x 100 pixels: 10 x 1 units before the note scale.
+SpritePtr NotePicture(NoteType kind, bool highlight);
+// Hold parts: the head and end cap (pivot at the centre and at the bottom), and the body, 19 /
+// 0.844 units tall with its pivot at the bottom.
+SpritePtr HoldHead(bool highlight);
+SpritePtr HoldBody(bool highlight);
+SpritePtr HoldEnd(bool highlight);
+// Bursts: a ring for Perfect and Good (coloured), a flash of the note's own shape for Bad.
+SpritePtr Burst(bool perfect);
+SpritePtr BadFlash(NoteType kind);
+// Difficulty badges by class: EZ, HD, IN, AT, SP.
+SpritePtr DifficultyBadge(int harder);
+// A small white square, stretched by interface images.
+SpritePtr WhiteSquare();
+// A ring for the pause button.
+SpritePtr Ring();
+
+Color NoteColor(NoteType kind);
+
+} // namespace tovi::pictures

@@ -1,0 +1,171 @@
+#include "effects/HitEffectManager.hpp"
+
+#include "effects/HitEffect.hpp"
+#include "engine/Error.hpp"
+#include "engine/Time.hpp"
+#include "engine/audio/AudioSettings.hpp"
+#include "gameplay/LevelController.hpp"
+
+namespace tovi {
+namespace {
+
+class EffectError final : public Error {
+public:
+    using Error::Error;
+    std::string_view Kind() const noexcept override { return "EffectError"; }
+};
+
+} // namespace
+
+HitEffectManager::HitSoundPlayer::HitSoundPlayer(int SoundID, const AudioClipPtr& clip) : soundID(SoundID - 1) {
+    player.SetVolume(LevelController::hitSoundsVolume);
+    player.SetClip(clip);
+    clipLength = clip ? clip->Length() : 0;
+}
+
+void HitEffectManager::HitSoundPlayer::Play() {
+    player.SetVolume(LevelController::hitSoundsVolume);
+    player.Stop();
+    player.Play();
+    timer = 0;
+    isPlaying = true;
+}
+
+void HitEffectManager::HitSoundPlayer::Update(double delta) {
+    if (!isPlaying) {
+        return;
+    }
+    timer += static_cast<float>(delta);
+    if (timer > clipLength) {
+        isPlaying = false;
+        player.Stop();
+    }
+}
+
+void HitEffectManager::OnCreate() {
+    const std::pair<int, int> streams[] = {
+        {1, MaxTapSoundsStream}, {2, MaxDragSoundsStream}, {3, MaxFlickSoundsStream}};
+    for (const auto& [id, count] : streams) {
+        std::vector<HitSoundPlayer>& players = soundPool[id];
+        players.reserve(static_cast<size_t>(count));
+        const AudioClipPtr clip = static_cast<size_t>(id - 1) < hitSounds.size() ? hitSounds[static_cast<size_t>(id - 1)] : nullptr;
+        for (int i = 0; i < count; ++i) {
+            players.emplace_back(id, clip);
+        }
+    }
+    shown_.reserve(128);
+    object().MarkPersistent();
+}
+
+void HitEffectManager::GameStart() {
+    const float size = LevelController::noteSize + LevelController::NoteSizeOffset();
+    perfectPool_.scale = size * 10 / 2.55f;
+    goodPool_.scale = size * 10 / 2.55f;
+    for (Pool& pool : badPools_) {
+        pool.scale = size;
+    }
+}
+
+HitEffect& HitEffectManager::Take(Pool& pool, const Factory<HitEffect>& factory) {
+    while (!pool.idle.empty()) {
+        Ref<HitEffect> ref = pool.idle.back();
+        pool.idle.pop_back();
+        if (HitEffect* effect = ref.get()) {
+            return *effect;
+        }
+    }
+    return factory(nullptr);
+}
+
+void HitEffectManager::ShowEffect(HitACC acc, Vector3 pos, SceneObject* parent, int soundID, NoteType type) {
+    if (acc != HitACC::Bad && soundID != 0) {
+        PlayHitSoundById(soundID);
+    }
+    Pool* pool = nullptr;
+    const Factory<HitEffect>* factory = nullptr;
+    switch (acc) {
+    case HitACC::Perfect:
+        pool = &perfectPool_;
+        factory = &perfectEffect;
+        break;
+    case HitACC::Good:
+        pool = &goodPool_;
+        factory = &goodEffect;
+        break;
+    case HitACC::Bad: {
+        const auto kind = static_cast<size_t>(type);
+        if (kind >= badEffects.size()) {
+            return;
+        }
+        pool = &badPools_[kind];
+        factory = &badEffects[kind];
+        break;
+    }
+    default:
+        throw EffectError("Invaild Accurate");
+    }
+    if (!*factory) {
+        return;
+    }
+    HitEffect& effect = Take(*pool, *factory);
+    SceneObject& object = effect.object();
+    effect.scale = pool->scale;
+    object.SetParent(nullptr, false);
+    object.SetPosition(pos);
+    object.SetRotation(0);
+    if (acc == HitACC::Bad && parent != nullptr) {
+        object.SetParent(parent, true);
+        object.SetLocalRotation(0);
+    }
+    object.SetActive(true);
+    effect.Play();
+    shown_.push_back({Ref<HitEffect>(effect), pool, Time::time() + HitEffect::kLifetime});
+}
+
+void HitEffectManager::PlayHitSoundById(int soundID) {
+    if (LevelController::hitSoundsVolume <= 0) {
+        return;
+    }
+    const auto found = soundPool.find(soundID);
+    if (found == soundPool.end() || found->second.empty()) {
+        return;
+    }
+    std::vector<HitSoundPlayer>& players = found->second;
+    for (HitSoundPlayer& player : players) {
+        if (!player.isPlaying) {
+            player.Play();
+            return;
+        }
+    }
+    players.front().Play();
+}
+
+void HitEffectManager::Update() {
+    for (const int id : {1, 2, 3}) {
+        if (const auto found = soundPool.find(id); found != soundPool.end()) {
+            for (HitSoundPlayer& player : found->second) {
+                player.Update(deltaDspTime);
+            }
+        }
+    }
+    const double dsp = AudioSettings::DspTime();
+    deltaDspTime = dsp - lastDspTime;
+    lastDspTime = dsp;
+
+    // Bursts that have had their half second go back to their pool.
+    const double now = Time::time();
+    std::erase_if(shown_, [&](Shown& entry) {
+        HitEffect* effect = entry.effect.get();
+        if (effect == nullptr) {
+            return true;
+        }
+        if (now + Time::kDeadlineSlack < entry.until) {
+            return false;
+        }
+        effect->object().SetActive(false);
+        entry.pool->idle.push_back(entry.effect);
+        return true;
+    });
+}
+
+} // namespace tovi

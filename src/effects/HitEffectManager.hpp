@@ -1,0 +1,87 @@
+// Shows the burst of a judged note and plays the hit sounds from a fixed pool of players, 16 tap,
+// 32 drag and 16 flick, each timed on the DSP clock: a player is free again once its clip's
+// length has passed. One manager lives for the whole run; later copies remove themselves.
+//
+// Bursts are objects made from the scene's templates and shown for 0.5 s; the manager keeps the
+// ones that have had their time and shows them again, so a play makes no new objects once every
+// kind of burst has been seen.
+#pragma once
+
+#include "chart/Chart.hpp"
+#include "engine/Factory.hpp"
+#include "engine/SceneObject.hpp"
+#include "engine/audio/AudioClip.hpp"
+#include "engine/audio/AudioSource.hpp"
+#include "framework/Singleton.hpp"
+#include "gameplay/NoteJudgement.hpp"
+
+#include <array>
+#include <map>
+#include <vector>
+
+namespace tovi {
+
+class HitEffect;
+
+class HitEffectManager final : public SceneSingleton<HitEffectManager> {
+public:
+    static constexpr int MaxTapSoundsStream = 16;
+    static constexpr int MaxDragSoundsStream = 32;
+    static constexpr int MaxFlickSoundsStream = 16;
+
+    class HitSoundPlayer {
+    public:
+        HitSoundPlayer(int SoundID, const AudioClipPtr& clip);
+        void Play();
+        void Update(double deltaDspTime);
+
+        AudioSource player;
+        int soundID{0};
+        bool isPlaying{false};
+        float timer{0};
+        float clipLength{0};
+    };
+
+    double deltaDspTime{0};
+    double lastDspTime{0};
+    Factory<HitEffect> perfectEffect;
+    Factory<HitEffect> goodEffect;
+    // One per note kind, by NoteType.
+    std::array<Factory<HitEffect>, 4> badEffects;
+    std::map<int, std::vector<HitSoundPlayer>> soundPool;
+    // The clip of sound id n at n - 1: tap, drag, flick.
+    std::vector<AudioClipPtr> hitSounds;
+
+    void OnCreate() override;
+    void Update() override;
+
+    // Sizes the bursts for the note size of the level that starts.
+    void GameStart();
+    // Plays the sound (unless Bad or id 0) and shows the burst: Perfect and Good where the hit
+    // happened, Bad on the line (parent) so it moves with it. Any other grade raises an error
+    // after the sound.
+    void ShowEffect(HitACC acc, Vector3 pos, SceneObject* parent, int soundID, NoteType type);
+    void PlayHitSoundById(int soundID);
+
+    // Bursts on screen now, for tests.
+    int shownEffects() const { return static_cast<int>(shown_.size()); }
+
+private:
+    struct Pool {
+        float scale{1};
+        std::vector<Ref<HitEffect>> idle;
+    };
+    struct Shown {
+        Ref<HitEffect> effect;
+        Pool* pool{nullptr};
+        double until{0};
+    };
+    HitEffect& Take(Pool& pool, const Factory<HitEffect>& factory);
+
+    Pool perfectPool_;
+    Pool goodPool_;
+    std::array<Pool, 4> badPools_;
+    std::vector<Shown> shown_;
+};
+
+} // namespace tovi

@@ -1,0 +1,142 @@
+#include "play/HealthBarManager.hpp"
+
+#include "chart/Chart.hpp"
+#include "engine/Physics2D.hpp"
+#include "engine/SceneObject.hpp"
+#include "engine/SpriteRenderer.hpp"
+#include "engine/Tween.hpp"
+#include "engine/prefs/Prefs.hpp"
+#include "gameplay/JudgementLine.hpp"
+#include "gameplay/LevelController.hpp"
+#include "gameplay/Note.hpp"
+
+#include <algorithm>
+
+namespace tovi {
+namespace {
+
+Ref<HealthBarManager> g_instance;
+
+} // namespace
+
+HealthBarManager* HealthBarManager::instance() { return g_instance.get(); }
+
+int32_t HealthBarManager::MaxMissAndBad(int32_t notes) {
+    if (notes <= 500) {
+        return 10;
+    }
+    if (notes < 750) {
+        return 12;
+    }
+    if (notes < 1000) {
+        return 15;
+    }
+    if (notes < 1500) {
+        return 18;
+    }
+    if (notes < 2000) {
+        return 25;
+    }
+    return 30;
+}
+
+void HealthBarManager::Start() {
+    g_instance = Ref<HealthBarManager>(this);
+    isEnabled = Prefs::GetInt("HyperMode", 0) == 1 && Prefs::GetInt("AutoPlay", 0) == 0;
+    if (ui::Text* text = HPText.get()) {
+        text->object().SetActive(isEnabled);
+    }
+    if (ui::Image* bar = HPBar.get()) {
+        bar->object().SetActive(isEnabled);
+    }
+    if (!isEnabled) {
+        g_instance = nullptr;
+        SetEnabled(false);
+    }
+    nowHP = 1;
+    const LevelController* controller = LevelController::instance();
+    const int32_t notes = controller != nullptr && controller->gameChart ? controller->gameChart->numOfNotes : 0;
+    maxMissAndBad = MaxMissAndBad(notes);
+}
+
+void HealthBarManager::OnDestroy() {
+    if (g_instance.Is(this)) {
+        g_instance = nullptr;
+    }
+}
+
+void HealthBarManager::Decrease(float factor) {
+    const float health = nowHP - factor / static_cast<float>(maxMissAndBad);
+    if (ui::Image* bar = HPBar.get()) {
+        Tween::LocalScaleX(bar->object(), health, 0.1f);
+    }
+    nowHP = health;
+}
+
+void HealthBarManager::Update() {
+    ui::Image* bar = HPBar.get();
+    if (bar == nullptr) {
+        return;
+    }
+    Vector3 scale = bar->object().localScale();
+    const float weight = std::clamp(2 * scale.x, 0.0f, 1.0f);
+    const Color colour{1, weight, weight, 1};
+    bar->color = colour;
+    if (ui::Text* text = HPText.get()) {
+        text->color = colour;
+    }
+    if (scale.x < 0) {
+        scale.x = 0;
+        bar->object().SetLocalScale(scale);
+    }
+}
+
+void HealthBarManager::BreakLoose(SceneObject& object) {
+    std::uniform_real_distribution<float> unit(0, 1);
+    float r[5];
+    for (float& value : r) {
+        value = unit(random_);
+    }
+    const float s1 = r[1] <= 0.5f ? 1.0f : -1.0f;
+    const float s2 = r[4] <= 0.5f ? 1.0f : -1.0f;
+    auto& body = object.AddComponent<Rigidbody2D>();
+    body.AddRelativeForce({2 * r[0] * s1, 2 * r[2]}, ForceMode2D::Impulse);
+    body.AddTorque(2 * r[3] * s2, ForceMode2D::Impulse);
+}
+
+void HealthBarManager::HPZero(const std::vector<Ref<JudgementLine>>& judgelines, const std::vector<Ref<Note>>& notes) {
+    for (const Ref<Note>& ref : notes) {
+        Note* note = ref.get();
+        if (note == nullptr) {
+            continue;
+        }
+        SceneObject& object = note->object();
+        BreakLoose(object);
+        if (auto* own = object.GetComponent<SpriteRenderer>()) {
+            Tween::Color(*own, {1, 1, 1, 0}, 3);
+        }
+        for (SceneObject* child : object.children()) {
+            if (auto* sprite = child->GetComponent<SpriteRenderer>()) {
+                Tween::Color(*sprite, {1, 1, 1, 0}, 3);
+            }
+        }
+        note->RemoveNearJudgeNotes();
+        Destroy(*note);
+    }
+    for (const Ref<JudgementLine>& ref : judgelines) {
+        JudgementLine* line = ref.get();
+        if (line == nullptr) {
+            continue;
+        }
+        SceneObject& object = line->object();
+        BreakLoose(object);
+        if (SceneObject* visible = object.GetChild(0)) {
+            if (auto* sprite = visible->GetComponent<SpriteRenderer>()) {
+                Tween::Color(*sprite, {1, 1, 1, 0}, 3);
+            }
+        }
+        Destroy(*line);
+    }
+}
+
+} // namespace tovi

@@ -1,0 +1,72 @@
+// The play scene's start-and-pause controller. It owns the two flags every play-scene component
+// tests before advancing, schedules the music on the DSP clock when the level begins (applying
+// the music offset by delaying either the music or the chart clock), pauses on a double tap of
+// the pause button or when the app loses focus, resumes after a three-second countdown, and leads
+// back to the menu or into a replay.
+//
+// The music and the chart clock never drift apart: a pause and a resume are both scheduled on the
+// DSP clock a little ahead (far enough that the mixer has not passed that point yet), and the
+// chart clock records exactly those times, so the music stops and starts where the clock says.
+#pragma once
+
+#include "engine/Component.hpp"
+#include "engine/Factory.hpp"
+#include "engine/Routine.hpp"
+#include "engine/Tween.hpp"
+#include "engine/audio/AudioClip.hpp"
+#include "engine/ui/CanvasGroup.hpp"
+#include "engine/ui/Graphic.hpp"
+
+#include <functional>
+#include <string_view>
+
+namespace tovi {
+
+class PauseGame final : public Behaviour {
+public:
+    // The chart clock and all play-scene updates are frozen (from the scene's first frame until
+    // play starts, and while paused).
+    static inline bool IsPause{true};
+    // Play has started and has not ended; pausing is only possible while it holds.
+    static inline bool IsStart{false};
+
+    Ref<ui::CanvasGroup> pausePanel;
+    // The countdown shown while resuming; made for each resume and destroyed after 3 s.
+    Factory<> resumeTimer;
+    // Fires the scene's UI animation triggers ("ExitLevel", "EndLevel").
+    std::function<void(std::string_view trigger)> gameUiAnim;
+    Ref<ui::Image> pauseRing;
+    AudioClipPtr clip;
+
+    void Start() override;
+    void Update() override;
+    void OnApplicationFocus(bool hasFocus) override;
+    void OnApplicationPause(bool isPaused) override;
+
+    void PrepareStartGame();
+    void StartGame();
+    // Schedules the music `offset` seconds ahead on the DSP clock; returns the DSP time.
+    double PlayMusic(double offset);
+    void ClickPauseButton();
+    Routine ClickPause();
+    void Pause();
+    void ClickContinueButton();
+    void ContinueGame();
+    void ResumeAudio();
+    void ReStart();
+    void ClickBack();
+    void End();
+
+    bool clickedPause() const { return _clickedPause; }
+
+private:
+    bool _clickedPause{false};
+    TweenHandle _pauseRingTween;
+    // The DSP time the music was scheduled to start at, from which the chart clock's start is
+    // set exactly.
+    double musicStartDsp_{0};
+    // The DSP time the pending resume is scheduled for.
+    double resumeDsp_{0};
+};
+
+} // namespace tovi
