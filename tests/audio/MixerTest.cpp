@@ -1,9 +1,8 @@
 // The mixer heard through the headless device: every test records what was mixed to a WAV file
 // and checks, frame by frame, when each sound was heard.
-#include "AudioTestSupport.hpp"
+#include "HeadlessMixing.hpp"
 #include "engine/audio/AudioSettings.hpp"
 #include "engine/audio/AudioSource.hpp"
-#include "engine/headless/VirtualAudioDevice.hpp"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -13,66 +12,12 @@
 namespace tovi {
 namespace {
 
-constexpr int kRate = 48000;
-
-// Frame k holds (k + 1) / 1024 (and its negative on the right), so every frame heard tells
-// which frame of the clip it came from.
-AudioClipPtr Ramp(int64_t frames, int channels = 1, int rate = kRate) {
-    std::vector<float> samples;
-    for (int64_t k = 0; k < frames; ++k) {
-        const float value = static_cast<float>(k + 1) / 1024.0f;
-        samples.push_back(value);
-        if (channels == 2) {
-            samples.push_back(-value);
-        }
-    }
-    return std::make_shared<const AudioClip>("ramp", std::move(samples), channels, rate);
-}
-
-float RampAt(double position) {
-    return static_cast<float>((position + 1.0) / 1024.0);
-}
-
-AudioClipPtr Constant(int64_t frames, float value) {
-    return std::make_shared<const AudioClip>(
-        "constant", std::vector<float>(static_cast<size_t>(frames), value), 1, kRate);
-}
-
-double Seconds(int64_t frames) {
-    return static_cast<double>(frames) / kRate;
-}
-
-class HeadlessMixing : public testing::Test {
-protected:
-    void Start(int bufferSize = 256) {
-        device_ = std::make_unique<VirtualAudioDevice>(bufferSize);
-        device_->RecordTo(dir_ / "heard.wav");
-    }
-
-    // Everything mixed so far, stereo.
-    test::Sound Heard() {
-        device_->StopRecording();
-        return test::ReadSound(dir_ / "heard.wav");
-    }
-
-    static float Left(const test::Sound& sound, int64_t frame) {
-        return frame < sound.Frames() ? sound.samples[static_cast<size_t>(frame) * 2] : 0.0f;
-    }
-    static float Right(const test::Sound& sound, int64_t frame) {
-        return frame < sound.Frames() ? sound.samples[static_cast<size_t>(frame) * 2 + 1] : 0.0f;
-    }
-    static int64_t FirstSound(const test::Sound& sound) {
-        for (int64_t f = 0; f < sound.Frames(); ++f) {
-            if (Left(sound, f) != 0.0f) {
-                return f;
-            }
-        }
-        return -1;
-    }
-
-    test::TempFolder dir_;
-    std::unique_ptr<VirtualAudioDevice> device_;
-};
+using test::Constant;
+using test::HeadlessMixing;
+using test::kRate;
+using test::Ramp;
+using test::RampAt;
+using test::Seconds;
 
 TEST_F(HeadlessMixing, TheDspClockStepsByOneBuffer) {
     for (const int bufferSize : {128, 256, 1024}) {

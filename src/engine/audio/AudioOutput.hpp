@@ -20,6 +20,16 @@ public:
     virtual int BufferSize() const = 0;
     // Asks for a new buffer length in frames; it applies from the next buffer on.
     virtual void RequestBufferSize(int frames) = 0;
+    // Frames a command may need, beyond one buffer, to reach the mixer before the frame it names
+    // is mixed. A device that mixes on its own thread can begin another buffer between the main
+    // thread reading the DSP clock and sending a command, and some begin two back to back, so
+    // by default this is one more buffer.
+    virtual int ScheduleMarginFrames() const { return BufferSize(); }
+    // Seconds ahead of the DSP clock at which a scheduled start, pause or resume sent now
+    // still lands exactly: one buffer and the margin.
+    double ScheduleLead() const {
+        return static_cast<double>(BufferSize() + ScheduleMarginFrames()) / SampleRate();
+    }
 
     Mixer& GetMixer() const { return *mixer_; }
     // Sources share ownership so a source that outlives its output stays harmless.

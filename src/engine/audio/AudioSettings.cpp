@@ -19,6 +19,11 @@ int AudioSettings::SampleRate() {
     return output != nullptr ? output->SampleRate() : kDefaultSampleRate;
 }
 
+double AudioSettings::SafeScheduleLead() {
+    AudioOutput* output = AudioOutput::Current();
+    return output != nullptr ? output->ScheduleLead() : 0.0;
+}
+
 void AudioSettings::RequestBufferSize(int frames) {
     if (AudioOutput* output = AudioOutput::Current()) {
         output->RequestBufferSize(frames);

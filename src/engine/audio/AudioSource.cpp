@@ -15,6 +15,17 @@ bool KeepsItsTime(const auto& observed) {
     return observed.state == PlayState::Stopped || observed.paused;
 }
 
+// The frame of dspTime on a clock at rate. Not a number means at once; a time too far to count
+// in frames is kept within reach of the clock.
+int64_t FrameAt(double dspTime, int rate) {
+    constexpr double kFarthest = 4.0e18;
+    const double frame = std::round(dspTime * rate);
+    if (std::isnan(frame)) {
+        return static_cast<int64_t>(-kFarthest);
+    }
+    return static_cast<int64_t>(std::clamp(frame, -kFarthest, kFarthest));
+}
+
 std::shared_ptr<Mixer> CurrentMixer() {
     AudioOutput* output = AudioOutput::Current();
     return output != nullptr ? output->SharedMixer() : nullptr;
@@ -53,8 +64,9 @@ void AudioSource::Close() noexcept {
 
 AudioSource::AudioSource(AudioSource&& other) noexcept
     : mixer_(std::move(other.mixer_)), source_(std::exchange(other.source_, -1)),
-      lastSequence_(other.lastSequence_), predicted_(other.predicted_), clip_(std::move(other.clip_)),
-      volume_(other.volume_), pitch_(other.pitch_) {}
+      lastSequence_(other.lastSequence_), predicted_(other.predicted_), pauseRequest_(other.pauseRequest_),
+      unPauseRequest_(other.unPauseRequest_), clip_(std::move(other.clip_)), volume_(other.volume_),
+      pitch_(other.pitch_) {}
 
 AudioSource& AudioSource::operator=(AudioSource&& other) noexcept {
     if (this != &other) {
@@ -63,6 +75,8 @@ AudioSource& AudioSource::operator=(AudioSource&& other) noexcept {
         source_ = std::exchange(other.source_, -1);
         lastSequence_ = other.lastSequence_;
         predicted_ = other.predicted_;
+        pauseRequest_ = other.pauseRequest_;
+        unPauseRequest_ = other.unPauseRequest_;
         clip_ = std::move(other.clip_);
         volume_ = other.volume_;
         pitch_ = other.pitch_;
@@ -130,7 +144,7 @@ void AudioSource::PlayScheduled(double dspTime) {
     const Observed now = Current();
     predicted_ = Observed{PlayState::Scheduled, false, KeepsItsTime(now) ? now.time : 0.0};
     if (mixer_) {
-        Send(MixerCommand::Type::PlayScheduled, 0.0, std::llround(dspTime * mixer_->SampleRate()));
+        Send(MixerCommand::Type::PlayScheduled, 0.0, FrameAt(dspTime, mixer_->SampleRate()));
     }
 }
 
@@ -146,6 +160,52 @@ void AudioSource::UnPause() {
     predicted_ = Current();
     predicted_.paused = false;
     Send(MixerCommand::Type::UnPause);
+}
+
+void AudioSource::PauseScheduled(double dspTime) {
+    if (!mixer_) {
+        Pause();
+        pauseRequest_ = ScheduledRequest{0, dspTime};
+        return;
+    }
+    // Nothing changes before the mixer reaches the time; the snapshot tells when it has.
+    predicted_ = Current();
+    Send(MixerCommand::Type::PauseScheduled, 0.0, FrameAt(dspTime, mixer_->SampleRate()));
+    pauseRequest_ = ScheduledRequest{lastSequence_, std::nullopt};
+}
+
+void AudioSource::UnPauseScheduled(double dspTime) {
+    if (!mixer_) {
+        UnPause();
+        unPauseRequest_ = ScheduledRequest{0, dspTime};
+        return;
+    }
+    predicted_ = Current();
+    Send(MixerCommand::Type::UnPauseScheduled, 0.0, FrameAt(dspTime, mixer_->SampleRate()));
+    unPauseRequest_ = ScheduledRequest{lastSequence_, std::nullopt};
+}
+
+std::optional<double> AudioSource::LastPauseDspTime() const {
+    return Reported(pauseRequest_, &SourceView::pause);
+}
+
+std::optional<double> AudioSource::LastUnPauseDspTime() const {
+    return Reported(unPauseRequest_, &SourceView::unPause);
+}
+
+std::optional<double> AudioSource::Reported(const ScheduledRequest& request,
+                                            ScheduledChangeReport SourceView::*report) const {
+    if (!mixer_) {
+        return request.withoutMixer;
+    }
+    if (request.sequence == 0) {
+        return std::nullopt;
+    }
+    const ScheduledChangeReport& handled = mixer_->Latest().sources[static_cast<size_t>(source_)].*report;
+    if (handled.sequence != request.sequence) {
+        return std::nullopt;
+    }
+    return static_cast<double>(handled.frame) / mixer_->SampleRate();
 }
 
 void AudioSource::Stop() {

@@ -59,6 +59,18 @@ bool MixVoice(const AudioClip& clip, double& position, double step, float volume
 } // namespace
 
 struct Mixer::DeviceSide {
+    // A scheduled pause or resume waiting for its frame.
+    struct Change {
+        int64_t frame = 0;
+        uint64_t sequence = 0;
+        bool pause = true; // false: resume
+    };
+    // Frames of the current buffer, relative to its start, in which the source is not paused:
+    // where its one-shots sound.
+    struct Span {
+        int from = 0;
+        int to = 0;
+    };
     struct Source {
         bool used = false;
         const AudioClip* clip = nullptr;
@@ -69,6 +81,13 @@ struct Mixer::DeviceSide {
         int64_t startFrame = 0;  // Scheduled: the frame on the DSP clock where the sound begins
         int64_t pausedDelay = 0; // Scheduled and paused: frames that were left before the start
         double position = 0.0;   // frames into the clip
+        // Ordered by frame, every one at or after the start of the next buffer.
+        std::array<Change, kMaxPendingChanges> pending{};
+        int pendingCount = 0;
+        ScheduledChangeReport pauseReport;
+        ScheduledChangeReport unPauseReport;
+        std::array<Span, kMaxPendingChanges + 1> unpaused{};
+        int unpausedCount = 0;
     };
     struct OneShot {
         int source = -1; // -1: free
@@ -80,7 +99,8 @@ struct Mixer::DeviceSide {
     std::array<Source, kMaxSources> sources{};
     std::array<OneShot, kMaxOneShots> oneShots{};
     int sourceEnd = 0;
-    int64_t framesMixed = 0;
+    double rate = 0.0;
+    int64_t framesMixed = 0; // also the first frame of the buffer being mixed
     uint64_t appliedSequence = 0;
 
     void StopOneShots(int source) {
@@ -105,6 +125,51 @@ struct Mixer::DeviceSide {
         source.paused = false;
     }
 
+    // Holds the clip and the one-shots at frame; a start still ahead keeps the delay it had
+    // left. A stopped or paused source is left as it is.
+    static void Hold(Source& source, int64_t frame) {
+        if (source.state != PlayState::Stopped && !source.paused) {
+            source.paused = true;
+            source.pausedDelay = std::max<int64_t>(0, source.startFrame - frame);
+        }
+    }
+
+    // Goes on from frame; a start that was still ahead keeps the delay it had left, so the sound
+    // stays in step with a clock that stood still during the pause.
+    static void Resume(Source& source, int64_t frame) {
+        if (source.paused) {
+            source.paused = false;
+            source.startFrame = frame + source.pausedDelay;
+        }
+    }
+
+    static void ApplyChange(Source& source, const Change& change, int64_t frame) {
+        if (change.pause) {
+            Hold(source, frame);
+            source.pauseReport = ScheduledChangeReport{change.sequence, frame};
+        } else {
+            Resume(source, frame);
+            source.unPauseReport = ScheduledChangeReport{change.sequence, frame};
+        }
+    }
+
+    // The newest command decides what happens from its frame on: changes waiting for a later
+    // frame are dropped, those at or before it still happen first. A frame that has passed
+    // means the start of this buffer.
+    void Schedule(Source& source, const MixerCommand& command, bool pause) {
+        const Change change{std::max(command.frame, framesMixed), command.sequence, pause};
+        while (source.pendingCount > 0 &&
+               source.pending[static_cast<size_t>(source.pendingCount - 1)].frame > change.frame) {
+            --source.pendingCount;
+        }
+        if (source.pendingCount == kMaxPendingChanges) {
+            ApplyChange(source, source.pending[0], framesMixed);
+            std::copy(source.pending.begin() + 1, source.pending.end(), source.pending.begin());
+            --source.pendingCount;
+        }
+        source.pending[static_cast<size_t>(source.pendingCount++)] = change;
+    }
+
     void Apply(const MixerCommand& command) {
         Source& source = sources[static_cast<size_t>(command.source)];
         switch (command.type) {
@@ -123,6 +188,7 @@ struct Mixer::DeviceSide {
             source.state = PlayState::Stopped;
             source.paused = false;
             source.position = 0.0;
+            source.pendingCount = 0;
             break;
         case MixerCommand::Type::SetVolume:
             source.volume = static_cast<float>(command.value);
@@ -131,29 +197,32 @@ struct Mixer::DeviceSide {
             source.pitch = command.value;
             break;
         case MixerCommand::Type::Play:
+            source.pendingCount = 0;
             Start(source, PlayState::Playing, 0);
             break;
         case MixerCommand::Type::PlayScheduled:
+            source.pendingCount = 0;
             Start(source, PlayState::Scheduled, command.frame);
             break;
         case MixerCommand::Type::Pause:
-            if (source.state != PlayState::Stopped && !source.paused) {
-                source.paused = true;
-                source.pausedDelay = std::max<int64_t>(0, source.startFrame - framesMixed);
-            }
+            source.pendingCount = 0;
+            Hold(source, framesMixed);
             break;
         case MixerCommand::Type::UnPause:
-            // A start that was still ahead keeps the delay it had left, so the sound stays in
-            // step with a clock that stood still during the pause.
-            if (source.paused) {
-                source.paused = false;
-                source.startFrame = framesMixed + source.pausedDelay;
-            }
+            source.pendingCount = 0;
+            Resume(source, framesMixed);
+            break;
+        case MixerCommand::Type::PauseScheduled:
+            Schedule(source, command, true);
+            break;
+        case MixerCommand::Type::UnPauseScheduled:
+            Schedule(source, command, false);
             break;
         case MixerCommand::Type::Stop:
             source.state = PlayState::Stopped;
             source.paused = false;
             source.position = 0.0;
+            source.pendingCount = 0;
             StopOneShots(command.source);
             break;
         case MixerCommand::Type::SetTime:
@@ -177,6 +246,68 @@ struct Mixer::DeviceSide {
             break;
         }
     }
+
+    // Adds the source's clip over frames [from, to) of the DSP clock into out, which holds the
+    // buffer that begins at frame begin.
+    void MixSpan(Source& source, int64_t from, int64_t to, int64_t begin, float* out) {
+        if (to <= from || source.paused || source.state == PlayState::Stopped || source.clip == nullptr) {
+            return;
+        }
+        if (source.state == PlayState::Scheduled) {
+            if (source.startFrame >= to) {
+                return;
+            }
+            from = std::max(from, source.startFrame);
+            source.state = PlayState::Playing;
+        }
+        const double step = source.pitch * source.clip->SampleRate() / rate;
+        if (MixVoice(*source.clip, source.position, step, source.volume, out + (from - begin) * 2,
+                     static_cast<int>(to - from))) {
+            source.state = PlayState::Stopped;
+            source.position = 0.0;
+        }
+    }
+
+    // Mixes one buffer of the source, applying the pauses and resumes that fall inside it at
+    // their frames, and notes where its one-shots may sound.
+    void MixSource(Source& source, float* out, int frames) {
+        source.unpausedCount = 0;
+        if (!source.used) {
+            return;
+        }
+        const int64_t begin = framesMixed;
+        const int64_t end = begin + frames;
+        int64_t at = begin;
+        int applied = 0;
+        for (;;) {
+            const bool change =
+                applied < source.pendingCount && source.pending[static_cast<size_t>(applied)].frame < end;
+            const int64_t until = change ? source.pending[static_cast<size_t>(applied)].frame : end;
+            if (until > at && !source.paused) {
+                const Span span{static_cast<int>(at - begin), static_cast<int>(until - begin)};
+                Span* last = source.unpausedCount > 0
+                                 ? &source.unpaused[static_cast<size_t>(source.unpausedCount - 1)]
+                                 : nullptr;
+                if (last != nullptr && last->to == span.from) {
+                    last->to = span.to;
+                } else {
+                    source.unpaused[static_cast<size_t>(source.unpausedCount++)] = span;
+                }
+            }
+            MixSpan(source, at, until, begin, out);
+            if (!change) {
+                break;
+            }
+            ApplyChange(source, source.pending[static_cast<size_t>(applied)], until);
+            at = until;
+            ++applied;
+        }
+        if (applied > 0) {
+            std::copy(source.pending.begin() + applied, source.pending.begin() + source.pendingCount,
+                      source.pending.begin());
+            source.pendingCount -= applied;
+        }
+    }
 };
 
 Mixer::Mixer(int sampleRate)
@@ -189,6 +320,7 @@ Mixer::Mixer(int sampleRate)
     for (int source = kMaxSources - 1; source > kDetachedSource; --source) {
         freeSources_.push_back(source);
     }
+    device_->rate = sampleRate;
     // The detached source plays at full volume and is never released.
     device_->Apply(MixerCommand{MixerCommand::Type::Reset, kDetachedSource});
 }
@@ -207,39 +339,23 @@ void Mixer::Mix(float* out, int frames) {
     }
 
     std::fill(out, out + static_cast<ptrdiff_t>(frames) * 2, 0.0f);
-    const int64_t begin = device.framesMixed;
-    const double rate = sampleRate_;
     for (int i = 0; i < device.sourceEnd; ++i) {
-        DeviceSide::Source& source = device.sources[static_cast<size_t>(i)];
-        if (!source.used || source.paused || source.state == PlayState::Stopped || source.clip == nullptr) {
-            continue;
-        }
-        int64_t offset = 0;
-        if (source.state == PlayState::Scheduled) {
-            if (source.startFrame >= begin + frames) {
-                continue;
-            }
-            offset = std::max<int64_t>(0, source.startFrame - begin);
-            source.state = PlayState::Playing;
-        }
-        const double step = source.pitch * source.clip->SampleRate() / rate;
-        if (MixVoice(*source.clip, source.position, step, source.volume, out + offset * 2,
-                     frames - static_cast<int>(offset))) {
-            source.state = PlayState::Stopped;
-            source.position = 0.0;
-        }
+        device.MixSource(device.sources[static_cast<size_t>(i)], out, frames);
     }
     for (DeviceSide::OneShot& voice : device.oneShots) {
         if (voice.source < 0) {
             continue;
         }
         const DeviceSide::Source& owner = device.sources[static_cast<size_t>(voice.source)];
-        if (owner.paused) {
-            continue;
-        }
-        const double step = owner.pitch * voice.clip->SampleRate() / rate;
-        if (MixVoice(*voice.clip, voice.position, step, owner.volume * voice.volumeScale, out, frames)) {
-            voice = DeviceSide::OneShot{};
+        const double step = owner.pitch * voice.clip->SampleRate() / device.rate;
+        const float volume = owner.volume * voice.volumeScale;
+        for (int s = 0; s < owner.unpausedCount; ++s) {
+            const DeviceSide::Span span = owner.unpaused[static_cast<size_t>(s)];
+            if (MixVoice(*voice.clip, voice.position, step, volume, out + span.from * 2,
+                         span.to - span.from)) {
+                voice = DeviceSide::OneShot{};
+                break;
+            }
         }
     }
     device.framesMixed += frames;
@@ -255,6 +371,8 @@ void Mixer::Mix(float* out, int frames) {
         view.state = source.state;
         view.paused = source.paused;
         view.time = source.clip != nullptr ? source.position / source.clip->SampleRate() : 0.0;
+        view.pause = source.pauseReport;
+        view.unPause = source.unPauseReport;
     }
     for (size_t i = 0; i < device.oneShots.size(); ++i) {
         snapshot.oneShotClips[i] = device.oneShots[i].clip;

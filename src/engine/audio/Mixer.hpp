@@ -9,8 +9,10 @@
 // side never releases memory.
 //
 // The DSP clock is the number of frames mixed divided by the sample rate: it advances by one
-// buffer per Mix call. A scheduled start names a frame on that clock and begins exactly there,
-// in whichever buffer holds that frame.
+// buffer per Mix call. A scheduled start, pause or resume names a frame on that clock and takes
+// effect exactly there, in whichever buffer holds that frame; one whose frame has passed by the
+// time the mixer receives it takes effect at the start of the buffer it arrives in. The snapshot
+// tells the frame at which each scheduled pause and resume took effect.
 #pragma once
 
 #include "engine/audio/AudioClip.hpp"
@@ -38,8 +40,10 @@ struct MixerCommand {
         Pause,
         UnPause,
         Stop,
-        SetTime,     // value, seconds into the clip
-        PlayOneShot, // clip at volume scale value, on top of what the source plays
+        SetTime,          // value, seconds into the clip
+        PlayOneShot,      // clip at volume scale value, on top of what the source plays
+        PauseScheduled,   // at frame
+        UnPauseScheduled, // at frame
     };
     Type type = Type::Stop;
     int source = 0;
@@ -49,18 +53,30 @@ struct MixerCommand {
     int64_t frame = 0;
 };
 
+// Where the mixer handled a scheduled pause or resume: the command's sequence number and the
+// frame on the DSP clock at which it took effect. Sequence 0: none handled yet.
+struct ScheduledChangeReport {
+    uint64_t sequence = 0;
+    int64_t frame = 0;
+};
+
 // What one source looked like at the end of the last buffer mixed.
 struct SourceView {
     const AudioClip* clip = nullptr;
     double time = 0.0; // seconds into the clip
     PlayState state = PlayState::Stopped;
     bool paused = false;
+    ScheduledChangeReport pause;   // the last scheduled pause handled
+    ScheduledChangeReport unPause; // the last scheduled resume handled
 };
 
 class Mixer {
 public:
     static constexpr int kMaxSources = 512;
     static constexpr int kMaxOneShots = 256;
+    // Scheduled pauses and resumes one source can have waiting. One more takes effect the
+    // earliest at once.
+    static constexpr int kMaxPendingChanges = 8;
     // Plays the one-shots that belong to no source (AudioSource::PlayClipOnce).
     static constexpr int kDetachedSource = 0;
 

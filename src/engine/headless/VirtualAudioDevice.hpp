@@ -24,6 +24,9 @@ public:
 
     int BufferSize() const override { return bufferSize_; }
     void RequestBufferSize(int frames) override;
+    // None: this device mixes on the main thread, inside AdvanceTo, so a command sent between
+    // two calls reaches the very next buffer, which begins at the DSP time last read.
+    int ScheduleMarginFrames() const override { return 0; }
 
     // Mixes every whole buffer that ends at or before seconds of virtual time.
     void AdvanceTo(double seconds);
