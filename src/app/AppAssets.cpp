@@ -35,12 +35,17 @@ std::filesystem::path AppAssets::BuiltinFolder() {
 
 void AppAssets::Load() {
     const std::filesystem::path folder = BuiltinFolder();
-    g_hitSounds = {LoadClip(folder / "tap.wav"), LoadClip(folder / "drag.wav"), LoadClip(folder / "flick.wav")};
+    g_hitSounds = {LoadClip(folder / "tap.wav"), LoadClip(folder / "drag.wav"),
+                   LoadClip(folder / "flick.wav")};
     g_pause = LoadClip(folder / "pause.wav");
 }
 
-const std::array<AudioClipPtr, 3>& AppAssets::HitSounds() { return g_hitSounds; }
+const std::array<AudioClipPtr, 3>& AppAssets::HitSounds() {
+    return g_hitSounds;
+}
 
-const AudioClipPtr& AppAssets::PauseSound() { return g_pause; }
+const AudioClipPtr& AppAssets::PauseSound() {
+    return g_pause;
+}
 
 } // namespace tovi

@@ -17,8 +17,8 @@ void LoadBuiltinLevel() {
         throw FileError("the built-in music cannot be loaded: " + request.ErrorText());
     }
     auto illustration = LevelInfo::GetSprite((folder / "illustration.png").string());
-    LevelInfo::LoadLevelInfo("Sunset Grid", request.Clip(), std::move(chart), illustration, illustration, ",", 8,
-                             LevelInfo::HarderLV::IN, false, "tovi");
+    LevelInfo::LoadLevelInfo("Sunset Grid", request.Clip(), std::move(chart), illustration, illustration, ",",
+                             8, LevelInfo::HarderLV::IN, false, "tovi");
 }
 
 } // namespace tovi

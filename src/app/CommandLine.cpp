@@ -2,16 +2,16 @@
 
 #include "app/ChartSource.hpp"
 #include "app/ChartSummary.hpp"
-#include "app/PlayCommand.hpp"
-#include "engine/prefs/Prefs.hpp"
-#include "play/EncryptChartKey.hpp"
 #include "app/ChartValidation.hpp"
+#include "app/PlayCommand.hpp"
 #include "chart/ChartFormatError.hpp"
 #include "chart/ChartReader.hpp"
 #include "chart/ChartWriter.hpp"
 #include "engine/Error.hpp"
 #include "engine/Files.hpp"
 #include "engine/Log.hpp"
+#include "engine/prefs/Prefs.hpp"
+#include "play/EncryptChartKey.hpp"
 
 #include <CLI/CLI.hpp>
 #include <cerrno>
@@ -147,15 +147,18 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
 
     PlayOptions play;
     CLI::App* playCommand = app.add_subcommand("play", "Play a level from the menu to the result screen");
-    playCommand->add_option("LEVEL_DIR", play.levelFolder, "Level folder: a chart file, its music, an illustration");
+    playCommand->add_option("LEVEL_DIR", play.levelFolder,
+                            "Level folder: a chart file, its music, an illustration");
     playCommand->add_flag("--builtin", play.builtin, "Play the level that comes with the program");
-    playCommand->add_flag("--headless", play.headless, "No window: run on a virtual clock and print the result");
+    playCommand->add_flag("--headless", play.headless,
+                          "No window: run on a virtual clock and print the result");
     playCommand->add_flag("--autoplay", play.autoplay, "Autoplay for this run (the stored setting is kept)");
     playCommand->add_flag("--hyper", play.hyper, "Hyper mode for this run (the stored setting is kept)");
     playCommand->add_option("--fps", play.fps, "Frames per second of the virtual clock (default 120)");
     playCommand->add_option("--touches", play.touches, "JSON touch script to play with (see the README)");
     playCommand->add_option("--data-dir", play.dataDir, "Folder of settings and best scores");
-    playCommand->add_option("--wav-out", play.wavOut, "Write everything the audio device mixed to this WAV file");
+    playCommand->add_option("--wav-out", play.wavOut,
+                            "Write everything the audio device mixed to this WAV file");
     playCommand->add_flag("--json", play.json, "Print the result as one JSON object");
 
     try {

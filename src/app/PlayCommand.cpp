@@ -9,7 +9,8 @@ namespace tovi {
 
 int RunPlay(const PlayOptions& options, std::ostream& out, std::ostream& err) {
     if (!options.headless) {
-        err << "toviplayer: the window is not available in this build; add --headless to play on a virtual clock\n";
+        err << "toviplayer: the window is not available in this build; add --headless to play on a virtual "
+               "clock\n";
         return 2;
     }
     if (options.builtin == options.levelFolder.has_value()) {
@@ -24,7 +25,8 @@ int RunPlay(const PlayOptions& options, std::ostream& out, std::ostream& err) {
     try {
         session = std::make_unique<PlaySession>(options);
     } catch (const Error& e) {
-        err << "toviplayer: " << (options.touches ? *options.touches + ": " : std::string()) << e.what() << '\n';
+        err << "toviplayer: " << (options.touches ? *options.touches + ": " : std::string()) << e.what()
+            << '\n';
         return 1;
     }
     if (!session->RunToEnd()) {

@@ -34,8 +34,8 @@ std::string FormatPlayResultJson(const PlayResult& r) {
     JsonWriter out;
     out.BeginObject();
     const std::pair<const char*, int64_t> counts[] = {
-        {"score", r.score}, {"perfect", r.perfect}, {"good", r.good},   {"bad", r.bad},
-        {"miss", r.miss},   {"early", r.early},     {"late", r.late},   {"maxCombo", r.maxCombo},
+        {"score", r.score}, {"perfect", r.perfect}, {"good", r.good}, {"bad", r.bad},
+        {"miss", r.miss},   {"early", r.early},     {"late", r.late}, {"maxCombo", r.maxCombo},
     };
     for (const auto& [key, value] : counts) {
         out.Key(key);

@@ -65,7 +65,8 @@ PlaySession::PlaySession(const PlayOptions& options) : options_(options) {
         Prefs::OverrideInt("HyperMode", 1);
         Prefs::OverrideInt("AutoPlay", 0);
     }
-    previousHook_ = Utils::SetShortMessageHook([this](std::string_view message) { messages_.emplace_back(message); });
+    previousHook_ =
+        Utils::SetShortMessageHook([this](std::string_view message) { messages_.emplace_back(message); });
 
     app_ = std::make_unique<HeadlessApp>(options_.fps);
     device_ = std::make_unique<VirtualAudioDevice>(Prefs::GetInt("DspBuffer", 256));
@@ -119,9 +120,13 @@ void PlaySession::RunFrame() {
     ++frames_;
 }
 
-bool PlaySession::finished() const { return OverUI::shownCount != shownBefore_; }
+bool PlaySession::finished() const {
+    return OverUI::shownCount != shownBefore_;
+}
 
-bool PlaySession::failed() const { return !finished() && ReturnedToMenu(); }
+bool PlaySession::failed() const {
+    return !finished() && ReturnedToMenu();
+}
 
 bool PlaySession::RunToEnd() {
     while (!finished() && !failed()) {

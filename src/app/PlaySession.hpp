@@ -27,6 +27,11 @@ public:
     PlaySession& operator=(const PlaySession&) = delete;
 
     void RunFrame();
+    void RunFrames(long count) {
+        for (long i = 0; i < count; ++i) {
+            RunFrame();
+        }
+    }
     // Frames until the result screen opens or the level goes back to the menu; false when the
     // frame budget ran out first.
     bool RunToEnd();

@@ -67,8 +67,8 @@ ui::RectTransform& Place(SceneObject& object, Vector2 anchor, Vector2 pivot, Vec
     return rect;
 }
 
-ui::Text& AddText(SceneObject& parent, const char* name, Vector2 anchor, Vector2 pivot, Vector2 size, Vector2 position,
-                  int fontSize, TextAnchor alignment, std::string text = {}) {
+ui::Text& AddText(SceneObject& parent, const char* name, Vector2 anchor, Vector2 pivot, Vector2 size,
+                  Vector2 position, int fontSize, TextAnchor alignment, std::string text = {}) {
     SceneObject& object = SceneObject::Create(name, &parent);
     Place(object, anchor, pivot, size, position);
     auto& label = object.AddComponent<ui::Text>();
@@ -79,8 +79,8 @@ ui::Text& AddText(SceneObject& parent, const char* name, Vector2 anchor, Vector2
     return label;
 }
 
-ui::Image& AddImage(SceneObject& parent, const char* name, Vector2 anchor, Vector2 pivot, Vector2 size, Vector2 position,
-                    SpritePtr sprite, Color colour = {1, 1, 1, 1}) {
+ui::Image& AddImage(SceneObject& parent, const char* name, Vector2 anchor, Vector2 pivot, Vector2 size,
+                    Vector2 position, SpritePtr sprite, Color colour = {1, 1, 1, 1}) {
     SceneObject& object = SceneObject::Create(name, &parent);
     Place(object, anchor, pivot, size, position);
     auto& image = object.AddComponent<ui::Image>();
@@ -245,7 +245,8 @@ public:
             if (g_request.builtin) {
                 LoadBuiltinLevel();
             } else if (g_request.levelFolder) {
-                const std::filesystem::path folder = std::filesystem::absolute(*g_request.levelFolder).lexically_normal();
+                const std::filesystem::path folder =
+                    std::filesystem::absolute(*g_request.levelFolder).lexically_normal();
                 std::string path = folder.string();
                 while (path.size() > 1 && path.back() == '/') {
                     path.pop_back();
@@ -269,7 +270,9 @@ void SetLaunchRequest(LaunchRequest request) {
     g_returned = false;
 }
 
-bool ReturnedToMenu() { return g_returned; }
+bool ReturnedToMenu() {
+    return g_returned;
+}
 
 void RegisterScenes() {
     SceneManager::AddScene("Menu", [](Scene&) { BuildMenu(); });
@@ -311,17 +314,22 @@ void BuildGamePlay() {
     // The heads-up display.
     SceneObject& hud = SceneObject::Create("GameUI");
     hud.AddComponent<ui::Canvas>().matchWidthOrHeight = 1;
-    ui::Text& musicName = AddText(hud, "MusicName", {0, 0}, {0, 0}, {900, 70}, {50, 30}, 40, TextAnchor::LowerLeft);
-    ui::Text& harder = AddText(hud, "Harder", {1, 0}, {1, 0}, {500, 70}, {-50, 30}, 40, TextAnchor::LowerRight);
-    ui::Image& badge = AddImage(hud, "HarderBadge", {1, 0}, {1, 0}, {120, 46}, {-360, 42}, pictures::DifficultyBadge(2));
-    ui::Text& combo = AddText(hud, "Combo", {0.5f, 1}, {0.5f, 1}, {600, 110}, {0, -20}, 96, TextAnchor::UpperCenter);
+    ui::Text& musicName =
+        AddText(hud, "MusicName", {0, 0}, {0, 0}, {900, 70}, {50, 30}, 40, TextAnchor::LowerLeft);
+    ui::Text& harder =
+        AddText(hud, "Harder", {1, 0}, {1, 0}, {500, 70}, {-50, 30}, 40, TextAnchor::LowerRight);
+    ui::Image& badge =
+        AddImage(hud, "HarderBadge", {1, 0}, {1, 0}, {120, 46}, {-360, 42}, pictures::DifficultyBadge(2));
+    ui::Text& combo =
+        AddText(hud, "Combo", {0.5f, 1}, {0.5f, 1}, {600, 110}, {0, -20}, 96, TextAnchor::UpperCenter);
     ui::Text& comboName = AddText(hud, "ComboName", {0.5f, 1}, {0.5f, 1}, {600, 50}, {0, -128}, 34,
                                   TextAnchor::UpperCenter, "COMBO");
-    ui::Text& score = AddText(hud, "Score", {1, 1}, {1, 1}, {600, 80}, {-50, -30}, 64, TextAnchor::UpperRight, "0000000");
-    ui::Text& accuracy = AddText(hud, "Accuracy", {1, 1}, {1, 1}, {600, 50}, {-50, -110}, 34, TextAnchor::UpperRight,
-                                 "100.00%");
-    ui::Image& progress = AddImage(hud, "Progress", {0, 1}, {0, 1}, {1920, 8}, {-1920, 0}, pictures::WhiteSquare(),
-                                   {1, 1, 1, 0.75f});
+    ui::Text& score =
+        AddText(hud, "Score", {1, 1}, {1, 1}, {600, 80}, {-50, -30}, 64, TextAnchor::UpperRight, "0000000");
+    ui::Text& accuracy = AddText(hud, "Accuracy", {1, 1}, {1, 1}, {600, 50}, {-50, -110}, 34,
+                                 TextAnchor::UpperRight, "100.00%");
+    ui::Image& progress = AddImage(hud, "Progress", {0, 1}, {0, 1}, {1920, 8}, {-1920, 0},
+                                   pictures::WhiteSquare(), {1, 1, 1, 0.75f});
 
     SceneObject& manager = SceneObject::Create("GameManager");
     auto& clock = manager.AddComponent<ProgressControl>();
@@ -341,17 +349,21 @@ void BuildGamePlay() {
     panel.AddComponent<ui::RectTransform>().StretchToParent();
     auto& panelGroup = panel.AddComponent<ui::CanvasGroup>();
     panelGroup.alpha = 0;
-    AddImage(panel, "Shade", {0.5f, 0.5f}, {0.5f, 0.5f}, {4000, 4000}, {}, pictures::WhiteSquare(), {0, 0, 0, 0.6f});
+    AddImage(panel, "Shade", {0.5f, 0.5f}, {0.5f, 0.5f}, {4000, 4000}, {}, pictures::WhiteSquare(),
+             {0, 0, 0, 0.6f});
     AddButton(panel, "Continue", {0.5f, 0.5f}, {420, 110}, {0, 160}, "Continue",
               Callback<void()>::Bind(&pause, &PauseGame::ClickContinueButton));
-    AddButton(panel, "Restart", {0.5f, 0.5f}, {420, 110}, {0, 0}, "Restart", Callback<void()>::Bind(&pause, &PauseGame::ReStart));
-    AddButton(panel, "Back", {0.5f, 0.5f}, {420, 110}, {0, -160}, "Back", Callback<void()>::Bind(&pause, &PauseGame::ClickBack));
+    AddButton(panel, "Restart", {0.5f, 0.5f}, {420, 110}, {0, 0}, "Restart",
+              Callback<void()>::Bind(&pause, &PauseGame::ReStart));
+    AddButton(panel, "Back", {0.5f, 0.5f}, {420, 110}, {0, -160}, "Back",
+              Callback<void()>::Bind(&pause, &PauseGame::ClickBack));
     panel.SetActive(false);
 
     // The hyper-mode bar.
-    ui::Image& hpBar = AddImage(hud, "HPBar", {0.5f, 1}, {0, 0.5f}, {600, 14}, {-300, -175}, pictures::WhiteSquare());
-    ui::Text& hpText = AddText(hud, "HPText", {0.5f, 1}, {1, 0.5f}, {200, 40}, {-320, -175}, 30, TextAnchor::MiddleRight,
-                               "HYPER");
+    ui::Image& hpBar =
+        AddImage(hud, "HPBar", {0.5f, 1}, {0, 0.5f}, {600, 14}, {-300, -175}, pictures::WhiteSquare());
+    ui::Text& hpText = AddText(hud, "HPText", {0.5f, 1}, {1, 0.5f}, {200, 40}, {-320, -175}, 30,
+                               TextAnchor::MiddleRight, "HYPER");
 
     controller.m_level = Ref<SceneObject>(level);
     controller.background = Ref<SpriteRenderer>(backgroundRenderer);
@@ -400,7 +412,8 @@ void BuildGamePlay() {
     hitEffects.perfectEffect = EffectTemplate(pictures::Burst(true));
     hitEffects.goodEffect = EffectTemplate(pictures::Burst(false));
     for (int kind = 0; kind < 4; ++kind) {
-        hitEffects.badEffects[static_cast<size_t>(kind)] = EffectTemplate(pictures::BadFlash(static_cast<NoteType>(kind)));
+        hitEffects.badEffects[static_cast<size_t>(kind)] =
+            EffectTemplate(pictures::BadFlash(static_cast<NoteType>(kind)));
     }
     hitEffects.hitSounds.assign(AppAssets::HitSounds().begin(), AppAssets::HitSounds().end());
 }

@@ -17,7 +17,8 @@ public:
 
 } // namespace
 
-HitEffectManager::HitSoundPlayer::HitSoundPlayer(int SoundID, const AudioClipPtr& clip) : soundID(SoundID - 1) {
+HitEffectManager::HitSoundPlayer::HitSoundPlayer(int SoundID, const AudioClipPtr& clip)
+    : soundID(SoundID - 1) {
     player.SetVolume(LevelController::hitSoundsVolume);
     player.SetClip(clip);
     clipLength = clip ? clip->Length() : 0;
@@ -48,7 +49,8 @@ void HitEffectManager::OnCreate() {
     for (const auto& [id, count] : streams) {
         std::vector<HitSoundPlayer>& players = soundPool[id];
         players.reserve(static_cast<size_t>(count));
-        const AudioClipPtr clip = static_cast<size_t>(id - 1) < hitSounds.size() ? hitSounds[static_cast<size_t>(id - 1)] : nullptr;
+        const AudioClipPtr clip =
+            static_cast<size_t>(id - 1) < hitSounds.size() ? hitSounds[static_cast<size_t>(id - 1)] : nullptr;
         for (int i = 0; i < count; ++i) {
             players.emplace_back(id, clip);
         }

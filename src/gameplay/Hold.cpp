@@ -36,7 +36,9 @@ void Hold::SetNoteHighLight() {
     }
 }
 
-bool Hold::InJudgeTime(double time) { return judgement::InJudgeTime(LevelController::nowTime - time); }
+bool Hold::InJudgeTime(double time) {
+    return judgement::InJudgeTime(LevelController::nowTime - time);
+}
 
 float Hold::HalfBeat() const {
     const JudgementLine* line = judgeline.get();
@@ -50,8 +52,8 @@ float Hold::GetHoldSize(double now, double start, double end) {
 
 void Hold::UpdateHoldSize() {
     const double now = LevelController::nowTime;
-    const float len = GetHoldSize(now, noteData.time, noteData.time + noteData.holdTime) * noteData.speed * 0.5f /
-                      Utils::HoldLengthFactor();
+    const float len = GetHoldSize(now, noteData.time, noteData.time + noteData.holdTime) * noteData.speed *
+                      0.5f / Utils::HoldLengthFactor();
     const bool visible = len > 0 && noteData.time + noteData.holdTime - now < noteData.visibleTime;
     for (const Ref<SpriteRenderer>* part : {&holdHead, &holdBody, &holdEnd}) {
         if (SpriteRenderer* r = part->get(); r != nullptr && r->enabled() != visible) {
@@ -74,7 +76,9 @@ void Hold::UpdateHoldSize() {
     object().SetLocalScale({NoteScale() * noteData.size * 0.9f, 1, 1});
 }
 
-void Hold::SetDirection() { object().SetLocalRotation(direction == Direction::Below ? -180.0f : 0.0f); }
+void Hold::SetDirection() {
+    object().SetLocalRotation(direction == Direction::Below ? -180.0f : 0.0f);
+}
 
 void Hold::SetHoldPosition() {
     JudgementLine* line = judgeline.get();
@@ -115,7 +119,8 @@ void Hold::UpdateHoldJudge() {
     const bool fingerOver = line != nullptr && line->HasPointX(object().localPosition().x);
     if (!fingerOver && !PauseGame::IsPause) {
         // Letting go is allowed in the first 0.15 s after the head and in the last 0.18 s.
-        if (now - time <= noteData.holdTime - judgement::kMissLate && now - judgement::kHoldReleaseGrace > time) {
+        if (now - time <= noteData.holdTime - judgement::kMissLate &&
+            now - judgement::kHoldReleaseGrace > time) {
             MissHold();
         }
     }
@@ -168,7 +173,8 @@ void Hold::OnHold(HitACC acc) {
     }
     if (HitEffectManager* effects = HitEffectManager::instance()) {
         JudgementLine* line = judgeline.get();
-        effects->ShowEffect(acc, object().position(), line != nullptr ? &line->object() : nullptr, 0, NoteType::Hold);
+        effects->ShowEffect(acc, object().position(), line != nullptr ? &line->object() : nullptr, 0,
+                            NoteType::Hold);
     }
 }
 

@@ -38,7 +38,9 @@ float WalkEased(const std::vector<ValueSet>& events, size_t& cursor, double now,
 
 } // namespace
 
-double JudgementLine::Now() { return LevelController::nowTime; }
+double JudgementLine::Now() {
+    return LevelController::nowTime;
+}
 
 void JudgementLine::Awake() {
     if (SpriteRenderer* line = lineShow.get()) {
@@ -133,10 +135,12 @@ void JudgementLine::UpdateJudgeLineScale() {
     const double now = Now();
     const Vector3 scale = line->object().localScale();
     const float screen = Utils::ScreenDelta();
-    float sx = WalkEased(customSet->scaleXEvents, nowScaleXIndex, now, std::numeric_limits<float>::quiet_NaN());
+    float sx =
+        WalkEased(customSet->scaleXEvents, nowScaleXIndex, now, std::numeric_limits<float>::quiet_NaN());
     sx = std::isnan(sx) ? scale.x : sx * screen;
     const bool plain = customSet->customLineImage && customSet->customLineImage->empty();
-    float sy = WalkEased(customSet->scaleYEvents, nowScaleYIndex, now, std::numeric_limits<float>::quiet_NaN());
+    float sy =
+        WalkEased(customSet->scaleYEvents, nowScaleYIndex, now, std::numeric_limits<float>::quiet_NaN());
     sy = std::isnan(sy) ? scale.y : sy * (plain ? 1.0f : screen);
     line->object().SetLocalScale({sx, sy, 1});
 }
@@ -171,9 +175,12 @@ void JudgementLine::UpdateJudgeLineColor() {
                 break;
             }
             nowColorIndex = i;
-            colour.r = Utils::GetValueFromTimeAndValue(now, e.startTime, e.endTime, e.start.r, e.end.r, e.ease);
-            colour.g = Utils::GetValueFromTimeAndValue(now, e.startTime, e.endTime, e.start.g, e.end.g, e.ease);
-            colour.b = Utils::GetValueFromTimeAndValue(now, e.startTime, e.endTime, e.start.b, e.end.b, e.ease);
+            colour.r =
+                Utils::GetValueFromTimeAndValue(now, e.startTime, e.endTime, e.start.r, e.end.r, e.ease);
+            colour.g =
+                Utils::GetValueFromTimeAndValue(now, e.startTime, e.endTime, e.start.g, e.end.g, e.ease);
+            colour.b =
+                Utils::GetValueFromTimeAndValue(now, e.startTime, e.endTime, e.start.b, e.end.b, e.ease);
         }
     }
     line->color = colour;
@@ -186,7 +193,9 @@ void JudgementLine::UpdateJudgeLineAlpha() {
     }
 }
 
-float JudgementLine::GetSpeed(double time) const { return scroll_.SpeedAt(time); }
+float JudgementLine::GetSpeed(double time) const {
+    return scroll_.SpeedAt(time);
+}
 
 float JudgementLine::GetSpeedDistance(double time) {
     scroll_.SetNow(Now());
@@ -220,7 +229,9 @@ void JudgementLine::UpdateCustomText() {
     }
 }
 
-bool JudgementLine::NoteInJudgeArea(float fingerX, float noteX) { return judgement::NoteInJudgeArea(fingerX, noteX); }
+bool JudgementLine::NoteInJudgeArea(float fingerX, float noteX) {
+    return judgement::NoteInJudgeArea(fingerX, noteX);
+}
 
 bool JudgementLine::HasPointX(float x) const {
     const LevelController* controller = LevelController::instance();
@@ -246,7 +257,9 @@ Note* JudgementLine::GetNearestNote(Finger& finger) {
         return nullptr;
     }
     const float screen = Utils::ScreenDelta();
-    auto inRange = [&](const Note& note) { return NoteInJudgeArea(fingerX, note.noteData.positionX * screen); };
+    auto inRange = [&](const Note& note) {
+        return NoteInJudgeArea(fingerX, note.noteData.positionX * screen);
+    };
 
     if (nearJudgeNotes.size() == 1) {
         Note* note = nearJudgeNotes.front().get();

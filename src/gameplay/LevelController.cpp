@@ -47,9 +47,9 @@ struct MusicExtension {
 };
 
 constexpr MusicExtension kMusicExtensions[] = {
-    {".wav", AudioType::WAV},   {".mp2", AudioType::MPEG}, {".mp3", AudioType::MPEG},
+    {".wav", AudioType::WAV},       {".mp2", AudioType::MPEG},  {".mp3", AudioType::MPEG},
     {".ogg", AudioType::OGGVORBIS}, {".aiff", AudioType::AIFF}, {".vag", AudioType::VAG},
-    {".mod", AudioType::MOD},   {".s3m", AudioType::S3M},  {".it", AudioType::IT},
+    {".mod", AudioType::MOD},       {".s3m", AudioType::S3M},   {".it", AudioType::IT},
 };
 
 void BackToMenu() {
@@ -72,7 +72,9 @@ void SetText(ui::Text* text, std::string_view value) {
 
 } // namespace
 
-float LevelController::NoteSizeOffset() { return 0.17901234f * Utils::ScreenDelta(); }
+float LevelController::NoteSizeOffset() {
+    return 0.17901234f * Utils::ScreenDelta();
+}
 
 void LevelController::Fail(const std::string& playerMessage) {
     failed_ = true;
@@ -149,7 +151,8 @@ void LevelController::FindMusicFile() {
             const std::string name = entry.path().string();
             for (const MusicExtension& extension : kMusicExtensions) {
                 if (name.ends_with(extension.suffix)) {
-                    RoutineManager::CreateRoutine(RoutineType::WebRequest, 0, LoadMusic(name, extension.type));
+                    RoutineManager::CreateRoutine(RoutineType::WebRequest, 0,
+                                                  LoadMusic(name, extension.type));
                     return;
                 }
             }
@@ -166,6 +169,10 @@ Routine LevelController::LoadMusic(std::string path, AudioType type) {
     const std::string shown = "file://" + path;
     Log::Info("Music path : " + shown);
     AudioClipRequest request = AudioClipRequest::Load(path, type);
+    // Looking only from the next frame on keeps headless runs repeatable: the headless loop
+    // finishes every load at the start of a frame, while a fast load could otherwise be seen
+    // done in this frame on one run and in the next on another.
+    co_await NextFrame{};
     co_await WaitUntil{[&request] { return request.IsDone(); }};
     LevelController* controller = self.get();
     if (controller == nullptr) {
@@ -202,11 +209,13 @@ void LevelController::Start() {
         effects->GameStart();
     }
     const LevelInfo* info = LevelInfo::currentInfo.get();
-    const std::string harder = info != nullptr ? std::string(LevelInfo::HarderName(info->levelHarderLv)) : "EZ";
+    const std::string harder =
+        info != nullptr ? std::string(LevelInfo::HarderName(info->levelHarderLv)) : "EZ";
     if (info != nullptr) {
         SetText(musicNameText.get(), info->musicName);
-        SetText(harderText.get(), harder + "  Lv." +
-                                      (info->levelHarder == -1 ? std::string("?") : std::to_string(info->levelHarder)));
+        SetText(harderText.get(),
+                harder + "  Lv." +
+                    (info->levelHarder == -1 ? std::string("?") : std::to_string(info->levelHarder)));
         if (SpriteRenderer* bg = background.get()) {
             bg->sprite = info->illustrationBlur;
         }
@@ -377,7 +386,8 @@ void LevelController::UpdateNote() {
         }
     }
     candidates_.clear();
-    schedule_.Collect(nowTime, candidates_, [this](int index) { return static_cast<bool>(notes[static_cast<size_t>(index)]); });
+    schedule_.Collect(nowTime, candidates_,
+                      [this](int index) { return static_cast<bool>(notes[static_cast<size_t>(index)]); });
     // Notes on already that the schedule did not name (it names each note once a frame).
     for (const int index : active_) {
         candidates_.push_back(index);
@@ -476,7 +486,8 @@ void LevelController::Update() {
     UpdateScore();
     UpdateAcc();
 
-    if (HealthBarManager::isEnabled && OverUI::BadCount + OverUI::MissCount >= HealthBarManager::maxMissAndBad) {
+    if (HealthBarManager::isEnabled &&
+        OverUI::BadCount + OverUI::MissCount >= HealthBarManager::maxMissAndBad) {
         if (missOverload) {
             return;
         }
@@ -535,6 +546,8 @@ void LevelController::Update() {
     }
 }
 
-void LevelController::OnDestroy() { musicSource.Stop(); }
+void LevelController::OnDestroy() {
+    musicSource.Stop();
+}
 
 } // namespace tovi

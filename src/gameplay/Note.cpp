@@ -1,12 +1,11 @@
 #include "gameplay/Note.hpp"
 
+#include "chart/TimingUtils.hpp"
 #include "effects/HitEffectManager.hpp"
 #include "engine/Error.hpp"
 #include "engine/SceneObject.hpp"
 #include "gameplay/JudgementLine.hpp"
 #include "gameplay/LevelController.hpp"
-
-#include "chart/TimingUtils.hpp"
 
 #include <charconv>
 #include <cmath>
@@ -29,13 +28,21 @@ std::string TimeText(double time) {
 
 } // namespace
 
-double Note::Offset() const { return LevelController::nowTime - noteData.time; }
+double Note::Offset() const {
+    return LevelController::nowTime - noteData.time;
+}
 
-float Note::NoteScale() { return LevelController::noteSize + LevelController::NoteSizeOffset(); }
+float Note::NoteScale() {
+    return LevelController::noteSize + LevelController::NoteSizeOffset();
+}
 
-void Note::Awake() { Initialize(); }
+void Note::Awake() {
+    Initialize();
+}
 
-void Note::Start() { Initialize(); }
+void Note::Start() {
+    Initialize();
+}
 
 void Note::Initialize() {
     isRegistered = false;
@@ -83,7 +90,8 @@ void Note::SetNotePosition() {
 
 void Note::SetNoteVisible() {
     if (SpriteRenderer* renderer = thisRenderer.get()) {
-        const bool visible = noteData.time + noteData.holdTime - LevelController::nowTime < noteData.visibleTime;
+        const bool visible =
+            noteData.time + noteData.holdTime - LevelController::nowTime < noteData.visibleTime;
         if (renderer->enabled() != visible) {
             renderer->SetEnabled(visible);
         }
@@ -129,7 +137,9 @@ void Note::Update() {
     }
 }
 
-bool Note::RightInput(const Finger&) { return false; }
+bool Note::RightInput(const Finger&) {
+    return false;
+}
 
 void Note::HitNote(Finger&) {
     if (!noteData.isFake) {
@@ -189,7 +199,8 @@ void Note::Hit(HitACC acc, float offset) {
         const Vector3 local = object().localPosition();
         object().SetLocalPosition({local.x, 0, 0});
         if (effects != nullptr) {
-            effects->ShowEffect(acc, object().position(), line != nullptr ? &line->object() : nullptr, noteSoundID, type);
+            effects->ShowEffect(acc, object().position(), line != nullptr ? &line->object() : nullptr,
+                                noteSoundID, type);
         }
         Destroy(object());
         return;
@@ -200,7 +211,8 @@ void Note::Hit(HitACC acc, float offset) {
             controller->AddScore(acc, offset);
         }
         if (effects != nullptr) {
-            effects->ShowEffect(acc, object().position(), line != nullptr ? &line->object() : nullptr, noteSoundID, type);
+            effects->ShowEffect(acc, object().position(), line != nullptr ? &line->object() : nullptr,
+                                noteSoundID, type);
         }
         Destroy(object());
         return;

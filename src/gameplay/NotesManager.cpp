@@ -10,7 +10,8 @@
 
 namespace tovi {
 
-Note& NotesManager::InstantiateNote(NoteType type, const NoteData& data, JudgementLine& judgeline, Direction dir) {
+Note& NotesManager::InstantiateNote(NoteType type, const NoteData& data, JudgementLine& judgeline,
+                                    Direction dir) {
     const Factory<Note>* factory = &click;
     switch (type) {
     case NoteType::Click:

@@ -7,9 +7,9 @@ void PlaybackClock::StartAudio(double dspNow) {
     lastDspTime_ = dspNow;
 }
 
-void PlaybackClock::ResumeAudio(double dspNow) {
+void PlaybackClock::ResumeAudio(double resumeAt, double dspNow) {
     frameCounter_ = 0;
-    startTime_ += dspNow - pauseTime_;
+    startTime_ += resumeAt - pauseTime_;
     lastDspTime_ = dspNow;
 }
 

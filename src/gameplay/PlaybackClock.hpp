@@ -13,7 +13,10 @@ public:
     void StartAudio(double dspNow);
     void PauseAudio(double dspNow) { pauseTime_ = dspNow; }
     // Moves the start forward by the paused span, so the game time continues where it stopped.
-    void ResumeAudio(double dspNow);
+    void ResumeAudio(double dspNow) { ResumeAudio(dspNow, dspNow); }
+    // The same for a resume scheduled at `resumeAt` (a little after `dspNow`): the paused span
+    // runs to resumeAt, while the next frame-time measurement starts from now.
+    void ResumeAudio(double resumeAt, double dspNow);
 
     // One frame of play; returns the game time.
     double Advance(double dspNow);

@@ -6,15 +6,29 @@
 
 namespace tovi {
 
-void ProgressControl::Start() { clock_ = PlaybackClock(); }
+void ProgressControl::Start() {
+    clock_ = PlaybackClock();
+}
 
-void ProgressControl::StartAudio() { StartAudioAt(AudioSettings::DspTime()); }
+void ProgressControl::StartAudio() {
+    StartAudioAt(AudioSettings::DspTime());
+}
 
-void ProgressControl::StartAudioAt(double dspTime) { clock_.StartAudio(dspTime); }
+void ProgressControl::StartAudioAt(double dspTime) {
+    clock_.StartAudio(dspTime);
+}
 
-void ProgressControl::PauseAudio() { clock_.PauseAudio(AudioSettings::DspTime()); }
+void ProgressControl::PauseAudio() {
+    clock_.PauseAudio(AudioSettings::DspTime());
+}
 
-void ProgressControl::ResumeAudio() { clock_.ResumeAudio(AudioSettings::DspTime()); }
+void ProgressControl::ResumeAudio() {
+    clock_.ResumeAudio(AudioSettings::DspTime());
+}
+
+void ProgressControl::ResumeAudioAt(double dspTime) {
+    clock_.ResumeAudio(dspTime, AudioSettings::DspTime());
+}
 
 void ProgressControl::Update() {
     if (PauseGame::IsPause || !PauseGame::IsStart) {

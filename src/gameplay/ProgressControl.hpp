@@ -20,7 +20,7 @@ public:
     void PauseAudioAt(double dspTime) { clock_.PauseAudio(dspTime); }
     void ResumeAudio();
     // The clock continues as if the pause ended at `dspTime`.
-    void ResumeAudioAt(double dspTime) { clock_.ResumeAudio(dspTime); }
+    void ResumeAudioAt(double dspTime);
 
     const PlaybackClock& clock() const { return clock_; }
 

@@ -19,7 +19,9 @@ Ref<HealthBarManager> g_instance;
 
 } // namespace
 
-HealthBarManager* HealthBarManager::instance() { return g_instance.get(); }
+HealthBarManager* HealthBarManager::instance() {
+    return g_instance.get();
+}
 
 int32_t HealthBarManager::MaxMissAndBad(int32_t notes) {
     if (notes <= 500) {
@@ -55,7 +57,8 @@ void HealthBarManager::Start() {
     }
     nowHP = 1;
     const LevelController* controller = LevelController::instance();
-    const int32_t notes = controller != nullptr && controller->gameChart ? controller->gameChart->numOfNotes : 0;
+    const int32_t notes =
+        controller != nullptr && controller->gameChart ? controller->gameChart->numOfNotes : 0;
     maxMissAndBad = MaxMissAndBad(notes);
 }
 
@@ -104,7 +107,8 @@ void HealthBarManager::BreakLoose(SceneObject& object) {
     body.AddTorque(2 * r[3] * s2, ForceMode2D::Impulse);
 }
 
-void HealthBarManager::HPZero(const std::vector<Ref<JudgementLine>>& judgelines, const std::vector<Ref<Note>>& notes) {
+void HealthBarManager::HPZero(const std::vector<Ref<JudgementLine>>& judgelines,
+                              const std::vector<Ref<Note>>& notes) {
     for (const Ref<Note>& ref : notes) {
         Note* note = ref.get();
         if (note == nullptr) {

@@ -26,12 +26,13 @@ public:
     static inline std::shared_ptr<LevelInfo> currentInfo;
 
     // A folder level chosen in the menu: a new record becomes current and loads (StartLoad).
-    static void LoadLevelInfo(std::string resPath, std::string musicName, int32_t levelHarder, HarderLV levelHarderLv,
-                              bool encryptChart, std::string levelInfo);
+    static void LoadLevelInfo(std::string resPath, std::string musicName, int32_t levelHarder,
+                              HarderLV levelHarderLv, bool encryptChart, std::string levelInfo);
     // A built-in level: its chart text, music and pictures come with the program.
     static void LoadLevelInfo(std::string musicName, AudioClipPtr music, std::string chart,
-                              std::shared_ptr<const Sprite> illustration, std::shared_ptr<const Sprite> illustrationBlur,
-                              std::string levelInfo, int32_t levelHarder, HarderLV levelHarderLv, bool encryptChart,
+                              std::shared_ptr<const Sprite> illustration,
+                              std::shared_ptr<const Sprite> illustrationBlur, std::string levelInfo,
+                              int32_t levelHarder, HarderLV levelHarderLv, bool encryptChart,
                               std::string type);
 
     // Reads the folder level and asks for the play scene; a level that cannot be read shows its

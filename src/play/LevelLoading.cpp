@@ -40,7 +40,8 @@ void LevelInfo::LoadLevelInfo(std::string resPath, std::string musicName, int32_
 void LevelInfo::LoadLevelInfo(std::string musicName, AudioClipPtr music, std::string chart,
                               std::shared_ptr<const Sprite> illustration,
                               std::shared_ptr<const Sprite> illustrationBlur, std::string levelInfo,
-                              int32_t levelHarder, HarderLV levelHarderLv, bool encryptChart, std::string type) {
+                              int32_t levelHarder, HarderLV levelHarderLv, bool encryptChart,
+                              std::string type) {
     auto info = std::make_shared<LevelInfo>();
     info->musicName = std::move(musicName);
     info->music = std::move(music);

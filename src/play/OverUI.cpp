@@ -14,6 +14,8 @@ void OverUI::Initialize(bool isAuto) {
     IsAuto = isAuto;
 }
 
-void OverUI::Start() { ++shownCount; }
+void OverUI::Start() {
+    ++shownCount;
+}
 
 } // namespace tovi

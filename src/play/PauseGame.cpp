@@ -18,7 +18,9 @@ namespace {
 
 // How far ahead a pause or a resume is scheduled: far enough that the mixer cannot have passed
 // that point when the command reaches it.
-double ScheduleLead() { return AudioSettings::SafeScheduleLead(); }
+double ScheduleLead() {
+    return AudioSettings::SafeScheduleLead();
+}
 
 } // namespace
 
@@ -163,11 +165,15 @@ void PauseGame::ClickContinueButton() {
     Ref<PauseGame> self(this);
     TimerManager::instance().RegisterOneShot(3, [self] {
         if (PauseGame* pause = self.get()) {
-            pause->resumeDsp_ = AudioSettings::DspTime() + ScheduleLead();
-            pause->ContinueGame();
-            pause->ResumeAudio();
+            pause->FinishCountdown();
         }
     });
+}
+
+void PauseGame::FinishCountdown() {
+    resumeDsp_ = AudioSettings::DspTime() + ScheduleLead();
+    ContinueGame();
+    ResumeAudio();
 }
 
 void PauseGame::ContinueGame() {

@@ -51,6 +51,9 @@ public:
     Routine ClickPause();
     void Pause();
     void ClickContinueButton();
+    // The end of the resume countdown: the clock and the music go on, both scheduled for the
+    // same DSP time.
+    void FinishCountdown();
     void ContinueGame();
     void ResumeAudio();
     void ReStart();

@@ -48,7 +48,9 @@ struct Canvas {
     }
 };
 
-float Coverage(float distance) { return std::clamp(0.5f - distance, 0.0f, 1.0f); }
+float Coverage(float distance) {
+    return std::clamp(0.5f - distance, 0.0f, 1.0f);
+}
 
 // Signed distance to a rounded rectangle centred in the canvas, inset by `inset` pixels.
 float RoundedRect(const Canvas& c, float x, float y, float inset, float radius) {
@@ -74,10 +76,12 @@ Canvas Bar(int width, int height, Color base, bool highlight, float radius) {
                 const float outer = RoundedRect(c, static_cast<float>(x), static_cast<float>(y), 0, radius);
                 c.Blend(x, y, gold, Coverage(outer));
             }
-            const float d = RoundedRect(c, static_cast<float>(x), static_cast<float>(y), glow, std::max(1.0f, radius - glow));
+            const float d = RoundedRect(c, static_cast<float>(x), static_cast<float>(y), glow,
+                                        std::max(1.0f, radius - glow));
             const float rim = std::clamp(-d / (height * 0.12f), 0.0f, 1.0f);
             const float shine = 1 - std::abs((y + 0.5f) / height - 0.45f) * 1.6f;
-            Color fill = Mix(Mix(base, {0.05f, 0.05f, 0.1f, 1}, 0.35f), Mix(base, {1, 1, 1, 1}, 0.35f * shine), rim);
+            Color fill =
+                Mix(Mix(base, {0.05f, 0.05f, 0.1f, 1}, 0.35f), Mix(base, {1, 1, 1, 1}, 0.35f * shine), rim);
             c.Blend(x, y, fill, Coverage(d));
         }
     }
@@ -153,7 +157,8 @@ SpritePtr NotePicture(NoteType kind, bool highlight) {
 
 SpritePtr HoldHead(bool highlight) {
     static SpritePtr sprites[2];
-    return Cached(sprites[highlight ? 1 : 0], [&] { return Bar(1000, 100, NoteColor(NoteType::Hold), highlight, 30).ToSprite(); });
+    return Cached(sprites[highlight ? 1 : 0],
+                  [&] { return Bar(1000, 100, NoteColor(NoteType::Hold), highlight, 30).ToSprite(); });
 }
 
 SpritePtr HoldEnd(bool highlight) {

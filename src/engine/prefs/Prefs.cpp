@@ -47,9 +47,13 @@ int Prefs::GetInt(std::string_view key, int defaultValue) {
     return Store().GetInt(key, defaultValue);
 }
 
-void Prefs::OverrideInt(std::string_view key, int value) { g_intOverrides[std::string(key)] = value; }
+void Prefs::OverrideInt(std::string_view key, int value) {
+    g_intOverrides[std::string(key)] = value;
+}
 
-void Prefs::ClearOverrides() { g_intOverrides.clear(); }
+void Prefs::ClearOverrides() {
+    g_intOverrides.clear();
+}
 
 std::filesystem::path Prefs::DefaultFile() {
     return DataFolder::Path() / "settings.sqlite";

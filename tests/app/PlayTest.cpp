@@ -1,0 +1,375 @@
+// Whole plays on the virtual clock: autoplay scores, the music offset, pauses, and what the audio
+// device heard.
+#include "app/PlaySession.hpp"
+#include "chart/ChartReader.hpp"
+#include "chart/ChartWriter.hpp"
+#include "engine/Files.hpp"
+#include "engine/audio/WavWriter.hpp"
+#include "engine/prefs/Prefs.hpp"
+#include "gameplay/LevelController.hpp"
+#include "play/PauseGame.hpp"
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sndfile.h>
+#include <string>
+#include <vector>
+
+namespace tovi {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kRate = 48000;
+
+fs::path TempFolder(const std::string& name) {
+    const fs::path folder =
+        fs::temp_directory_path() /
+        ("tovi-play-" + name + "-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    return folder;
+}
+
+NoteData MakeNote(NoteType type, double time, float x, double hold = 0, bool fake = false) {
+    NoteData n;
+    n.type = type;
+    n.time = time;
+    n.holdTime = hold;
+    n.positionX = x;
+    n.speed = 12;
+    n.isFake = fake;
+    n.size = 1;
+    n.alpha = 1;
+    n.visibleTime = 999999;
+    return n;
+}
+
+JudgeLineSet StillLine(float y) {
+    JudgeLineSet line;
+    line.bpm = {{120, 0, 0}};
+    line.speedEvents = {{0, 9999, 1}};
+    line.moveYEvents = {{{0, 1, y, y}}};
+    line.alphaEvents = {{{0, 1, 1, 1}}};
+    return line;
+}
+
+// Notes every half second from 1 s: every kind, holds on both sides, a chord across the two
+// lines, and two fake notes.
+Chart EveryKindChart() {
+    Chart chart;
+    chart.chartVersion = "every kind";
+    JudgeLineSet low = StillLine(-3);
+    JudgeLineSet high = StillLine(3);
+    low.notesAbove = {MakeNote(NoteType::Click, 1.0, -3), MakeNote(NoteType::Drag, 1.5, 0),
+                      MakeNote(NoteType::Flick, 2.0, 3),  MakeNote(NoteType::Hold, 2.5, -2, 0.75),
+                      MakeNote(NoteType::Click, 4.0, 1),  MakeNote(NoteType::Drag, 4.5, 2, 0, true)};
+    low.notesBelow = {MakeNote(NoteType::Hold, 3.5, 4, 0.3)};
+    high.notesAbove = {MakeNote(NoteType::Click, 4.0, -1), MakeNote(NoteType::Flick, 5.0, 0),
+                       MakeNote(NoteType::Click, 5.5, 2, 0, true)};
+    high.notesBelow = {MakeNote(NoteType::Hold, 6.0, -3, 0.5), MakeNote(NoteType::Click, 7.0, 0)};
+    chart.judgeLineList = {low, high};
+    chart.numOfNotes = 12;
+    return chart;
+}
+
+// Eight seconds of silence with a marker in the left channel only every quarter second, so the
+// music's own position can be read from what the device mixed.
+void WriteMarkerMusic(const fs::path& file, double seconds) {
+    const int frames = static_cast<int>(seconds * kRate);
+    std::vector<float> samples(static_cast<size_t>(frames) * 2, 0.0f);
+    for (int f = 0; f < frames; f += kRate / 4) {
+        samples[static_cast<size_t>(f) * 2] = 0.5f;
+    }
+    WavWriter writer(file, kRate);
+    writer.Write(samples.data(), frames);
+}
+
+fs::path MakeLevel(const std::string& name, const Chart& chart, double musicSeconds) {
+    const fs::path folder = TempFolder(name);
+    std::ofstream(folder / "chart.json") << ChartWriter::WriteChart(chart);
+    WriteMarkerMusic(folder / "music.wav", musicSeconds);
+    return folder;
+}
+
+struct Heard {
+    // Frames where a hit sound starts (right channel), and where the music's markers are.
+    std::vector<long> hits;
+    std::vector<long> markers;
+};
+
+Heard Listen(const fs::path& wav) {
+    SF_INFO info{};
+    SNDFILE* file = sf_open(wav.c_str(), SFM_READ, &info);
+    EXPECT_NE(file, nullptr) << wav;
+    std::vector<float> samples(static_cast<size_t>(info.frames * info.channels));
+    sf_readf_float(file, samples.data(), info.frames);
+    sf_close(file);
+    Heard heard;
+    long quiet = 1000;
+    for (long f = 0; f < info.frames; ++f) {
+        const float left = samples[static_cast<size_t>(f) * 2];
+        const float right = samples[static_cast<size_t>(f) * 2 + 1];
+        if (std::abs(left - right) > 0.1f) {
+            heard.markers.push_back(f);
+        }
+        if (std::abs(right) > 1e-4f) {
+            if (quiet > 2400) {
+                heard.hits.push_back(f);
+            }
+            quiet = 0;
+        } else {
+            ++quiet;
+        }
+    }
+    return heard;
+}
+
+// Each hit's distance from the last music marker before it, in frames.
+std::vector<long> HitsAgainstMusic(const Heard& heard) {
+    std::vector<long> distances;
+    for (const long hit : heard.hits) {
+        long last = -1;
+        for (const long marker : heard.markers) {
+            if (marker <= hit) {
+                last = marker;
+            }
+        }
+        distances.push_back(last < 0 ? -1 : hit - last);
+    }
+    return distances;
+}
+
+PlayOptions Options(const fs::path& data) {
+    PlayOptions options;
+    options.headless = true;
+    options.dataDir = data.string();
+    return options;
+}
+
+TEST(Play, AutoplayOfTheBuiltInLevelIsPerfect) {
+    const fs::path data = TempFolder("builtin");
+    PlayOptions options = Options(data);
+    options.builtin = true;
+    options.autoplay = true;
+    PlaySession session(options);
+    ASSERT_TRUE(session.RunToEnd());
+    ASSERT_TRUE(session.finished()) << (session.messages().empty() ? "" : session.messages().back());
+    const PlayResult result = session.Result();
+    EXPECT_EQ(result.score, 1000000);
+    EXPECT_GT(result.perfect, 150);
+    EXPECT_EQ(result.perfect, result.notes);
+    EXPECT_EQ(result.miss + result.good + result.bad, 0);
+    EXPECT_TRUE(result.autoPlay);
+    EXPECT_EQ(result.maxCombo, result.notes);
+    fs::remove_all(data);
+}
+
+TEST(Play, AutoplayScoresEveryRealNotePerfectAndNoFakeNote) {
+    const fs::path level = MakeLevel("every-kind", EveryKindChart(), 9);
+    PlayOptions options = Options(level / "data");
+    options.levelFolder = level.string();
+    options.autoplay = true;
+    PlaySession session(options);
+    ASSERT_TRUE(session.RunToEnd());
+    ASSERT_TRUE(session.finished());
+    const PlayResult result = session.Result();
+    EXPECT_EQ(result.notes, 10) << "two of the twelve notes are fake";
+    EXPECT_EQ(result.perfect, 10);
+    EXPECT_EQ(result.score, 1000000);
+    EXPECT_EQ(result.early + result.late, 0);
+    fs::remove_all(level);
+}
+
+TEST(Play, WithoutTouchesEveryNoteIsMissed) {
+    const fs::path level = MakeLevel("no-touch", EveryKindChart(), 9);
+    PlayOptions options = Options(level / "data");
+    options.levelFolder = level.string();
+    PlaySession session(options);
+    ASSERT_TRUE(session.RunToEnd());
+    const PlayResult result = session.Result();
+    EXPECT_EQ(result.miss, 10);
+    EXPECT_EQ(result.score, 0);
+    fs::remove_all(level);
+}
+
+// One note at 2 s; music markers tell where the music was when its hit sound began.
+struct OffsetRun {
+    long musicStart;
+    long hit;
+};
+
+OffsetRun RunWithOffset(float offset, const std::string& name) {
+    Chart chart;
+    JudgeLineSet line = StillLine(-3);
+    line.notesAbove = {MakeNote(NoteType::Click, 2.0, 0)};
+    chart.judgeLineList = {line};
+    chart.numOfNotes = 1;
+    const fs::path level = MakeLevel(name, chart, 5);
+    // Settings and the recording stay outside the level folder, where the music is looked for.
+    const fs::path data = TempFolder(name + "-data");
+    Prefs::UseFile(data / "settings.sqlite");
+    Prefs::SetFloat("MusicOffset", offset);
+    PlayOptions options = Options(data);
+    options.levelFolder = level.string();
+    options.autoplay = true;
+    options.wavOut = (data / "heard.wav").string();
+    {
+        PlaySession session(options);
+        EXPECT_TRUE(session.RunToEnd());
+        EXPECT_TRUE(session.finished());
+    }
+    const Heard heard = Listen(data / "heard.wav");
+    fs::remove_all(level);
+    fs::remove_all(data);
+    EXPECT_FALSE(heard.markers.empty());
+    EXPECT_EQ(heard.hits.size(), 1u);
+    return {heard.markers.empty() ? -1 : heard.markers.front(), heard.hits.empty() ? -1 : heard.hits.front()};
+}
+
+TEST(Play, MusicOffsetDelaysTheMusicOrTheChartClock) {
+    // A frame and a buffer: the hit sound starts on the first frame after the note's time, at
+    // the next buffer the device mixes.
+    const long slack = kRate / 120 + 256;
+    const OffsetRun later = RunWithOffset(0.2f, "offset-plus");
+    // Positive: the music starts 0.2 s after the chart clock, so the note at 2 s is heard 1.8 s
+    // into the music.
+    EXPECT_GE(later.hit - later.musicStart, static_cast<long>(1.8 * kRate));
+    EXPECT_LE(later.hit - later.musicStart, static_cast<long>(1.8 * kRate) + slack);
+    const OffsetRun earlier = RunWithOffset(-0.3f, "offset-minus");
+    // Negative: the music is scheduled a second ahead and the chart clock starts 0.3 s after it.
+    EXPECT_GE(earlier.hit - earlier.musicStart, static_cast<long>(2.3 * kRate));
+    EXPECT_LE(earlier.hit - earlier.musicStart, static_cast<long>(2.3 * kRate) + slack);
+    // The music is scheduled 1.0 s rather than 0.2 s after the start timer.
+    EXPECT_NEAR(static_cast<double>(earlier.musicStart - later.musicStart) / kRate, 0.8, 1.0 / 120 + 0.006);
+}
+
+PauseGame* Pauser() {
+    LevelController* controller = LevelController::instance();
+    return controller != nullptr ? controller->pauseManager.get() : nullptr;
+}
+
+// The game time of a play that has started (the clock of an earlier play still reads until the
+// new one starts).
+void RunUntilGameTime(PlaySession& session, double time) {
+    for (int i = 0; i < 100000 && !(PauseGame::IsStart && LevelController::nowTime >= time); ++i) {
+        session.RunFrame();
+    }
+    ASSERT_TRUE(PauseGame::IsStart);
+}
+
+TEST(Play, APauseOfTenSecondsLeavesTheGameTimeWhereItStopped) {
+    const fs::path level = MakeLevel("pause", EveryKindChart(), 9);
+    PlayOptions options = Options(level / "data");
+    options.levelFolder = level.string();
+    options.autoplay = true;
+    PlaySession session(options);
+    RunUntilGameTime(session, 3.0);
+    ASSERT_GE(LevelController::nowTime, 3.0);
+    PauseGame* pause = Pauser();
+    ASSERT_NE(pause, nullptr);
+    pause->ClickPauseButton();
+    pause->ClickPauseButton();
+    ASSERT_TRUE(PauseGame::IsPause);
+    const double stopped = LevelController::nowTime;
+    session.RunFrames(1200); // ten seconds
+    EXPECT_EQ(LevelController::nowTime, stopped);
+    pause->ClickContinueButton();
+    session.RunFrames(300); // the countdown is still running
+    EXPECT_TRUE(PauseGame::IsPause);
+    EXPECT_EQ(LevelController::nowTime, stopped);
+    for (int i = 0; i < 200 && PauseGame::IsPause; ++i) {
+        session.RunFrame();
+    }
+    ASSERT_FALSE(PauseGame::IsPause);
+    session.RunFrame();
+    EXPECT_GE(LevelController::nowTime, stopped);
+    EXPECT_LT(LevelController::nowTime, stopped + 0.05);
+    ASSERT_TRUE(session.RunToEnd());
+    EXPECT_EQ(session.Result().score, 1000000);
+    fs::remove_all(level);
+}
+
+TEST(Play, HitSoundsKeepTheirPlaceInTheMusicThroughFivePauses) {
+    Chart chart;
+    JudgeLineSet line = StillLine(-3);
+    for (int i = 0; i < 24; ++i) {
+        line.notesAbove.push_back(MakeNote(NoteType::Click, 1.0 + 0.5 * i, static_cast<float>(i % 5) - 2));
+    }
+    chart.judgeLineList = {line};
+    chart.numOfNotes = 24;
+
+    // A frame of 1/100 s is exactly one buffer of 480 frames at 48 kHz, so the DSP clock moves
+    // one buffer a frame and the clock's smoothing never lags it: a hit then starts exactly
+    // where the chart clock puts it, and any shift against the music would show to the sample.
+    auto run = [&chart](const std::string& name, bool pauses) {
+        const fs::path level = MakeLevel(name, chart, 15);
+        const fs::path data = TempFolder(name + "-data");
+        Prefs::UseFile(data / "settings.sqlite");
+        Prefs::SetInt("DspBuffer", 480);
+        PlayOptions options = Options(data);
+        options.levelFolder = level.string();
+        options.autoplay = true;
+        options.fps = 100;
+        options.wavOut = (data / "heard.wav").string();
+        {
+            PlaySession session(options);
+            if (pauses) {
+                for (const double at : {1.6, 3.1, 5.6, 7.1, 9.6}) {
+                    RunUntilGameTime(session, at);
+                    // The pause cue would be heard as one more hit.
+                    Pauser()->clip = nullptr;
+                    Pauser()->Pause();
+                    session.RunFrames(1000 + static_cast<long>(at * 37));
+                    Pauser()->FinishCountdown();
+                }
+            }
+            EXPECT_TRUE(session.RunToEnd());
+            EXPECT_EQ(session.Result().perfect, 24);
+        }
+        const Heard heard = Listen(data / "heard.wav");
+        fs::remove_all(level);
+        fs::remove_all(data);
+        return HitsAgainstMusic(heard);
+    };
+    const std::vector<long> straight = run("straight", false);
+    const std::vector<long> paused = run("paused", true);
+    ASSERT_EQ(straight.size(), 24u);
+    ASSERT_EQ(paused.size(), 24u);
+    for (size_t i = 0; i < straight.size(); ++i) {
+        EXPECT_NEAR(paused[i], straight[i], kRate / 1000) << "hit " << i;
+    }
+}
+
+TEST(Play, ALevelThatCannotBePlayedGoesBackToTheMenuWithItsMessage) {
+    const fs::path level = TempFolder("no-music");
+    Chart chart = EveryKindChart();
+    std::ofstream(level / "chart.json") << ChartWriter::WriteChart(chart);
+    PlayOptions options = Options(level / "data");
+    options.levelFolder = level.string();
+    PlaySession session(options);
+    ASSERT_TRUE(session.RunToEnd());
+    EXPECT_TRUE(session.failed());
+    ASSERT_FALSE(session.messages().empty());
+    EXPECT_EQ(session.messages().back(), "Music file not found");
+    fs::remove_all(level);
+}
+
+TEST(Play, ANoteCountThatDoesNotMatchIsRefused) {
+    Chart chart = EveryKindChart();
+    chart.numOfNotes = 11;
+    const fs::path level = MakeLevel("count", chart, 9);
+    PlayOptions options = Options(level / "data");
+    options.levelFolder = level.string();
+    PlaySession session(options);
+    ASSERT_TRUE(session.RunToEnd());
+    EXPECT_TRUE(session.failed());
+    ASSERT_FALSE(session.messages().empty());
+    EXPECT_EQ(session.messages().back(), "Chart read error : Note count error");
+    fs::remove_all(level);
+}
+
+} // namespace
+} // namespace tovi
