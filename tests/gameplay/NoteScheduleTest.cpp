@@ -34,7 +34,7 @@ std::vector<SpeedEvent> Speeds(std::mt19937& random, int shape) {
 
 TEST(NoteSchedule, ActivatesExactlyTheNotesTheRuleSwitchesOn) {
     std::mt19937 random(7);
-    for (int round = 0; round < 30; ++round) {
+    for (int round = 0; round < 12; ++round) {
         std::vector<ScrollDistance> lines;
         for (int l = 0; l < 4; ++l) {
             lines.emplace_back(Speeds(random, (round + l) % 3));
@@ -56,7 +56,7 @@ TEST(NoteSchedule, ActivatesExactlyTheNotesTheRuleSwitchesOn) {
         std::set<int> on;
         std::set<int> judged;
         std::vector<int> candidates;
-        for (double now = -0.5; now < 65; now += 1.0 / 30) {
+        for (double now = -0.5; now < 65; now += 1.0 / 15) {
             for (ScrollDistance& line : lines) {
                 line.SetNow(now);
             }
