@@ -73,7 +73,7 @@ Chart GenerateHeavyChart(const HeavyChartShape& shape) {
         note.holdTime = note.type == NoteType::Hold ? 0.25 + (random() % 8) * 0.125 : 0;
         note.positionX = position(random);
         note.speed = 12;
-        note.isFake = random() % 50 == 0;
+        note.isFake = shape.fakeEvery > 0 && random() % static_cast<uint32_t>(shape.fakeEvery) == 0;
         note.size = 1;
         note.alpha = 1;
         note.visibleTime = 999999;

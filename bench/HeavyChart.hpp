@@ -19,6 +19,8 @@ struct HeavyChartShape {
     int speedSteps{200};
     // Lines that carry extended events.
     int customLines{20};
+    // One note in this many is fake (0: none).
+    int fakeEvery{50};
     uint32_t seed{1};
 };
 

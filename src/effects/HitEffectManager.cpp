@@ -66,6 +66,25 @@ void HitEffectManager::GameStart() {
     for (Pool& pool : badPools_) {
         pool.scale = size;
     }
+    // Bursts made before play, so a dense passage reuses them instead of making new ones.
+    Prepare(perfectPool_, perfectEffect, 64);
+    Prepare(goodPool_, goodEffect, 16);
+    for (size_t kind = 0; kind < badPools_.size(); ++kind) {
+        Prepare(badPools_[kind], badEffects[kind], 4);
+    }
+}
+
+void HitEffectManager::Prepare(Pool& pool, const Factory<HitEffect>& factory, size_t count) {
+    std::erase_if(pool.idle, [](const Ref<HitEffect>& effect) { return !effect; });
+    if (!factory) {
+        return;
+    }
+    pool.idle.reserve(count * 2);
+    while (pool.idle.size() < count) {
+        HitEffect& effect = factory(nullptr);
+        effect.object().SetActive(false);
+        pool.idle.push_back(Ref<HitEffect>(effect));
+    }
 }
 
 HitEffect& HitEffectManager::Take(Pool& pool, const Factory<HitEffect>& factory) {

@@ -77,6 +77,7 @@ private:
         double until{0};
     };
     HitEffect& Take(Pool& pool, const Factory<HitEffect>& factory);
+    static void Prepare(Pool& pool, const Factory<HitEffect>& factory, size_t count);
 
     Pool perfectPool_;
     Pool goodPool_;

@@ -13,6 +13,7 @@
 #include "engine/ui/EventSystem.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <stdexcept>
 
 namespace tovi {
@@ -184,7 +185,9 @@ void Engine::OnAttached(Component& component, bool behaviour, bool update, bool 
         if (update) {
             b.updateIndex_ = static_cast<int>(updateList_.size());
             updateList_.push_back(&b);
-            updatable_.push_back(0);
+            if (updateList_.size() > updatable_.size() * 64) {
+                updatable_.push_back(0);
+            }
         }
         if (notices) {
             b.wantsNotices_ = true;
@@ -228,7 +231,7 @@ Engine::AwakeBatch::~AwakeBatch() {
 void Engine::RefreshBehaviour(Behaviour& b) {
     const bool live = b.enabled_ && b.object_->activeInHierarchy_ && !b.destroying_;
     if (b.updateIndex_ >= 0) {
-        updatable_[static_cast<size_t>(b.updateIndex_)] = live && b.started_ ? 1 : 0;
+        SetUpdatable(b.updateIndex_, live && b.started_);
     }
     if (live && !b.started_ && !b.pendingStart_) {
         b.pendingStart_ = true;
@@ -262,13 +265,30 @@ void Engine::StartPending() {
     pendingStart_.erase(pendingStart_.begin(), pendingStart_.begin() + static_cast<std::ptrdiff_t>(count));
 }
 
+void Engine::SetUpdatable(int index, bool updatable) {
+    const auto i = static_cast<size_t>(index);
+    const uint64_t bit = uint64_t{1} << (i % 64);
+    if (updatable) {
+        updatable_[i / 64] |= bit;
+    } else {
+        updatable_[i / 64] &= ~bit;
+    }
+}
+
 void Engine::UpdateBehaviours() {
-    // Behaviours created during this pass wait for their Start next frame.
+    // Behaviours created during this pass wait for their Start next frame. A behaviour switched
+    // off by an earlier one in this pass is skipped: each word is read again after every call.
     const size_t count = updateList_.size();
-    for (size_t i = 0; i < count; ++i) {
-        if (updatable_[i] != 0) {
-            Behaviour* b = updateList_[i];
+    for (size_t word = 0; word * 64 < count; ++word) {
+        const size_t base = word * 64;
+        const uint64_t inRange = count - base >= 64 ? ~uint64_t{0} : (uint64_t{1} << (count - base)) - 1;
+        uint64_t pending = updatable_[word] & inRange;
+        while (pending != 0) {
+            const int bit = std::countr_zero(pending);
+            Behaviour* b = updateList_[base + static_cast<size_t>(bit)];
             Guarded([b] { b->Update(); });
+            const uint64_t after = bit == 63 ? 0 : ~uint64_t{0} << (bit + 1);
+            pending = updatable_[word] & inRange & after;
         }
     }
 }
@@ -418,9 +438,9 @@ void Engine::UnregisterBehaviour(Behaviour& b) {
     }
     if (b.updateIndex_ >= 0) {
         updateList_[static_cast<size_t>(b.updateIndex_)] = nullptr;
-        updatable_[static_cast<size_t>(b.updateIndex_)] = 0;
+        SetUpdatable(b.updateIndex_, false);
         b.updateIndex_ = -1;
-        updateListHoles_ = true;
+        ++updateListHoles_;
     }
 }
 
@@ -447,19 +467,25 @@ void Engine::DestroyComponentNow(Component& component) {
 }
 
 void Engine::CompactLists() {
-    if (updateListHoles_) {
+    if (updateListHoles_ > 64 && updateListHoles_ * 4 > updateList_.size()) {
         size_t out = 0;
         for (size_t i = 0; i < updateList_.size(); ++i) {
             if (Behaviour* b = updateList_[i]) {
+                const bool updatable = (updatable_[i / 64] >> (i % 64)) & 1;
                 updateList_[out] = b;
-                updatable_[out] = updatable_[i];
                 b->updateIndex_ = static_cast<int>(out);
+                // out <= i: the bit of entry out has been read already when it is written.
+                SetUpdatable(static_cast<int>(out), updatable);
                 ++out;
             }
         }
         updateList_.resize(out);
-        updatable_.resize(out);
-        updateListHoles_ = false;
+        updatable_.resize((out + 63) / 64);
+        // Bits past the end of the list stay clear for the entries that will come.
+        if (out % 64 != 0) {
+            updatable_.back() &= (uint64_t{1} << (out % 64)) - 1;
+        }
+        updateListHoles_ = 0;
     }
     if (destroyedAny_) {
         std::erase_if(noticeList_, [](const Ref<Behaviour>& b) { return !b; });

@@ -138,10 +138,15 @@ private:
     std::vector<SceneRequest> sceneRequests_;
 
     // Behaviours with their own Update, in creation order; a destroyed one leaves a hole until
-    // the end of the frame. updatable_[i] caches "started, active and enabled" for entry i.
+    // the end of the frame.
     std::vector<Behaviour*> updateList_;
-    std::vector<uint8_t> updatable_;
-    bool updateListHoles_{false};
+    // One bit per entry of updateList_: "started, active and enabled", so a frame walks only
+    // the behaviours that update, 64 entries a word, however many wait inactive.
+    std::vector<uint64_t> updatable_;
+    // Holes left by destroyed behaviours; the list closes them only once they are many, so a
+    // destruction costs the same however long the list is.
+    size_t updateListHoles_{0};
+    void SetUpdatable(int index, bool updatable);
     std::vector<Ref<Behaviour>> pendingStart_;
     std::vector<Ref<Behaviour>> noticeList_;
     std::vector<Ref<Component>> pendingAwake_;

@@ -219,22 +219,22 @@ void SceneObject::SetLocalScale(Vector3 scale) {
     MarkWorldDirty();
 }
 
+uint64_t SceneObject::NextTransformStamp() {
+    static uint64_t counter = 0;
+    return ++counter;
+}
+
 void SceneObject::MarkWorldDirty() {
-    if (worldDirty_) {
-        // Descendants are dirty already: they were marked when this was, or never computed since.
-        return;
-    }
-    worldDirty_ = true;
-    for (SceneObject* child : children_) {
-        child->MarkWorldDirty();
-    }
+    localStamp_ = NextTransformStamp();
 }
 
 const AffineMatrix& SceneObject::localToWorld() const {
-    if (worldDirty_) {
+    const AffineMatrix* parentWorld = parent_ != nullptr ? &parent_->localToWorld() : nullptr;
+    const uint64_t stamp = parentWorld != nullptr ? std::max(localStamp_, parent_->worldStamp_) : localStamp_;
+    if (stamp != worldStamp_) {
         const AffineMatrix local = AffineMatrix::TRS(localPosition_, cosine_, sine_, localScale_);
-        world_ = parent_ != nullptr ? parent_->localToWorld() * local : local;
-        worldDirty_ = false;
+        world_ = parentWorld != nullptr ? *parentWorld * local : local;
+        worldStamp_ = stamp;
     }
     return world_;
 }

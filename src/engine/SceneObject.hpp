@@ -8,6 +8,7 @@
 #include "engine/Object.hpp"
 #include "engine/Vector.hpp"
 
+#include <cstdint>
 #include <memory>
 #include <span>
 #include <string>
@@ -197,8 +198,13 @@ private:
     float cosine_{1};
     float sine_{0};
     Vector3 localScale_{1, 1, 1};
+    // Moving an object costs the same however many descendants it has: every change of a local
+    // transform takes a new stamp from one counter, and a cached world matrix is valid while it
+    // was made with the newest stamp along the parent chain.
+    uint64_t localStamp_{NextTransformStamp()};
+    mutable uint64_t worldStamp_{0};
     mutable AffineMatrix world_;
-    mutable bool worldDirty_{true};
+    static uint64_t NextTransformStamp();
     std::vector<std::unique_ptr<Component>> components_;
     size_t storageIndex_{0};
 };

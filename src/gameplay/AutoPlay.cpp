@@ -14,7 +14,7 @@ namespace tovi {
 void AutoPlay::OnCreate() {
     isAuto = Prefs::GetInt("AutoPlay", 0) == 1;
     autoHolders.clear();
-    autoHolders.reserve(64);
+    autoHolders.reserve(256);
 }
 
 void AutoPlay::Update() {
@@ -41,41 +41,33 @@ void AutoPlay::Update() {
             continue;
         }
         if (auto* hold = dynamic_cast<Hold*>(note)) {
-            AutoHolder& holder = hold->object().AddComponent<AutoHolder>();
-            autoHolders.push_back(Ref<AutoHolder>(holder));
+            autoHolders.emplace_back().Take(*hold);
             entry = nullptr;
             continue;
         }
         note->Hit(Note::HitACC::Perfect, 0);
     }
+    std::erase_if(autoHolders, [](AutoHolder& holder) { return holder.Update(); });
 }
 
-void AutoPlay::AutoHolder::Awake() {
-    const AutoPlay* autoPlay = AutoPlay::instance();
-    if (autoPlay == nullptr || !autoPlay->isAuto) {
-        return;
-    }
-    Hold* own = object().GetComponent<Hold>();
-    hold = Ref<Hold>(own);
-    if (own != nullptr) {
-        own->SetEnabled(false);
-    }
+void AutoPlay::AutoHolder::Take(Hold& taken) {
+    hold = Ref<Hold>(taken);
+    taken.SetEnabled(false);
     holdEffectTimer = 0;
     played = false;
 }
 
-void AutoPlay::AutoHolder::Update() {
-    const AutoPlay* autoPlay = AutoPlay::instance();
+bool AutoPlay::AutoHolder::Update() {
     Hold* h = hold.get();
-    if (autoPlay == nullptr || !autoPlay->isAuto || h == nullptr) {
-        return;
+    if (h == nullptr) {
+        return true;
     }
     const double now = LevelController::nowTime;
     const double time = h->noteData.time;
     if (time > now) {
         h->SetHoldPosition();
         h->UpdateHoldSize();
-        return;
+        return false;
     }
     if (!played) {
         if (HitEffectManager* effects = HitEffectManager::instance()) {
@@ -96,8 +88,9 @@ void AutoPlay::AutoHolder::Update() {
     }
     if (now - time > h->noteData.holdTime) {
         h->Hit(Note::HitACC::Perfect, 0);
-        std::erase_if(autoHolders, [this](const Ref<AutoHolder>& r) { return !r || r.Is(this); });
+        return true;
     }
+    return false;
 }
 
 } // namespace tovi

@@ -13,20 +13,22 @@ class Hold;
 
 class AutoPlay final : public SceneSingleton<AutoPlay> {
 public:
-    // Carries one hold: takes over its per-frame update until it ends.
-    class AutoHolder final : public Behaviour {
-    public:
+    // Carries one hold: takes over its per-frame update until it ends. Holders are kept by
+    // autoplay itself (in a list made once), so carrying a hold creates nothing during play.
+    struct AutoHolder {
         float holdEffectTimer{0};
         Ref<Hold> hold;
         bool played{false};
 
-        void Awake() override;
-        void Update() override;
+        // Switches the hold's own update off.
+        void Take(Hold& taken);
+        // One frame; true once the hold has ended and been scored.
+        bool Update();
     };
 
     // Autoplay is on ("auto" in the stored setting's words).
     bool isAuto{false};
-    static inline std::vector<Ref<AutoHolder>> autoHolders;
+    std::vector<AutoHolder> autoHolders;
 
     void OnCreate() override;
     void Update() override;

@@ -8,25 +8,11 @@
 #include <cmath>
 #include <optional>
 #include <string_view>
-#include <vector>
 
 namespace tovi {
 namespace {
 
 constexpr std::string_view kNumberMark = "%P%";
-
-std::string Without(std::string_view text, std::string_view mark) {
-    std::string out;
-    size_t at = 0;
-    while (true) {
-        const size_t found = text.find(mark, at);
-        out.append(text.substr(at, found == std::string_view::npos ? std::string_view::npos : found - at));
-        if (found == std::string_view::npos) {
-            return out;
-        }
-        at = found + mark.size();
-    }
-}
 
 std::string_view Trim(std::string_view text) {
     const auto space = [](char c) {
@@ -39,6 +25,24 @@ std::string_view Trim(std::string_view text) {
         text.remove_suffix(1);
     }
     return text;
+}
+
+// The text without its number marks, in `buffer` (number texts are short; a longer one is not a
+// number anyway).
+std::optional<std::string_view> WithoutMarks(std::string_view text, char (&buffer)[64]) {
+    size_t length = 0;
+    size_t at = 0;
+    while (at < text.size()) {
+        if (text.substr(at, kNumberMark.size()) == kNumberMark) {
+            at += kNumberMark.size();
+            continue;
+        }
+        if (length == sizeof buffer) {
+            return std::nullopt;
+        }
+        buffer[length++] = text[at++];
+    }
+    return std::string_view(buffer, length);
 }
 
 std::optional<float> ReadNumber(std::string_view text) {
@@ -54,74 +58,112 @@ std::optional<float> ReadNumber(std::string_view text) {
     return value;
 }
 
-// Byte offsets where each code point starts, plus the end; a stray byte counts as one.
-std::vector<size_t> CodePointStarts(std::string_view text) {
-    std::vector<size_t> starts;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80 || starts.empty()) {
-            starts.push_back(i);
-        }
-    }
-    starts.push_back(text.size());
-    return starts;
+bool StartsCodePoint(char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
 }
 
 size_t CodePointCount(std::string_view text) {
-    return CodePointStarts(text).size() - 1;
+    size_t count = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (StartsCodePoint(text[i]) || i == 0) {
+            ++count;
+        }
+    }
+    return count;
+}
+
+// Byte offset where code point `n` starts (the text's size for n at or past the end).
+size_t OffsetOfCodePoint(std::string_view text, size_t n) {
+    size_t seen = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (StartsCodePoint(text[i]) || i == 0) {
+            if (seen == n) {
+                return i;
+            }
+            ++seen;
+        }
+    }
+    return text.size();
+}
+
+bool NumberMode(std::string_view start, std::string_view end, float t, std::string& out) {
+    if (start.find(kNumberMark) == std::string_view::npos ||
+        end.find(kNumberMark) == std::string_view::npos) {
+        return false;
+    }
+    char startBuffer[64];
+    char endBuffer[64];
+    const auto a = WithoutMarks(start, startBuffer);
+    const auto b = WithoutMarks(end, endBuffer);
+    const auto from = a ? ReadNumber(*a) : std::nullopt;
+    const auto to = b ? ReadNumber(*b) : std::nullopt;
+    if (!from || !to) {
+        return false;
+    }
+    const float v = *from + t * (*to - *from);
+    if (a->find('.') != std::string_view::npos || b->find('.') != std::string_view::npos) {
+        out = FormatFixed(v, 3);
+        return true;
+    }
+    const float rounded = std::nearbyint(v);
+    if (!(std::abs(rounded) < 9e18f)) {
+        out = FormatFixed(rounded, 0);
+        return true;
+    }
+    char digits[24];
+    const auto written = std::to_chars(digits, digits + sizeof digits, static_cast<long long>(rounded)).ptr;
+    out.assign(digits, written);
+    return true;
 }
 
 } // namespace
 
-std::string EvaluateTextEvent(const TextSet& event, double now) {
-    const std::string start = event.start.value_or("");
-    const std::string end = event.end.value_or("");
+void EvaluateTextEvent(const TextSet& event, double now, std::string& out) {
+    const std::string_view start = event.start ? std::string_view(*event.start) : std::string_view();
+    const std::string_view end = event.end ? std::string_view(*event.end) : std::string_view();
     const float t = EaseUtility::Evaluate(event.ease, static_cast<float>(now) - event.startTime,
                                           event.endTime - event.startTime, 0, 0);
-
-    if (start.find(kNumberMark) != std::string::npos && end.find(kNumberMark) != std::string::npos) {
-        const std::string a = Without(start, kNumberMark);
-        const std::string b = Without(end, kNumberMark);
-        const auto from = ReadNumber(a);
-        const auto to = ReadNumber(b);
-        if (from && to) {
-            const float v = *from + t * (*to - *from);
-            if (a.find('.') != std::string::npos || b.find('.') != std::string::npos) {
-                return FormatFixed(v, 3);
-            }
-            const float rounded = std::nearbyint(v);
-            return std::abs(rounded) < 9e18f ? std::to_string(static_cast<long long>(rounded))
-                                             : FormatFixed(rounded, 0);
-        }
+    if (NumberMode(start, end, t, out)) {
+        return;
     }
-
     const long long k = static_cast<long long>(std::nearbyint(t));
     const auto startLength = static_cast<long long>(CodePointCount(start));
     const auto endLength = static_cast<long long>(CodePointCount(end));
     const bool endIsLonger = endLength >= startLength;
-    const std::string& longer = endIsLonger ? end : start;
-    const std::string& shorter = endIsLonger ? start : end;
+    const std::string_view longer = endIsLonger ? end : start;
+    const std::string_view shorter = endIsLonger ? start : end;
     const auto longerLength = std::max(startLength, endLength);
     const long long n = std::clamp(k * (endLength - startLength) + startLength, 0LL, longerLength);
-    const std::vector<size_t> starts = CodePointStarts(longer);
     if (longer.starts_with(shorter)) {
-        return longer.substr(0, starts[static_cast<size_t>(n)]);
+        out.assign(longer.substr(0, OffsetOfCodePoint(longer, static_cast<size_t>(n))));
+    } else if (longer.ends_with(shorter)) {
+        out.assign(longer.substr(OffsetOfCodePoint(longer, static_cast<size_t>(longerLength - n))));
+    } else {
+        out.assign(t >= 0.5f ? end : start);
     }
-    if (longer.ends_with(shorter)) {
-        return longer.substr(starts[static_cast<size_t>(longerLength - n)]);
-    }
-    return t >= 0.5f ? end : start;
 }
 
-std::string EvaluateTextEvents(std::span<const TextSet> events, size_t& cursor, double now) {
-    std::string shown;
+std::string EvaluateTextEvent(const TextSet& event, double now) {
+    std::string out;
+    EvaluateTextEvent(event, now, out);
+    return out;
+}
+
+void EvaluateTextEvents(std::span<const TextSet> events, size_t& cursor, double now, std::string& out) {
+    out.clear();
     for (size_t i = cursor; i < events.size(); ++i) {
         if (!(static_cast<double>(events[i].startTime) < now)) {
             break;
         }
         cursor = i;
-        shown = EvaluateTextEvent(events[i], now);
+        EvaluateTextEvent(events[i], now, out);
     }
-    return shown;
+}
+
+std::string EvaluateTextEvents(std::span<const TextSet> events, size_t& cursor, double now) {
+    std::string out;
+    EvaluateTextEvents(events, cursor, now, out);
+    return out;
 }
 
 } // namespace tovi

@@ -16,9 +16,12 @@ namespace tovi {
 // by characters (Unicode code points). An elastic progress beyond 0 ... 1 never reads past the
 // text. Numbers that do not read fall back to text mode.
 std::string EvaluateTextEvent(const TextSet& event, double now);
+// The same into `out`, reusing its storage: a line showing a text every frame allocates nothing.
+void EvaluateTextEvent(const TextSet& event, double now, std::string& out);
 
 // The line's text from its text events: the last event from `cursor` on that has started; ""
 // when none has. The cursor moves forward like the other event cursors.
 std::string EvaluateTextEvents(std::span<const TextSet> events, size_t& cursor, double now);
+void EvaluateTextEvents(std::span<const TextSet> events, size_t& cursor, double now, std::string& out);
 
 } // namespace tovi

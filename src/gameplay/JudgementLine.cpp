@@ -67,6 +67,8 @@ void JudgementLine::Prepare() {
     nowAlphaIndex.assign(alphaEvents.size(), 0);
     scroll_ = ScrollDistance(speeds);
     shownText_.reserve(64);
+    nearJudgeNotes.reserve(32);
+    scratch_.reserve(32);
 }
 
 void JudgementLine::SetJudgeLineImage() {
@@ -223,7 +225,7 @@ void JudgementLine::UpdateCustomText() {
     if (line != nullptr && line->enabled()) {
         line->SetEnabled(false);
     }
-    shownText_ = EvaluateTextEvents(customSet->textEvents, nowTextIndex, Now());
+    EvaluateTextEvents(customSet->textEvents, nowTextIndex, Now(), shownText_);
     if (text->text != shownText_) {
         text->text = shownText_;
     }

@@ -312,8 +312,8 @@ void LevelController::SetNotes() {
     schedule_ = NoteSchedule(std::move(infos), std::move(scrolls), showNoteHeight);
     activeAt_.assign(count, -1);
     active_.clear();
-    active_.reserve(1024);
-    candidates_.reserve(1024);
+    active_.reserve(4096);
+    candidates_.reserve(8192);
 
     for (const Ref<Note>& ref : notes) {
         Note& note = *ref;
