@@ -36,7 +36,7 @@ void ImageBlurGPU::StartBlur(bool halfStep) {
     blur =
         std::make_unique<TextureBlur>(*element->texture, 1, RenderTextureFormat::ARGBFloat, object().name());
     element->texture = blur->Texture();
-    _startTime = static_cast<float>(Time::time());
+    _startTime = Time::time();
     // With no step to take (one key or none, or a last key before 1) the unblurred copy stays.
     if (sizeWithIterationCurve.length() <= 1 || Iteration() <= 0) {
         _done = true;
@@ -50,8 +50,10 @@ void ImageBlurGPU::Update() {
     const int iteration = Iteration();
     bool stepped = false;
     while (_iter < iteration) {
-        const float elapsed = static_cast<float>(Time::time()) - _startTime;
-        if (duration / static_cast<float>(iteration) * static_cast<float>(_iter + 1) > elapsed) {
+        // In double precision and met a hair early, like every deadline on the engine's clocks,
+        // so step k lands on the frame at which k * duration / N seconds have passed.
+        const double due = static_cast<double>(duration) / iteration * (_iter + 1);
+        if (due > Time::time() - _startTime + Time::kDeadlineSlack) {
             break;
         }
         _iter += 1;

@@ -44,7 +44,8 @@ public:
     int stepsDone() const { return _iter; }
 
 private:
-    float _startTime{0};
+    // Scaled time at StartBlur.
+    double _startTime{0};
     int _iter{0};
     bool _half{false};
     bool _started{false};

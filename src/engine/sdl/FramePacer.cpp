@@ -9,7 +9,7 @@ void FramePacer::Configure(bool vsync, int displayHz) {
     displayHz_ = displayHz;
     windowStart_ = -1;
     framesInWindow_ = 0;
-    next_ = -1;
+    lastStart_ = -1;
 }
 
 double FramePacer::AfterPresent(double now, int targetFrameRate) {
@@ -33,15 +33,15 @@ double FramePacer::AfterPresent(double now, int targetFrameRate) {
         Log::Info("Presenting does not wait for the display; pacing frames instead");
     }
     const double period = 1.0 / (targetFrameRate > 0 ? targetFrameRate : 120);
-    if (next_ < 0 || now > next_ + period) {
+    const double deadline = lastStart_ + period;
+    if (lastStart_ < 0 || now > deadline + period) {
         // The first frame, or far behind: go on at once and count from now rather than rushing
         // to catch up.
-        next_ = now + period;
+        lastStart_ = now;
         return 0;
     }
-    const double wait = next_ - now;
-    next_ += period;
-    return wait > 0 ? wait : 0;
+    lastStart_ = deadline;
+    return deadline > now ? deadline - now : 0;
 }
 
 } // namespace tovi

@@ -22,7 +22,8 @@ private:
     int displayHz_{0};
     double windowStart_{-1};
     int framesInWindow_{0};
-    double next_{-1};
+    // When the frame just presented was due to begin.
+    double lastStart_{-1};
 };
 
 } // namespace tovi
