@@ -11,6 +11,7 @@
 #include "engine/sdl/Screenshot.hpp"
 #include "engine/ui/Dropdown.hpp"
 
+#include <cmath>
 #include <gtest/gtest.h>
 
 namespace tovi {
@@ -190,6 +191,28 @@ TEST_F(Drawing, HiddenDisabledDestroyedAndOffScreenSpritesAreLeftOut) {
     SceneRenderer& scene = shots.scene();
     scene.Build(app.engine(), kWidth, kHeight);
     EXPECT_EQ(scene.drawList().quadCount(), 1);
+}
+
+TEST_F(Drawing, LongSlantedQuadsAreCutIntoPiecesForTheSoftwareRasteriser) {
+    SceneObject::Create("Main Camera").AddComponent<Camera>();
+    // A judgement line across the whole screen, turned 30 degrees.
+    SpriteRenderer& line = testing::AddSprite(
+        "Line", Sprite::FromImage(testing::SolidImage(1, 1, 255, 255, 255)), {1, 1, 1, 1}, {0, 0, 0}, 1);
+    line.object().SetLocalScale({5393.2583f, 8.31f, 1});
+    line.object().SetLocalRotation(30);
+    // And a square, which stays whole.
+    testing::AddSprite("Square", Sprite::FromImage(testing::SolidImage(100, 100, 255, 0, 0)), {1, 1, 1, 1},
+                       {-6, 3, 0}, 1);
+    app.RunFrames(1);
+    const Image shot = Render();
+    EXPECT_GT(shots.scene().drawList().quadCount(), 10);
+    // The pieces still make one straight line: on it white, just beside it the background.
+    for (const float x : {-7.0f, -3.0f, 0.0f, 2.5f, 7.0f}) {
+        const float y = x * std::tan(30.0f * 3.14159265f / 180);
+        EXPECT_TRUE(Near(WorldPixel(shot, x, y), {255, 255, 255})) << x;
+        EXPECT_TRUE(Near(WorldPixel(shot, x, y + 0.15f), {0, 0, 0})) << x;
+    }
+    EXPECT_TRUE(Near(WorldPixel(shot, -6, 3), {255, 0, 0}));
 }
 
 TEST_F(Drawing, TexturesAreUploadedOnceAndFreedWhenTheirPictureIsGone) {

@@ -49,6 +49,8 @@ bool Outside(const SDL_FPoint (&p)[4], int width, int height) {
 
 SceneRenderer::SceneRenderer(SDL_Renderer* renderer)
     : renderer_(renderer), textures_(renderer), atlas_(renderer, DefaultFont()), painter_(atlas_) {
+    SDL_RendererInfo info{};
+    splitSlanted_ = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     world_.reserve(4096);
     canvases_.reserve(16);
 }
@@ -176,7 +178,66 @@ void SceneRenderer::Quad(SDL_Texture* texture, const AffineMatrix& toPixels, con
         return;
     }
     const SDL_FPoint uv[4] = {{u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}};
-    list_.AddQuad(texture, corners, uv, color);
+    if (splitSlanted_) {
+        AddSplit(texture, corners, uv, color);
+    } else {
+        list_.AddQuad(texture, corners, uv, color);
+    }
+}
+
+void SceneRenderer::AddSplit(SDL_Texture* texture, const SDL_FPoint (&p)[4], const SDL_FPoint (&uv)[4],
+                             SDL_Color color) {
+    // SDL's software rasteriser visits every pixel of a triangle's bounding box, which for a long
+    // thin slanted quad (a turned judgement line) is most of the screen. Cut into pieces along its
+    // length, the boxes hug the quad.
+    const auto length = [](SDL_FPoint a, SDL_FPoint b) { return std::hypot(b.x - a.x, b.y - a.y); };
+    const float across = length(p[0], p[1]);
+    const float down = length(p[1], p[2]);
+    float minX = p[0].x, maxX = p[0].x, minY = p[0].y, maxY = p[0].y;
+    for (const SDL_FPoint& q : p) {
+        minX = std::min(minX, q.x);
+        maxX = std::max(maxX, q.x);
+        minY = std::min(minY, q.y);
+        maxY = std::max(maxY, q.y);
+    }
+    const float box = (std::min(maxX, static_cast<float>(width_)) - std::max(minX, 0.0f)) *
+                      (std::min(maxY, static_cast<float>(height_)) - std::max(minY, 0.0f));
+    const float area = across * down;
+    if (box <= 4 * area + 65536) {
+        list_.AddQuad(texture, p, uv, color);
+        return;
+    }
+    // Pieces about four times as long as the quad is thin (at least 64 pixels); those off
+    // screen are dropped.
+    const float longSide = std::max(across, down);
+    const float shortSide = std::min(across, down);
+    const int pieces =
+        static_cast<int>(std::min(512.0f, std::ceil(longSide / std::max(64.0f, 4 * shortSide))));
+    const auto lerp = [](SDL_FPoint a, SDL_FPoint b, float t) {
+        return SDL_FPoint{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t};
+    };
+    // Pieces run along the longer pair of sides: 0-1 and 3-2, or 1-2 and 0-3.
+    const bool alongTop = across >= down;
+    for (int i = 0; i < pieces; ++i) {
+        const float t0 = static_cast<float>(i) / static_cast<float>(pieces);
+        const float t1 = static_cast<float>(i + 1) / static_cast<float>(pieces);
+        SDL_FPoint q[4];
+        SDL_FPoint w[4];
+        if (alongTop) {
+            q[0] = lerp(p[0], p[1], t0), q[1] = lerp(p[0], p[1], t1), q[2] = lerp(p[3], p[2], t1),
+            q[3] = lerp(p[3], p[2], t0);
+            w[0] = lerp(uv[0], uv[1], t0), w[1] = lerp(uv[0], uv[1], t1), w[2] = lerp(uv[3], uv[2], t1),
+            w[3] = lerp(uv[3], uv[2], t0);
+        } else {
+            q[0] = lerp(p[0], p[3], t0), q[1] = lerp(p[1], p[2], t0), q[2] = lerp(p[1], p[2], t1),
+            q[3] = lerp(p[0], p[3], t1);
+            w[0] = lerp(uv[0], uv[3], t0), w[1] = lerp(uv[1], uv[2], t0), w[2] = lerp(uv[1], uv[2], t1),
+            w[3] = lerp(uv[0], uv[3], t1);
+        }
+        if (!Outside(q, width_, height_)) {
+            list_.AddQuad(texture, q, w, color);
+        }
+    }
 }
 
 void SceneRenderer::DrawSprite(const SpriteRenderer& renderer) {

@@ -86,6 +86,8 @@ private:
     // u1, v1 at its bottom right.
     void Quad(SDL_Texture* texture, const AffineMatrix& toPixels, const Rect& local, float u0, float v0,
               float u1, float v1, SDL_Color color);
+    void AddSplit(SDL_Texture* texture, const SDL_FPoint (&corners)[4], const SDL_FPoint (&uv)[4],
+                  SDL_Color color);
 
     SDL_Renderer* renderer_;
     TextureCache textures_;
@@ -102,6 +104,8 @@ private:
     int width_{1};
     int height_{1};
     int sequence_{0};
+    // Software renderers: long slanted quads are drawn in pieces.
+    bool splitSlanted_{false};
 };
 
 } // namespace tovi
