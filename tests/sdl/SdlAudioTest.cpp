@@ -1,8 +1,11 @@
 // The SDL audio device on SDL's dummy driver, which takes buffers in real time without a sound
 // card: the DSP clock is the frames its callback mixed, sources play through it, and a new
 // buffer size reopens it without the clock going back.
+#include "engine/Time.hpp"
 #include "engine/audio/AudioSettings.hpp"
 #include "engine/audio/AudioSource.hpp"
+#include "engine/headless/VirtualAudioDevice.hpp"
+#include "engine/sdl/SdlApp.hpp"
 #include "engine/sdl/SdlAudioDevice.hpp"
 
 #include <chrono>
@@ -87,6 +90,34 @@ TEST(SdlAudioDevice, PausedDeviceLeavesTheClockStill) {
     EXPECT_EQ(device.FramesMixed(), still);
     device.SetPaused(false);
     EXPECT_TRUE(WaitForFrames(device, still));
+}
+
+TEST(OpenAudioOutput, WithoutASoundCardPlaysSilentlyOnTheWindowsClock) {
+    SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "no-such-driver", SDL_HINT_OVERRIDE);
+    std::unique_ptr<AudioOutput> output = OpenAudioOutput(256);
+    SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+    auto* silent = dynamic_cast<VirtualAudioDevice*>(output.get());
+    ASSERT_NE(silent, nullptr);
+    EXPECT_EQ(AudioOutput::Current(), silent);
+    EXPECT_EQ(silent->SampleRate(), 48000);
+
+    SdlWindowOptions options;
+    options.vsync = false;
+    SdlApp app(options);
+    app.RunFrames(1);
+    const double from = Time::realtimeSinceStartup();
+    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    app.RunFrames(1);
+    const double elapsed = Time::realtimeSinceStartup() - from;
+    // Whole buffers up to the frame's clock, counted from the first frame it was seen in.
+    EXPECT_EQ(silent->FramesMixed() % 256, 0);
+    EXPECT_GE(silent->FramesMixed(), static_cast<int64_t>(elapsed * 48000) - 256);
+    EXPECT_LE(silent->FramesMixed(), static_cast<int64_t>(Time::realtimeSinceStartup() * 48000) + 256);
+
+    // With a sound card (here SDL's dummy one) it is the SDL device.
+    output.reset();
+    output = OpenAudioOutput(256);
+    EXPECT_NE(dynamic_cast<SdlAudioDevice*>(output.get()), nullptr);
 }
 
 } // namespace

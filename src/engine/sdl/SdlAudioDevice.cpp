@@ -1,14 +1,23 @@
 #include "engine/sdl/SdlAudioDevice.hpp"
 
 #include "engine/Log.hpp"
+#include "engine/headless/VirtualAudioDevice.hpp"
 #include "engine/sdl/SdlError.hpp"
 
 #include <algorithm>
 
 namespace tovi {
+namespace {
+
+Uint32 NamedAudio() {
+    SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "ToviPlayer");
+    return SDL_INIT_AUDIO;
+}
+
+} // namespace
 
 SdlAudioDevice::SdlAudioDevice(int bufferSize, const char* deviceName, int sampleRate)
-    : AudioOutput(sampleRate), audio_(SDL_INIT_AUDIO), deviceName_(deviceName != nullptr ? deviceName : ""),
+    : AudioOutput(sampleRate), audio_(NamedAudio()), deviceName_(deviceName != nullptr ? deviceName : ""),
       namedDevice_(deviceName != nullptr), sampleRate_(sampleRate) {
     Open(bufferSize);
 }
@@ -79,6 +88,15 @@ void SDLCALL SdlAudioDevice::Fill(void* self, Uint8* stream, int length) {
     device.GetMixer().Mix(reinterpret_cast<float*>(stream), frames);
     device.framesMixed_.fetch_add(frames, std::memory_order_acq_rel);
     device.callbacks_.fetch_add(1, std::memory_order_acq_rel);
+}
+
+std::unique_ptr<AudioOutput> OpenAudioOutput(int bufferSize) {
+    try {
+        return std::make_unique<SdlAudioDevice>(bufferSize);
+    } catch (const SdlError& error) {
+        Log::Warning(std::string(error.what()) + "; playing without sound");
+        return std::make_unique<VirtualAudioDevice>(bufferSize, SdlAudioDevice::kSampleRate);
+    }
 }
 
 } // namespace tovi

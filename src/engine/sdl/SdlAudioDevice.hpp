@@ -11,6 +11,7 @@
 #include <SDL.h>
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace tovi {
@@ -57,5 +58,10 @@ private:
     std::atomic<int> callbacks_{0};
     std::atomic<uint64_t> firstCallback_{0};
 };
+
+// The SDL device, or where none opens (no sound card, no sound server) a silent
+// VirtualAudioDevice, which the window backend moves along with its clock so that the DSP clock
+// still follows real time in whole buffers. Either way the new output is the current one.
+std::unique_ptr<AudioOutput> OpenAudioOutput(int bufferSize);
 
 } // namespace tovi

@@ -5,6 +5,7 @@
 #include "engine/Screen.hpp"
 #include "engine/Time.hpp"
 #include "engine/audio/AudioOutput.hpp"
+#include "engine/headless/VirtualAudioDevice.hpp"
 #include "engine/sdl/SceneRenderer.hpp"
 #include "engine/sdl/SdlError.hpp"
 
@@ -125,13 +126,22 @@ double SdlBackend::BeginFrame(InputFrame& input, std::vector<AppNotice>& notices
         scene_->ResetTextures();
     }
     input_.TakeFrame(input, notices);
-    if (AudioOutput* output = AudioOutput::Current()) {
+    const double now = static_cast<double>(SDL_GetPerformanceCounter() - start_) /
+                       static_cast<double>(SDL_GetPerformanceFrequency());
+    AudioOutput* output = AudioOutput::Current();
+    if (auto* silent = dynamic_cast<VirtualAudioDevice*>(output)) {
+        // No sound card: the silent device follows this clock from where it was first seen.
+        if (silent != silentDevice_) {
+            silentDevice_ = silent;
+            silentBase_ = now - static_cast<double>(silent->FramesMixed()) / silent->SampleRate();
+        }
+        silent->AdvanceTo(now - silentBase_);
+    } else if (output != nullptr) {
         // The device thread only mixes; commands that did not fit its queue and clips it has
         // finished with are settled here, on the main thread.
         output->GetMixer().Update();
     }
-    return static_cast<double>(SDL_GetPerformanceCounter() - start_) /
-           static_cast<double>(SDL_GetPerformanceFrequency());
+    return now;
 }
 
 void SdlBackend::Render(Engine& engine) {

@@ -1,7 +1,8 @@
 // The desktop backend: a resizable, high-density-aware landscape window drawn with SDL_Renderer.
 // Each frame it turns SDL's events into input and notices (SdlInput), keeps Screen at the
-// drawable size in pixels, hands queued audio commands to the mixer of the current output,
-// draws the scenes (SceneRenderer) and the short message, and presents; with vsync the display
+// drawable size in pixels, hands queued audio commands to the mixer of the current output (or
+// moves a silent virtual device along where there is no sound card), draws the scenes
+// (SceneRenderer) and the short message, and presents; with vsync the display
 // paces the frames, otherwise the target frame rate does. F11 switches fullscreen; closing the
 // window sends the quit notice, which ends Engine::Run.
 #pragma once
@@ -19,6 +20,7 @@
 namespace tovi {
 
 class SceneRenderer;
+class VirtualAudioDevice;
 
 struct SdlWindowOptions {
     std::string title{"ToviPlayer"};
@@ -71,6 +73,8 @@ private:
     Uint64 start_{0};
     int pixelWidth_{1};
     int pixelHeight_{1};
+    const VirtualAudioDevice* silentDevice_{nullptr};
+    double silentBase_{0};
 };
 
 } // namespace tovi
