@@ -74,7 +74,7 @@ void BoxPass(int pass, const RenderTexture& source, RenderTexture& target, float
     }
     if (target.format == RenderTextureFormat::ARGB32) {
         for (float& v : target.pixels) {
-            v = std::round(std::clamp(v, 0.0f, 1.0f) * 255.0f) / 255.0f;
+            v = std::floor(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f) * (1.0f / 255.0f);
         }
     }
 }

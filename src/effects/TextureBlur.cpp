@@ -106,9 +106,12 @@ void TextureBlur::RenderTextureImmediate() {
     picture->width = rt1->width;
     picture->height = rt1->height;
     picture->pixels.resize(rt1->pixels.size());
+    const float* in = rt1->pixels.data();
+    uint8_t* out = picture->pixels.data();
     for (size_t i = 0; i < rt1->pixels.size(); ++i) {
-        picture->pixels[i] =
-            static_cast<uint8_t>(std::lround(std::clamp(rt1->pixels[i], 0.0f, 1.0f) * 255.0f));
+        // Rounded to the nearest step; the value is clamped to 0 ... 1 first, so adding a half is
+        // enough.
+        out[i] = static_cast<uint8_t>(std::clamp(in[i], 0.0f, 1.0f) * 255.0f + 0.5f);
     }
     _textureCache = std::move(picture);
     cacheValidity = true;

@@ -10,6 +10,7 @@
 #include "engine/sdl/SceneRenderer.hpp"
 #include "engine/sdl/Screenshot.hpp"
 #include "engine/ui/Dropdown.hpp"
+#include "engine/ui/InputField.hpp"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -259,6 +260,40 @@ TEST_F(Drawing, DropDownListOpensOverTheCanvas) {
     EXPECT_TRUE(Near(CanvasPixel(shot, -190, 200 - 95), {209, 224, 255}));
     EXPECT_TRUE(Near(CanvasPixel(shot, -190, 200 - 215), {0, 0, 0}));
     EXPECT_TRUE(testing::MatchesGolden(shot, "dropdown"));
+}
+
+TEST_F(Drawing, TheFocusedInputFieldShowsABlinkingCaret) {
+    SceneObject& canvas = SceneObject::Create("Canvas");
+    canvas.AddComponent<ui::Canvas>();
+    SceneObject& field = testing::AddUI("PlayerName", canvas, {400, 60}, {0, 0});
+    field.AddComponent<ui::Image>();
+    SceneObject& label = SceneObject::Create("Text", &field);
+    label.AddComponent<ui::RectTransform>().StretchToParent();
+    auto& text = label.AddComponent<ui::Text>();
+    text.alignment = TextAnchor::MiddleLeft;
+    text.color = {0, 0, 0, 1};
+    auto& input = field.AddComponent<ui::InputField>();
+    input.textComponent = &text;
+    input.SetText("42");
+    SceneRenderer& scene = shots.scene();
+    app.RunFrames(1);
+    scene.Build(app.engine(), kWidth, kHeight);
+    const int unfocused = scene.drawList().quadCount();
+    EXPECT_EQ(unfocused, 3); // the field and two digits
+
+    input.ActivateInputField();
+    app.RunFrames(1);
+    scene.Build(app.engine(), kWidth, kHeight);
+    EXPECT_EQ(scene.drawList().quadCount(), unfocused + 1);
+    // Half a second on, half off.
+    app.RunFrames(60);
+    scene.Build(app.engine(), kWidth, kHeight);
+    EXPECT_EQ(scene.drawList().quadCount(), unfocused);
+    // An empty field shows the caret where the text would begin.
+    input.SetText("");
+    app.RunFrames(60);
+    scene.Build(app.engine(), kWidth, kHeight);
+    EXPECT_EQ(scene.drawList().quadCount(), 2);
 }
 
 TEST_F(Drawing, ScreenshotsWritePngsAndKeepTheScreenSize) {

@@ -13,6 +13,7 @@
 #include "engine/ui/Dropdown.hpp"
 #include "engine/ui/EventSystem.hpp"
 #include "engine/ui/Graphic.hpp"
+#include "engine/ui/InputField.hpp"
 #include "engine/ui/RectTransform.hpp"
 
 #include <algorithm>
@@ -120,6 +121,9 @@ void SceneRenderer::Build(Engine& engine, int width, int height, const MessageOv
         return a.order != b.order ? a.order < b.order : a.sequence < b.sequence;
     });
     const ui::UILayout screen = ui::ScreenLayout();
+    const ui::InputField* focused = engine.ui().focused();
+    focusedText_ = focused != nullptr ? focused->textComponent.get() : nullptr;
+    caretOn_ = std::fmod(Time::realtimeSinceStartup(), 1.0) < 0.5;
     for (const CanvasItem& item : canvases_) {
         DrawUI(item.canvas->object(), screen, 1);
     }
@@ -428,6 +432,13 @@ void SceneRenderer::DrawText(const ui::Text& text, const ui::UILayout& layout, c
     block.wrap = true;
     block.color = Tint(text.color, alpha);
     painter_.Paint(list_, block, toPixels);
+    // The focused input field's caret, blinking twice a second.
+    if (&text == focusedText_ && caretOn_ && painter_.caret().found) {
+        const TextPainter::Caret& caret = painter_.caret();
+        const float width = std::max(2.0f, caret.height * 0.06f);
+        Quad(textures_.White(), toPixels, {caret.x, caret.top - caret.height, width, caret.height}, 0, 0, 1,
+             1, block.color);
+    }
 }
 
 void SceneRenderer::DrawDropdownList(const ui::Dropdown& dropdown) {

@@ -3,8 +3,8 @@
 //      layer, sorting order, then hierarchy order (loaded scenes in load order, then the
 //      persistent set, each depth first);
 //   2. the UI: every root canvas by sorting order (hierarchy order among equal orders), its
-//      elements depth first, opacity multiplied down through canvas groups; an open drop-down
-//      list above every canvas;
+//      elements depth first, opacity multiplied down through canvas groups; the focused input
+//      field's caret; an open drop-down list above every canvas;
 //   3. the short message, if one is showing.
 // Build makes the frame's batches and touches the GPU only to upload pictures and glyphs seen
 // for the first time; Submit rasterises them.
@@ -106,6 +106,9 @@ private:
     int sequence_{0};
     // Software renderers: long slanted quads are drawn in pieces.
     bool splitSlanted_{false};
+    // The text of the focused input field, which shows a caret.
+    const ui::Text* focusedText_{nullptr};
+    bool caretOn_{false};
 };
 
 } // namespace tovi

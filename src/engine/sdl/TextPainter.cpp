@@ -151,7 +151,8 @@ Vector2 TextPainter::Measure(const TextBlock& block, float pixelsPerUnit) {
 }
 
 void TextPainter::Paint(DrawList& list, const TextBlock& block, const AffineMatrix& toPixels) {
-    if (block.text.empty() || block.color.a == 0) {
+    caret_ = {};
+    if (block.color.a == 0) {
         return;
     }
     const float pixelsPerUnit = std::hypot(toPixels.m[0][1], toPixels.m[1][1]);
@@ -231,6 +232,9 @@ void TextPainter::Paint(DrawList& list, const TextBlock& block, const AffineMatr
                 list.AddQuad(glyph->page, corners, uv, block.color);
             }
             pen += glyph->advance;
+        }
+        if (i + 1 == lines_.size()) {
+            caret_ = {true, x0 + pen * k, lineTop, metrics.height * k};
         }
     }
 }

@@ -33,6 +33,16 @@ public:
     // toPixels: from the box's units to SDL pixels (y down).
     void Paint(DrawList& list, const TextBlock& block, const AffineMatrix& toPixels);
 
+    // Where the text painted last ends, in the box's units: the pen after its last character, the
+    // top of that line and the line's height. Not found when nothing could be laid out.
+    struct Caret {
+        bool found{false};
+        float x{0};
+        float top{0};
+        float height{0};
+    };
+    const Caret& caret() const { return caret_; }
+
     // Width and height of the laid-out block in the box's units (for tests and the message box).
     Vector2 Measure(const TextBlock& block, float pixelsPerUnit);
 
@@ -48,6 +58,7 @@ private:
 
     GlyphAtlas& atlas_;
     std::vector<Line> lines_;
+    Caret caret_;
 };
 
 // The next code point of UTF-8 text from at, moving at past it; malformed bytes read as U+FFFD.
