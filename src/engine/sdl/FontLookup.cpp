@@ -1,5 +1,7 @@
 #include "engine/sdl/FontLookup.hpp"
 
+#include "engine/Log.hpp"
+
 #include <fontconfig/fontconfig.h>
 #include <memory>
 
@@ -45,6 +47,9 @@ std::optional<FontFile> Find() {
         found = Match(config, ":lang=zh-cn");
     }
     FcConfigDestroy(config);
+    if (!found) {
+        Log::Warning("No font covering Chinese was found through fontconfig; texts are not drawn");
+    }
     return found;
 }
 
