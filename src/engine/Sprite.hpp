@@ -20,7 +20,8 @@ struct Rect {
 
 struct Sprite {
     std::shared_ptr<const Image> texture;
-    // In pixels of the texture.
+    // In pixels of the texture; (x, y) is the top-left corner, rows counted from the top like
+    // the image's own.
     Rect rect;
     // Fraction of the rectangle, (0.5, 0.5) is the centre.
     Vector2 pivot{0.5f, 0.5f};

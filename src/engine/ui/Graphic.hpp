@@ -27,20 +27,25 @@ public:
 };
 
 enum class ImageType { Simple, Filled };
+// How a filled image shows its part: from the left, from the bottom, or as the sector that
+// starts at the top and turns clockwise (or anticlockwise) round the centre.
+enum class FillMethod { Horizontal, Vertical, Radial360 };
 
 class Image final : public Graphic {
 public:
     std::shared_ptr<const Sprite> sprite;
     ImageType type{ImageType::Simple};
-    // For filled images, the part shown from the left, 0 ... 1.
+    // For filled images, the part shown, 0 ... 1.
     float fillAmount{1};
+    FillMethod fillMethod{FillMethod::Horizontal};
+    bool fillClockwise{true};
     bool preserveAspect{false};
 };
 
 class RawImage final : public Graphic {
 public:
     std::shared_ptr<const tovi::Image> texture;
-    // The part of the texture shown, in fractions of it.
+    // The part of the texture shown, in fractions of it, y from the bottom.
     Rect uvRect{0, 0, 1, 1};
 };
 

@@ -1,0 +1,89 @@
+// Glyphs rendered once per pixel size into atlas pages (textures of 1024 x 1024), so every text
+// of a frame is a run of quads on a few textures and a changing score or combo costs no new
+// texture. Pixel sizes are rounded to a small set of steps, so text that is scaled by a tween
+// reuses a few sizes instead of rendering new glyphs every frame.
+#pragma once
+
+#include "engine/sdl/FontLookup.hpp"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+namespace tovi {
+
+struct Glyph {
+    SDL_Texture* page{nullptr};
+    // Texture coordinates of the glyph's cell.
+    float u0{0}, v0{0}, u1{0}, v1{0};
+    // The cell in pixels: its left edge relative to the pen, its size; its top is the line top.
+    float left{0};
+    float width{0};
+    float height{0};
+    float advance{0};
+};
+
+struct FontMetrics {
+    float ascent{0};
+    float height{0};
+    float lineSkip{0};
+};
+
+class GlyphAtlas {
+public:
+    static constexpr int kPageSize = 1024;
+    static constexpr int kMaxPages = 8;
+    static constexpr int kMaxPixelSize = 256;
+
+    // Opens nothing yet; without a font (font empty) every lookup answers nothing.
+    GlyphAtlas(SDL_Renderer* renderer, std::optional<FontFile> font);
+    ~GlyphAtlas();
+    GlyphAtlas(const GlyphAtlas&) = delete;
+    GlyphAtlas& operator=(const GlyphAtlas&) = delete;
+
+    // The pixel size glyphs are rendered at for text of this many pixels (0 when too small).
+    static int RasterSize(float pixels);
+
+    // nullptr when the size cannot be opened.
+    const FontMetrics* Metrics(int pixelSize);
+    // nullptr when there is no font or the atlas is full for this frame.
+    const Glyph* Get(int pixelSize, char32_t codePoint);
+    float Kerning(int pixelSize, char32_t previous, char32_t next);
+
+    // Before building a frame: starts afresh when the pages filled up during the last one.
+    void StartFrame();
+    // Before drawing: uploads what was rendered into the pages since the last call.
+    void Flush();
+    // The renderer lost its textures.
+    void Clear();
+    int pageCount() const { return static_cast<int>(pages_.size()); }
+
+private:
+    struct Face {
+        TTF_Font* font{nullptr};
+        FontMetrics metrics;
+        bool kerning{false};
+    };
+    struct Page {
+        SDL_Surface* pixels{nullptr};
+        SDL_Texture* texture{nullptr};
+        int x{1}, y{1}, rowHeight{0};
+        SDL_Rect dirty{0, 0, 0, 0};
+    };
+    Face* FaceFor(int pixelSize);
+    bool Place(int width, int height, Page*& page, SDL_Rect& at);
+    bool AddPage();
+    void FreePages();
+
+    SDL_Renderer* renderer_;
+    std::optional<FontFile> font_;
+    std::unordered_map<int, Face> faces_;
+    std::unordered_map<uint64_t, Glyph> glyphs_;
+    std::vector<Page> pages_;
+    bool full_{false};
+    bool fontFailed_{false};
+};
+
+} // namespace tovi

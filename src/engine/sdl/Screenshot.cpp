@@ -1,0 +1,126 @@
+#include "engine/sdl/Screenshot.hpp"
+
+#include "engine/Error.hpp"
+#include "engine/Screen.hpp"
+#include "engine/sdl/SceneRenderer.hpp"
+#include "engine/sdl/SdlError.hpp"
+#include "engine/sdl/SdlSystem.hpp"
+
+#include <SDL_image.h>
+#include <cstring>
+#include <stdexcept>
+#include <string>
+
+namespace tovi {
+namespace {
+
+// Puts Screen's size back however the drawing ends.
+class ScreenSizeScope {
+public:
+    ScreenSizeScope(int width, int height) : width_(Screen::width()), height_(Screen::height()) {
+        Screen::SetSize(width, height);
+    }
+    ~ScreenSizeScope() { Screen::SetSize(width_, height_); }
+    ScreenSizeScope(const ScreenSizeScope&) = delete;
+    ScreenSizeScope& operator=(const ScreenSizeScope&) = delete;
+
+private:
+    int width_;
+    int height_;
+};
+
+Image FromSurface(SDL_Surface* surface) {
+    Image image;
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
+    if (rgba == nullptr) {
+        return image;
+    }
+    image.width = rgba->w;
+    image.height = rgba->h;
+    image.pixels.resize(static_cast<size_t>(rgba->w) * static_cast<size_t>(rgba->h) * 4);
+    SDL_LockSurface(rgba);
+    for (int y = 0; y < rgba->h; ++y) {
+        std::memcpy(image.pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(rgba->w) * 4,
+                    static_cast<const Uint8*>(rgba->pixels) + static_cast<ptrdiff_t>(y) * rgba->pitch,
+                    static_cast<size_t>(rgba->w) * 4);
+    }
+    SDL_UnlockSurface(rgba);
+    SDL_FreeSurface(rgba);
+    return image;
+}
+
+} // namespace
+
+ScreenshotRenderer::ScreenshotRenderer(int width, int height) : width_(width), height_(height) {
+    if (width <= 0 || height <= 0) {
+        throw std::invalid_argument("a screenshot needs a positive size, got " + std::to_string(width) +
+                                    " x " + std::to_string(height));
+    }
+    fonts_ = std::make_unique<SdlSubsystem>(0, true);
+    surface_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+    if (surface_ == nullptr) {
+        throw SdlError::Last("Cannot make a picture of " + std::to_string(width) + " x " +
+                             std::to_string(height));
+    }
+    renderer_ = SDL_CreateSoftwareRenderer(surface_);
+    if (renderer_ == nullptr) {
+        const SdlError error = SdlError::Last("Cannot draw into a picture");
+        SDL_FreeSurface(surface_);
+        throw error;
+    }
+    scene_ = std::make_unique<SceneRenderer>(renderer_);
+}
+
+ScreenshotRenderer::~ScreenshotRenderer() {
+    scene_.reset();
+    SDL_DestroyRenderer(renderer_);
+    SDL_FreeSurface(surface_);
+}
+
+void ScreenshotRenderer::Render(Engine& engine, const MessageOverlay* message) {
+    const ScreenSizeScope size(width_, height_);
+    scene_->Build(engine, width_, height_, message);
+    scene_->Submit();
+    SDL_RenderFlush(renderer_);
+}
+
+Image ScreenshotRenderer::Capture() const {
+    return FromSurface(surface_);
+}
+
+void ScreenshotRenderer::SavePng(const std::filesystem::path& file) const {
+    tovi::SavePng(Capture(), file);
+}
+
+void SavePng(const Image& image, const std::filesystem::path& file) {
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(image.pixels.data()), image.width,
+                                           image.height, 32, image.width * 4, SDL_PIXELFORMAT_RGBA32);
+    if (surface == nullptr) {
+        throw FileError("Cannot write " + file.string() + ": " + SDL_GetError());
+    }
+    const int result = IMG_SavePNG(surface, file.string().c_str());
+    SDL_FreeSurface(surface);
+    if (result != 0) {
+        throw FileError("Cannot write " + file.string() + ": " + IMG_GetError());
+    }
+}
+
+Image LoadPicture(const std::filesystem::path& file) {
+    SDL_Surface* surface = IMG_Load(file.string().c_str());
+    if (surface == nullptr) {
+        throw FileError("Cannot read the picture " + file.string() + ": " + IMG_GetError());
+    }
+    Image image = FromSurface(surface);
+    SDL_FreeSurface(surface);
+    return image;
+}
+
+void RenderScreenshot(Engine& engine, int width, int height, const std::filesystem::path& file,
+                      const MessageOverlay* message) {
+    ScreenshotRenderer renderer(width, height);
+    renderer.Render(engine, message);
+    renderer.SavePng(file);
+}
+
+} // namespace tovi

@@ -1,0 +1,80 @@
+// The desktop backend: a resizable, high-density-aware landscape window drawn with SDL_Renderer.
+// Each frame it turns SDL's events into input and notices (SdlInput), keeps Screen at the
+// drawable size in pixels, hands queued audio commands to the mixer of the current output (or
+// moves a silent virtual device along where there is no sound card), draws the scenes
+// (SceneRenderer) and the short message, and presents; with vsync the display
+// paces the frames, otherwise the target frame rate does. F11 switches fullscreen; closing the
+// window sends the quit notice, which ends Engine::Run.
+#pragma once
+
+#include "engine/Backend.hpp"
+#include "engine/sdl/FramePacer.hpp"
+#include "engine/sdl/MessageOverlay.hpp"
+#include "engine/sdl/SdlInput.hpp"
+#include "engine/sdl/SdlSystem.hpp"
+
+#include <SDL.h>
+#include <memory>
+#include <string>
+
+namespace tovi {
+
+class SceneRenderer;
+class VirtualAudioDevice;
+
+struct SdlWindowOptions {
+    std::string title{"ToviPlayer"};
+    // In points; high-density displays give more pixels.
+    int width{1280};
+    int height{720};
+    bool fullscreen{false};
+    bool vsync{true};
+    // Draw with SDL's software renderer even where a GPU renderer exists.
+    bool software{false};
+};
+
+class SdlBackend final : public Backend {
+public:
+    // Raises SdlError when there is no display or no renderer.
+    explicit SdlBackend(const SdlWindowOptions& options = {});
+    ~SdlBackend() override;
+    SdlBackend(const SdlBackend&) = delete;
+    SdlBackend& operator=(const SdlBackend&) = delete;
+
+    double BeginFrame(InputFrame& input, std::vector<AppNotice>& notices) override;
+    void Render(Engine& engine) override;
+    void EndFrame() override;
+
+    // Shows the text over everything for about two seconds.
+    void ShowMessage(std::string text);
+    const MessageOverlay& message() const { return message_; }
+
+    void SetFullscreen(bool fullscreen);
+    bool isFullscreen() const;
+    // Presenting waits for the display.
+    bool vsync() const { return !pacer_.pacing(); }
+    // Name of the SDL renderer in use ("opengl", "software", ...).
+    std::string rendererName() const;
+
+    SDL_Window* window() const { return window_; }
+    SDL_Renderer* renderer() const { return renderer_; }
+    SdlInput& input() { return input_; }
+
+private:
+    void RefreshSizes();
+
+    SdlSubsystem video_;
+    SDL_Window* window_{nullptr};
+    SDL_Renderer* renderer_{nullptr};
+    std::unique_ptr<SceneRenderer> scene_;
+    SdlInput input_;
+    MessageOverlay message_;
+    FramePacer pacer_;
+    Uint64 start_{0};
+    int pixelWidth_{1};
+    int pixelHeight_{1};
+    const VirtualAudioDevice* silentDevice_{nullptr};
+    double silentBase_{0};
+};
+
+} // namespace tovi

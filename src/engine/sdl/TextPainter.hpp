@@ -1,0 +1,67 @@
+// Lays a UTF-8 text out in a box and appends its glyph quads to a draw list: lines break at
+// '\n' and, when wrapping, before a word that would cross the box's right edge (or between two
+// CJK characters, or inside a word longer than the box); each line is aligned in the box, and
+// the block of lines is placed at the box's top, middle or bottom.
+#pragma once
+
+#include "engine/Matrix.hpp"
+#include "engine/Sprite.hpp"
+#include "engine/TextMesh.hpp"
+#include "engine/sdl/DrawList.hpp"
+#include "engine/sdl/GlyphAtlas.hpp"
+
+#include <string_view>
+#include <vector>
+
+namespace tovi {
+
+struct TextBlock {
+    std::string_view text;
+    // Em size in the box's units.
+    float fontSize{28};
+    // The box in its own units, y up; a zero-size box places the text around its corner point.
+    Rect box;
+    TextAnchor alignment{TextAnchor::MiddleCenter};
+    bool wrap{false};
+    SDL_Color color{255, 255, 255, 255};
+};
+
+class TextPainter {
+public:
+    explicit TextPainter(GlyphAtlas& atlas);
+
+    // toPixels: from the box's units to SDL pixels (y down).
+    void Paint(DrawList& list, const TextBlock& block, const AffineMatrix& toPixels);
+
+    // Where the text painted last ends, in the box's units: the pen after its last character, the
+    // top of that line and the line's height. Not found when nothing could be laid out.
+    struct Caret {
+        bool found{false};
+        float x{0};
+        float top{0};
+        float height{0};
+    };
+    const Caret& caret() const { return caret_; }
+
+    // Width and height of the laid-out block in the box's units (for tests and the message box).
+    Vector2 Measure(const TextBlock& block, float pixelsPerUnit);
+
+private:
+    struct Line {
+        size_t begin{0};
+        size_t end{0};
+        float width{0};
+    };
+    // Fills lines_ in raster pixels; false when nothing can be drawn at this size.
+    bool Layout(const TextBlock& block, int rasterSize, float unitsPerPixel);
+    float Advance(int rasterSize, char32_t previous, char32_t c);
+
+    GlyphAtlas& atlas_;
+    std::vector<Line> lines_;
+    Caret caret_;
+};
+
+// The next code point of UTF-8 text from at, moving at past it; malformed bytes read as U+FFFD.
+char32_t NextCodePoint(std::string_view text, size_t& at);
+
+} // namespace tovi

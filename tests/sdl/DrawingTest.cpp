@@ -1,0 +1,315 @@
+// Drawing into the software renderer: the synthetic scene as a golden picture and by single
+// pixels (sorting, fills, opacity, sprite rectangles), batching by texture, the texture cache,
+// and what is left out (inactive, disabled, destroyed, off screen).
+#include "GoldenImage.hpp"
+#include "SyntheticScene.hpp"
+#include "engine/Scene.hpp"
+#include "engine/Time.hpp"
+#include "engine/headless/HeadlessApp.hpp"
+#include "engine/sdl/MessageOverlay.hpp"
+#include "engine/sdl/SceneRenderer.hpp"
+#include "engine/sdl/Screenshot.hpp"
+#include "engine/ui/Dropdown.hpp"
+#include "engine/ui/InputField.hpp"
+
+#include <cmath>
+#include <gtest/gtest.h>
+
+namespace tovi {
+namespace {
+
+using testing::BuildSyntheticScene;
+
+constexpr int kWidth = 960;
+constexpr int kHeight = 540;
+
+struct Rgb {
+    int r, g, b;
+};
+
+Rgb PixelAt(const Image& image, int x, int y) {
+    const size_t i = (static_cast<size_t>(y) * static_cast<size_t>(image.width) + static_cast<size_t>(x)) * 4;
+    return {image.pixels[i], image.pixels[i + 1], image.pixels[i + 2]};
+}
+
+// The SDL pixel of a world point at 960 x 540: 54 pixels per unit about the centre.
+Rgb WorldPixel(const Image& image, float x, float y) {
+    return PixelAt(image, static_cast<int>(480 + 54 * x), static_cast<int>(270 - 54 * y));
+}
+
+// The SDL pixel of a canvas point (reference units about the centre) at half the reference size.
+Rgb CanvasPixel(const Image& image, float x, float y) {
+    return PixelAt(image, static_cast<int>(480 + x / 2), static_cast<int>(270 - y / 2));
+}
+
+::testing::AssertionResult Near(Rgb actual, Rgb expected, int tolerance = 6) {
+    if (std::abs(actual.r - expected.r) <= tolerance && std::abs(actual.g - expected.g) <= tolerance &&
+        std::abs(actual.b - expected.b) <= tolerance) {
+        return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure()
+           << "(" << actual.r << ", " << actual.g << ", " << actual.b << ") instead of (" << expected.r
+           << ", " << expected.g << ", " << expected.b << ")";
+}
+
+Rgb Bytes(Color c) {
+    return {static_cast<int>(std::lround(c.r * 255)), static_cast<int>(std::lround(c.g * 255)),
+            static_cast<int>(std::lround(c.b * 255))};
+}
+
+class Drawing : public ::testing::Test {
+protected:
+    Image Render(const MessageOverlay* message = nullptr) {
+        shots.Render(app.engine(), message);
+        return shots.Capture();
+    }
+
+    HeadlessApp app{120, kWidth, kHeight};
+    ScreenshotRenderer shots{kWidth, kHeight};
+};
+
+TEST_F(Drawing, SyntheticSceneMatchesItsGoldenPicture) {
+    BuildSyntheticScene();
+    app.RunFrames(1);
+    EXPECT_TRUE(testing::MatchesGolden(Render(), "synthetic"));
+}
+
+TEST_F(Drawing, SpritesFollowLayerThenOrderThenHierarchy) {
+    BuildSyntheticScene();
+    app.RunFrames(1);
+    const Image shot = Render();
+    const Rgb red = Bytes({0.95f, 0.15f, 0.15f, 1});
+    const Rgb green = Bytes({0.2f, 0.85f, 0.3f, 1});
+    const Rgb blue = Bytes({0.15f, 0.35f, 0.95f, 1});
+    const Rgb yellow = Bytes({1, 0.9f, 0.1f, 1});
+    struct Probe {
+        const char* where;
+        float x, y;
+        Rgb expected;
+    };
+    const Probe probes[] = {
+        {"red alone", -6.5f, 2.5f, red},
+        {"red under green (order 0 < 2)", -5.6f, 1.8f, green},
+        {"blue (order 1, made first) under green", -4.6f, 0.75f, green},
+        {"blue alone", -3.9f, 0.3f, blue},
+        {"yellow on layer 1 over order 2", -4.8f, 1.1f, yellow},
+        {"top half of the two-colour picture", 6, 3, {255, 0, 255}},
+        {"background", 0, 4, Bytes(testing::kBackground)},
+    };
+    for (const Probe& p : probes) {
+        EXPECT_TRUE(Near(WorldPixel(shot, p.x, p.y), p.expected)) << p.where;
+    }
+}
+
+TEST_F(Drawing, FillsAndGroupOpacityShowInTheCanvas) {
+    BuildSyntheticScene();
+    app.RunFrames(1);
+    const Image shot = Render();
+    const Rgb background = Bytes(testing::kBackground);
+    const Rgb orange = Bytes({1, 0.55f, 0.1f, 1});
+    // White at half opacity over the background.
+    const Rgb halfWhite{(255 + background.r) / 2, (255 + background.g) / 2, (255 + background.b) / 2};
+    struct Probe {
+        const char* where;
+        int x, y;
+        Rgb expected;
+    };
+    const Probe probes[] = {
+        {"progress bar inside its 40 %", 100, 2, {255, 255, 255}},
+        {"progress bar past its 40 %", 600, 2, background},
+        {"radial fill, 45 degrees clockwise from the top", 130 + 25, 420 - 25, orange},
+        {"radial fill, 90 degrees", 130 + 30, 420, orange},
+        {"radial fill, 135 degrees (past 108)", 130 + 25, 420 + 25, background},
+        {"radial fill, 270 degrees", 130 - 30, 420, background},
+        {"group at half opacity", 480 + 280 - 70, 270 + 125 + 40, halfWhite},
+        {"button face", 480 - 85, 270 + 150 + 22, Bytes({0.2f, 0.5f, 0.9f, 1})},
+    };
+    for (const Probe& p : probes) {
+        EXPECT_TRUE(Near(PixelAt(shot, p.x, p.y), p.expected, 8)) << p.where;
+    }
+}
+
+TEST_F(Drawing, ShortMessageShowsForAboutTwoSeconds) {
+    MessageOverlay message;
+    message.Show("Chart read error : Note count error", 0.5);
+    EXPECT_FLOAT_EQ(message.OpacityAt(0.4), 0);
+    EXPECT_FLOAT_EQ(message.OpacityAt(1.0), 1);
+    EXPECT_GT(message.OpacityAt(2.4), 0);
+    EXPECT_LT(message.OpacityAt(2.4), 1);
+    EXPECT_FLOAT_EQ(message.OpacityAt(2.5), 0);
+
+    SceneObject::Create("Main Camera").AddComponent<Camera>().backgroundColor = testing::kBackground;
+    app.RunFrames(60);
+    message.Show("Music file not found 找不到音乐", Time::realtimeSinceStartup());
+    EXPECT_TRUE(testing::MatchesGolden(Render(&message), "message"));
+    app.RunFrames(240);
+    const Image gone = Render(&message);
+    EXPECT_TRUE(Near(PixelAt(gone, 480, 540 - 80), Bytes(testing::kBackground)));
+}
+
+TEST_F(Drawing, SpritesOfOnePictureMakeOneBatch) {
+    SceneObject::Create("Main Camera").AddComponent<Camera>();
+    const auto a = Sprite::FromImage(testing::SolidImage(4, 4, 255, 0, 0));
+    const auto b = Sprite::FromImage(testing::SolidImage(4, 4, 0, 0, 255));
+    for (int i = 0; i < 100; ++i) {
+        testing::AddSprite("A", a, {1, 1, 1, 1},
+                           {static_cast<float>(i % 10) - 5, static_cast<float>(i / 10) - 5, 0}, 10);
+    }
+    app.RunFrames(1);
+    SceneRenderer& scene = shots.scene();
+    scene.Build(app.engine(), kWidth, kHeight);
+    EXPECT_EQ(scene.drawList().batches().size(), 1u);
+    EXPECT_EQ(scene.drawList().quadCount(), 100);
+
+    // Interleaved by sorting order, the two pictures alternate: one batch per run.
+    for (int i = 0; i < 3; ++i) {
+        testing::AddSprite("B", b, {1, 1, 1, 1}, {0, 0, 0}, 1, 0, i + 1);
+        testing::AddSprite("A2", a, {1, 1, 1, 1}, {0, 0, 0}, 1, 0, i + 1);
+    }
+    app.RunFrames(1);
+    scene.Build(app.engine(), kWidth, kHeight);
+    // 100 A at order 0, then B, A2 at orders 1, 2, 3.
+    EXPECT_EQ(scene.drawList().batches().size(), 7u);
+    EXPECT_EQ(scene.textures().size(), 2);
+}
+
+TEST_F(Drawing, HiddenDisabledDestroyedAndOffScreenSpritesAreLeftOut) {
+    SceneObject::Create("Main Camera").AddComponent<Camera>();
+    const auto square = Sprite::FromImage(testing::SolidImage(100, 100, 255, 255, 255));
+    testing::AddSprite("Shown", square, {1, 1, 1, 1}, {0, 0, 0}, 1);
+    testing::AddSprite("Inactive", square, {1, 1, 1, 1}, {1, 0, 0}, 1).object().SetActive(false);
+    SceneObject& parent = SceneObject::Create("Hidden parent");
+    parent.SetActive(false);
+    SceneObject& child = SceneObject::Create("Child", &parent);
+    child.AddComponent<SpriteRenderer>().sprite = square;
+    testing::AddSprite("Disabled", square, {1, 1, 1, 1}, {2, 0, 0}, 1).SetEnabled(false);
+    testing::AddSprite("Transparent", square, {1, 1, 1, 0}, {3, 0, 0}, 1);
+    // Where judged notes wait: far out of sight.
+    testing::AddSprite("Far away", square, {1, 1, 1, 1}, {100000, 0, 0}, 1);
+    SpriteRenderer& judged = testing::AddSprite("Judged", square, {1, 1, 1, 1}, {-2, 0, 0}, 1);
+    app.RunFrames(1);
+    Destroy(judged.object());
+    SceneRenderer& scene = shots.scene();
+    scene.Build(app.engine(), kWidth, kHeight);
+    EXPECT_EQ(scene.drawList().quadCount(), 1);
+}
+
+TEST_F(Drawing, LongSlantedQuadsAreCutIntoPiecesForTheSoftwareRasteriser) {
+    SceneObject::Create("Main Camera").AddComponent<Camera>();
+    // A judgement line across the whole screen, turned 30 degrees.
+    SpriteRenderer& line = testing::AddSprite(
+        "Line", Sprite::FromImage(testing::SolidImage(1, 1, 255, 255, 255)), {1, 1, 1, 1}, {0, 0, 0}, 1);
+    line.object().SetLocalScale({5393.2583f, 8.31f, 1});
+    line.object().SetLocalRotation(30);
+    // And a square, which stays whole.
+    testing::AddSprite("Square", Sprite::FromImage(testing::SolidImage(100, 100, 255, 0, 0)), {1, 1, 1, 1},
+                       {-6, 3, 0}, 1);
+    app.RunFrames(1);
+    const Image shot = Render();
+    EXPECT_GT(shots.scene().drawList().quadCount(), 10);
+    // The pieces still make one straight line: on it white, just beside it the background.
+    for (const float x : {-7.0f, -3.0f, 0.0f, 2.5f, 7.0f}) {
+        const float y = x * std::tan(30.0f * 3.14159265f / 180);
+        EXPECT_TRUE(Near(WorldPixel(shot, x, y), {255, 255, 255})) << x;
+        EXPECT_TRUE(Near(WorldPixel(shot, x, y + 0.15f), {0, 0, 0})) << x;
+    }
+    EXPECT_TRUE(Near(WorldPixel(shot, -6, 3), {255, 0, 0}));
+}
+
+TEST_F(Drawing, TexturesAreUploadedOnceAndFreedWhenTheirPictureIsGone) {
+    SceneObject::Create("Main Camera").AddComponent<Camera>();
+    SpriteRenderer& a = testing::AddSprite("A", Sprite::FromImage(testing::SolidImage(8, 8, 255, 0, 0)),
+                                           {1, 1, 1, 1}, {0, 0, 0}, 1);
+    SceneRenderer& scene = shots.scene();
+    app.RunFrames(1);
+    scene.Build(app.engine(), kWidth, kHeight);
+    SDL_Texture* first = scene.drawList().batches().at(0).texture;
+    for (int i = 0; i < 10; ++i) {
+        scene.Build(app.engine(), kWidth, kHeight);
+    }
+    EXPECT_EQ(scene.drawList().batches().at(0).texture, first);
+    EXPECT_EQ(scene.textures().size(), 1);
+
+    // A new picture: the old one's texture goes at the next sweep.
+    a.sprite = Sprite::FromImage(testing::SolidImage(8, 8, 0, 255, 0));
+    for (int i = 0; i < 61; ++i) {
+        scene.Build(app.engine(), kWidth, kHeight);
+    }
+    EXPECT_EQ(scene.textures().size(), 1);
+    scene.Submit();
+    EXPECT_TRUE(Near(PixelAt(shots.Capture(), 480, 270), {0, 255, 0}));
+}
+
+TEST_F(Drawing, DropDownListOpensOverTheCanvas) {
+    SceneObject& canvas = SceneObject::Create("Canvas");
+    canvas.AddComponent<ui::Canvas>();
+    SceneObject& control = testing::AddUI("Choose", canvas, {400, 60}, {0, 200});
+    control.AddComponent<ui::Image>().color = {0.3f, 0.3f, 0.3f, 1};
+    SceneObject& label = SceneObject::Create("Label", &control);
+    label.AddComponent<ui::RectTransform>().StretchToParent();
+    auto& caption = label.AddComponent<ui::Text>();
+    auto& dropdown = control.AddComponent<ui::Dropdown>();
+    dropdown.captionText = &caption;
+    dropdown.AddOptions(std::vector<std::string>{"Tutorial", "第二关 Second", "Third"});
+    dropdown.SetValue(1);
+    app.RunFrames(1);
+    dropdown.Show();
+    const Image shot = Render();
+    // Rows of the control's height below it; the chosen one is tinted.
+    EXPECT_TRUE(Near(CanvasPixel(shot, -190, 200 - 35), {247, 247, 247}));
+    EXPECT_TRUE(Near(CanvasPixel(shot, -190, 200 - 95), {209, 224, 255}));
+    EXPECT_TRUE(Near(CanvasPixel(shot, -190, 200 - 215), {0, 0, 0}));
+    EXPECT_TRUE(testing::MatchesGolden(shot, "dropdown"));
+}
+
+TEST_F(Drawing, TheFocusedInputFieldShowsABlinkingCaret) {
+    SceneObject& canvas = SceneObject::Create("Canvas");
+    canvas.AddComponent<ui::Canvas>();
+    SceneObject& field = testing::AddUI("PlayerName", canvas, {400, 60}, {0, 0});
+    field.AddComponent<ui::Image>();
+    SceneObject& label = SceneObject::Create("Text", &field);
+    label.AddComponent<ui::RectTransform>().StretchToParent();
+    auto& text = label.AddComponent<ui::Text>();
+    text.alignment = TextAnchor::MiddleLeft;
+    text.color = {0, 0, 0, 1};
+    auto& input = field.AddComponent<ui::InputField>();
+    input.textComponent = &text;
+    input.SetText("42");
+    SceneRenderer& scene = shots.scene();
+    app.RunFrames(1);
+    scene.Build(app.engine(), kWidth, kHeight);
+    const int unfocused = scene.drawList().quadCount();
+    EXPECT_EQ(unfocused, 3); // the field and two digits
+
+    input.ActivateInputField();
+    app.RunFrames(1);
+    scene.Build(app.engine(), kWidth, kHeight);
+    EXPECT_EQ(scene.drawList().quadCount(), unfocused + 1);
+    // Half a second on, half off.
+    app.RunFrames(60);
+    scene.Build(app.engine(), kWidth, kHeight);
+    EXPECT_EQ(scene.drawList().quadCount(), unfocused);
+    // An empty field shows the caret where the text would begin.
+    input.SetText("");
+    app.RunFrames(60);
+    scene.Build(app.engine(), kWidth, kHeight);
+    EXPECT_EQ(scene.drawList().quadCount(), 2);
+}
+
+TEST_F(Drawing, ScreenshotsWritePngsAndKeepTheScreenSize) {
+    BuildSyntheticScene();
+    app.RunFrames(1);
+    const std::filesystem::path file = std::filesystem::temp_directory_path() / "tovi-shot-test.png";
+    RenderScreenshot(app.engine(), 480, 270, file);
+    EXPECT_EQ(Screen::width(), kWidth);
+    const Image read = LoadPicture(file);
+    EXPECT_EQ(read.width, 480);
+    EXPECT_EQ(read.height, 270);
+    std::filesystem::remove(file);
+    EXPECT_THROW(RenderScreenshot(app.engine(), 480, 270, "/nonexistent-folder/shot.png"), FileError);
+    EXPECT_THROW(ScreenshotRenderer(0, 10), std::invalid_argument);
+    EXPECT_THROW(LoadPicture("/nonexistent-folder/shot.png"), FileError);
+}
+
+} // namespace
+} // namespace tovi
