@@ -3,6 +3,7 @@
 #include "app/PlaySession.hpp"
 #include "chart/ChartReader.hpp"
 #include "chart/ChartWriter.hpp"
+#include "chart/OrvaneChartReader.hpp"
 #include "engine/Files.hpp"
 #include "engine/audio/WavWriter.hpp"
 #include "engine/prefs/Prefs.hpp"
@@ -13,6 +14,8 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <map>
+#include <set>
 #include <sndfile.h>
 #include <string>
 #include <vector>
@@ -369,6 +372,89 @@ TEST(Play, ANoteCountThatDoesNotMatchIsRefused) {
     ASSERT_FALSE(session.messages().empty());
     EXPECT_EQ(session.messages().back(), "Chart read error : Note count error");
     fs::remove_all(level);
+}
+
+TEST(Play, ALineTheSceneCannotRunIsRefusedWithAClearMessage) {
+    struct Case {
+        const char* name;
+        void (*spoil)(JudgeLineSet&);
+        const char* message;
+    };
+    const Case cases[] = {
+        {"no-speed", [](JudgeLineSet& line) { line.speedEvents.clear(); },
+         "Chart read error : line 1 has notes but no speed events"},
+        {"no-tempo", [](JudgeLineSet& line) { line.bpm.clear(); },
+         "Chart read error : line 1 has notes but no tempo"},
+    };
+    for (const Case& c : cases) {
+        Chart chart = EveryKindChart();
+        c.spoil(chart.judgeLineList[1]);
+        const fs::path level = MakeLevel(c.name, chart, 9);
+        PlayOptions options = Options(level / "data");
+        options.levelFolder = level.string();
+        PlaySession session(options);
+        ASSERT_TRUE(session.RunToEnd());
+        EXPECT_TRUE(session.failed()) << c.name;
+        ASSERT_FALSE(session.messages().empty()) << c.name;
+        EXPECT_EQ(session.messages().back(), c.message);
+        fs::remove_all(level);
+    }
+}
+
+// The built-in level is what it promises: 60 to 90 s, every kind, holds on both sides, notes on
+// the same time across lines, moving, turning and fading lines, speed changes.
+TEST(BuiltinLevel, UsesEverythingTheGameHas) {
+    const std::string text = ReadAllText(fs::path(TOVI_BUILTIN_DIR) / "chart.json");
+    const Chart chart = OrvaneChartReader::ReadOrvaneChart(text);
+    std::set<NoteType> kinds;
+    bool holdAbove = false;
+    bool holdBelow = false;
+    std::map<double, std::set<size_t>> linesAtTime;
+    double end = 0;
+    int speedChanges = 0;
+    bool moves = false;
+    bool turns = false;
+    bool fades = false;
+    for (size_t l = 0; l < chart.judgeLineList.size(); ++l) {
+        const JudgeLineSet& line = chart.judgeLineList[l];
+        for (const auto* notes : {&line.notesAbove, &line.notesBelow}) {
+            for (const NoteData& note : *notes) {
+                kinds.insert(note.type);
+                if (note.type == NoteType::Hold) {
+                    (notes == &line.notesAbove ? holdAbove : holdBelow) = true;
+                }
+                linesAtTime[note.time].insert(l);
+                end = std::max(end, note.time + note.holdTime);
+            }
+        }
+        for (size_t i = 1; i < line.speedEvents.size(); ++i) {
+            speedChanges += line.speedEvents[i].value != line.speedEvents[i - 1].value;
+        }
+        auto changes = [](const LayeredEvents& layers) {
+            for (const auto& layer : layers) {
+                for (const ValueSet& e : layer) {
+                    if (e.start != e.end) {
+                        return true;
+                    }
+                }
+            }
+            return false;
+        };
+        moves = moves || changes(line.moveXEvents) || changes(line.moveYEvents);
+        turns = turns || changes(line.rotateEvents);
+        fades = fades || changes(line.alphaEvents);
+    }
+    EXPECT_EQ(kinds.size(), 4u);
+    EXPECT_TRUE(holdAbove);
+    EXPECT_TRUE(holdBelow);
+    EXPECT_TRUE(std::any_of(linesAtTime.begin(), linesAtTime.end(),
+                            [](const auto& entry) { return entry.second.size() > 1; }));
+    EXPECT_GE(speedChanges, 3);
+    EXPECT_TRUE(moves);
+    EXPECT_TRUE(turns);
+    EXPECT_TRUE(fades);
+    EXPECT_GE(end, 60.0);
+    EXPECT_LE(end, 90.0);
 }
 
 } // namespace

@@ -1,9 +1,8 @@
 // The scene builders: what each scene holds, how its objects are laid out and wired, and which
 // factory makes which note. This is the program's authored content.
-#include "app/Scenes.hpp"
-
 #include "app/AppAssets.hpp"
-#include "app/BuiltinLevel.hpp"
+#include "app/SceneParts.hpp"
+#include "app/Scenes.hpp"
 #include "app/procedural/Pictures.hpp"
 #include "effects/HitEffect.hpp"
 #include "effects/HitEffectManager.hpp"
@@ -42,68 +41,8 @@
 namespace tovi {
 namespace {
 
+using namespace scenes;
 using pictures::SpritePtr;
-
-LaunchRequest g_request;
-bool g_launched{false};
-bool g_returned{false};
-
-// Sorting layers of the world, back to front.
-constexpr int kBackgroundLayer = -20;
-constexpr int kDimLayer = -19;
-constexpr int kLineLayer = 0;
-constexpr int kNoteLayer = 5;
-constexpr int kEffectLayer = 10;
-
-// ---- interface helpers -----------------------------------------------------------------
-
-ui::RectTransform& Place(SceneObject& object, Vector2 anchor, Vector2 pivot, Vector2 size, Vector2 position) {
-    auto& rect = object.AddComponent<ui::RectTransform>();
-    rect.anchorMin = anchor;
-    rect.anchorMax = anchor;
-    rect.pivot = pivot;
-    rect.sizeDelta = size;
-    rect.SetAnchoredPosition(position);
-    return rect;
-}
-
-ui::Text& AddText(SceneObject& parent, const char* name, Vector2 anchor, Vector2 pivot, Vector2 size,
-                  Vector2 position, int fontSize, TextAnchor alignment, std::string text = {}) {
-    SceneObject& object = SceneObject::Create(name, &parent);
-    Place(object, anchor, pivot, size, position);
-    auto& label = object.AddComponent<ui::Text>();
-    label.fontSize = fontSize;
-    label.alignment = alignment;
-    label.text = std::move(text);
-    label.raycastTarget = false;
-    return label;
-}
-
-ui::Image& AddImage(SceneObject& parent, const char* name, Vector2 anchor, Vector2 pivot, Vector2 size,
-                    Vector2 position, SpritePtr sprite, Color colour = {1, 1, 1, 1}) {
-    SceneObject& object = SceneObject::Create(name, &parent);
-    Place(object, anchor, pivot, size, position);
-    auto& image = object.AddComponent<ui::Image>();
-    image.sprite = std::move(sprite);
-    image.color = colour;
-    image.raycastTarget = false;
-    return image;
-}
-
-ui::Button& AddButton(SceneObject& parent, const char* name, Vector2 anchor, Vector2 size, Vector2 position,
-                      const char* label, Callback<void()> onClick) {
-    SceneObject& object = SceneObject::Create(name, &parent);
-    Place(object, anchor, {0.5f, 0.5f}, size, position);
-    auto& image = object.AddComponent<ui::Image>();
-    image.sprite = pictures::WhiteSquare();
-    image.color = {0.12f, 0.12f, 0.2f, 0.85f};
-    auto& button = object.AddComponent<ui::Button>();
-    button.onClick.AddListener(std::move(onClick));
-    AddText(object, "Label", {0.5f, 0.5f}, {0.5f, 0.5f}, size, {}, 40, TextAnchor::MiddleCenter, label);
-    return button;
-}
-
-// ---- world pieces ------------------------------------------------------------------------
 
 // Keeps a sprite covering the camera's view, whatever its shape and the screen's.
 class CoverView final : public Behaviour {
@@ -225,70 +164,7 @@ Factory<HitEffect> EffectTemplate(SpritePtr sprite) {
     };
 }
 
-// ---- the menu's launcher ---------------------------------------------------------------------
-
-class LauncherPanel final : public BasePanel {};
-
-class Launcher final : public Behaviour {
-public:
-    void Awake() override {
-        // The panel registry adopts this scene's "UIRoot" the first time it is used.
-        UIManager::Instance();
-    }
-    void Start() override {
-        if (g_launched) {
-            g_returned = true;
-            return;
-        }
-        g_launched = true;
-        try {
-            if (g_request.builtin) {
-                LoadBuiltinLevel();
-            } else if (g_request.levelFolder) {
-                const std::filesystem::path folder =
-                    std::filesystem::absolute(*g_request.levelFolder).lexically_normal();
-                std::string path = folder.string();
-                while (path.size() > 1 && path.back() == '/') {
-                    path.pop_back();
-                }
-                LevelInfo::LoadLevelInfo(path, folder.filename().string(), -1, LevelInfo::HarderLV::IN, false,
-                                         "Unknown,Unknown");
-            }
-        } catch (const Error& e) {
-            Log::Error(e.Describe());
-            Utils::AndroidToastStringShow(e.what());
-            g_returned = true;
-        }
-    }
-};
-
 } // namespace
-
-void SetLaunchRequest(LaunchRequest request) {
-    g_request = std::move(request);
-    g_launched = false;
-    g_returned = false;
-}
-
-bool ReturnedToMenu() {
-    return g_returned;
-}
-
-void RegisterScenes() {
-    SceneManager::AddScene("Menu", [](Scene&) { BuildMenu(); });
-    SceneManager::AddScene("GamePlay", [](Scene&) { BuildGamePlay(); });
-    SceneManager::AddScene("OverMenu", [](Scene&) { BuildOverMenu(); });
-}
-
-void BuildMenu() {
-    SceneObject::Create("Main Camera").AddComponent<Camera>();
-    SceneObject& root = SceneObject::Create("UIRoot");
-    root.AddComponent<ui::Canvas>();
-    SceneObject& panel = SceneObject::Create("Menu", &root);
-    panel.AddComponent<ui::RectTransform>().StretchToParent();
-    panel.AddComponent<LauncherPanel>();
-    SceneObject::Create("Launcher").AddComponent<Launcher>();
-}
 
 void BuildGamePlay() {
     SceneObject::Create("Main Camera").AddComponent<Camera>();
@@ -416,12 +292,6 @@ void BuildGamePlay() {
             EffectTemplate(pictures::BadFlash(static_cast<NoteType>(kind)));
     }
     hitEffects.hitSounds.assign(AppAssets::HitSounds().begin(), AppAssets::HitSounds().end());
-}
-
-void BuildOverMenu() {
-    SceneObject& root = SceneObject::Create("OverUI");
-    root.AddComponent<ui::Canvas>().sortingOrder = 10;
-    root.AddComponent<OverUI>();
 }
 
 } // namespace tovi

@@ -1,0 +1,112 @@
+// The scene builders: what each scene holds, how its objects are laid out and wired, and which
+// factory makes which note. This is the program's authored content.
+#include "app/AppAssets.hpp"
+#include "app/BuiltinLevel.hpp"
+#include "app/SceneParts.hpp"
+#include "app/Scenes.hpp"
+#include "app/procedural/Pictures.hpp"
+#include "effects/HitEffect.hpp"
+#include "effects/HitEffectManager.hpp"
+#include "engine/Camera.hpp"
+#include "engine/Error.hpp"
+#include "engine/Log.hpp"
+#include "engine/SceneManager.hpp"
+#include "engine/SceneObject.hpp"
+#include "engine/SpriteRenderer.hpp"
+#include "engine/TextMesh.hpp"
+#include "engine/Time.hpp"
+#include "engine/ui/Button.hpp"
+#include "engine/ui/Canvas.hpp"
+#include "engine/ui/CanvasGroup.hpp"
+#include "engine/ui/Graphic.hpp"
+#include "engine/ui/RectTransform.hpp"
+#include "framework/BasePanel.hpp"
+#include "framework/UIManager.hpp"
+#include "gameplay/AutoPlay.hpp"
+#include "gameplay/Click.hpp"
+#include "gameplay/Hold.hpp"
+#include "gameplay/JudgeControl.hpp"
+#include "gameplay/JudgementLine.hpp"
+#include "gameplay/LevelController.hpp"
+#include "gameplay/NotesManager.hpp"
+#include "gameplay/ProgressControl.hpp"
+#include "play/HealthBarManager.hpp"
+#include "play/LevelInfo.hpp"
+#include "play/OverUI.hpp"
+#include "play/PauseGame.hpp"
+#include "ui/ShortMessage.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tovi {
+namespace {
+
+LaunchRequest g_request;
+bool g_launched{false};
+bool g_returned{false};
+
+class LauncherPanel final : public BasePanel {};
+
+class Launcher final : public Behaviour {
+public:
+    void Awake() override {
+        // The panel registry adopts this scene's "UIRoot" the first time it is used.
+        UIManager::Instance();
+    }
+    void Start() override {
+        if (g_launched) {
+            g_returned = true;
+            return;
+        }
+        g_launched = true;
+        try {
+            if (g_request.builtin) {
+                LoadBuiltinLevel();
+            } else if (g_request.levelFolder) {
+                const std::filesystem::path folder =
+                    std::filesystem::absolute(*g_request.levelFolder).lexically_normal();
+                std::string path = folder.string();
+                while (path.size() > 1 && path.back() == '/') {
+                    path.pop_back();
+                }
+                LevelInfo::LoadLevelInfo(path, folder.filename().string(), -1, LevelInfo::HarderLV::IN, false,
+                                         "Unknown,Unknown");
+            }
+        } catch (const Error& e) {
+            Log::Error(e.Describe());
+            Utils::AndroidToastStringShow(e.what());
+            g_returned = true;
+        }
+    }
+};
+
+} // namespace
+
+void SetLaunchRequest(LaunchRequest request) {
+    g_request = std::move(request);
+    g_launched = false;
+    g_returned = false;
+}
+
+bool ReturnedToMenu() {
+    return g_returned;
+}
+
+void RegisterScenes() {
+    SceneManager::AddScene("Menu", [](Scene&) { BuildMenu(); });
+    SceneManager::AddScene("GamePlay", [](Scene&) { BuildGamePlay(); });
+    SceneManager::AddScene("OverMenu", [](Scene&) { BuildOverMenu(); });
+}
+
+void BuildMenu() {
+    SceneObject::Create("Main Camera").AddComponent<Camera>();
+    SceneObject& root = SceneObject::Create("UIRoot");
+    root.AddComponent<ui::Canvas>();
+    SceneObject& panel = SceneObject::Create("Menu", &root);
+    panel.AddComponent<ui::RectTransform>().StretchToParent();
+    panel.AddComponent<LauncherPanel>();
+    SceneObject::Create("Launcher").AddComponent<Launcher>();
+}
+
+} // namespace tovi
