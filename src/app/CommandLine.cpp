@@ -160,6 +160,14 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
     playCommand->add_option("--wav-out", play.wavOut,
                             "Write everything the audio device mixed to this WAV file");
     playCommand->add_flag("--json", play.json, "Print the result as one JSON object");
+    std::vector<std::string> shots;
+    playCommand
+        ->add_option("--screenshot-at", shots,
+                     "SECONDS FILE: a PNG of the screen at that game time (headless)")
+        ->type_size(2)
+        ->expected(1, 64);
+    playCommand->add_option("--screenshot-result", play.resultScreenshot,
+                            "A PNG of the result screen (headless)");
 
     try {
         app.parse(argc, argv);
@@ -198,10 +206,22 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
             return RunChartValidate(options, out);
         }
         if (playCommand->parsed()) {
+            for (size_t i = 0; i + 1 < shots.size(); i += 2) {
+                play.screenshots.emplace_back(std::stod(shots[i]), shots[i + 1]);
+            }
             return RunPlay(play, out, err);
+        }
+        if (argc <= 1) {
+            // The program on its own: the built-in level in a window.
+            PlayOptions window;
+            window.builtin = true;
+            return RunWindowPlay(window, err);
         }
         out << app.help();
         return 0;
+    } catch (const std::invalid_argument&) {
+        err << "toviplayer: --screenshot-at takes SECONDS FILE\n";
+        return 2;
     } catch (const Error& e) {
         err << "toviplayer: " << e.what() << '\n';
         return 1;

@@ -4,8 +4,12 @@
 #include "app/SceneParts.hpp"
 #include "app/Scenes.hpp"
 #include "app/procedural/Pictures.hpp"
+#include "effects/AutoBackGround.hpp"
+#include "effects/AutoMatchSize.hpp"
+#include "effects/BackGroundDim.hpp"
 #include "effects/HitEffect.hpp"
 #include "effects/HitEffectManager.hpp"
+#include "effects/ImageBlurGPU.hpp"
 #include "engine/Camera.hpp"
 #include "engine/Error.hpp"
 #include "engine/Log.hpp"
@@ -44,26 +48,44 @@ namespace {
 using namespace scenes;
 using pictures::SpritePtr;
 
-// Keeps a sprite covering the camera's view, whatever its shape and the screen's.
-class CoverView final : public Behaviour {
+// Starts the background's blur once the controller has put the illustration in, on a copy at
+// half size: the picture is blurred anyway, and a quarter of the pixels blur four times as fast.
+class BlurWhenShown final : public Behaviour {
 public:
-    Ref<SpriteRenderer> renderer;
-    float margin{1.05f};
-
     void Update() override {
-        const SpriteRenderer* r = renderer.get();
-        const Camera* camera = Camera::main();
-        if (r == nullptr || !r->sprite || camera == nullptr) {
+        auto* image = object().GetComponent<ui::RawImage>();
+        auto* blur = object().GetComponent<ImageBlurGPU>();
+        if (image == nullptr || blur == nullptr || !image->texture) {
             return;
         }
-        const Vector2 size = r->sprite->size();
-        if (size.x <= 0 || size.y <= 0) {
-            return;
+        image->texture = std::make_shared<const tovi::Image>(HalfSize(*image->texture));
+        blur->StartBlur(false);
+        SetEnabled(false);
+    }
+
+private:
+    static tovi::Image HalfSize(const tovi::Image& from) {
+        tovi::Image to;
+        to.width = std::max(1, from.width / 2);
+        to.height = std::max(1, from.height / 2);
+        to.pixels.resize(static_cast<size_t>(to.width * to.height * 4));
+        for (int y = 0; y < to.height; ++y) {
+            for (int x = 0; x < to.width; ++x) {
+                for (int c = 0; c < 4; ++c) {
+                    int sum = 0;
+                    for (int dy = 0; dy < 2; ++dy) {
+                        for (int dx = 0; dx < 2; ++dx) {
+                            const int sx = std::min(from.width - 1, x * 2 + dx);
+                            const int sy = std::min(from.height - 1, y * 2 + dy);
+                            sum += from.pixels[static_cast<size_t>((sy * from.width + sx) * 4 + c)];
+                        }
+                    }
+                    to.pixels[static_cast<size_t>((y * to.width + x) * 4 + c)] =
+                        static_cast<uint8_t>(sum / 4);
+                }
+            }
         }
-        const float viewHeight = camera->orthographicSize * 2;
-        const float viewWidth = viewHeight * camera->aspect();
-        const float scale = std::max(viewWidth / size.x, viewHeight / size.y) * margin;
-        object().SetLocalScale({scale, scale, 1});
+        return to;
     }
 };
 
@@ -169,17 +191,22 @@ Factory<HitEffect> EffectTemplate(SpritePtr sprite) {
 void BuildGamePlay() {
     SceneObject::Create("Main Camera").AddComponent<Camera>();
 
-    // Background and the dim layer over it.
-    SceneObject& background = SceneObject::Create("Background");
-    auto& backgroundRenderer = background.AddComponent<SpriteRenderer>();
-    backgroundRenderer.sortingLayer = kBackgroundLayer;
-    background.AddComponent<CoverView>().renderer = Ref<SpriteRenderer>(backgroundRenderer);
-    SceneObject& dim = SceneObject::Create("BackgroundDim");
-    auto& dimRenderer = dim.AddComponent<SpriteRenderer>();
-    dimRenderer.sprite = pictures::WhiteSquare();
-    dimRenderer.color = {0, 0, 0, 0};
-    dimRenderer.sortingLayer = kDimLayer;
-    dim.SetLocalScale({400, 400, 1});
+    // Background and the dim layer over it, behind the world.
+    SceneObject& backdrop = SceneObject::Create("BackgroundCanvas");
+    auto& backdropCanvas = backdrop.AddComponent<ui::Canvas>();
+    backdropCanvas.behindWorld = true;
+    backdropCanvas.sortingOrder = -10;
+    SceneObject& background = SceneObject::Create("Background", &backdrop);
+    background.AddComponent<ui::RectTransform>().StretchToParent();
+    auto& backgroundImage = background.AddComponent<ui::RawImage>();
+    backgroundImage.raycastTarget = false;
+    SceneObject& dim = SceneObject::Create("BackgroundDim", &backdrop);
+    dim.AddComponent<ui::RectTransform>().StretchToParent();
+    auto& dimImage = dim.AddComponent<ui::Image>();
+    dimImage.sprite = pictures::WhiteSquare();
+    dimImage.color = {0, 0, 0, 0};
+    dimImage.raycastTarget = false;
+    dim.AddComponent<BackGroundDim>();
 
     // The chart display: everything of the chart hangs under "Level", two levels below the
     // object the end of the level hides.
@@ -192,10 +219,11 @@ void BuildGamePlay() {
     hud.AddComponent<ui::Canvas>().matchWidthOrHeight = 1;
     ui::Text& musicName =
         AddText(hud, "MusicName", {0, 0}, {0, 0}, {900, 70}, {50, 30}, 40, TextAnchor::LowerLeft);
-    ui::Text& harder =
-        AddText(hud, "Harder", {1, 0}, {1, 0}, {500, 70}, {-50, 30}, 40, TextAnchor::LowerRight);
+    // The difficulty badge with the difficulty text on it.
     ui::Image& badge =
-        AddImage(hud, "HarderBadge", {1, 0}, {1, 0}, {120, 46}, {-360, 42}, pictures::DifficultyBadge(2));
+        AddImage(hud, "HarderBadge", {1, 0}, {1, 0}, {250, 64}, {-40, 28}, pictures::DifficultyBadge(2));
+    ui::Text& harder =
+        AddText(hud, "Harder", {1, 0}, {1, 0}, {250, 64}, {-40, 28}, 38, TextAnchor::MiddleCenter);
     ui::Text& combo =
         AddText(hud, "Combo", {0.5f, 1}, {0.5f, 1}, {600, 110}, {0, -20}, 96, TextAnchor::UpperCenter);
     ui::Text& comboName = AddText(hud, "ComboName", {0.5f, 1}, {0.5f, 1}, {600, 50}, {0, -128}, 34,
@@ -216,9 +244,21 @@ void BuildGamePlay() {
     manager.AddComponent<AutoPlay>();
     auto& health = manager.AddComponent<HealthBarManager>();
 
+    // Made after the controller, so that on the first frame they find the illustration it set.
+    background.AddComponent<AutoBackGround>();
+    auto& blur = background.AddComponent<ImageBlurGPU>();
+    blur.duration = 0.8f;
+    blur.sizeWithIterationCurve = Curve{{1, 3}, {2, 5}, {3, 7}, {4, 9}};
+    background.AddComponent<BlurWhenShown>();
+    hud.AddComponent<AutoMatchSize>();
+
     // Pause button with its ring, and the pause panel.
     ui::Button& pauseButton = AddButton(hud, "PauseButton", {0, 1}, {90, 90}, {80, -80}, "II",
                                         Callback<void()>::Bind(&pause, &PauseGame::ClickPauseButton));
+    if (auto* face = pauseButton.object().GetComponent<ui::Image>()) {
+        face->sprite = pictures::Disc();
+        face->color = {1, 1, 1, 0.18f};
+    }
     ui::Image& ring = AddImage(pauseButton.object(), "PauseRing", {0.5f, 0.5f}, {0.5f, 0.5f}, {130, 130}, {},
                                pictures::Ring(), {1, 1, 1, 0});
     SceneObject& panel = SceneObject::Create("PausePanel", &hud);
@@ -242,8 +282,8 @@ void BuildGamePlay() {
                                TextAnchor::MiddleRight, "HYPER");
 
     controller.m_level = Ref<SceneObject>(level);
-    controller.background = Ref<SpriteRenderer>(backgroundRenderer);
-    controller.backgroundDim = Ref<SpriteRenderer>(dimRenderer);
+    controller.background = Ref<ui::RawImage>(backgroundImage);
+    controller.backgroundDim = Ref<ui::Image>(dimImage);
     controller.lineTemplate = LineTemplate();
     controller.progressBar = Ref<SceneObject>(progress.object());
     controller.musicNameText = Ref<ui::Text>(musicName);

@@ -7,6 +7,7 @@
 #include "app/procedural/Pictures.hpp"
 #include "effects/HitEffect.hpp"
 #include "effects/HitEffectManager.hpp"
+#include "engine/Application.hpp"
 #include "engine/Camera.hpp"
 #include "engine/Error.hpp"
 #include "engine/Log.hpp"
@@ -46,7 +47,50 @@ LaunchRequest g_request;
 bool g_launched{false};
 bool g_returned{false};
 
-class LauncherPanel final : public BasePanel {};
+// The menu panel: starts hidden (the launcher starts the level at once) and, in a window, comes
+// back when the level returns to the menu, to play again or quit.
+class LauncherPanel final : public BasePanel {
+public:
+    void Start() override {
+        if (!g_returned) {
+            HideMe();
+        }
+    }
+};
+
+void Launch() {
+    g_launched = true;
+    g_returned = false;
+    UIManager::Instance().HidePanel("Menu");
+    try {
+        if (g_request.builtin) {
+            LoadBuiltinLevel();
+        } else if (g_request.levelFolder) {
+            const std::filesystem::path folder =
+                std::filesystem::absolute(*g_request.levelFolder).lexically_normal();
+            std::string path = folder.string();
+            while (path.size() > 1 && path.back() == '/') {
+                path.pop_back();
+            }
+            LevelInfo::LoadLevelInfo(path, folder.filename().string(), -1, LevelInfo::HarderLV::IN, false,
+                                     "Unknown,Unknown");
+        }
+    } catch (const Error& e) {
+        Log::Error(e.Describe());
+        Utils::AndroidToastStringShow(e.what());
+        g_returned = true;
+    }
+}
+
+void PlayAgain() {
+    if (g_returned) {
+        Launch();
+    }
+}
+
+void Quit() {
+    Application::Quit();
+}
 
 class Launcher final : public Behaviour {
 public:
@@ -55,28 +99,13 @@ public:
         UIManager::Instance();
     }
     void Start() override {
-        if (g_launched) {
-            g_returned = true;
+        if (!g_launched) {
+            Launch();
             return;
         }
-        g_launched = true;
-        try {
-            if (g_request.builtin) {
-                LoadBuiltinLevel();
-            } else if (g_request.levelFolder) {
-                const std::filesystem::path folder =
-                    std::filesystem::absolute(*g_request.levelFolder).lexically_normal();
-                std::string path = folder.string();
-                while (path.size() > 1 && path.back() == '/') {
-                    path.pop_back();
-                }
-                LevelInfo::LoadLevelInfo(path, folder.filename().string(), -1, LevelInfo::HarderLV::IN, false,
-                                         "Unknown,Unknown");
-            }
-        } catch (const Error& e) {
-            Log::Error(e.Describe());
-            Utils::AndroidToastStringShow(e.what());
-            g_returned = true;
+        g_returned = true;
+        if (g_request.window) {
+            UIManager::Instance().ShowPanel("Menu");
         }
     }
 };
@@ -102,9 +131,16 @@ void RegisterScenes() {
 void BuildMenu() {
     SceneObject::Create("Main Camera").AddComponent<Camera>();
     SceneObject& root = SceneObject::Create("UIRoot");
-    root.AddComponent<ui::Canvas>();
+    root.AddComponent<ui::Canvas>().matchWidthOrHeight = 1;
     SceneObject& panel = SceneObject::Create("Menu", &root);
     panel.AddComponent<ui::RectTransform>().StretchToParent();
+    scenes::AddImage(panel, "Shade", {0.5f, 0.5f}, {0.5f, 0.5f}, {4000, 4000}, {}, pictures::WhiteSquare(),
+                     {0.04f, 0.04f, 0.1f, 1});
+    scenes::AddText(panel, "Title", {0.5f, 0.5f}, {0.5f, 0.5f}, {1200, 160}, {0, 220}, 110,
+                    TextAnchor::MiddleCenter, "ToviPlayer");
+    scenes::AddButton(panel, "Play", {0.5f, 0.5f}, {420, 110}, {0, 0}, "Play again",
+                      Callback<void()>(&PlayAgain));
+    scenes::AddButton(panel, "Quit", {0.5f, 0.5f}, {420, 110}, {0, -160}, "Quit", Callback<void()>(&Quit));
     panel.AddComponent<LauncherPanel>();
     SceneObject::Create("Launcher").AddComponent<Launcher>();
 }

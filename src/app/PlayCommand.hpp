@@ -5,6 +5,8 @@
 #include <iosfwd>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace tovi {
 
@@ -19,10 +21,19 @@ struct PlayOptions {
     std::optional<std::string> wavOut;
     std::optional<std::string> touches;
     bool json{false};
+    // Pictures of the screen: at a game time, and once the result screen has settled.
+    std::vector<std::pair<double, std::string>> screenshots;
+    std::optional<std::string> resultScreenshot;
+    int screenshotWidth{1920};
+    int screenshotHeight{1080};
 };
 
 // The process exit code: 0 when the result screen was reached, non-zero (with the player-facing
 // message on `err`) when the level could not be played.
 int RunPlay(const PlayOptions& options, std::ostream& out, std::ostream& err);
+
+// In a window: plays until the window is closed. Without a display it says so and points to
+// --headless.
+int RunWindowPlay(const PlayOptions& options, std::ostream& err);
 
 } // namespace tovi

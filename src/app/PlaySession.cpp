@@ -9,6 +9,7 @@
 #include "engine/audio/AudioClipRequest.hpp"
 #include "engine/audio/AudioSettings.hpp"
 #include "engine/prefs/Prefs.hpp"
+#include "engine/sdl/Screenshot.hpp"
 #include "framework/Singleton.hpp"
 #include "gameplay/LevelController.hpp"
 #include "gameplay/ProgressControl.hpp"
@@ -102,11 +103,13 @@ PlaySession::PlaySession(const PlayOptions& options) : options_(options) {
     }
     SetLaunchRequest(request);
     shownBefore_ = OverUI::shownCount;
+    std::sort(options_.screenshots.begin(), options_.screenshots.end());
     SceneManager::LoadSceneAsync("Menu");
 }
 
 PlaySession::~PlaySession() {
     device_->StopRecording();
+    screenshots_.reset();
     app_.reset();
     device_.reset();
     Prefs::ClearOverrides();
@@ -115,9 +118,31 @@ PlaySession::~PlaySession() {
     LevelInfo::currentInfo.reset();
 }
 
+void PlaySession::SaveScreenshot(const std::string& file) {
+    if (!screenshots_) {
+        screenshots_ =
+            std::make_unique<ScreenshotRenderer>(options_.screenshotWidth, options_.screenshotHeight);
+    }
+    screenshots_->Render(app_->engine());
+    screenshots_->SavePng(file);
+}
+
 void PlaySession::RunFrame() {
     app_->engine().RunFrame();
     ++frames_;
+    while (nextScreenshot_ < options_.screenshots.size() && PauseGame::IsStart &&
+           LevelController::nowTime >= options_.screenshots[nextScreenshot_].first) {
+        SaveScreenshot(options_.screenshots[nextScreenshot_++].second);
+    }
+    if (options_.resultScreenshot && !resultShot_ && finished()) {
+        // The result screen's own fades take their time; the picture waits for them.
+        if (resultFrame_ < 0) {
+            resultFrame_ = frames_;
+        } else if (frames_ - resultFrame_ >= static_cast<long>(options_.fps) * 2) {
+            SaveScreenshot(*options_.resultScreenshot);
+            resultShot_ = true;
+        }
+    }
 }
 
 bool PlaySession::finished() const {
@@ -129,7 +154,7 @@ bool PlaySession::failed() const {
 }
 
 bool PlaySession::RunToEnd() {
-    while (!finished() && !failed()) {
+    while (!(finished() && (!options_.resultScreenshot || resultShot_)) && !failed()) {
         RunFrame();
         // However long the music, a run ends: ten minutes past the music's end at the latest.
         const LevelController* controller = LevelController::instance();

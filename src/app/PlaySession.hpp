@@ -11,6 +11,10 @@
 
 #include <memory>
 #include <optional>
+
+namespace tovi {
+class ScreenshotRenderer;
+}
 #include <string>
 #include <vector>
 
@@ -43,6 +47,9 @@ public:
     const std::vector<std::string>& messages() const { return messages_; }
     PlayResult Result() const { return CollectPlayResult(); }
 
+    // Draws the screen now into a picture of the options' screenshot size.
+    void SaveScreenshot(const std::string& file);
+
     HeadlessApp& app() { return *app_; }
     VirtualAudioDevice& device() { return *device_; }
     long frames() const { return frames_; }
@@ -56,6 +63,10 @@ private:
     std::unique_ptr<VirtualAudioDevice> device_;
     int shownBefore_{0};
     long frames_{0};
+    std::unique_ptr<ScreenshotRenderer> screenshots_;
+    size_t nextScreenshot_{0};
+    long resultFrame_{-1};
+    bool resultShot_{false};
 };
 
 } // namespace tovi

@@ -11,6 +11,8 @@ namespace tovi {
 struct LaunchRequest {
     std::optional<std::filesystem::path> levelFolder;
     bool builtin{false};
+    // In a window the menu offers to play again or quit when the level comes back to it.
+    bool window{false};
 };
 
 void SetLaunchRequest(LaunchRequest request);

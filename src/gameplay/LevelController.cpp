@@ -88,7 +88,7 @@ void LevelController::OnCreate() {
     musicOffset = Prefs::GetFloat("MusicOffset", 0);
     dspBuffer = Prefs::GetInt("DspBuffer", 256);
 
-    if (SpriteRenderer* dim = backgroundDim.get()) {
+    if (ui::Image* dim = backgroundDim.get()) {
         dim->color = {0, 0, 0, 0};
         Tween::Color(*dim, {0, 0, 0, Prefs::GetFloat("BackgroundBrightness", 0.5f)}, 0.8f)
             .SetEase(TweenEase::OutQuad);
@@ -216,8 +216,8 @@ void LevelController::Start() {
         SetText(harderText.get(),
                 harder + "  Lv." +
                     (info->levelHarder == -1 ? std::string("?") : std::to_string(info->levelHarder)));
-        if (SpriteRenderer* bg = background.get()) {
-            bg->sprite = info->illustrationBlur;
+        if (ui::RawImage* bg = background.get()) {
+            bg->texture = info->illustrationBlur ? info->illustrationBlur->texture : nullptr;
         }
         if (ui::Image* badge = levelHarderImage.get()) {
             badge->sprite = levelHarderTexture[static_cast<size_t>(info->levelHarderLv)];
@@ -496,7 +496,7 @@ void LevelController::Update() {
         }
         PauseGame::IsPause = true;
         PauseGame::IsStart = false;
-        if (SpriteRenderer* dim = backgroundDim.get()) {
+        if (ui::Image* dim = backgroundDim.get()) {
             Tween::Color(*dim, {0, 0, 0, 0}, 3).SetEase(TweenEase::OutQuad);
         }
         Ref<LevelController> self(this);
@@ -530,7 +530,7 @@ void LevelController::Update() {
         bar->SetLocalPosition({static_cast<float>(nowTime) / musicLength * 1920 - 1920, at.y, at.z});
     }
     if (nowTime + 0.1 > musicLength) {
-        if (SpriteRenderer* dim = backgroundDim.get()) {
+        if (ui::Image* dim = backgroundDim.get()) {
             Tween::Color(*dim, {0, 0, 0, 0}, 0.8f).SetEase(TweenEase::OutQuad);
         }
         Ref<LevelController> self(this);

@@ -66,8 +66,8 @@ public:
 
     // Scene references, set by the scene builder.
     Ref<SceneObject> m_level;
-    Ref<SpriteRenderer> background;
-    Ref<SpriteRenderer> backgroundDim;
+    Ref<ui::RawImage> background;
+    Ref<ui::Image> backgroundDim;
     Factory<JudgementLine> lineTemplate;
     Ref<SceneObject> progressBar;
     Ref<ui::Text> musicNameText;

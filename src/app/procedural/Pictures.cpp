@@ -95,6 +95,170 @@ SpritePtr Cached(SpritePtr& slot, auto make) {
     return slot;
 }
 
+// Every note, hold part and burst in one picture, so the play area draws from one texture and
+// its sprites batch together whatever kinds are on screen.
+class Atlas {
+public:
+    static constexpr int kSize = 2048;
+    static constexpr int kGap = 4;
+
+    Atlas() : canvas_(kSize, kSize) {}
+
+    // Places a part; returns its index.
+    int Add(const Canvas& part, Vector2 pivot = {0.5f, 0.5f}, float pixelsPerUnit = 100) {
+        if (x_ + part.width > kSize) {
+            x_ = 0;
+            y_ += row_ + kGap;
+            row_ = 0;
+        }
+        for (int y = 0; y < part.height; ++y) {
+            for (int x = 0; x < part.width; ++x) {
+                const float* from = &part.rgba[static_cast<size_t>((y * part.width + x) * 4)];
+                float* to = &canvas_.rgba[static_cast<size_t>(((y_ + y) * kSize + x_ + x) * 4)];
+                std::copy(from, from + 4, to);
+            }
+        }
+        parts_.push_back({{static_cast<float>(x_), static_cast<float>(y_), static_cast<float>(part.width),
+                           static_cast<float>(part.height)},
+                          pivot,
+                          pixelsPerUnit});
+        x_ += part.width + kGap;
+        row_ = std::max(row_, part.height);
+        return static_cast<int>(parts_.size()) - 1;
+    }
+
+    // The sprites, cut from one shared picture.
+    std::vector<SpritePtr> Finish() const {
+        const SpritePtr whole = canvas_.ToSprite();
+        std::vector<SpritePtr> sprites;
+        for (const Part& part : parts_) {
+            auto sprite = std::make_shared<Sprite>();
+            sprite->texture = whole->texture;
+            sprite->rect = part.rect;
+            sprite->pivot = part.pivot;
+            sprite->pixelsPerUnit = part.pixelsPerUnit;
+            sprites.push_back(std::move(sprite));
+        }
+        return sprites;
+    }
+
+private:
+    struct Part {
+        Rect rect;
+        Vector2 pivot;
+        float pixelsPerUnit;
+    };
+    Canvas canvas_;
+    int x_{0};
+    int y_{0};
+    int row_{0};
+    std::vector<Part> parts_;
+};
+
+// The parts of the play area's pictures, drawn once into canvases of their own.
+Canvas NoteCanvas(NoteType kind, bool highlight) {
+    Canvas c = Bar(1000, kind == NoteType::Drag ? 80 : 100, NoteColor(kind), highlight, 30);
+    if (kind == NoteType::Flick) {
+        // A chevron on the flick's face.
+        for (int y = 0; y < c.height; ++y) {
+            for (int x = 0; x < c.width; ++x) {
+                const float u = (x + 0.5f - c.width * 0.5f) / (c.height * 0.5f);
+                const float v = (y + 0.5f) / c.height;
+                const float d = std::abs(v - (0.3f + std::abs(u) * 0.25f));
+                if (std::abs(u) < 1.3f) {
+                    c.Blend(x, y, {1, 1, 1, 0.95f}, Coverage(d * c.height - 4));
+                }
+            }
+        }
+    }
+    return c;
+}
+
+// 10 units wide like the other parts at their 100 pixels per unit, at the body's own scale.
+Canvas HoldBodyCanvas(bool highlight) {
+    constexpr int kHeight = 64;
+    const int kWidth = static_cast<int>(std::lround(10 * kHeight / (19 / 0.844f)));
+    Canvas c(kWidth, kHeight);
+    const Color base = NoteColor(NoteType::Hold);
+    const Color edge = highlight ? Color{1.0f, 0.86f, 0.35f, 1} : Mix(base, {1, 1, 1, 1}, 0.5f);
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            const float u = std::abs((x + 0.5f) / kWidth - 0.5f) * 2;
+            c.Blend(x, y, u > 0.86f ? edge : Color{base.r, base.g, base.b, 0.55f}, 1);
+        }
+    }
+    return c;
+}
+
+Canvas BurstCanvas(bool perfect) {
+    constexpr int kSize = 256;
+    Canvas c(kSize, kSize);
+    const Color colour = perfect ? Color{1.0f, 0.9f, 0.45f, 1} : Color{0.45f, 0.8f, 1.0f, 1};
+    for (int y = 0; y < kSize; ++y) {
+        for (int x = 0; x < kSize; ++x) {
+            const float dx = x + 0.5f - kSize * 0.5f;
+            const float dy = y + 0.5f - kSize * 0.5f;
+            const float r = std::hypot(dx, dy);
+            const float ring = std::abs(r - kSize * 0.36f);
+            c.Blend(x, y, colour, Coverage(ring - 6) + std::exp(-ring / 10) * 0.4f);
+            // Four sparks across the ring.
+            const float diamond = std::abs(dx) + std::abs(dy) * 6;
+            const float diamond2 = std::abs(dy) + std::abs(dx) * 6;
+            c.Blend(x, y, {1, 1, 1, 1}, Coverage(std::min(diamond, diamond2) - kSize * 0.45f) * 0.8f);
+            c.Blend(x, y, {1, 1, 1, 1}, std::exp(-r / 12) * 0.9f);
+        }
+    }
+    return c;
+}
+
+struct PlayPictures {
+    SpritePtr notes[4][2];
+    SpritePtr head[2];
+    SpritePtr body[2];
+    SpritePtr end[2];
+    SpritePtr burst[2];
+    SpritePtr bad;
+};
+
+const PlayPictures& Play() {
+    static const PlayPictures pictures = [] {
+        Atlas atlas;
+        int notes[4][2];
+        int head[2];
+        int body[2];
+        int end[2];
+        int burst[2];
+        for (int h = 0; h < 2; ++h) {
+            for (int k = 0; k < 4; ++k) {
+                notes[k][h] = atlas.Add(NoteCanvas(static_cast<NoteType>(k), h == 1));
+            }
+            head[h] = atlas.Add(Bar(1000, 100, NoteColor(NoteType::Hold), h == 1, 30));
+            end[h] = atlas.Add(Bar(1000, 100, Mix(NoteColor(NoteType::Hold), {1, 1, 1, 1}, 0.3f), h == 1, 50),
+                               {0.5f, 0.0f});
+        }
+        const int bad = atlas.Add(Bar(1000, 100, {0.9f, 0.25f, 0.2f, 1}, false, 30));
+        for (int h = 0; h < 2; ++h) {
+            // Shown 19 / 0.844 units tall: the pixels per unit follow from the picture's height.
+            body[h] = atlas.Add(HoldBodyCanvas(h == 1), {0.5f, 0.0f}, 64 / (19 / 0.844f));
+            burst[h] = atlas.Add(BurstCanvas(h == 1));
+        }
+        const std::vector<SpritePtr> sprites = atlas.Finish();
+        PlayPictures p;
+        for (int h = 0; h < 2; ++h) {
+            for (int k = 0; k < 4; ++k) {
+                p.notes[k][h] = sprites[static_cast<size_t>(notes[k][h])];
+            }
+            p.head[h] = sprites[static_cast<size_t>(head[h])];
+            p.end[h] = sprites[static_cast<size_t>(end[h])];
+            p.body[h] = sprites[static_cast<size_t>(body[h])];
+            p.burst[h] = sprites[static_cast<size_t>(burst[h])];
+        }
+        p.bad = sprites[static_cast<size_t>(bad)];
+        return p;
+    }();
+    return pictures;
+}
+
 } // namespace
 
 Color NoteColor(NoteType kind) {
@@ -134,90 +298,27 @@ SpritePtr WhiteSquare() {
 }
 
 SpritePtr NotePicture(NoteType kind, bool highlight) {
-    static SpritePtr sprites[4][2];
-    const auto k = static_cast<size_t>(kind) % 4;
-    return Cached(sprites[k][highlight ? 1 : 0], [&] {
-        Canvas c = Bar(1000, kind == NoteType::Drag ? 80 : 100, NoteColor(kind), highlight, 30);
-        if (kind == NoteType::Flick) {
-            // An arrow mark on the flick's face.
-            for (int y = 0; y < c.height; ++y) {
-                for (int x = 0; x < c.width; ++x) {
-                    const float u = (x + 0.5f - c.width * 0.5f) / (c.height * 0.5f);
-                    const float v = (y + 0.5f) / c.height;
-                    const float d = std::abs(v - (0.3f + std::abs(u) * 0.25f));
-                    if (std::abs(u) < 1.3f) {
-                        c.Blend(x, y, {1, 1, 1, 0.95f}, Coverage(d * c.height - 4));
-                    }
-                }
-            }
-        }
-        return c.ToSprite();
-    });
+    return Play().notes[static_cast<size_t>(kind) % 4][highlight ? 1 : 0];
 }
 
 SpritePtr HoldHead(bool highlight) {
-    static SpritePtr sprites[2];
-    return Cached(sprites[highlight ? 1 : 0],
-                  [&] { return Bar(1000, 100, NoteColor(NoteType::Hold), highlight, 30).ToSprite(); });
+    return Play().head[highlight ? 1 : 0];
 }
 
 SpritePtr HoldEnd(bool highlight) {
-    static SpritePtr sprites[2];
-    return Cached(sprites[highlight ? 1 : 0], [&] {
-        Canvas c = Bar(1000, 100, Mix(NoteColor(NoteType::Hold), {1, 1, 1, 1}, 0.3f), highlight, 50);
-        return c.ToSprite({0.5f, 0.0f});
-    });
+    return Play().end[highlight ? 1 : 0];
 }
 
 SpritePtr HoldBody(bool highlight) {
-    static SpritePtr sprites[2];
-    return Cached(sprites[highlight ? 1 : 0], [&] {
-        // 56 x 64 pixels, shown 19 / 0.844 units tall: the pixels per unit follow from that.
-        constexpr int kWidth = 56;
-        constexpr int kHeight = 64;
-        Canvas c(kWidth, kHeight);
-        const Color base = NoteColor(NoteType::Hold);
-        const Color edge = highlight ? Color{1.0f, 0.86f, 0.35f, 1} : Mix(base, {1, 1, 1, 1}, 0.5f);
-        for (int y = 0; y < kHeight; ++y) {
-            for (int x = 0; x < kWidth; ++x) {
-                const float u = std::abs((x + 0.5f) / kWidth - 0.5f) * 2;
-                const bool border = u > 0.86f;
-                c.Blend(x, y, border ? edge : Color{base.r, base.g, base.b, 0.55f}, 1);
-            }
-        }
-        const float unitsTall = 19 / 0.844f;
-        return c.ToSprite({0.5f, 0.0f}, kHeight / unitsTall);
-    });
+    return Play().body[highlight ? 1 : 0];
 }
 
 SpritePtr Burst(bool perfect) {
-    static SpritePtr sprites[2];
-    return Cached(sprites[perfect ? 1 : 0], [&] {
-        constexpr int kSize = 256;
-        Canvas c(kSize, kSize);
-        const Color colour = perfect ? Color{1.0f, 0.9f, 0.45f, 1} : Color{0.45f, 0.8f, 1.0f, 1};
-        for (int y = 0; y < kSize; ++y) {
-            for (int x = 0; x < kSize; ++x) {
-                const float dx = x + 0.5f - kSize * 0.5f;
-                const float dy = y + 0.5f - kSize * 0.5f;
-                const float r = std::hypot(dx, dy);
-                const float ring = std::abs(r - kSize * 0.36f);
-                c.Blend(x, y, colour, Coverage(ring - 6) + std::exp(-ring / 10) * 0.4f);
-                // Four sparks across the ring.
-                const float diamond = std::abs(dx) + std::abs(dy) * 6;
-                const float diamond2 = std::abs(dy) + std::abs(dx) * 6;
-                c.Blend(x, y, {1, 1, 1, 1}, Coverage(std::min(diamond, diamond2) - kSize * 0.45f) * 0.8f);
-                c.Blend(x, y, {1, 1, 1, 1}, std::exp(-r / 12) * 0.9f);
-            }
-        }
-        return c.ToSprite();
-    });
+    return Play().burst[perfect ? 1 : 0];
 }
 
-SpritePtr BadFlash(NoteType kind) {
-    static SpritePtr sprites[4];
-    const auto k = static_cast<size_t>(kind) % 4;
-    return Cached(sprites[k], [&] { return Bar(1000, 100, {0.9f, 0.25f, 0.2f, 1}, false, 30).ToSprite(); });
+SpritePtr BadFlash(NoteType) {
+    return Play().bad;
 }
 
 SpritePtr DifficultyBadge(int harder) {
@@ -242,6 +343,21 @@ SpritePtr Ring() {
             for (int x = 0; x < kSize; ++x) {
                 const float r = std::hypot(x + 0.5f - kSize * 0.5f, y + 0.5f - kSize * 0.5f);
                 c.Blend(x, y, {1, 1, 1, 1}, Coverage(std::abs(r - kSize * 0.42f) - 3));
+            }
+        }
+        return c.ToSprite();
+    });
+}
+
+SpritePtr Disc() {
+    static SpritePtr sprite;
+    return Cached(sprite, [] {
+        constexpr int kSize = 128;
+        Canvas c(kSize, kSize);
+        for (int y = 0; y < kSize; ++y) {
+            for (int x = 0; x < kSize; ++x) {
+                const float r = std::hypot(x + 0.5f - kSize * 0.5f, y + 0.5f - kSize * 0.5f);
+                c.Blend(x, y, {1, 1, 1, 1}, Coverage(r - kSize * 0.46f));
             }
         }
         return c.ToSprite();

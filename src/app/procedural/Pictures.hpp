@@ -28,8 +28,9 @@ SpritePtr BadFlash(NoteType kind);
 SpritePtr DifficultyBadge(int harder);
 // A small white square, stretched by interface images.
 SpritePtr WhiteSquare();
-// A ring for the pause button.
+// A ring for the pause button, and a filled disc.
 SpritePtr Ring();
+SpritePtr Disc();
 
 Color NoteColor(NoteType kind);
 

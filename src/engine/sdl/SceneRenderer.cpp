@@ -86,6 +86,19 @@ void SceneRenderer::Build(Engine& engine, int width, int height, const MessageOv
     screenToPixels_ = AffineMatrix::Identity();
     screenToPixels_.m[1][1] = -1;
     screenToPixels_.m[1][3] = h;
+    std::sort(canvases_.begin(), canvases_.end(), [](const CanvasItem& a, const CanvasItem& b) {
+        return a.order != b.order ? a.order < b.order : a.sequence < b.sequence;
+    });
+    const ui::UILayout screen = ui::ScreenLayout();
+    const ui::InputField* focused = engine.ui().focused();
+    focusedText_ = focused != nullptr ? focused->textComponent.get() : nullptr;
+    caretOn_ = std::fmod(Time::realtimeSinceStartup(), 1.0) < 0.5;
+    // Background canvases, then the world, then the interface over it.
+    for (const CanvasItem& item : canvases_) {
+        if (item.canvas->behindWorld) {
+            DrawUI(item.canvas->object(), screen, 1);
+        }
+    }
     clear_ = {0, 0, 0, 255};
     if (const auto* camera = static_cast<const Camera*>(camera_)) {
         const Color& c = camera->backgroundColor;
@@ -117,15 +130,10 @@ void SceneRenderer::Build(Engine& engine, int width, int height, const MessageOv
         }
     }
 
-    std::sort(canvases_.begin(), canvases_.end(), [](const CanvasItem& a, const CanvasItem& b) {
-        return a.order != b.order ? a.order < b.order : a.sequence < b.sequence;
-    });
-    const ui::UILayout screen = ui::ScreenLayout();
-    const ui::InputField* focused = engine.ui().focused();
-    focusedText_ = focused != nullptr ? focused->textComponent.get() : nullptr;
-    caretOn_ = std::fmod(Time::realtimeSinceStartup(), 1.0) < 0.5;
     for (const CanvasItem& item : canvases_) {
-        DrawUI(item.canvas->object(), screen, 1);
+        if (!item.canvas->behindWorld) {
+            DrawUI(item.canvas->object(), screen, 1);
+        }
     }
     if (const ui::Dropdown* open = engine.ui().expanded()) {
         if (open->object().activeInHierarchy() && !open->object().IsDestroying()) {

@@ -14,6 +14,8 @@ public:
     float matchWidthOrHeight{0};
     // Higher orders draw, and take pointer presses, above lower ones.
     int sortingOrder{0};
+    // Drawn before the world instead of over it: a background behind the play area.
+    bool behindWorld{false};
 
     // Screen pixels per canvas unit.
     float scaleFactor() const;

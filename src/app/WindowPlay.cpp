@@ -1,0 +1,81 @@
+// `toviplayer play` in a window: the SDL backend and audio device, the short messages on screen,
+// and the menu to come back to.
+#include "app/AppAssets.hpp"
+#include "app/PlayCommand.hpp"
+#include "app/Scenes.hpp"
+#include "engine/DataFolder.hpp"
+#include "engine/Log.hpp"
+#include "engine/SceneManager.hpp"
+#include "engine/audio/AudioOutput.hpp"
+#include "engine/prefs/Prefs.hpp"
+#include "engine/sdl/SdlApp.hpp"
+#include "engine/sdl/SdlAudioDevice.hpp"
+#include "engine/sdl/SdlError.hpp"
+#include "framework/Singleton.hpp"
+#include "play/LevelInfo.hpp"
+#include "ui/ShortMessage.hpp"
+
+#include <memory>
+#include <ostream>
+
+namespace tovi {
+
+int RunWindowPlay(const PlayOptions& options, std::ostream& err) {
+    if (options.touches || options.wavOut || !options.screenshots.empty() || options.resultScreenshot) {
+        err << "toviplayer: --touches, --wav-out and the screenshots need --headless\n";
+        return 2;
+    }
+    if (options.builtin && options.levelFolder) {
+        err << "toviplayer: give a level folder or --builtin, not both\n";
+        return 2;
+    }
+    if (options.dataDir) {
+        DataFolder::Set(*options.dataDir);
+    }
+    Prefs::UseFile();
+    if (options.autoplay) {
+        Prefs::OverrideInt("AutoPlay", 1);
+    }
+    if (options.hyper) {
+        Prefs::OverrideInt("HyperMode", 1);
+        Prefs::OverrideInt("AutoPlay", 0);
+    }
+
+    std::unique_ptr<SdlApp> app;
+    try {
+        SdlWindowOptions window;
+        window.title = "ToviPlayer";
+        app = std::make_unique<SdlApp>(window);
+    } catch (const SdlError& e) {
+        err << "toviplayer: no window can be opened here (" << e.what()
+            << "); add --headless to play on a virtual clock and print the result\n";
+        Prefs::ClearOverrides();
+        return 2;
+    }
+    std::unique_ptr<AudioOutput> audio = OpenAudioOutput(Prefs::GetInt("DspBuffer", 256));
+    SdlBackend* backend = &app->backend();
+    Utils::ShortMessageHook previous = Utils::SetShortMessageHook(
+        [backend](std::string_view message) { backend->ShowMessage(std::string(message)); });
+
+    AppAssets::Load();
+    RegisterScenes();
+    LaunchRequest request;
+    request.builtin = options.builtin || !options.levelFolder;
+    if (options.levelFolder) {
+        request.levelFolder = *options.levelFolder;
+    }
+    request.window = true;
+    SetLaunchRequest(request);
+    SceneManager::LoadSceneAsync("Menu");
+    app->Run();
+
+    app.reset();
+    audio.reset();
+    Utils::SetShortMessageHook(std::move(previous));
+    Prefs::ClearOverrides();
+    ResetAllSingletons();
+    LevelInfo::currentInfo.reset();
+    return 0;
+}
+
+} // namespace tovi
