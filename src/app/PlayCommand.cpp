@@ -9,9 +9,7 @@ namespace tovi {
 
 int RunPlay(const PlayOptions& options, std::ostream& out, std::ostream& err) {
     if (!options.headless) {
-        err << "toviplayer: the window is not available in this build; add --headless to play on a virtual "
-               "clock\n";
-        return 2;
+        return RunWindowPlay(options, err);
     }
     if (options.builtin == options.levelFolder.has_value()) {
         err << "toviplayer: give a level folder or --builtin\n";

@@ -26,6 +26,9 @@ struct PlayOptions {
     std::optional<std::string> resultScreenshot;
     int screenshotWidth{1920};
     int screenshotHeight{1080};
+    // In a window: draw with the software renderer, and print the mean frame rate at the end.
+    bool software{false};
+    bool frameRate{false};
 };
 
 // The process exit code: 0 when the result screen was reached, non-zero (with the player-facing

@@ -6,6 +6,7 @@
 #include "engine/DataFolder.hpp"
 #include "engine/Log.hpp"
 #include "engine/SceneManager.hpp"
+#include "engine/Time.hpp"
 #include "engine/audio/AudioOutput.hpp"
 #include "engine/prefs/Prefs.hpp"
 #include "engine/sdl/SdlApp.hpp"
@@ -15,6 +16,7 @@
 #include "play/LevelInfo.hpp"
 #include "ui/ShortMessage.hpp"
 
+#include <chrono>
 #include <memory>
 #include <ostream>
 
@@ -45,6 +47,7 @@ int RunWindowPlay(const PlayOptions& options, std::ostream& err) {
     try {
         SdlWindowOptions window;
         window.title = "ToviPlayer";
+        window.software = options.software;
         app = std::make_unique<SdlApp>(window);
     } catch (const SdlError& e) {
         err << "toviplayer: no window can be opened here (" << e.what()
@@ -67,7 +70,16 @@ int RunWindowPlay(const PlayOptions& options, std::ostream& err) {
     request.window = true;
     SetLaunchRequest(request);
     SceneManager::LoadSceneAsync("Menu");
+    const auto started = std::chrono::steady_clock::now();
+    const long framesBefore = Time::frameCount();
     app->Run();
+    if (options.frameRate) {
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        const long frames = Time::frameCount() - framesBefore;
+        err << "frames: " << frames << " in " << seconds << " s, " << (seconds > 0 ? frames / seconds : 0)
+            << " per second, renderer " << app->backend().rendererName() << '\n';
+    }
 
     app.reset();
     audio.reset();

@@ -10,6 +10,7 @@
 #include "engine/sdl/SdlError.hpp"
 
 #include <chrono>
+#include <string_view>
 #include <thread>
 
 namespace tovi {
@@ -41,6 +42,14 @@ Uint32 VideoWithHints() {
 } // namespace
 
 SdlBackend::SdlBackend(const SdlWindowOptions& options) : video_(VideoWithHints(), true) {
+    // Without a display SDL falls back to drivers that open nothing anyone can see; a window
+    // there is only wanted when asked for by name (as the tests do).
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    if (driver != nullptr && (asked == nullptr || *asked == '\0') &&
+        (std::string_view(driver) == "dummy" || std::string_view(driver) == "offscreen")) {
+        throw SdlError("There is no display to open a window on");
+    }
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (options.fullscreen) {
         flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;

@@ -1,0 +1,46 @@
+// The built-in level as a player sees it, drawn by the software renderer at fixed game times and
+// compared with stored pictures (with a tolerance: font rasterising may move a few pixels).
+#include "GoldenImage.hpp"
+#include "app/PlaySession.hpp"
+#include "engine/sdl/Screenshot.hpp"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <string>
+
+namespace tovi {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(GoldenPlay, TheBuiltInLevelLooksAsItShould) {
+    const fs::path folder = fs::temp_directory_path() / "tovi-golden-play";
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    PlayOptions options;
+    options.headless = true;
+    options.builtin = true;
+    options.autoplay = true;
+    options.dataDir = (folder / "data").string();
+    options.screenshotWidth = 960;
+    options.screenshotHeight = 540;
+    // The build's first notes, a tilted line carrying a hold, the chorus on the centred line, and
+    // the finale with the side line.
+    const std::pair<double, const char*> moments[] = {
+        {10.0, "builtin-10s"}, {30.0, "builtin-30s"}, {45.0, "builtin-45s"}, {66.0, "builtin-66s"}};
+    for (const auto& [time, name] : moments) {
+        options.screenshots.emplace_back(time, (folder / (std::string(name) + ".png")).string());
+    }
+    {
+        PlaySession session(options);
+        ASSERT_TRUE(session.RunToEnd());
+        ASSERT_TRUE(session.finished());
+    }
+    for (const auto& [time, name] : moments) {
+        EXPECT_TRUE(testing::MatchesGolden(LoadPicture(folder / (std::string(name) + ".png")), name)) << time;
+    }
+    fs::remove_all(folder);
+}
+
+} // namespace
+} // namespace tovi
