@@ -267,6 +267,8 @@ void BuildGamePlay() {
     panelGroup.alpha = 0;
     AddImage(panel, "Shade", {0.5f, 0.5f}, {0.5f, 0.5f}, {4000, 4000}, {}, pictures::WhiteSquare(),
              {0, 0, 0, 0.6f});
+    AddText(panel, "Title", {0.5f, 0.5f}, {0.5f, 0.5f}, {800, 120}, {0, 300}, 84, TextAnchor::MiddleCenter,
+            "PAUSED");
     AddButton(panel, "Continue", {0.5f, 0.5f}, {420, 110}, {0, 160}, "Continue",
               Callback<void()>::Bind(&pause, &PauseGame::ClickContinueButton));
     AddButton(panel, "Restart", {0.5f, 0.5f}, {420, 110}, {0, 0}, "Restart",
@@ -312,9 +314,14 @@ void BuildGamePlay() {
     Ref<SceneObject> hudRef(hud);
     pause.resumeTimer = [hudRef](SceneObject*) -> SceneObject& {
         SceneObject& countdown = SceneObject::Create("ResumeTimer", hudRef.get());
-        ui::Text& digits = AddText(countdown, "Digits", {0.5f, 0.5f}, {0.5f, 0.5f}, {400, 300}, {}, 220,
-                                   TextAnchor::MiddleCenter, "3");
         countdown.AddComponent<ui::RectTransform>().StretchToParent();
+        // Over the pause panel: its buttons wait under a shade until play goes on.
+        AddImage(countdown, "Shade", {0.5f, 0.5f}, {0.5f, 0.5f}, {4000, 4000}, {}, pictures::WhiteSquare(),
+                 {0.02f, 0.02f, 0.06f, 0.85f});
+        AddImage(countdown, "Ring", {0.5f, 0.5f}, {0.5f, 0.5f}, {360, 360}, {}, pictures::Ring(),
+                 {1, 1, 1, 0.8f});
+        ui::Text& digits = AddText(countdown, "Digits", {0.5f, 0.5f}, {0.5f, 0.5f}, {400, 300}, {}, 200,
+                                   TextAnchor::MiddleCenter, "3");
         countdown.AddComponent<Countdown>().text = Ref<ui::Text>(digits);
         return countdown;
     };

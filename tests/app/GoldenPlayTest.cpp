@@ -3,6 +3,8 @@
 #include "GoldenImage.hpp"
 #include "app/PlaySession.hpp"
 #include "engine/sdl/Screenshot.hpp"
+#include "gameplay/LevelController.hpp"
+#include "play/PauseGame.hpp"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -39,6 +41,36 @@ TEST(GoldenPlay, TheBuiltInLevelLooksAsItShould) {
     for (const auto& [time, name] : moments) {
         EXPECT_TRUE(testing::MatchesGolden(LoadPicture(folder / (std::string(name) + ".png")), name)) << time;
     }
+    fs::remove_all(folder);
+}
+
+TEST(GoldenPlay, ThePausePanelAndItsCountdown) {
+    const fs::path folder = fs::temp_directory_path() / "tovi-golden-pause";
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    PlayOptions options;
+    options.headless = true;
+    options.builtin = true;
+    options.autoplay = true;
+    options.dataDir = (folder / "data").string();
+    options.screenshotWidth = 960;
+    options.screenshotHeight = 540;
+    {
+        PlaySession session(options);
+        for (int i = 0; i < 20000 && !(PauseGame::IsStart && LevelController::nowTime >= 20); ++i) {
+            session.RunFrame();
+        }
+        PauseGame* pause = LevelController::instance()->pauseManager.get();
+        pause->ClickPauseButton();
+        pause->ClickPauseButton();
+        session.RunFrames(60);
+        session.SaveScreenshot((folder / "paused.png").string());
+        pause->ClickContinueButton();
+        session.RunFrames(150);
+        session.SaveScreenshot((folder / "countdown.png").string());
+    }
+    EXPECT_TRUE(testing::MatchesGolden(LoadPicture(folder / "paused.png"), "builtin-paused"));
+    EXPECT_TRUE(testing::MatchesGolden(LoadPicture(folder / "countdown.png"), "builtin-countdown"));
     fs::remove_all(folder);
 }
 
