@@ -26,7 +26,9 @@ struct PlayOptions {
     std::optional<std::string> resultScreenshot;
     int screenshotWidth{1920};
     int screenshotHeight{1080};
-    // In a window: draw with the software renderer, and print the mean frame rate at the end.
+    // In a window: start fullscreen, draw with the software renderer, and print the mean frame
+    // rate at the end.
+    bool fullscreen{false};
     bool software{false};
     bool frameRate{false};
 };

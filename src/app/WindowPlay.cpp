@@ -48,6 +48,7 @@ int RunWindowPlay(const PlayOptions& options, std::ostream& err) {
         SdlWindowOptions window;
         window.title = "ToviPlayer";
         window.software = options.software;
+        window.fullscreen = options.fullscreen;
         app = std::make_unique<SdlApp>(window);
     } catch (const SdlError& e) {
         err << "toviplayer: no window can be opened here (" << e.what()
