@@ -14,6 +14,7 @@ namespace {
 
 std::array<AudioClipPtr, 3> g_hitSounds;
 AudioClipPtr g_pause;
+std::array<AudioClipPtr, 4> g_resultSounds;
 
 AudioClipPtr LoadClip(const std::filesystem::path& path) {
     AudioClipRequest request = AudioClipRequest::Load(path.string(), AudioType::WAV);
@@ -38,6 +39,8 @@ void AppAssets::Load() {
     g_hitSounds = {LoadClip(folder / "tap.wav"), LoadClip(folder / "drag.wav"),
                    LoadClip(folder / "flick.wav")};
     g_pause = LoadClip(folder / "pause.wav");
+    g_resultSounds = {LoadClip(folder / "result-ez.wav"), LoadClip(folder / "result-hd.wav"),
+                      LoadClip(folder / "result-in.wav"), LoadClip(folder / "result-at.wav")};
 }
 
 const std::array<AudioClipPtr, 3>& AppAssets::HitSounds() {
@@ -46,6 +49,10 @@ const std::array<AudioClipPtr, 3>& AppAssets::HitSounds() {
 
 const AudioClipPtr& AppAssets::PauseSound() {
     return g_pause;
+}
+
+const std::array<AudioClipPtr, 4>& AppAssets::ResultSounds() {
+    return g_resultSounds;
 }
 
 } // namespace tovi

@@ -1,5 +1,5 @@
-// What the program brings along: the sounds made at build time (hit sounds, the pause cue) and
-// where the built-in level lies. Loaded once when the program starts.
+// What the program brings along: the sounds made at build time (hit sounds, the pause cue, the
+// result sounds) and where the built-in level lies. Loaded once when the program starts.
 #pragma once
 
 #include "engine/audio/AudioClip.hpp"
@@ -19,6 +19,8 @@ public:
 
     static const std::array<AudioClipPtr, 3>& HitSounds();
     static const AudioClipPtr& PauseSound();
+    // By difficulty class: EZ, HD, IN, and AT or SP.
+    static const std::array<AudioClipPtr, 4>& ResultSounds();
 };
 
 } // namespace tovi

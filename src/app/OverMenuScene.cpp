@@ -1,15 +1,151 @@
-// The result scene, loaded on top of the play scene when a level ends.
+// The result scene, loaded on top of the play scene when a level ends: the illustration and the
+// level on the left, the score, rank badge, counts and hyper-mode health on the right, and the
+// buttons along the bottom.
+#include "app/AppAssets.hpp"
+#include "app/SceneParts.hpp"
 #include "app/Scenes.hpp"
+#include "app/procedural/Pictures.hpp"
+#include "app/procedural/ResultPictures.hpp"
 #include "engine/SceneObject.hpp"
 #include "engine/ui/Canvas.hpp"
+#include "engine/ui/RectTransform.hpp"
 #include "play/OverUI.hpp"
 
 namespace tovi {
+namespace {
+
+using namespace scenes;
+
+// Anchors and pivots on the middle of the left and right edges.
+constexpr Vector2 kLeft{0, 0.5f};
+constexpr Vector2 kRight{1, 0.5f};
+constexpr Color kDim{0.78f, 0.8f, 0.88f, 1};
+
+ui::Image& FullScreen(SceneObject& parent, const char* name, Color colour, bool takesPresses) {
+    SceneObject& object = SceneObject::Create(name, &parent);
+    object.AddComponent<ui::RectTransform>().StretchToParent();
+    auto& image = object.AddComponent<ui::Image>();
+    image.sprite = pictures::WhiteSquare();
+    image.color = colour;
+    image.raycastTarget = takesPresses;
+    return image;
+}
+
+// A label on the left of the column and its value on the right.
+ui::Text& CountRow(SceneObject& parent, const char* label, const char* name, float y) {
+    AddText(parent, label, kLeft, kLeft, {260, 56}, {1060, y}, 38, TextAnchor::MiddleLeft, label);
+    return AddText(parent, name, kLeft, kRight, {200, 56}, {1420, y}, 42, TextAnchor::MiddleRight, "0");
+}
+
+} // namespace
 
 void BuildOverMenu() {
     SceneObject& root = SceneObject::Create("OverUI");
-    root.AddComponent<ui::Canvas>().sortingOrder = 10;
-    root.AddComponent<OverUI>();
+    auto& canvas = root.AddComponent<ui::Canvas>();
+    canvas.sortingOrder = 10;
+    canvas.matchWidthOrHeight = 1;
+    // Covers the play scene below and keeps its buttons from taking presses.
+    FullScreen(root, "Shade", {0.02f, 0.02f, 0.05f, 0.86f}, true);
+
+    // The level: illustration, title, difficulty.
+    ui::Image& illustration = AddImage(root, "Illustration", kLeft, kLeft, {880, 495}, {90, 90}, nullptr);
+    illustration.preserveAspect = true;
+    ui::Text& levelName =
+        AddText(root, "LevelName", kLeft, kLeft, {880, 70}, {90, -210}, 54, TextAnchor::MiddleLeft);
+    ui::Image& harderBadge =
+        AddImage(root, "HarderBadge", kLeft, kLeft, {120, 46}, {90, -285}, pictures::DifficultyBadge(2));
+    ui::Text& levelHarder =
+        AddText(root, "LevelHarder", kLeft, kLeft, {500, 56}, {230, -285}, 40, TextAnchor::MiddleLeft);
+
+    // The score, its gain on the best and the rank badge beside it.
+    ui::Text& score =
+        AddText(root, "Score", kLeft, kLeft, {560, 140}, {1050, 330}, 116, TextAnchor::MiddleLeft, "0000000");
+    ui::Text& increase =
+        AddText(root, "IncreaseScore", kLeft, kLeft, {560, 50}, {1060, 240}, 38, TextAnchor::MiddleLeft);
+    increase.color = kDim;
+    SceneObject& badges = SceneObject::Create("RankBadges", &root);
+    Place(badges, kRight, kRight, {250, 250}, {-80, 290});
+    auto badge = [&badges](Rank rank) {
+        ui::Image& image = AddImage(badges, RankName(rank).data(), {0.5f, 0.5f}, {0.5f, 0.5f}, {250, 250}, {},
+                                    pictures::RankBadge(rank));
+        image.object().SetActive(false);
+        return Ref<SceneObject>(image.object());
+    };
+
+    // Accuracy and combo, then the counts.
+    ui::Text& accuracy = AddText(root, "Accuracy", kLeft, kLeft, {360, 70}, {1060, 150}, 56,
+                                 TextAnchor::MiddleLeft, "100.00%");
+    ui::Text& combo =
+        AddText(root, "Combo", kRight, kRight, {420, 70}, {-90, 150}, 48, TextAnchor::MiddleRight, "0 COMBO");
+    ui::Text& perfect = CountRow(root, "PERFECT", "Perfect", 60);
+    ui::Text& good = CountRow(root, "GOOD", "Good", 0);
+    ui::Text& bad = CountRow(root, "BAD", "Bad", -60);
+    ui::Text& miss = CountRow(root, "MISS", "Miss", -120);
+    ui::Text& early =
+        AddText(root, "Early", kRight, kRight, {360, 56}, {-90, 0}, 38, TextAnchor::MiddleRight, "EARLY 0");
+    ui::Text& late =
+        AddText(root, "Late", kRight, kRight, {360, 56}, {-90, -60}, 38, TextAnchor::MiddleRight, "LATE 0");
+    early.color = kDim;
+    late.color = kDim;
+
+    // Hyper-mode health left at the end.
+    AddText(root, "HyperLabel", kLeft, kLeft, {260, 50}, {1060, -215}, 34, TextAnchor::MiddleLeft, "HYPER");
+    AddImage(root, "HyperTrack", kLeft, kLeft, {420, 16}, {1240, -215}, pictures::WhiteSquare(),
+             {1, 1, 1, 0.18f});
+    ui::Image& hyperBar = AddImage(root, "HyperBar", kLeft, kLeft, {420, 16}, {1240, -215},
+                                   pictures::WhiteSquare(), {1, 1, 1, 0.9f});
+    hyperBar.type = ui::ImageType::Filled;
+    hyperBar.fillMethod = ui::FillMethod::Horizontal;
+    hyperBar.fillAmount = 0;
+    ui::Text& hyperText = AddText(root, "HyperText", kRight, kRight, {200, 50}, {-90, -215}, 34,
+                                  TextAnchor::MiddleRight, "OFF");
+
+    // The full illustration sits under the buttons, so the button that shows it also hides it.
+    ui::Image& backGround = FullScreen(root, "BackGround", {0, 0, 0, 0}, false);
+    backGround.preserveAspect = true;
+
+    auto& over = root.AddComponent<OverUI>();
+    AddButton(root, "Back", {0.5f, 0}, {360, 100}, {-420, 90}, "Back",
+              Callback<void()>::Bind(&over, &OverUI::ClickBack));
+    AddButton(root, "ShowIllustration", {0.5f, 0}, {360, 100}, {0, 90}, "Illustration",
+              Callback<void()>::Bind(&over, &OverUI::ChangeBackGround));
+    AddButton(root, "Retry", {0.5f, 0}, {360, 100}, {420, 90}, "Retry",
+              Callback<void()>::Bind(&over, &OverUI::ClickRetry));
+
+    // Closes the screen when leaving; it also takes every press meanwhile.
+    ui::Image& blackCover = FullScreen(root, "BlackCover", {0, 0, 0, 0}, true);
+    blackCover.object().SetActive(false);
+
+    over.levelName = Ref<ui::Text>(levelName);
+    over.levelHarder = Ref<ui::Text>(levelHarder);
+    over.score = Ref<ui::Text>(score);
+    over.increaseScore = Ref<ui::Text>(increase);
+    over.accurate = Ref<ui::Text>(accuracy);
+    over.combo = Ref<ui::Text>(combo);
+    over.perfect = Ref<ui::Text>(perfect);
+    over.good = Ref<ui::Text>(good);
+    over.bad = Ref<ui::Text>(bad);
+    over.miss = Ref<ui::Text>(miss);
+    over.early = Ref<ui::Text>(early);
+    over.late = Ref<ui::Text>(late);
+    over.HyperText = Ref<ui::Text>(hyperText);
+    over.levelHarderImage = Ref<ui::Image>(harderBadge);
+    over.IlluShower = Ref<ui::Image>(illustration);
+    over.HyperBar = Ref<ui::Image>(hyperBar);
+    over.backGround = Ref<ui::Image>(backGround);
+    over.blackCover = Ref<ui::Image>(blackCover);
+    for (int i = 0; i < 5; ++i) {
+        over.levelHarderTexture[static_cast<size_t>(i)] = pictures::DifficultyBadge(i);
+    }
+    over.tovi = badge(Rank::tovi);
+    over.fc = badge(Rank::fc);
+    over.v = badge(Rank::v);
+    over.s = badge(Rank::s);
+    over.a = badge(Rank::a);
+    over.b = badge(Rank::b);
+    over.c = badge(Rank::c);
+    over.f = badge(Rank::f);
+    over.resultAudioClips = AppAssets::ResultSounds();
 }
 
 } // namespace tovi

@@ -5,6 +5,8 @@
 #include "play/HealthBarManager.hpp"
 #include "play/LevelInfo.hpp"
 #include "play/OverUI.hpp"
+#include "play/ResultRank.hpp"
+#include "play/ScoreManager.hpp"
 
 #include <cmath>
 
@@ -24,8 +26,14 @@ PlayResult CollectPlayResult() {
     r.notes = r.perfect + r.good + r.bad + r.miss;
     r.autoPlay = OverUI::IsAuto;
     r.hyper = HealthBarManager::isEnabled;
+    r.rank = RankName(RankOf(r.notes, r.perfect, r.good, r.score));
     if (LevelInfo::currentInfo) {
         r.chartMd5 = LevelInfo::currentInfo->levelMd5;
+    }
+    try {
+        r.best = ScoreManager::GetLevelScore(r.chartMd5, r.notes);
+    } catch (const Error&) {
+        r.best = 0;
     }
     return r;
 }
@@ -47,12 +55,16 @@ std::string FormatPlayResultJson(const PlayResult& r) {
     } else {
         out.Null();
     }
+    out.Key("rank");
+    out.String(r.rank);
     out.Key("notes");
     out.Int(r.notes);
     out.Key("auto");
     out.Bool(r.autoPlay);
     out.Key("hyper");
     out.Bool(r.hyper);
+    out.Key("best");
+    out.Int(r.best);
     out.Key("chartMd5");
     out.String(r.chartMd5);
     out.EndObject();
@@ -67,6 +79,8 @@ std::string FormatPlayResultText(const PlayResult& r) {
             std::to_string(r.early) + ", late " + std::to_string(r.late) + "), Bad " + std::to_string(r.bad) +
             ", Miss " + std::to_string(r.miss) + "\n";
     text += "Max combo: " + std::to_string(r.maxCombo) + "\n";
+    text += "Rank: " + r.rank + "\n";
+    text += "Best: " + FormatScore(r.best) + "\n";
     if (r.autoPlay) {
         text += "AUTOPLAY\n";
     }

@@ -19,10 +19,15 @@ struct PlayResult {
     int32_t notes{0};
     bool autoPlay{false};
     bool hyper{false};
+    // "tovi", "fc", "v", "s", "a", "b", "c" or "f".
+    std::string rank;
+    // The stored best for this chart and judged-note count after the play (0 when none, or when
+    // the stored value cannot be read).
+    int32_t best{0};
     std::string chartMd5;
 };
 
-// The result screen's hand-over record after a play.
+// The result screen's hand-over record after a play, with the rank and the stored best.
 PlayResult CollectPlayResult();
 
 std::string FormatPlayResultJson(const PlayResult& result);

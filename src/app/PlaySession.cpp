@@ -18,6 +18,7 @@
 #include "play/PauseGame.hpp"
 
 #include <algorithm>
+#include <limits>
 
 namespace tovi {
 namespace {
@@ -39,10 +40,14 @@ TouchPhase ToPhase(ScriptPhase phase) {
 }
 
 // The game time this frame will have: the clock's next step on the DSP time the audio device
-// has just reached (the device mixes before the frame's input is taken).
+// has just reached (the device mixes before the frame's input is taken). Until the play scene
+// is up there is none: the clock still reads where an earlier play left it.
 double FrameGameTime() {
     const LevelController* controller = LevelController::instance();
-    const ProgressControl* clock = controller != nullptr ? controller->progressControl.get() : nullptr;
+    if (controller == nullptr) {
+        return -std::numeric_limits<double>::infinity();
+    }
+    const ProgressControl* clock = controller->progressControl.get();
     if (clock == nullptr || PauseGame::IsPause || !PauseGame::IsStart) {
         return LevelController::nowTime;
     }

@@ -1,5 +1,6 @@
 // Whole plays on the virtual clock: autoplay scores, the music offset, pauses, and what the audio
 // device heard.
+#include "PlayFixtures.hpp"
 #include "app/PlaySession.hpp"
 #include "chart/ChartReader.hpp"
 #include "chart/ChartWriter.hpp"
@@ -23,41 +24,7 @@
 namespace tovi {
 namespace {
 
-namespace fs = std::filesystem;
-
-constexpr int kRate = 48000;
-
-fs::path TempFolder(const std::string& name) {
-    const fs::path folder =
-        fs::temp_directory_path() /
-        ("tovi-play-" + name + "-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
-    fs::remove_all(folder);
-    fs::create_directories(folder);
-    return folder;
-}
-
-NoteData MakeNote(NoteType type, double time, float x, double hold = 0, bool fake = false) {
-    NoteData n;
-    n.type = type;
-    n.time = time;
-    n.holdTime = hold;
-    n.positionX = x;
-    n.speed = 12;
-    n.isFake = fake;
-    n.size = 1;
-    n.alpha = 1;
-    n.visibleTime = 999999;
-    return n;
-}
-
-JudgeLineSet StillLine(float y) {
-    JudgeLineSet line;
-    line.bpm = {{120, 0, 0}};
-    line.speedEvents = {{0, 9999, 1}};
-    line.moveYEvents = {{{0, 1, y, y}}};
-    line.alphaEvents = {{{0, 1, 1, 1}}};
-    return line;
-}
+using namespace fixtures;
 
 // Notes every half second from 1 s: every kind, holds on both sides, a chord across the two
 // lines, and two fake notes.
@@ -76,25 +43,6 @@ Chart EveryKindChart() {
     chart.judgeLineList = {low, high};
     chart.numOfNotes = 12;
     return chart;
-}
-
-// Eight seconds of silence with a marker in the left channel only every quarter second, so the
-// music's own position can be read from what the device mixed.
-void WriteMarkerMusic(const fs::path& file, double seconds) {
-    const int frames = static_cast<int>(seconds * kRate);
-    std::vector<float> samples(static_cast<size_t>(frames) * 2, 0.0f);
-    for (int f = 0; f < frames; f += kRate / 4) {
-        samples[static_cast<size_t>(f) * 2] = 0.5f;
-    }
-    WavWriter writer(file, kRate);
-    writer.Write(samples.data(), frames);
-}
-
-fs::path MakeLevel(const std::string& name, const Chart& chart, double musicSeconds) {
-    const fs::path folder = TempFolder(name);
-    std::ofstream(folder / "chart.json") << ChartWriter::WriteChart(chart);
-    WriteMarkerMusic(folder / "music.wav", musicSeconds);
-    return folder;
 }
 
 struct Heard {
@@ -143,13 +91,6 @@ std::vector<long> HitsAgainstMusic(const Heard& heard) {
         distances.push_back(last < 0 ? -1 : hit - last);
     }
     return distances;
-}
-
-PlayOptions Options(const fs::path& data) {
-    PlayOptions options;
-    options.headless = true;
-    options.dataDir = data.string();
-    return options;
 }
 
 TEST(Play, AutoplayOfTheBuiltInLevelIsPerfect) {

@@ -1,8 +1,10 @@
-// Build step: writes the built-in level (chart, music, illustration) and the hit sounds into a
-// folder. Everything is synthesised or drawn here; nothing is taken from anywhere.
+// Build step: writes the built-in level (chart, music, illustration), the hit sounds, the pause
+// cue and the result sounds into a folder. Everything is synthesised or drawn here; nothing is
+// taken from anywhere.
 #include "app/procedural/BuiltinChart.hpp"
 #include "app/procedural/BuiltinSong.hpp"
 #include "app/procedural/Illustration.hpp"
+#include "app/procedural/ResultSounds.hpp"
 #include "app/procedural/Synth.hpp"
 
 #include <SDL.h>
@@ -73,6 +75,11 @@ int main(int argc, char** argv) {
             WriteWav(out / kNames[id - 1], tovi::synth::RenderHitSound(id, tovi::builtin::kSampleRate));
         }
         WriteWav(out / "pause.wav", tovi::synth::RenderPauseSound(tovi::builtin::kSampleRate));
+        for (int i = 0; i < tovi::synth::kResultSoundCount; ++i) {
+            static const char* const kNames[] = {"result-ez.wav", "result-hd.wav", "result-in.wav",
+                                                 "result-at.wav"};
+            WriteWav(out / kNames[i], tovi::synth::RenderResultSound(i, tovi::builtin::kSampleRate));
+        }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s: %s\n", argv[0], e.what());
         return 1;

@@ -1,0 +1,168 @@
+// A headless play on an exact clock, driven frame by frame with a touch script: 128 frames a
+// second and a buffer of 375 samples at 48 kHz move the DSP clock by exactly 1/128 s a frame, so
+// every frame's game time is a whole number of frames (exact in binary), a touch lands on the
+// frame chosen for it, and a note can sit at an exact offset from that frame. Every judgement is
+// recorded with the game time of the frame that made it.
+#pragma once
+
+#include "PlayFixtures.hpp"
+#include "app/PlaySession.hpp"
+#include "engine/prefs/Prefs.hpp"
+#include "gameplay/LevelController.hpp"
+#include "play/OverUI.hpp"
+#include "play/PauseGame.hpp"
+
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace tovi::fixtures {
+
+constexpr int kFps = 128;
+constexpr int kBuffer = 375;
+constexpr double kFrame = 1.0 / kFps;
+
+// Game time of frame n of the play.
+constexpr double Frame(int n) {
+    return n * kFrame;
+}
+
+struct TouchEvent {
+    double time;
+    int slot;
+    const char* phase;
+    float x;
+    float y{-3};
+};
+
+inline std::string TouchScriptJson(const std::vector<TouchEvent>& events) {
+    std::string text = "{\"touches\":[";
+    for (size_t i = 0; i < events.size(); ++i) {
+        const TouchEvent& e = events[i];
+        char entry[200];
+        std::snprintf(entry, sizeof entry,
+                      "%s{\"time\":%.17g,\"slot\":%d,\"phase\":\"%s\",\"x\":%.9g,\"y\":%.9g}",
+                      i == 0 ? "" : ",", e.time, e.slot, e.phase, e.x, e.y);
+        text += entry;
+    }
+    return text + "]}";
+}
+
+// A tap: down on the frame at `time`, up on the next.
+inline std::vector<TouchEvent> Tap(double time, float x, int slot = 0) {
+    return {{time, slot, "began", x}, {time + kFrame, slot, "ended", x}};
+}
+
+struct Judgement {
+    double time;
+    // "Perfect", "Good early", "Good late", "Bad" or "Miss".
+    std::string grade;
+
+    bool operator==(const Judgement&) const = default;
+    friend std::ostream& operator<<(std::ostream& out, const Judgement& j) {
+        return out << j.grade << " at " << j.time;
+    }
+};
+
+struct PlaySettings {
+    bool hyper{false};
+    bool autoplay{false};
+    // Shared by plays that should see each other's stored scores; a folder of its own otherwise.
+    std::optional<fs::path> dataDir;
+};
+
+class ExactPlay {
+public:
+    ExactPlay(const std::string& name, const Chart& chart, double musicSeconds,
+              const std::vector<TouchEvent>& touches, PlaySettings settings = {})
+        : level_(MakeLevel(name, chart, musicSeconds)),
+          data_(settings.dataDir ? *settings.dataDir : TempFolder(name + "-data")),
+          ownsData_(!settings.dataDir) {
+        Prefs::UseFile(data_ / "settings.sqlite");
+        Prefs::SetInt("DspBuffer", kBuffer);
+        PlayOptions options = Options(data_);
+        options.levelFolder = level_.string();
+        options.fps = kFps;
+        options.hyper = settings.hyper;
+        options.autoplay = settings.autoplay;
+        if (!touches.empty()) {
+            const fs::path script = data_ / "touches.json";
+            std::ofstream(script) << TouchScriptJson(touches);
+            options.touches = script.string();
+        }
+        // The counts of an earlier play stay until this one sets up.
+        OverUI::Initialize(false);
+        session_ = std::make_unique<PlaySession>(options);
+    }
+    ~ExactPlay() {
+        session_.reset();
+        fs::remove_all(level_);
+        if (ownsData_) {
+            fs::remove_all(data_);
+        }
+    }
+
+    PlaySession& session() { return *session_; }
+    const std::vector<Judgement>& judged() const { return judged_; }
+    const fs::path& dataDir() const { return data_; }
+
+    // Runs before the recording of every frame, after the frame.
+    std::function<void()> afterFrame;
+
+    void RunFrame() {
+        session_->RunFrame();
+        if (PauseGame::IsStart) {
+            const double frames = LevelController::nowTime * kFps;
+            EXPECT_EQ(frames, std::floor(frames)) << "the clock left whole frames";
+        }
+        if (afterFrame) {
+            afterFrame();
+        }
+        Record();
+    }
+    // Frames until the play has started and reached game time `time`.
+    void RunUntil(double time) {
+        for (int i = 0; i < 100000 && !(PauseGame::IsStart && LevelController::nowTime >= time); ++i) {
+            RunFrame();
+        }
+        ASSERT_GE(LevelController::nowTime, time);
+    }
+    // Frames until the result screen opens.
+    void RunToEnd() {
+        for (int i = 0; i < 100000 && !session_->finished() && !session_->failed(); ++i) {
+            RunFrame();
+        }
+        ASSERT_TRUE(session_->finished());
+    }
+
+private:
+    void Record() {
+        const int counts[] = {OverUI::PerfectCount, OverUI::GoodEarly, OverUI::GoodLate, OverUI::BadCount,
+                              OverUI::MissCount};
+        static const char* const kNames[] = {"Perfect", "Good early", "Good late", "Bad", "Miss"};
+        for (size_t i = 0; i < 5; ++i) {
+            // A replay sets the counts back to 0.
+            if (counts[i] < seen_[i]) {
+                seen_[i] = 0;
+            }
+            for (int n = seen_[i]; n < counts[i]; ++n) {
+                judged_.push_back({LevelController::nowTime, kNames[i]});
+            }
+            seen_[i] = counts[i];
+        }
+    }
+
+    fs::path level_;
+    fs::path data_;
+    bool ownsData_;
+    std::unique_ptr<PlaySession> session_;
+    std::vector<Judgement> judged_;
+    int seen_[5]{};
+};
+
+} // namespace tovi::fixtures

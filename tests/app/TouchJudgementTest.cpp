@@ -1,0 +1,256 @@
+// Touch judgement end to end: touch scripts on still lines, every touch on an exact frame, every
+// note at an exact offset from it, and the grades read back with the frame that gave them.
+#include "ExactPlay.hpp"
+#include "gameplay/JudgeControl.hpp"
+#include "gameplay/JudgementLine.hpp"
+#include "gameplay/LevelController.hpp"
+
+#include <cmath>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace tovi {
+namespace {
+
+using namespace fixtures;
+
+// A note on a whole frame that nobody hits is missed 24 frames (0.1875 s) after its time, the
+// first frame more than 0.18 s late; 23 frames is 0.1797 s.
+constexpr int kMissFrames = 24;
+
+// The first frame more than 0.18 s after a note at `time` anywhere.
+double MissFrame(double time) {
+    auto frame = static_cast<int>(std::floor(time * kFps));
+    while (!(time - Frame(frame) < -0.18)) {
+        ++frame;
+    }
+    return Frame(frame);
+}
+
+Chart OneLine(std::vector<NoteData> notes) {
+    Chart chart;
+    JudgeLineSet line = StillLine(-3);
+    line.notesAbove = std::move(notes);
+    chart.numOfNotes = static_cast<int32_t>(line.notesAbove.size());
+    chart.judgeLineList = {line};
+    return chart;
+}
+
+TEST(TouchJudgement, TapsAtTheWindowEdgesOfAClick) {
+    // One click a second, each tapped at its own offset d = tap - note time.
+    struct Case {
+        double d;
+        const char* grade;
+    };
+    const Case cases[] = {
+        {-0.21, "Miss"}, // not open yet: the tap finds nothing and the note passes
+        {-0.19, "Bad"},
+        {-0.18, "Good early"},
+        {-0.08, "Good early"},
+        {-0.079, "Perfect"},
+        {0, "Perfect"},
+        {0.079, "Perfect"},
+        {0.08, "Good late"},
+        {0.15, "Good late"},
+        {Frame(kMissFrames - 1), "Good late"}, // the last frame before it is missed
+    };
+    std::vector<NoteData> notes;
+    std::vector<TouchEvent> touches;
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const double tap = 1.0 + static_cast<double>(i);
+        notes.push_back(MakeNote(NoteType::Click, tap - cases[i].d, 0));
+        for (const TouchEvent& e : Tap(tap, 0.3f)) {
+            touches.push_back(e);
+        }
+    }
+    // Never touched: missed on the first frame more than 0.18 s late.
+    const double untouched = 1.0 + static_cast<double>(std::size(cases));
+    notes.push_back(MakeNote(NoteType::Click, untouched, 0));
+
+    ExactPlay play("click-windows", OneLine(notes), untouched + 1, touches);
+    play.RunToEnd();
+    std::vector<std::string> grades;
+    for (const Judgement& j : play.judged()) {
+        grades.push_back(j.grade);
+    }
+    std::vector<std::string> expected;
+    for (const Case& c : cases) {
+        expected.push_back(c.grade);
+    }
+    expected.push_back("Miss");
+    EXPECT_EQ(grades, expected);
+    ASSERT_EQ(play.judged().size(), expected.size());
+    // Graded on the frame of the tap; missed on the first frame past 0.18 s late.
+    for (size_t i = 1; i < std::size(cases); ++i) {
+        EXPECT_EQ(play.judged()[i].time, 1.0 + static_cast<double>(i)) << "tap " << i;
+    }
+    EXPECT_EQ(play.judged().front().time, MissFrame(1.0 + 0.21)) << "the tap that came too early";
+    EXPECT_EQ(play.judged().back().time, untouched + Frame(kMissFrames));
+}
+
+TEST(TouchJudgement, OneTouchHitsAChordAcrossLinesWithinThreeHundredthsOfASecond) {
+    // Pairs of clicks on the two lines, both under the finger; the tap comes on the frame of the
+    // later one of each pair.
+    Chart chart;
+    JudgeLineSet low = StillLine(-3);
+    JudgeLineSet high = StillLine(3);
+    // 0.023 s apart: one chord.
+    low.notesAbove.push_back(MakeNote(NoteType::Click, 1.0, 0));
+    high.notesAbove.push_back(MakeNote(NoteType::Click, 1.0 - Frame(3), 0.5f));
+    // 0.047 s apart: only the earlier is hit, the other stays open and is missed.
+    low.notesAbove.push_back(MakeNote(NoteType::Click, 2.0, 0));
+    high.notesAbove.push_back(MakeNote(NoteType::Click, 2.0 - Frame(6), 0.5f));
+    chart.judgeLineList = {low, high};
+    chart.numOfNotes = 4;
+    std::vector<TouchEvent> touches = Tap(1.0, 0.2f);
+    for (const TouchEvent& e : Tap(2.0, 0.2f)) {
+        touches.push_back(e);
+    }
+
+    ExactPlay play("chord", chart, 3, touches);
+    play.RunToEnd();
+    const std::vector<Judgement> expected = {
+        {1.0, "Perfect"}, {1.0, "Perfect"}, {2.0, "Perfect"}, {2.0 + Frame(kMissFrames), "Miss"}};
+    EXPECT_EQ(play.judged(), expected);
+}
+
+TEST(TouchJudgement, OnlyTheFrameATouchBeginsHitsAClick) {
+    const std::vector<TouchEvent> touches = {
+        // Resting on the first click from before it opens until after it has gone.
+        {0.5, 0, "began", 0},
+        {1.5, 0, "ended", 0},
+        // Sliding slowly across the second (never 0.6 units from where it was: no flick).
+        {1.7, 0, "began", -1},
+        {2.0 - Frame(10), 0, "moved", -0.8f},
+        {2.0, 0, "moved", -0.6f},
+        {2.0 + Frame(10), 0, "moved", -0.45f},
+        {2.5, 0, "ended", -0.45f},
+        // Two fingers coming down on the third at once: one hit, the other finds nothing.
+        {3.0, 0, "began", 0},
+        {3.0, 1, "began", 0.4f},
+        {3.0 + Frame(1), 0, "ended", 0},
+        {3.0 + Frame(1), 1, "ended", 0.4f},
+    };
+    ExactPlay play("held",
+                   OneLine({MakeNote(NoteType::Click, 1.0, 0), MakeNote(NoteType::Click, 2.0, 0),
+                            MakeNote(NoteType::Click, 3.0, 0)}),
+                   4, touches);
+    play.RunToEnd();
+    const std::vector<Judgement> expected = {
+        {1.0 + Frame(kMissFrames), "Miss"}, {2.0 + Frame(kMissFrames), "Miss"}, {3.0, "Perfect"}};
+    EXPECT_EQ(play.judged(), expected);
+}
+
+TEST(TouchJudgement, AFlickNeedsMoreThanSixTenthsOfAUnitOfTravel) {
+    // Flicks at 1 s, 2 s, 3 s. Travel is measured from the positions recorded in moved frames.
+    const std::vector<TouchEvent> touches = {
+        // 0.59 units from the point recorded in the first moved frame: no flick, the note is
+        // missed.
+        {1.0 - Frame(8), 0, "began", 0},
+        {1.0 - Frame(7), 0, "moved", 0.05f},
+        {1.0 - Frame(6), 0, "moved", 0.64f},
+        {1.0 - Frame(5), 0, "ended", 0.64f},
+        // Far from every recorded point: a flick that empties the history, with no flick near.
+        {1.5, 0, "began", -6},
+        {1.5 + Frame(1), 0, "ended", -6},
+        // 0.61 units: a flick on that frame, caught, Perfect on the first frame after its time.
+        {2.0 - Frame(8), 0, "began", 0},
+        {2.0 - Frame(7), 0, "moved", 0.05f},
+        {2.0 - Frame(6), 0, "moved", 0.66f},
+        {2.0 - Frame(5), 0, "ended", 0.66f},
+        // The slot remembers where it moved during an earlier touch: a new touch far from there
+        // is a flick on its very first frame.
+        {2.5, 0, "began", -6},
+        {2.5 + Frame(1), 0, "moved", -6},
+        {2.5 + Frame(2), 0, "ended", -6},
+        {3.0 - Frame(4), 0, "began", 0},
+        {3.0 - Frame(3), 0, "ended", 0},
+    };
+    ExactPlay play("flick",
+                   OneLine({MakeNote(NoteType::Flick, 1.0, 0), MakeNote(NoteType::Flick, 2.0, 0),
+                            MakeNote(NoteType::Flick, 3.0, 0)}),
+                   4, touches);
+    play.RunToEnd();
+    const std::vector<Judgement> expected = {
+        {1.0 + Frame(kMissFrames), "Miss"}, {2.0 + Frame(1), "Perfect"}, {3.0 + Frame(1), "Perfect"}};
+    EXPECT_EQ(play.judged(), expected);
+}
+
+TEST(TouchJudgement, AHoldLetGoEarlyFailsAtOnceAndIsMissedAtItsEnd) {
+    // A click to make a combo, then three holds of 1 s tapped on their heads:
+    //   head      let go         end
+    //    |----------x-------------|     fails when no finger is left, Miss at the end
+    //    |------------------x-----|     let go in the last 0.18 s: the tap's grade at the end
+    //    |------------------------|-x   kept to the end: the tap's grade
+    const std::vector<TouchEvent> touches = {
+        {1.0, 0, "began", 0},
+        {1.0 + Frame(1), 0, "ended", 0},
+        {2.0, 0, "began", 0.5f},
+        {2.5, 0, "ended", 0.5f},
+        {4.0 + Frame(4), 0, "began", 0.5f},
+        {4.9, 0, "ended", 0.5f},
+        {6.0, 0, "began", 0.5f},
+        {7.5, 0, "ended", 0.5f},
+    };
+    ExactPlay play("hold",
+                   OneLine({MakeNote(NoteType::Click, 1.0, 0), MakeNote(NoteType::Hold, 2.0, 0, 1.0),
+                            MakeNote(NoteType::Hold, 4.0, 0, 1.0), MakeNote(NoteType::Hold, 6.0, 0, 1.0)}),
+                   8, touches);
+    double brokeAt = -1;
+    play.afterFrame = [&brokeAt] {
+        const LevelController* controller = LevelController::instance();
+        if (brokeAt < 0 && controller != nullptr && LevelController::nowTime > 1.5 &&
+            controller->combo == 0 && controller->FCAPState == LevelController::FCAP::None) {
+            brokeAt = LevelController::nowTime;
+        }
+    };
+    play.RunToEnd();
+    // The let-go frame still lists the ending touch; the next has no finger over the hold.
+    EXPECT_EQ(brokeAt, 2.5 + Frame(1));
+    const std::vector<Judgement> expected = {
+        {1.0, "Perfect"}, {3.0 + Frame(1), "Miss"}, {5.0 + Frame(1), "Perfect"}, {7.0 + Frame(1), "Perfect"}};
+    EXPECT_EQ(play.judged(), expected);
+}
+
+TEST(TouchJudgement, ADragIsCaughtByAFingerOverIt) {
+    const std::vector<TouchEvent> touches = {
+        // Resting over the first drag since long before it comes.
+        {0.2, 0, "began", 1.5f},
+        {1.5, 0, "ended", 1.5f},
+        // Over the second only for the frame 0.047 s before its time, then gone.
+        {2.0 - Frame(6), 0, "began", -1.0f},
+        {2.0 - Frame(5), 0, "ended", -1.0f},
+        // Resting beside the third, out of reach (more than 1.9 units away).
+        {2.5, 0, "began", 2.0f},
+        {3.5, 0, "ended", 2.0f},
+    };
+    ExactPlay play("drag",
+                   OneLine({MakeNote(NoteType::Drag, 1.0, 0), MakeNote(NoteType::Drag, 2.0, 0),
+                            MakeNote(NoteType::Drag, 3.0, 0)}),
+                   4, touches);
+    play.RunToEnd();
+    const std::vector<Judgement> expected = {
+        {1.0 + Frame(1), "Perfect"}, {2.0 + Frame(1), "Perfect"}, {3.0 + Frame(kMissFrames), "Miss"}};
+    EXPECT_EQ(play.judged(), expected);
+}
+
+TEST(TouchJudgement, AutoplayLeavesTheFingersAlone) {
+    // With autoplay on, a touch script changes nothing and no line learns where a finger is.
+    ExactPlay play("auto-touch", OneLine({MakeNote(NoteType::Click, 1.0, 0)}), 2, Tap(1.0 - Frame(12), 3),
+                   {.autoplay = true, .dataDir = {}});
+    play.RunUntil(1.5);
+    const LevelController* controller = LevelController::instance();
+    ASSERT_NE(controller, nullptr);
+    const JudgementLine* line = controller->judgelines.front().get();
+    ASSERT_NE(line, nullptr);
+    ASSERT_NE(controller->judgeControl.get(), nullptr);
+    EXPECT_EQ(controller->judgeControl.get()->numOfFingers, 0);
+    EXPECT_EQ(line->positionX[0], 0.0f);
+    play.RunToEnd();
+    const std::vector<Judgement> expected = {{1.0 + Frame(1), "Perfect"}};
+    EXPECT_EQ(play.judged(), expected);
+}
+
+} // namespace
+} // namespace tovi
