@@ -52,10 +52,11 @@ void BuildOverMenu() {
     illustration.preserveAspect = true;
     ui::Text& levelName =
         AddText(root, "LevelName", kLeft, kLeft, {880, 70}, {90, -210}, 54, TextAnchor::MiddleLeft);
+    // The difficulty text sits on its badge, as on the play screen.
     ui::Image& harderBadge =
-        AddImage(root, "HarderBadge", kLeft, kLeft, {120, 46}, {90, -285}, pictures::DifficultyBadge(2));
+        AddImage(root, "HarderBadge", kLeft, kLeft, {250, 64}, {90, -285}, pictures::DifficultyBadge(2));
     ui::Text& levelHarder =
-        AddText(root, "LevelHarder", kLeft, kLeft, {500, 56}, {230, -285}, 40, TextAnchor::MiddleLeft);
+        AddText(root, "LevelHarder", kLeft, kLeft, {250, 64}, {90, -285}, 38, TextAnchor::MiddleCenter);
 
     // The score, its gain on the best and the rank badge beside it.
     ui::Text& score =

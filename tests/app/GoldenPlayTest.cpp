@@ -27,12 +27,13 @@ TEST(GoldenPlay, TheBuiltInLevelLooksAsItShould) {
     options.screenshotWidth = 960;
     options.screenshotHeight = 540;
     // The build's first notes, a tilted line carrying a hold, the chorus on the centred line, and
-    // the finale with the side line.
+    // the finale with the side line; then the result screen.
     const std::pair<double, const char*> moments[] = {
         {10.0, "builtin-10s"}, {30.0, "builtin-30s"}, {45.0, "builtin-45s"}, {66.0, "builtin-66s"}};
     for (const auto& [time, name] : moments) {
         options.screenshots.emplace_back(time, (folder / (std::string(name) + ".png")).string());
     }
+    options.resultScreenshot = (folder / "result.png").string();
     {
         PlaySession session(options);
         ASSERT_TRUE(session.RunToEnd());
@@ -41,6 +42,7 @@ TEST(GoldenPlay, TheBuiltInLevelLooksAsItShould) {
     for (const auto& [time, name] : moments) {
         EXPECT_TRUE(testing::MatchesGolden(LoadPicture(folder / (std::string(name) + ".png")), name)) << time;
     }
+    EXPECT_TRUE(testing::MatchesGolden(LoadPicture(folder / "result.png"), "builtin-result"));
     fs::remove_all(folder);
 }
 
