@@ -1,9 +1,9 @@
 #include "app/PlaySession.hpp"
 
 #include "app/AppAssets.hpp"
+#include "app/PlaySettings.hpp"
 #include "app/Scenes.hpp"
 #include "engine/Camera.hpp"
-#include "engine/DataFolder.hpp"
 #include "engine/Files.hpp"
 #include "engine/SceneManager.hpp"
 #include "engine/audio/AudioClipRequest.hpp"
@@ -60,17 +60,7 @@ PlaySession::PlaySession(const PlayOptions& options) : options_(options) {
     if (options_.touches) {
         script_ = TouchScript::Parse(ReadAllText(*options_.touches));
     }
-    if (options_.dataDir) {
-        DataFolder::Set(*options_.dataDir);
-    }
-    Prefs::UseFile();
-    if (options_.autoplay) {
-        Prefs::OverrideInt("AutoPlay", 1);
-    }
-    if (options_.hyper) {
-        Prefs::OverrideInt("HyperMode", 1);
-        Prefs::OverrideInt("AutoPlay", 0);
-    }
+    ApplyPlaySettings(options_);
     previousHook_ =
         Utils::SetShortMessageHook([this](std::string_view message) { messages_.emplace_back(message); });
 

@@ -2,8 +2,8 @@
 // and the menu to come back to.
 #include "app/AppAssets.hpp"
 #include "app/PlayCommand.hpp"
+#include "app/PlaySettings.hpp"
 #include "app/Scenes.hpp"
-#include "engine/DataFolder.hpp"
 #include "engine/Log.hpp"
 #include "engine/SceneManager.hpp"
 #include "engine/Time.hpp"
@@ -31,17 +31,7 @@ int RunWindowPlay(const PlayOptions& options, std::ostream& err) {
         err << "toviplayer: give a level folder or --builtin, not both\n";
         return 2;
     }
-    if (options.dataDir) {
-        DataFolder::Set(*options.dataDir);
-    }
-    Prefs::UseFile();
-    if (options.autoplay) {
-        Prefs::OverrideInt("AutoPlay", 1);
-    }
-    if (options.hyper) {
-        Prefs::OverrideInt("HyperMode", 1);
-        Prefs::OverrideInt("AutoPlay", 0);
-    }
+    ApplyPlaySettings(options);
 
     std::unique_ptr<SdlApp> app;
     try {

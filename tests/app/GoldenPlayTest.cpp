@@ -15,8 +15,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-TEST(GoldenPlay, TheBuiltInLevelLooksAsItShould) {
-    const fs::path folder = fs::temp_directory_path() / "tovi-golden-play";
+// Autoplay of the built-in level with its settings in an empty folder, pictures at half size.
+PlayOptions AutoplayInFreshFolder(const fs::path& folder) {
     fs::remove_all(folder);
     fs::create_directories(folder);
     PlayOptions options;
@@ -26,6 +26,12 @@ TEST(GoldenPlay, TheBuiltInLevelLooksAsItShould) {
     options.dataDir = (folder / "data").string();
     options.screenshotWidth = 960;
     options.screenshotHeight = 540;
+    return options;
+}
+
+TEST(GoldenPlay, TheBuiltInLevelLooksAsItShould) {
+    const fs::path folder = fs::temp_directory_path() / "tovi-golden-play";
+    PlayOptions options = AutoplayInFreshFolder(folder);
     // The build's first notes, a tilted line carrying a hold, the chorus on the centred line, and
     // the finale with the side line; then the result screen.
     const std::pair<double, const char*> moments[] = {
@@ -48,15 +54,7 @@ TEST(GoldenPlay, TheBuiltInLevelLooksAsItShould) {
 
 TEST(GoldenPlay, ThePausePanelAndItsCountdown) {
     const fs::path folder = fs::temp_directory_path() / "tovi-golden-pause";
-    fs::remove_all(folder);
-    fs::create_directories(folder);
-    PlayOptions options;
-    options.headless = true;
-    options.builtin = true;
-    options.autoplay = true;
-    options.dataDir = (folder / "data").string();
-    options.screenshotWidth = 960;
-    options.screenshotHeight = 540;
+    PlayOptions options = AutoplayInFreshFolder(folder);
     {
         PlaySession session(options);
         for (int i = 0; i < 20000 && !(PauseGame::IsStart && LevelController::nowTime >= 20); ++i) {

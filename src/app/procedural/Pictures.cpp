@@ -95,6 +95,19 @@ SpritePtr Cached(SpritePtr& slot, auto make) {
     return slot;
 }
 
+// A white 128 px round shape given as the signed distance from its edge at a radius.
+SpritePtr RoundWhite(auto distanceAt) {
+    constexpr int kSize = 128;
+    Canvas c(kSize, kSize);
+    for (int y = 0; y < kSize; ++y) {
+        for (int x = 0; x < kSize; ++x) {
+            const float r = std::hypot(x + 0.5f - kSize * 0.5f, y + 0.5f - kSize * 0.5f);
+            c.Blend(x, y, {1, 1, 1, 1}, Coverage(distanceAt(r)));
+        }
+    }
+    return c.ToSprite();
+}
+
 // Every note, hold part and burst in one picture, so the play area draws from one texture and
 // its sprites batch together whatever kinds are on screen.
 class Atlas {
@@ -336,32 +349,13 @@ SpritePtr DifficultyBadge(int harder) {
 
 SpritePtr Ring() {
     static SpritePtr sprite;
-    return Cached(sprite, [] {
-        constexpr int kSize = 128;
-        Canvas c(kSize, kSize);
-        for (int y = 0; y < kSize; ++y) {
-            for (int x = 0; x < kSize; ++x) {
-                const float r = std::hypot(x + 0.5f - kSize * 0.5f, y + 0.5f - kSize * 0.5f);
-                c.Blend(x, y, {1, 1, 1, 1}, Coverage(std::abs(r - kSize * 0.42f) - 3));
-            }
-        }
-        return c.ToSprite();
-    });
+    // A band 6 px wide at 42 % of the size from the centre.
+    return Cached(sprite, [] { return RoundWhite([](float r) { return std::abs(r - 128 * 0.42f) - 3; }); });
 }
 
 SpritePtr Disc() {
     static SpritePtr sprite;
-    return Cached(sprite, [] {
-        constexpr int kSize = 128;
-        Canvas c(kSize, kSize);
-        for (int y = 0; y < kSize; ++y) {
-            for (int x = 0; x < kSize; ++x) {
-                const float r = std::hypot(x + 0.5f - kSize * 0.5f, y + 0.5f - kSize * 0.5f);
-                c.Blend(x, y, {1, 1, 1, 1}, Coverage(r - kSize * 0.46f));
-            }
-        }
-        return c.ToSprite();
-    });
+    return Cached(sprite, [] { return RoundWhite([](float r) { return r - 128 * 0.46f; }); });
 }
 
 } // namespace tovi::pictures

@@ -1,0 +1,12 @@
+// The settings a play run starts from, the same in a window and headless.
+#pragma once
+
+#include "app/PlayCommand.hpp"
+
+namespace tovi {
+
+// Opens the settings store in the chosen data folder and applies the run's own autoplay and hyper
+// choices as overrides, so the stored settings stay as they are.
+void ApplyPlaySettings(const PlayOptions& options);
+
+} // namespace tovi
