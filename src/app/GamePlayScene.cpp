@@ -99,9 +99,9 @@ public:
         elapsed += Time::unscaledDeltaTime();
         if (ui::Text* label = text.get()) {
             const int left = std::max(1, 3 - static_cast<int>(elapsed));
-            const char digit[2] = {static_cast<char>('0' + left), '\0'};
-            if (label->text != digit) {
-                label->text = digit;
+            const char digit = static_cast<char>('0' + left);
+            if (label->text.size() != 1 || label->text[0] != digit) {
+                label->text.assign(1, digit);
             }
         }
     }
