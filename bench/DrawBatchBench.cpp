@@ -5,7 +5,8 @@
 //                 without rasterising; also counts heap allocations per frame (expected 0).
 //   SoftwareFrame*: building and rasterising with SDL's software renderer, the frame rate a
 //                 machine without a GPU gets (a simple scene, and the busy one).
-#include "engine/Camera.hpp"
+#include "AllocationCounter.hpp"
+#include "BenchScenes.hpp"
 #include "engine/Component.hpp"
 #include "engine/SceneObject.hpp"
 #include "engine/SpriteRenderer.hpp"
@@ -18,65 +19,13 @@
 #include "engine/ui/Graphic.hpp"
 #include "engine/ui/RectTransform.hpp"
 
-#include <atomic>
 #include <benchmark/benchmark.h>
-#include <cmath>
-#include <cstdlib>
-#include <new>
-
-namespace {
-
-std::atomic<long> g_allocations{0};
-
-} // namespace
-
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size == 0 ? 1 : size)) {
-        return p;
-    }
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) {
-    return operator new(size);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace tovi {
 namespace {
 
 constexpr int kWidth = 1920;
 constexpr int kHeight = 1080;
-
-class Sway final : public Behaviour {
-public:
-    float phase{0};
-    void Update() override {
-        object().SetLocalRotation(std::sin(static_cast<float>(Time::time()) + phase) * 8);
-    }
-};
-
-class ScoreTicker final : public Behaviour {
-public:
-    ui::Text* text{nullptr};
-    char digits[16]{};
-    void Update() override {
-        std::snprintf(digits, sizeof digits, "%07ld", Time::frameCount() * 37 % 1000000);
-        text->text.assign(digits);
-    }
-};
 
 std::shared_ptr<Image> NotePicture() {
     // Three note pictures of 400 x 40 stacked in one image.
@@ -98,7 +47,7 @@ std::shared_ptr<Image> NotePicture() {
 }
 
 void BuildBusyScene() {
-    SceneObject::Create("Main Camera").AddComponent<Camera>();
+    bench::AddCamera();
     const auto picture = NotePicture();
     std::shared_ptr<const Sprite> kinds[3];
     for (int k = 0; k < 3; ++k) {
@@ -107,14 +56,13 @@ void BuildBusyScene() {
         sprite->rect = {0, static_cast<float>(40 * k), 400, 40};
         kinds[k] = sprite;
     }
-    auto pixel = std::make_shared<Image>();
-    pixel->width = pixel->height = 1;
-    pixel->pixels = {255, 255, 255, 255};
-    const auto linePicture = Sprite::FromImage(pixel);
+    const auto linePicture = bench::SolidSprite(1, 1);
     for (int l = 0; l < 20; ++l) {
         SceneObject& line = SceneObject::Create("JudgeLine - " + std::to_string(l));
         line.SetLocalPosition({0, -4.5f + 0.47f * static_cast<float>(l), 0});
-        line.AddComponent<Sway>().phase = static_cast<float>(l);
+        auto& sway = line.AddComponent<bench::Sway>();
+        sway.phase = static_cast<float>(l);
+        sway.degrees = 8;
         // The line picture: one white pixel stretched, on a child so the notes keep their scale.
         SceneObject& body = SceneObject::Create("Line picture", &line);
         body.SetLocalScale({5393.2583f, 8.31f, 1});
@@ -133,11 +81,7 @@ void BuildBusyScene() {
 
     SceneObject& canvas = SceneObject::Create("Canvas");
     canvas.AddComponent<ui::Canvas>();
-    SceneObject& score = SceneObject::Create("Score", &canvas);
-    score.AddComponent<ui::RectTransform>().SetCentered({500, 80}, {650, 480});
-    auto& scoreText = score.AddComponent<ui::Text>();
-    scoreText.fontSize = 56;
-    score.AddComponent<ScoreTicker>().text = &scoreText;
+    bench::AddTickingScore(canvas);
     float y = 480;
     for (const char* label : {"COMBO", "100.00%", "Built-in  IN  Lv.12"}) {
         SceneObject& text = SceneObject::Create(label, &canvas);
@@ -165,10 +109,10 @@ void BM_BuildBatches(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         app.RunFrames(1);
-        const long before = g_allocations.load();
+        const long before = bench::AllocationCount();
         state.ResumeTiming();
         scene.Build(app.engine(), kWidth, kHeight);
-        allocations += g_allocations.load() - before;
+        allocations += bench::AllocationCount() - before;
     }
     state.counters["quads"] = scene.drawList().quadCount();
     state.counters["batches"] = static_cast<double>(scene.drawList().batches().size());
@@ -194,33 +138,10 @@ void SoftwareFrames(benchmark::State& state, void (*build)()) {
 }
 
 void SimpleScene() {
-    SceneObject::Create("Main Camera").AddComponent<Camera>();
-    auto pixel = std::make_shared<Image>();
-    pixel->width = pixel->height = 1;
-    pixel->pixels = {255, 255, 255, 255};
-    const auto picture = Sprite::FromImage(pixel);
-    for (int l = 0; l < 3; ++l) {
-        SceneObject& line = SceneObject::Create("JudgeLine");
-        line.SetLocalPosition({0, -2.0f + 2.0f * static_cast<float>(l), 0});
-        line.SetLocalScale({5393.2583f, 8.31f, 1});
-        line.AddComponent<Sway>().phase = static_cast<float>(l);
-        line.AddComponent<SpriteRenderer>().sprite = picture;
-    }
-    const auto note = Sprite::FromImage(NotePicture());
-    for (int n = 0; n < 20; ++n) {
-        SceneObject& object = SceneObject::Create("Note");
-        object.SetLocalPosition(
-            {-7 + 0.7f * static_cast<float>(n), -1.5f + 0.15f * static_cast<float>(n % 7), 0});
-        object.SetLocalScale({0.5f, 0.5f, 1});
-        object.AddComponent<SpriteRenderer>().sprite = note;
-    }
-    SceneObject& canvas = SceneObject::Create("Canvas");
-    canvas.AddComponent<ui::Canvas>();
-    SceneObject& score = SceneObject::Create("Score", &canvas);
-    score.AddComponent<ui::RectTransform>().SetCentered({500, 80}, {650, 480});
-    auto& scoreText = score.AddComponent<ui::Text>();
-    scoreText.fontSize = 56;
-    score.AddComponent<ScoreTicker>().text = &scoreText;
+    bench::SimpleSceneLook look;
+    look.note = Sprite::FromImage(NotePicture());
+    look.swayDegrees = 8;
+    bench::BuildSimpleScene(look);
 }
 
 void BM_SoftwareFrameSimpleScene(benchmark::State& state) {

@@ -2,48 +2,14 @@
 // parents ("lines") with 100 children ("notes") each, every note placing itself from the time and
 // reading its world position, as the play scene does. Reports the mean time per frame and the
 // heap allocations per frame once the scene is running (expected 0).
+#include "AllocationCounter.hpp"
 #include "engine/Component.hpp"
 #include "engine/SceneObject.hpp"
 #include "engine/Time.hpp"
 #include "engine/headless/HeadlessApp.hpp"
 
-#include <atomic>
 #include <benchmark/benchmark.h>
 #include <cmath>
-#include <cstdlib>
-#include <new>
-
-namespace {
-
-std::atomic<long> g_allocations{0};
-
-} // namespace
-
-// Counting replacements of the global allocation functions; they pair malloc with free, which the
-// compiler cannot see through.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size == 0 ? 1 : size)) {
-        return p;
-    }
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) {
-    return operator new(size);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace tovi {
 namespace {
@@ -81,11 +47,11 @@ void BM_FrameOf10000Behaviours(benchmark::State& state) {
         }
     }
     app.RunFrames(10); // Start runs and the engine's lists settle
-    const long before = g_allocations.load();
+    const long before = bench::AllocationCount();
     for (auto _ : state) {
         app.engine().RunFrame();
     }
-    const long allocations = g_allocations.load() - before;
+    const long allocations = bench::AllocationCount() - before;
     benchmark::DoNotOptimize(g_sink);
     state.counters["behaviours"] = 10100;
     state.counters["allocs/frame"] =

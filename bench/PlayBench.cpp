@@ -3,6 +3,7 @@
 // of a whole headless frame (play scene, engine, virtual audio) and the heap allocations per
 // frame once play runs, over 20 s of play from 10 s in. Fake notes run every frame from the start
 // of play, so they are measured apart: a second series adds one fake note in fifty.
+#include "AllocationCounter.hpp"
 #include "HeavyChart.hpp"
 #include "app/AppAssets.hpp"
 #include "app/Scenes.hpp"
@@ -17,43 +18,10 @@
 #include "play/PauseGame.hpp"
 
 #include <algorithm>
-#include <atomic>
 #include <benchmark/benchmark.h>
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
-#include <new>
 #include <vector>
-
-namespace {
-
-std::atomic<long> g_allocations{0};
-
-} // namespace
-
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size == 0 ? 1 : size)) {
-        return p;
-    }
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) {
-    return operator new(size);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace tovi::bench {
 namespace {
@@ -108,14 +76,14 @@ void BM_AutoplayFrame(benchmark::State& state) {
 
         std::vector<double> frames;
         frames.reserve(2400);
-        const long allocationsBefore = g_allocations.load();
+        const long allocationsBefore = AllocationCount();
         for (int i = 0; i < 2400; ++i) {
             const auto start = std::chrono::steady_clock::now();
             app.engine().RunFrame();
             frames.push_back(
                 std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
         }
-        const long allocations = g_allocations.load() - allocationsBefore;
+        const long allocations = AllocationCount() - allocationsBefore;
         state.SetIterationTime(setup);
 
         double sum = 0;
