@@ -1,4 +1,5 @@
 // Reading a large own-format chart, against simdjson's bare parse of the same bytes.
+#include "BareParse.hpp"
 #include "HeavyChart.hpp"
 #include "chart/ChartReader.hpp"
 #include "chart/ChartWriter.hpp"
@@ -23,17 +24,7 @@ const std::string& HeavyOwnChart() {
 }
 
 void BM_SimdjsonBareParse(benchmark::State& state) {
-    const std::string& text = HeavyOwnChart();
-    simdjson::dom::parser parser;
-    for (auto _ : state) {
-        simdjson::dom::element root;
-        if (parser.parse(text.data(), text.size()).get(root) != simdjson::SUCCESS) {
-            state.SkipWithError("parse failed");
-        }
-        benchmark::DoNotOptimize(root);
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
-    state.counters["MB"] = static_cast<double>(text.size()) / 1e6;
+    MeasureBareParse(state, HeavyOwnChart());
 }
 BENCHMARK(BM_SimdjsonBareParse)->Unit(benchmark::kMillisecond);
 

@@ -1,5 +1,6 @@
 // Reading heavy RPE and PEC charts, against simdjson's bare parse of the same RPE bytes and
 // against reading the PEC file's bytes; and how load time follows the number of tempo groups.
+#include "BareParse.hpp"
 #include "HeavyTexts.hpp"
 #include "chart/PECChartReader.hpp"
 #include "chart/RPEChartReader.hpp"
@@ -10,7 +11,6 @@
 #include <benchmark/benchmark.h>
 #include <filesystem>
 #include <fstream>
-#include <simdjson.h>
 #include <string>
 
 namespace tovi::bench {
@@ -29,17 +29,7 @@ const std::string& HeavyPEC() {
 }
 
 void BM_RPE_SimdjsonBareParse(benchmark::State& state) {
-    const std::string& text = HeavyRPE();
-    simdjson::dom::parser parser;
-    for (auto _ : state) {
-        simdjson::dom::element root;
-        if (parser.parse(text.data(), text.size()).get(root) != simdjson::SUCCESS) {
-            state.SkipWithError("parse failed");
-        }
-        benchmark::DoNotOptimize(root);
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
-    state.counters["MB"] = static_cast<double>(text.size()) / 1e6;
+    MeasureBareParse(state, HeavyRPE());
 }
 BENCHMARK(BM_RPE_SimdjsonBareParse)->Unit(benchmark::kMillisecond);
 
