@@ -2,6 +2,8 @@
 // and a tiny tracker module built byte by byte.
 #pragma once
 
+#include "../prefs/TempFolder.hpp"
+
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -17,27 +19,7 @@
 
 namespace tovi::test {
 
-class TempFolder {
-public:
-    TempFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "tovi-audio-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) {
-            std::abort();
-        }
-        path_ = pattern;
-    }
-    ~TempFolder() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-
-    std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
-
-private:
-    std::filesystem::path path_;
-};
+using tovi::TempFolder;
 
 struct Sound {
     std::vector<float> samples; // interleaved

@@ -11,7 +11,7 @@ namespace tovi {
 class TempFolder {
 public:
     TempFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "tovi-prefs-XXXXXX").string();
+        std::string pattern = (std::filesystem::temp_directory_path() / "tovi-test-XXXXXX").string();
         if (mkdtemp(pattern.data()) == nullptr) {
             std::abort();
         }
