@@ -139,6 +139,18 @@ float PitchX(int midi) {
     return static_cast<float>(midi - 77) * 0.75f;
 }
 
+// The chorus melody from a beat on: long notes as holds, the rest as taps, placed by pitch.
+void AddMelody(std::vector<Note>& notes, double startBeat) {
+    for (const MelodyNote& note : ChorusMelody()) {
+        const double at = startBeat + note.beat;
+        if (note.length >= 2) {
+            notes.push_back({Kind::Hold, at, PitchX(note.midi), note.length * 0.75});
+        } else {
+            notes.push_back({Kind::Tap, at, PitchX(note.midi)});
+        }
+    }
+}
+
 constexpr double kEnd = kBars * kBeatsPerBar + 8;
 
 Line MainLine() {
@@ -225,14 +237,7 @@ Line MainLine() {
             line.below.push_back({Kind::Flick, b + 3.5, 0});
         }
     }
-    for (const MelodyNote& note : ChorusMelody()) {
-        const double at = 80 + note.beat;
-        if (note.length >= 2) {
-            line.above.push_back({Kind::Hold, at, PitchX(note.midi), note.length * 0.75});
-        } else {
-            line.above.push_back({Kind::Tap, at, PitchX(note.midi)});
-        }
-    }
+    AddMelody(line.above, 80);
     // Breakdown: slow holds on both sides with the chord changes.
     for (int bar = 28; bar < 32; ++bar) {
         const double b = bar * 4.0;
@@ -242,14 +247,7 @@ Line MainLine() {
         }
     }
     // Finale, low again: the melody, with drags filling bars 36 and 37.
-    for (const MelodyNote& note : ChorusMelody()) {
-        const double at = 128 + note.beat;
-        if (note.length >= 2) {
-            line.above.push_back({Kind::Hold, at, PitchX(note.midi), note.length * 0.75});
-        } else {
-            line.above.push_back({Kind::Tap, at, PitchX(note.midi)});
-        }
-    }
+    AddMelody(line.above, 128);
     for (int bar = 36; bar < 38; ++bar) {
         for (int s = 0; s < 8; ++s) {
             line.above.push_back({Kind::Drag, bar * 4.0 + 0.25 + s * 0.5, -6.0f + s * 1.5f});

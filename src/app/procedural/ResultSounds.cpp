@@ -35,18 +35,13 @@ Jingle JingleOf(int index) {
     }
 }
 
-size_t FrameAt(double seconds, int rate) {
-    return static_cast<size_t>(std::llround(seconds * rate));
-}
-
 // A bell: a few inharmonic sine partials with fast and slow decays.
 void Bell(StereoBuffer& out, double at, float midi, float gain, float pan) {
     const int rate = out.sampleRate;
     const size_t start = FrameAt(at, rate);
     const auto length = static_cast<size_t>(1.6 * rate);
     const float hz = MidiToHz(midi);
-    const float left = std::sqrt(0.5f * (1 - pan));
-    const float right = std::sqrt(0.5f * (1 + pan));
+    const auto [left, right] = EqualPowerPan(pan);
     constexpr std::array<std::pair<float, float>, 4> kPartials{
         {{1, 1}, {2.01f, 0.4f}, {3.02f, 0.2f}, {4.3f, 0.1f}}};
     for (size_t i = 0; i < length; ++i) {
@@ -71,8 +66,7 @@ void Pad(StereoBuffer& out, double at, double length, const std::array<float, 3>
         filter.SetCutoff(cutoff, rate);
         std::array<float, 2> phases{0.0f, 0.5f};
         const float pan = (static_cast<float>(n) - 1) * 0.5f;
-        const float left = std::sqrt(0.5f * (1 - pan));
-        const float right = std::sqrt(0.5f * (1 + pan));
+        const auto [left, right] = EqualPowerPan(pan);
         for (size_t i = 0; i < total; ++i) {
             const float t = static_cast<float>(i) / rate;
             float env = std::min(1.0f, t / 0.25f);

@@ -12,10 +12,6 @@ namespace {
 
 constexpr float kTwoPi = 2 * std::numbers::pi_v<float>;
 
-size_t FrameAt(double seconds, int rate) {
-    return static_cast<size_t>(std::llround(seconds * rate));
-}
-
 void Kick(StereoBuffer& out, double at, float gain) {
     const int rate = out.sampleRate;
     const size_t start = FrameAt(at, rate);
@@ -89,8 +85,7 @@ void Play(StereoBuffer& out, const SawVoice& v) {
     for (size_t k = 0; k < phases.size(); ++k) {
         phases[k] = static_cast<float>(k) / static_cast<float>(phases.size());
     }
-    const float left = std::sqrt(0.5f * (1 - v.pan));
-    const float right = std::sqrt(0.5f * (1 + v.pan));
+    const auto [left, right] = EqualPowerPan(v.pan);
     for (size_t i = 0; i < total; ++i) {
         const float t = static_cast<float>(i) / rate;
         float env = std::min(1.0f, t / v.attack);
@@ -117,8 +112,7 @@ void Pluck(StereoBuffer& out, double at, float midi, float gain, float pan) {
     const size_t start = FrameAt(at, rate);
     const auto length = static_cast<size_t>(0.5 * rate);
     const float hz = MidiToHz(midi);
-    const float left = std::sqrt(0.5f * (1 - pan));
-    const float right = std::sqrt(0.5f * (1 + pan));
+    const auto [left, right] = EqualPowerPan(pan);
     for (size_t i = 0; i < length; ++i) {
         const float t = static_cast<float>(i) / rate;
         const float x = kTwoPi * hz * t;
@@ -203,6 +197,14 @@ void LowPass::SetCutoff(float hz, int sampleRate) {
 
 float MidiToHz(float midi) {
     return 440.0f * std::pow(2.0f, (midi - 69) / 12);
+}
+
+size_t FrameAt(double seconds, int rate) {
+    return static_cast<size_t>(std::llround(seconds * rate));
+}
+
+PanGains EqualPowerPan(float pan) {
+    return {std::sqrt(0.5f * (1 - pan)), std::sqrt(0.5f * (1 + pan))};
 }
 
 float Saw(float phase, float dt) {

@@ -56,6 +56,16 @@ private:
 
 float MidiToHz(float midi);
 
+// The frame nearest to a time.
+size_t FrameAt(double seconds, int rate);
+
+// Equal-power gains of a place from -1 (left) to 1 (right).
+struct PanGains {
+    float left;
+    float right;
+};
+PanGains EqualPowerPan(float pan);
+
 // Band-limited sawtooth step for phase in [0, 1) advancing by dt per sample.
 float Saw(float phase, float dt);
 
