@@ -287,17 +287,22 @@ TEST(Play, HitSoundsKeepTheirPlaceInTheMusicThroughFivePauses) {
     }
 }
 
-TEST(Play, ALevelThatCannotBePlayedGoesBackToTheMenuWithItsMessage) {
-    const fs::path level = TempFolder("no-music");
-    Chart chart = EveryKindChart();
-    std::ofstream(level / "chart.json") << ChartWriter::WriteChart(chart);
+// Plays a level folder and expects it refused, with `message` the last thing shown.
+void ExpectRefused(const fs::path& level, const std::string& message) {
     PlayOptions options = Options(level / "data");
     options.levelFolder = level.string();
     PlaySession session(options);
     ASSERT_TRUE(session.RunToEnd());
-    EXPECT_TRUE(session.failed());
-    ASSERT_FALSE(session.messages().empty());
-    EXPECT_EQ(session.messages().back(), "Music file not found");
+    EXPECT_TRUE(session.failed()) << level;
+    ASSERT_FALSE(session.messages().empty()) << level;
+    EXPECT_EQ(session.messages().back(), message);
+}
+
+TEST(Play, ALevelThatCannotBePlayedGoesBackToTheMenuWithItsMessage) {
+    const fs::path level = TempFolder("no-music");
+    Chart chart = EveryKindChart();
+    std::ofstream(level / "chart.json") << ChartWriter::WriteChart(chart);
+    ExpectRefused(level, "Music file not found");
     fs::remove_all(level);
 }
 
@@ -305,13 +310,7 @@ TEST(Play, ANoteCountThatDoesNotMatchIsRefused) {
     Chart chart = EveryKindChart();
     chart.numOfNotes = 11;
     const fs::path level = MakeLevel("count", chart, 9);
-    PlayOptions options = Options(level / "data");
-    options.levelFolder = level.string();
-    PlaySession session(options);
-    ASSERT_TRUE(session.RunToEnd());
-    EXPECT_TRUE(session.failed());
-    ASSERT_FALSE(session.messages().empty());
-    EXPECT_EQ(session.messages().back(), "Chart read error : Note count error");
+    ExpectRefused(level, "Chart read error : Note count error");
     fs::remove_all(level);
 }
 
@@ -331,13 +330,7 @@ TEST(Play, ALineTheSceneCannotRunIsRefusedWithAClearMessage) {
         Chart chart = EveryKindChart();
         c.spoil(chart.judgeLineList[1]);
         const fs::path level = MakeLevel(c.name, chart, 9);
-        PlayOptions options = Options(level / "data");
-        options.levelFolder = level.string();
-        PlaySession session(options);
-        ASSERT_TRUE(session.RunToEnd());
-        EXPECT_TRUE(session.failed()) << c.name;
-        ASSERT_FALSE(session.messages().empty()) << c.name;
-        EXPECT_EQ(session.messages().back(), c.message);
+        ExpectRefused(level, c.message);
         fs::remove_all(level);
     }
 }
