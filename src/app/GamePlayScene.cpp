@@ -48,8 +48,7 @@ namespace {
 using namespace scenes;
 using pictures::SpritePtr;
 
-// Starts the background's blur once the controller has put the illustration in, on a copy at
-// half size: the picture is blurred anyway, and a quarter of the pixels blur four times as fast.
+// Starts the background's blur once the controller has put the illustration in.
 class BlurWhenShown final : public Behaviour {
 public:
     void Update() override {
@@ -58,34 +57,8 @@ public:
         if (image == nullptr || blur == nullptr || !image->texture) {
             return;
         }
-        image->texture = std::make_shared<const tovi::Image>(HalfSize(*image->texture));
         blur->StartBlur(false);
         SetEnabled(false);
-    }
-
-private:
-    static tovi::Image HalfSize(const tovi::Image& from) {
-        tovi::Image to;
-        to.width = std::max(1, from.width / 2);
-        to.height = std::max(1, from.height / 2);
-        to.pixels.resize(static_cast<size_t>(to.width * to.height * 4));
-        for (int y = 0; y < to.height; ++y) {
-            for (int x = 0; x < to.width; ++x) {
-                for (int c = 0; c < 4; ++c) {
-                    int sum = 0;
-                    for (int dy = 0; dy < 2; ++dy) {
-                        for (int dx = 0; dx < 2; ++dx) {
-                            const int sx = std::min(from.width - 1, x * 2 + dx);
-                            const int sy = std::min(from.height - 1, y * 2 + dy);
-                            sum += from.pixels[static_cast<size_t>((sy * from.width + sx) * 4 + c)];
-                        }
-                    }
-                    to.pixels[static_cast<size_t>((y * to.width + x) * 4 + c)] =
-                        static_cast<uint8_t>(sum / 4);
-                }
-            }
-        }
-        return to;
     }
 };
 
@@ -248,6 +221,7 @@ void BuildGamePlay() {
     background.AddComponent<AutoBackGround>();
     auto& blur = background.AddComponent<ImageBlurGPU>();
     blur.duration = 0.8f;
+    blur.downSample = 2;
     blur.sizeWithIterationCurve = Curve{{1, 3}, {2, 5}, {3, 7}, {4, 9}};
     background.AddComponent<BlurWhenShown>();
     hud.AddComponent<AutoMatchSize>();

@@ -33,8 +33,8 @@ void ImageBlurGPU::StartBlur(bool halfStep) {
         _done = true;
         return;
     }
-    blur =
-        std::make_unique<TextureBlur>(*element->texture, 1, RenderTextureFormat::ARGBFloat, object().name());
+    blur = std::make_unique<TextureBlur>(*element->texture, downSample, RenderTextureFormat::ARGBFloat,
+                                         object().name());
     element->texture = blur->Texture();
     _startTime = Time::time();
     // With no step to take (one key or none, or a last key before 1) the unblurred copy stays.

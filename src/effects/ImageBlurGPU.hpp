@@ -25,6 +25,9 @@ public:
     const BlurShader* blurShader{nullptr};
     float duration{1};
     Curve sizeWithIterationCurve;
+    // The blur works on the picture shrunk by this factor (a blurred picture loses nothing by it,
+    // and each halving makes the steps four times cheaper).
+    int downSample{1};
 
     // The number of steps: the curve's last key time toward zero, doubled in half-step mode.
     int Iteration() const;

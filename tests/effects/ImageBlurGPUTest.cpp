@@ -131,6 +131,19 @@ TEST_F(ImageBlurTest, TheElementShowsTheBlurAsItGoesAndTheFinishedPicture) {
     EXPECT_EQ(raw->texture->width, 5);
 }
 
+TEST_F(ImageBlurTest, ADownSampledBlurWorksOnAndShowsTheSmallerPicture) {
+    ImageBlurGPU& b = Make(10);
+    b.downSample = 2;
+    b.StartBlur(false);
+    start = Time::time();
+    EXPECT_EQ(raw->texture->width, 2);
+    EXPECT_EQ(raw->texture->height, 2);
+    RunUntil(1.2);
+    EXPECT_TRUE(b.isDone());
+    EXPECT_EQ(raw->texture->width, 2);
+    EXPECT_EQ(raw->texture->height, 2);
+}
+
 TEST_F(ImageBlurTest, StartingTwiceOrWithoutStepsChangesNothing) {
     ImageBlurGPU& b = Make(10);
     b.StartBlur(false);
