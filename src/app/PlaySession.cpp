@@ -91,12 +91,7 @@ PlaySession::PlaySession(const PlayOptions& options) : options_(options) {
 
     AppAssets::Load();
     RegisterScenes();
-    LaunchRequest request;
-    request.builtin = options_.builtin;
-    if (options_.levelFolder) {
-        request.levelFolder = *options_.levelFolder;
-    }
-    SetLaunchRequest(request);
+    SetLaunchRequest(LaunchRequestFor(options_, false));
     shownBefore_ = OverUI::shownCount;
     std::sort(options_.screenshots.begin(), options_.screenshots.end());
     SceneManager::LoadSceneAsync("Menu");

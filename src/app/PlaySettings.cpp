@@ -20,4 +20,14 @@ void ApplyPlaySettings(const PlayOptions& options) {
     }
 }
 
+LaunchRequest LaunchRequestFor(const PlayOptions& options, bool window) {
+    LaunchRequest request;
+    request.builtin = options.builtin || !options.levelFolder;
+    if (options.levelFolder) {
+        request.levelFolder = *options.levelFolder;
+    }
+    request.window = window;
+    return request;
+}
+
 } // namespace tovi

@@ -2,11 +2,15 @@
 #pragma once
 
 #include "app/PlayCommand.hpp"
+#include "app/Scenes.hpp"
 
 namespace tovi {
 
 // Opens the settings store in the chosen data folder and applies the run's own autoplay and hyper
 // choices as overrides, so the stored settings stay as they are.
 void ApplyPlaySettings(const PlayOptions& options);
+
+// What the menu starts: the level folder given, else the built-in level.
+LaunchRequest LaunchRequestFor(const PlayOptions& options, bool window);
 
 } // namespace tovi

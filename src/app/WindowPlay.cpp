@@ -53,13 +53,7 @@ int RunWindowPlay(const PlayOptions& options, std::ostream& err) {
 
     AppAssets::Load();
     RegisterScenes();
-    LaunchRequest request;
-    request.builtin = options.builtin || !options.levelFolder;
-    if (options.levelFolder) {
-        request.levelFolder = *options.levelFolder;
-    }
-    request.window = true;
-    SetLaunchRequest(request);
+    SetLaunchRequest(LaunchRequestFor(options, true));
     SceneManager::LoadSceneAsync("Menu");
     const auto started = std::chrono::steady_clock::now();
     const long framesBefore = Time::frameCount();
