@@ -1,6 +1,6 @@
 // Any text given to the AES text decryption ends in a text or a CryptoError; Base64 that decodes
 // is the one canonical text of its bytes.
-#include "ui/SecurityUtils.hpp"
+#include "util/SecurityUtils.hpp"
 
 #include <cstddef>
 #include <cstdint>

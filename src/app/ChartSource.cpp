@@ -3,8 +3,8 @@
 #include "engine/Files.hpp"
 #include "play/EncryptChartKey.hpp"
 #include "play/LevelReading.hpp"
-#include "ui/SecurityUtils.hpp"
-#include "ui/Utf8Text.hpp"
+#include "util/SecurityUtils.hpp"
+#include "util/Utf8Text.hpp"
 
 #include <filesystem>
 #include <system_error>

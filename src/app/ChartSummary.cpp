@@ -1,7 +1,7 @@
 #include "app/ChartSummary.hpp"
 
 #include "chart/JsonWriter.hpp"
-#include "ui/Utf8Text.hpp"
+#include "util/Utf8Text.hpp"
 
 #include <algorithm>
 #include <cmath>

@@ -37,7 +37,7 @@
 #include "play/LevelInfo.hpp"
 #include "play/OverUI.hpp"
 #include "play/PauseGame.hpp"
-#include "ui/ShortMessage.hpp"
+#include "util/ShortMessage.hpp"
 
 #include <algorithm>
 #include <cmath>

@@ -35,7 +35,7 @@
 #include "play/LevelInfo.hpp"
 #include "play/OverUI.hpp"
 #include "play/PauseGame.hpp"
-#include "ui/ShortMessage.hpp"
+#include "util/ShortMessage.hpp"
 
 #include <algorithm>
 #include <cmath>

@@ -7,7 +7,7 @@
 #include "app/TouchScript.hpp"
 #include "engine/headless/HeadlessApp.hpp"
 #include "engine/headless/VirtualAudioDevice.hpp"
-#include "ui/ShortMessage.hpp"
+#include "util/ShortMessage.hpp"
 
 #include <memory>
 #include <optional>

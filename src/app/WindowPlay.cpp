@@ -14,7 +14,7 @@
 #include "engine/sdl/SdlError.hpp"
 #include "framework/Singleton.hpp"
 #include "play/LevelInfo.hpp"
-#include "ui/ShortMessage.hpp"
+#include "util/ShortMessage.hpp"
 
 #include <chrono>
 #include <memory>

@@ -4,7 +4,7 @@
 #include "framework/UIManager.hpp"
 #include "play/LevelInfo.hpp"
 #include "play/LevelReading.hpp"
-#include "ui/ShortMessage.hpp"
+#include "util/ShortMessage.hpp"
 
 namespace tovi {
 namespace {

@@ -6,9 +6,9 @@
 #include "engine/Files.hpp"
 #include "engine/Log.hpp"
 #include "play/EncryptChartKey.hpp"
-#include "ui/SecurityUtils.hpp"
-#include "ui/ShortMessage.hpp"
-#include "ui/Utf8Text.hpp"
+#include "util/SecurityUtils.hpp"
+#include "util/ShortMessage.hpp"
+#include "util/Utf8Text.hpp"
 
 #include <algorithm>
 #include <filesystem>

@@ -1,7 +1,7 @@
 #include "play/ScoreManager.hpp"
 
 #include "engine/prefs/Prefs.hpp"
-#include "ui/SecurityUtils.hpp"
+#include "util/SecurityUtils.hpp"
 
 #include <charconv>
 

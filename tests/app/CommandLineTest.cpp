@@ -5,7 +5,7 @@
 #include "engine/Files.hpp"
 #include "play/ChartFormat.hpp"
 #include "play/EncryptChartKey.hpp"
-#include "ui/SecurityUtils.hpp"
+#include "util/SecurityUtils.hpp"
 
 #include <filesystem>
 #include <fstream>

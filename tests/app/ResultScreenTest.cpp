@@ -14,7 +14,7 @@
 #include "play/LevelInfo.hpp"
 #include "play/OverUI.hpp"
 #include "play/ScoreManager.hpp"
-#include "ui/SecurityUtils.hpp"
+#include "util/SecurityUtils.hpp"
 
 #include <gtest/gtest.h>
 #include <memory>

@@ -1,7 +1,7 @@
 // Stored best scores across runs of the built program: each play is a process of its own on the
 // same data folder, and its JSON result carries the rank and the best stored after it.
 #include "PlayFixtures.hpp"
-#include "ui/SecurityUtils.hpp"
+#include "util/SecurityUtils.hpp"
 
 #include <array>
 #include <cstdio>

@@ -6,8 +6,8 @@
 #include "engine/ImageFile.hpp"
 #include "engine/Log.hpp"
 #include "play/EncryptChartKey.hpp"
-#include "ui/SecurityUtils.hpp"
-#include "ui/ShortMessage.hpp"
+#include "util/SecurityUtils.hpp"
+#include "util/ShortMessage.hpp"
 
 #include <filesystem>
 #include <fstream>

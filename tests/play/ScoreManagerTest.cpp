@@ -3,7 +3,7 @@
 
 #include "../prefs/TempFolder.hpp"
 #include "engine/prefs/Prefs.hpp"
-#include "ui/SecurityUtils.hpp"
+#include "util/SecurityUtils.hpp"
 
 #include <gtest/gtest.h>
 #include <string>

@@ -1,6 +1,6 @@
-#include "ui/SecurityUtils.hpp"
+#include "util/SecurityUtils.hpp"
 
-#include "ui/Utf8Text.hpp"
+#include "util/Utf8Text.hpp"
 
 #include <array>
 #include <memory>

@@ -1,7 +1,7 @@
 // Replacing malformed UTF-8, and short messages reaching the log and the hook.
 #include "engine/Log.hpp"
-#include "ui/ShortMessage.hpp"
-#include "ui/Utf8Text.hpp"
+#include "util/ShortMessage.hpp"
+#include "util/Utf8Text.hpp"
 
 #include <gtest/gtest.h>
 #include <string>

@@ -1,4 +1,4 @@
-#include "ui/ShortMessage.hpp"
+#include "util/ShortMessage.hpp"
 
 #include "engine/Log.hpp"
 

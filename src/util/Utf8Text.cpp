@@ -1,4 +1,4 @@
-#include "ui/Utf8Text.hpp"
+#include "util/Utf8Text.hpp"
 
 #include "chart/JsonWriter.hpp"
 

@@ -1,5 +1,5 @@
 // AES framing, strict Base64 and MD5 digests.
-#include "ui/SecurityUtils.hpp"
+#include "util/SecurityUtils.hpp"
 
 #include <gtest/gtest.h>
 #include <string>
