@@ -216,10 +216,8 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
             return RunPlay(play, out, err);
         }
         if (argc <= 1) {
-            // The program on its own: the built-in level in a window.
-            PlayOptions window;
-            window.builtin = true;
-            return RunWindowPlay(window, err);
+            // The program on its own: the menu in a window.
+            return RunWindowPlay(PlayOptions{}, err);
         }
         out << app.help();
         return 0;
