@@ -3,6 +3,7 @@
 #include "app/ChartSource.hpp"
 #include "app/ChartSummary.hpp"
 #include "app/ChartValidation.hpp"
+#include "app/ImportCommand.hpp"
 #include "app/PlayCommand.hpp"
 #include "chart/ChartFormatError.hpp"
 #include "chart/ChartReader.hpp"
@@ -173,6 +174,7 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
     playCommand->add_flag("--frame-rate", play.frameRate,
                           "Print the window's mean frame rate when it closes");
 
+    ImportCommand importCommand(app);
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -208,6 +210,9 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
         }
         if (validate->parsed()) {
             return RunChartValidate(options, out);
+        }
+        if (importCommand.Parsed()) {
+            return importCommand.Run(out, err);
         }
         if (playCommand->parsed()) {
             for (size_t i = 0; i + 1 < shots.size(); i += 2) {

@@ -53,7 +53,7 @@ std::vector<LevelEntry> RefreshLevelLibrary(const fs::path& resources) {
             throw FileError("cannot create " + resources.string() + ": " + error.message());
         }
     }
-    UnpackDroppedArchives(resources);
+    UnpackArchivesInLibrary(resources);
     return ListLevelFolders(resources);
 }
 
