@@ -162,7 +162,12 @@ void MenuCtrl::HideMe() {
 
 void MenuCtrl::Refresh() {
     try {
-        std::vector<LevelEntry> entries = RefreshLevelLibrary(FileManager::ResourcesPath());
+        LibraryRefresh refresh = RefreshLevelLibrary(FileManager::ResourcesPath());
+        if (refresh.archiveProblem) {
+            Log::Error("Menu refresh: " + *refresh.archiveProblem);
+            Utils::AndroidToastStringShow(*refresh.archiveProblem);
+        }
+        std::vector<LevelEntry> entries = std::move(refresh.levels);
         if (ui::Dropdown* dropdown = chooseLevel.get()) {
             dropdown->ClearOptions();
             std::vector<std::string> names;

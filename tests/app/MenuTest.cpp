@@ -261,6 +261,24 @@ TEST_F(Menu, ALevelThatCannotBePlayedComesBackWithItsMessage) {
     EXPECT_EQ(SelectedName(), "No chart.2");
 }
 
+TEST_F(Menu, AFolderDroppedOnTheWindowIsCopiedInAndSelected) {
+    WriteLevel(Library() / "Alpha.1");
+    WriteLevel(Library() / "Beta.2");
+    const fs::path dropped = root_.Path() / "Downloads" / "Zed.Dropped.Charter.4";
+    WriteLevel(dropped);
+    Open();
+    ASSERT_EQ(SelectedName(), "Alpha.1");
+    InputFrame drop;
+    drop.droppedFiles = {dropped.string()};
+    session_->app().backend().QueueInput(std::move(drop));
+    session_->RunFrame();
+    ASSERT_TRUE(WaitForMenu());
+    EXPECT_EQ(SelectedName(), "Zed.Dropped.Charter.4");
+    EXPECT_TRUE(fs::exists(Library() / "Zed.Dropped.Charter.4" / "chart.json"));
+    EXPECT_TRUE(fs::exists(dropped / "chart.json")) << "a dropped folder is copied, not moved";
+    EXPECT_EQ(menu().view.title->text, "Zed");
+}
+
 TEST_F(Menu, LooksAsItShould) {
     // The empty menu shows the folder's path: the same on every run.
     data_ = fs::temp_directory_path() / "tovi-golden-menu";

@@ -55,12 +55,25 @@ TEST(LevelLibrary, ANameThatIsNotUtf8KeepsItsFolderAndShowsReplacementCharacters
 TEST(LevelLibrary, RefreshCreatesAMissingFolderAndReportsOneThatCannotBeListed) {
     TempFolder root;
     const fs::path library = root.Path() / "a" / "b" / "Tracks";
-    EXPECT_TRUE(RefreshLevelLibrary(library).empty());
+    EXPECT_TRUE(RefreshLevelLibrary(library).levels.empty());
     EXPECT_TRUE(fs::is_directory(library));
 
     test::WriteBytes(root.Path() / "file", "a file, not a folder");
     EXPECT_THROW(RefreshLevelLibrary(root.Path() / "file"), FileError);
     EXPECT_THROW(ListLevelFolders(root.Path() / "missing"), FileError);
+}
+
+TEST(LevelLibrary, ABrokenArchiveIsKeptAndReportedWhileTheOtherLevelsStillList) {
+    TempFolder root;
+    fs::create_directories(root.Path() / "Song.3");
+    test::WriteBytes(root.Path() / "zz-broken.zip", "PK\x03\x04 but nothing after");
+    test::WriteZip(root.Path() / "good.zip", {{"chart.json", "{}"}});
+    const LibraryRefresh refresh = RefreshLevelLibrary(root.Path());
+    ASSERT_TRUE(refresh.archiveProblem.has_value());
+    EXPECT_TRUE(refresh.archiveProblem->starts_with("ZIp.Unzip ---->\n")) << *refresh.archiveProblem;
+    EXPECT_TRUE(fs::exists(root.Path() / "zz-broken.zip"));
+    // Archives go in name order, so the good one came first.
+    EXPECT_EQ(Names(refresh.levels), (std::vector<std::string>{"good", "Song.3"}));
 }
 
 TEST(LevelCatalog, TheSelectionFollowsItsLevelThroughRefreshesAndSearches) {
