@@ -6,6 +6,8 @@
 #include "app/ImportCommand.hpp"
 #include "app/LevelsCommand.hpp"
 #include "app/PlayCommand.hpp"
+#include "app/SettingsCommand.hpp"
+#include "app/VersionLine.hpp"
 #include "chart/ChartFormatError.hpp"
 #include "chart/ChartReader.hpp"
 #include "chart/ChartWriter.hpp"
@@ -122,7 +124,7 @@ int RunChartValidate(const ChartOptions& options, std::ostream& out) {
 
 int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
     CLI::App app{kDescription, "toviplayer"};
-    app.set_version_flag("--version", std::string("toviplayer ") + TOVI_VERSION);
+    app.set_version_flag("--version", VersionLine());
     app.require_subcommand(0, 1);
 
     CLI::App* chart = app.add_subcommand("chart", "Inspect chart files");
@@ -177,6 +179,7 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
 
     ImportCommand importCommand(app);
     LevelsCommand levelsCommand(app);
+    SettingsCommand settingsCommand(app);
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -218,6 +221,9 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
         }
         if (levelsCommand.Parsed()) {
             return levelsCommand.Run(out, err);
+        }
+        if (settingsCommand.Parsed()) {
+            return settingsCommand.Run(out, err);
         }
         if (playCommand->parsed()) {
             for (size_t i = 0; i + 1 < shots.size(); i += 2) {

@@ -6,6 +6,7 @@
 #include "app/BuiltinLevel.hpp"
 #include "app/SceneParts.hpp"
 #include "app/Scenes.hpp"
+#include "app/VersionLine.hpp"
 #include "app/procedural/Pictures.hpp"
 #include "app/procedural/ResultPictures.hpp"
 #include "engine/Camera.hpp"
@@ -360,6 +361,8 @@ void BuildMenuPanel(SceneObject& root) {
          "\xE2\x86\x91\xE2\x86\x93 choose     \xE2\x86\x90\xE2\x86\x92 difficulty     Enter start     "
          "type to search     Esc clear     hold A + Start: built-in level     drop a folder, .zip or .pez to "
          "import");
+    Line(panel, "Version", {1, 0}, {1, 0}, {420, 30}, {-24, 8}, 18, TextAnchor::MiddleRight, kDim,
+         VersionLine());
     BuildPlayerBar(panel);
 
     menu.view = view;

@@ -58,7 +58,7 @@ protected:
 TEST(CommandLine, VersionAndHelp) {
     const Outcome version = RunTool({"--version"});
     EXPECT_EQ(version.code, 0);
-    EXPECT_EQ(version.out, "toviplayer " TOVI_VERSION_TEXT "\n");
+    EXPECT_EQ(version.out, "ToviPlayer v" TOVI_VERSION_TEXT " - Linux\n");
 
     const Outcome help = RunTool({"--help"});
     EXPECT_EQ(help.code, 0);
