@@ -226,7 +226,8 @@ void ReadLevelFolder(LevelInfo& info, LevelReadDetails* details) {
 
     found.illustrationFile = FindIllustration(folder, files, textures, read.namedIllustration);
     if (found.illustrationFile) {
-        info.illustration = Quietly([&] { return LevelInfo::GetSprite(*found.illustrationFile); });
+        info.illustration = Quietly(
+            [&] { return LevelInfo::GetSprite(*found.illustrationFile, LevelInfo::kIllustrationFit); });
         info.illustrationBlur = info.illustration;
     }
 }
