@@ -59,30 +59,26 @@ void SyncFolder(const fs::path& folder) {
 } // namespace
 
 OutputFile::OutputFile(const fs::path& target) : target_(target), destination_(target) {
+    if (const std::optional<std::string> why = WhyNotARegularFile(target)) {
+        Fail(*why);
+    }
+    std::error_code ec;
+    if (fs::is_symlink(fs::symlink_status(target, ec))) {
+        destination_ = fs::canonical(target, ec);
+        if (ec) {
+            Fail(ec.message());
+        }
+    }
     struct stat node {};
-    if (::lstat(target.c_str(), &node) == 0) {
-        if (S_ISLNK(node.st_mode)) {
-            std::error_code ec;
-            destination_ = fs::canonical(target, ec);
-            if (ec) {
-                Fail("it is a symbolic link that leads nowhere (" + ec.message() + ")");
-            }
-            if (::stat(destination_.c_str(), &node) != 0) {
-                Fail(Reason(errno));
-            }
-        }
-        if (!S_ISREG(node.st_mode)) {
-            Fail(KindOf(node.st_mode));
-        }
-    } else if (errno != ENOENT) {
-        Fail(Reason(errno));
+    if (::stat(destination_.c_str(), &node) != 0) {
+        node.st_mode = 0;
     }
     fs::path folder = destination_.parent_path();
     if (folder.empty()) {
         folder = ".";
     }
     // The new file keeps a replaced file's permissions; otherwise the usual ones less the umask.
-    const mode_t mode = node.st_mode != 0 ? (node.st_mode & 07777) : 0666;
+    const mode_t mode = node.st_mode != 0 ? (node.st_mode & 0777) : 0666;
     for (int attempt = 0; attempt < 64; ++attempt) {
         const fs::path candidate =
             folder / ("." + destination_.filename().string() + "." + RandomSuffix() + ".part");
@@ -153,6 +149,26 @@ void OutputFile::Commit() {
     }
     temporary_.clear();
     SyncFolder(destination_.parent_path().empty() ? fs::path(".") : destination_.parent_path());
+}
+
+std::optional<std::string> WhyNotARegularFile(const fs::path& path) {
+    struct stat node {};
+    if (::lstat(path.c_str(), &node) != 0) {
+        if (errno == ENOENT) {
+            return std::nullopt;
+        }
+        return Reason(errno);
+    }
+    if (S_ISLNK(node.st_mode) && ::stat(path.c_str(), &node) != 0) {
+        if (errno == ENOENT) {
+            return "it is a symbolic link that leads nowhere";
+        }
+        return Reason(errno);
+    }
+    if (!S_ISREG(node.st_mode)) {
+        return KindOf(node.st_mode);
+    }
+    return std::nullopt;
 }
 
 void WriteFileWhole(const fs::path& target, std::string_view bytes) {

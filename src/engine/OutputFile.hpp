@@ -10,6 +10,8 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
+#include <string>
 #include <string_view>
 
 namespace tovi {
@@ -44,6 +46,11 @@ private:
     std::filesystem::path temporary_;
     int descriptor_{-1};
 };
+
+// Why `path` cannot be written as a file ("it is a folder", "it is a FIFO (named pipe)", "it is
+// a symbolic link that leads nowhere", ...); nothing when it is absent, a regular file or a link
+// to one.
+std::optional<std::string> WhyNotARegularFile(const std::filesystem::path& path);
 
 // The whole of `bytes` into `target` through an OutputFile.
 void WriteFileWhole(const std::filesystem::path& target, std::string_view bytes);
