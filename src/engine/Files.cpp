@@ -60,7 +60,8 @@ std::string SizeText(uintmax_t bytes) {
     if (bytes < kMegabyte) {
         return std::to_string(bytes) + " bytes";
     }
-    return std::to_string((bytes + kMegabyte / 2) / kMegabyte) + " MB";
+    // Rounded up, so a file just over a limit never reads as the limit itself.
+    return std::to_string((bytes + kMegabyte - 1) / kMegabyte) + " MB";
 }
 
 // `size`: "is 300 MB" or "holds".
