@@ -146,6 +146,7 @@ DecodedAudio DecodeVorbis(std::string_view bytes) {
     if (!LooksLikeOgg(bytes)) {
         throw AudioLoadError("not an Ogg file: it does not start with \"OggS\"");
     }
+    CheckPages(bytes);
     MemoryStream stream{bytes};
     OpenFile file(stream);
     const vorbis_info* info = ov_info(file.get(), -1);
@@ -163,7 +164,6 @@ DecodedAudio DecodeVorbis(std::string_view bytes) {
             out.samples.reserve(static_cast<size_t>(total) * static_cast<size_t>(out.channels));
         }
     }
-    CheckPages(bytes);
     int64_t frames = 0;
     while (true) {
         float** channels = nullptr;
