@@ -185,8 +185,9 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
         out << e.what() << '\n';
         return 0;
     } catch (const CLI::ParseError& e) {
+        // Every mistake on the command line is a usage mistake, whatever the parser's own code.
         err << "toviplayer: " << e.what() << "\nRun 'toviplayer --help' for usage.\n";
-        return e.get_exit_code() != 0 ? e.get_exit_code() : 2;
+        return 2;
     }
 
     // The key of encrypted charts is a setting, with the build's value as its default.

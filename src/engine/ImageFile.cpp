@@ -1,8 +1,8 @@
 #include "engine/ImageFile.hpp"
 
 #include "engine/Files.hpp"
+#include "engine/ImageResize.hpp"
 #include "engine/image/ImageFormats.hpp"
-#include "engine/image/ImageReduce.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -65,7 +65,7 @@ Image Decode(ImageFormat format, std::string_view bytes, ImageSize size, const s
     if (decoded.width == wanted.width && decoded.height == wanted.height) {
         return decoded;
     }
-    return image::ReduceImage(decoded, wanted);
+    return ResizeTo(decoded, wanted.width, wanted.height);
 }
 
 std::string ReadImageBytes(const std::filesystem::path& path) {

@@ -16,7 +16,6 @@
 #include <string>
 #include <sys/stat.h>
 #include <vector>
-#include <zlib.h>
 
 namespace tovi {
 namespace {
@@ -78,10 +77,21 @@ TEST(CommandLine, UsageErrorsFailWithAHint) {
                                                  {"bogus"},
                                                  {"chart", "info", "a", "--nope"},
                                                  {"chart", "convert", "a"},
-                                                 {"chart", "validate"}}) {
+                                                 {"chart", "validate"},
+                                                 {"play", "--builtin", "--fps"}}) {
         const Outcome outcome = RunTool(args);
-        EXPECT_NE(outcome.code, 0);
+        EXPECT_EQ(outcome.code, 2) << args.back();
         EXPECT_NE(outcome.err.find("toviplayer --help"), std::string::npos) << outcome.err;
+    }
+}
+
+TEST(CommandLine, BadOptionValuesAreUsageMistakes) {
+    // Values the parser cannot take and values out of range alike; none of them starts a play.
+    for (const char* fps : {"0.001", "nan", "inf", "1e9", "abc", "", "0", "-1", "10001"}) {
+        const Outcome outcome = RunTool({"play", "--builtin", "--headless", "--fps", fps});
+        EXPECT_EQ(outcome.code, 2) << fps << ": " << outcome.err;
+        EXPECT_NE(outcome.err.find("--fps"), std::string::npos) << fps << ": " << outcome.err;
+        EXPECT_EQ(outcome.out, "") << fps;
     }
 }
 
@@ -340,23 +350,6 @@ protected:
     }
 };
 
-// A PNG of 23171 x 23171 pixels in a few hundred bytes: a header with a valid checksum and no
-// pixels to speak of.
-std::string HugePng() {
-    std::string png = ReadAllBytes(PlayFixture("images/pixels.png"));
-    for (const size_t at : {size_t{16}, size_t{20}}) {
-        png[at] = 0;
-        png[at + 1] = 0;
-        png[at + 2] = static_cast<char>(23171 >> 8);
-        png[at + 3] = static_cast<char>(23171 & 0xFF);
-    }
-    const uLong crc = crc32(0, reinterpret_cast<const Bytef*>(png.data() + 12), 17);
-    for (size_t i = 0; i < 4; ++i) {
-        png[29 + i] = static_cast<char>(crc >> (24 - 8 * i));
-    }
-    return png;
-}
-
 TEST_F(UntrustedFiles, ConvertRefusesTargetsThatAreNotRegularFiles) {
     std::filesystem::create_directory(dir_ / "folder");
     ASSERT_EQ(::mkfifo((dir_ / "fifo").c_str(), 0600), 0);
@@ -397,7 +390,8 @@ TEST_F(UntrustedFiles, OversizeInputsAreRefusedUnread) {
     const std::string level = Level("big-music");
     Sparse("big-music/music.wav", (uintmax_t{1} << 30) + 1);
     const std::string picture = Level("big-picture");
-    Write("big-picture/Illustration.png", HugePng());
+    // 23171 x 23171 pixels in 86 bytes: a header with a valid checksum and no pixels to speak of.
+    std::filesystem::copy_file(PlayFixture("images/huge-23171.png"), dir_ / "big-picture" / "Illustration.png");
     const std::string chart = Sparse("chart.json", uintmax_t{300} << 20);
     std::filesystem::create_directory(dir_ / "big-chart");
     Sparse("big-chart/chart.json", uintmax_t{300} << 20);

@@ -3,8 +3,8 @@
 #include "engine/ImageFile.hpp"
 
 #include "engine/Files.hpp"
+#include "engine/ImageResize.hpp"
 #include "engine/PngWriter.hpp"
-#include "engine/image/ImageReduce.hpp"
 
 #include <array>
 #include <cstdint>
@@ -223,9 +223,9 @@ TEST(ImageFile, ReductionWeighsColoursByOpacity) {
     pair.width = 2;
     pair.height = 1;
     pair.pixels = {255, 0, 0, 255, 0, 0, 0, 0};
-    EXPECT_EQ(image::ReduceImage(pair, {1, 1}).pixels, (std::vector<uint8_t>{255, 0, 0, 128}));
+    EXPECT_EQ(ResizeTo(pair, 1, 1).pixels, (std::vector<uint8_t>{255, 0, 0, 128}));
     pair.pixels = {0, 0, 0, 0, 0, 0, 0, 0};
-    EXPECT_EQ(image::ReduceImage(pair, {1, 1}).pixels, (std::vector<uint8_t>{0, 0, 0, 0}));
+    EXPECT_EQ(ResizeTo(pair, 1, 1).pixels, (std::vector<uint8_t>{0, 0, 0, 0}));
 }
 
 } // namespace
