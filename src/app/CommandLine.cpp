@@ -4,6 +4,7 @@
 #include "app/ChartSummary.hpp"
 #include "app/ChartValidation.hpp"
 #include "app/ImportCommand.hpp"
+#include "app/LevelsCommand.hpp"
 #include "app/PlayCommand.hpp"
 #include "chart/ChartFormatError.hpp"
 #include "chart/ChartReader.hpp"
@@ -173,6 +174,7 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
                           "Print the window's mean frame rate when it closes");
 
     ImportCommand importCommand(app);
+    LevelsCommand levelsCommand(app);
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -212,6 +214,9 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
         }
         if (importCommand.Parsed()) {
             return importCommand.Run(out, err);
+        }
+        if (levelsCommand.Parsed()) {
+            return levelsCommand.Run(out, err);
         }
         if (playCommand->parsed()) {
             for (size_t i = 0; i + 1 < shots.size(); i += 2) {

@@ -372,6 +372,7 @@ void SetLaunchRequest(LaunchRequest request) {
     GameLauncher::onFirstLaunch = &Launch;
     PlayerBarCtrl::isOn = false;
     MenuCtrl::instance = nullptr;
+    MenuCtrl::choice = {};
 }
 
 int MenuReturns() {

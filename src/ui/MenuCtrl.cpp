@@ -105,6 +105,8 @@ void MenuCtrl::Awake() {
     }
     loader_ = std::make_unique<LevelDetailsLoader>();
     results_.reserve(64);
+    lv = choice.lv;
+    catalog_.SetFilter(choice.filter);
     if (ListView* list = view.list.get()) {
         list->fillRow = [this](SceneObject& row, int item, bool selected) { FillRow(row, item, selected); };
         list->onItemClicked.AddListener(Callback<void(int)>([this](int item) {
@@ -129,6 +131,7 @@ void MenuCtrl::Start() {
 }
 
 void MenuCtrl::OnDestroy() {
+    KeepChoice();
     // Joins the worker: a level being read finishes first.
     loader_.reset();
     if (task_ && task_->result.valid()) {
@@ -159,7 +162,12 @@ void MenuCtrl::HideMe() {
 
 void MenuCtrl::Refresh() {
     try {
-        std::vector<LevelEntry> entries = RefreshLevelLibrary(FileManager::ResourcesPath());
+        LibraryRefresh refresh = RefreshLevelLibrary(FileManager::ResourcesPath());
+        if (refresh.archiveProblem) {
+            Log::Error("Menu refresh: " + *refresh.archiveProblem);
+            Utils::AndroidToastStringShow(*refresh.archiveProblem);
+        }
+        std::vector<LevelEntry> entries = std::move(refresh.levels);
         if (ui::Dropdown* dropdown = chooseLevel.get()) {
             dropdown->ClearOptions();
             std::vector<std::string> names;
@@ -169,7 +177,11 @@ void MenuCtrl::Refresh() {
             }
             dropdown->AddOptions(names);
         }
+        const bool first = catalog_.entries().empty();
         catalog_.SetEntries(std::move(entries));
+        if (first && !choice.folder.empty()) {
+            catalog_.SelectFolder(choice.folder);
+        }
     } catch (const std::exception& e) {
         Log::Error(std::string("Menu refresh: ") + e.what());
         Utils::AndroidToastStringShow(e.what());
@@ -187,11 +199,21 @@ void MenuCtrl::ShowDifficulty() {
 void MenuCtrl::ChangeDifficulty() {
     lv = static_cast<LevelInfo::HarderLV>((static_cast<int>(lv) + 1) % 5);
     ShowDifficulty();
+    KeepChoice();
 }
 
 void MenuCtrl::ChangeDifficultyBack() {
     lv = static_cast<LevelInfo::HarderLV>((static_cast<int>(lv) + 4) % 5);
     ShowDifficulty();
+    KeepChoice();
+}
+
+void MenuCtrl::KeepChoice() {
+    choice.lv = lv;
+    choice.filter = catalog_.filter();
+    if (const LevelEntry* entry = catalog_.selectedEntry()) {
+        choice.folder = entry->folder;
+    }
 }
 
 void MenuCtrl::SelectRow(int row) {
@@ -452,6 +474,7 @@ void MenuCtrl::LoadLevel() {
     }
     const ui::Dropdown* dropdown = chooseLevel.get();
     const std::string caption = dropdown != nullptr && dropdown->captionText ? dropdown->captionText->text : entry->name;
+    KeepChoice();
     starting_ = true;
     HideMe();
     AudioSource::PlayClipOnce(enterClip, 1.0f);

@@ -62,8 +62,17 @@ struct MenuView {
     Ref<ui::Image> backdropFallback;
 };
 
+// What the player had chosen when the menu last went away, so it comes back the same.
+struct MenuChoice {
+    std::filesystem::path folder;
+    LevelInfo::HarderLV lv{LevelInfo::HarderLV::IN};
+    std::string filter;
+};
+
 class MenuCtrl final : public BasePanel {
 public:
+    // Kept for the program's run.
+    static inline MenuChoice choice;
     // The menu panel, set each time it is shown.
     static inline Ref<MenuCtrl> instance;
 
@@ -134,6 +143,7 @@ private:
     void StartNextTask();
     void FinishTask();
     void ShowDifficulty();
+    void KeepChoice();
     Routine StartLevelAfterSound(std::filesystem::path folder, LevelFolderName values);
 
     LevelCatalog catalog_;
