@@ -15,6 +15,7 @@
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace tovi {
@@ -42,7 +43,7 @@ class TempFiles : public testing::Test {
 protected:
     void SetUp() override {
         dir_ = std::filesystem::temp_directory_path() /
-               ("tovi-cli-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+               ("tovi-cli-" + std::to_string(::getpid()) + "-" +
                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::create_directories(dir_);
     }
@@ -391,7 +392,8 @@ TEST_F(UntrustedFiles, OversizeInputsAreRefusedUnread) {
     Sparse("big-music/music.wav", (uintmax_t{1} << 30) + 1);
     const std::string picture = Level("big-picture");
     // 23171 x 23171 pixels in 86 bytes: a header with a valid checksum and no pixels to speak of.
-    std::filesystem::copy_file(PlayFixture("images/huge-23171.png"), dir_ / "big-picture" / "Illustration.png");
+    std::filesystem::copy_file(PlayFixture("images/huge-23171.png"),
+                               dir_ / "big-picture" / "Illustration.png");
     const std::string chart = Sparse("chart.json", uintmax_t{300} << 20);
     std::filesystem::create_directory(dir_ / "big-chart");
     Sparse("big-chart/chart.json", uintmax_t{300} << 20);
