@@ -110,8 +110,11 @@ DecodedAudio DecodeWithSndfile(std::string_view bytes) {
         CheckSongLength(info.frames, info.samplerate);
     }
     // The declared length guides the first allocation only; a damaged header cannot make it huge.
-    if (lengthKnown && static_cast<uint64_t>(info.frames) <= bytes.size() * 64) {
-        out.samples.reserve(static_cast<size_t>(info.frames) * static_cast<size_t>(info.channels));
+    // Counted in samples, so that many channels cannot multiply it either.
+    const uint64_t declared =
+        lengthKnown ? static_cast<uint64_t>(info.frames) * static_cast<uint64_t>(info.channels) : 0;
+    if (lengthKnown && declared <= static_cast<uint64_t>(bytes.size()) * 64) {
+        out.samples.reserve(static_cast<size_t>(declared));
     }
     constexpr sf_count_t kChunkFrames = 16384;
     sf_count_t frames = 0;

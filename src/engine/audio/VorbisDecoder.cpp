@@ -159,9 +159,11 @@ DecodedAudio DecodeVorbis(std::string_view bytes) {
     const ogg_int64_t total = ov_pcm_total(file.get(), -1);
     if (total > 0) {
         CheckSongLength(total, out.sampleRate);
-        // The declared length guides the first allocation only.
-        if (static_cast<uint64_t>(total) <= bytes.size() * 64) {
-            out.samples.reserve(static_cast<size_t>(total) * static_cast<size_t>(out.channels));
+        // The declared length guides the first allocation only, and only when the file could
+        // plausibly hold it (Vorbis packs well under a byte per sample).
+        const uint64_t samples = static_cast<uint64_t>(total) * static_cast<uint64_t>(out.channels);
+        if (samples <= static_cast<uint64_t>(bytes.size()) * 64) {
+            out.samples.reserve(static_cast<size_t>(samples));
         }
     }
     int64_t frames = 0;
