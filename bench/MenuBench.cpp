@@ -49,9 +49,9 @@ Image Illustration(int seed) {
 }
 
 void SaveJpeg(const Image& image, const fs::path& file) {
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(image.pixels.data()), image.width,
-                                                              image.height, 32, image.width * 4,
-                                                              SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(image.pixels.data()), image.width,
+                                           image.height, 32, image.width * 4, SDL_PIXELFORMAT_RGBA32);
     IMG_SaveJPG(surface, file.string().c_str(), 85);
     SDL_FreeSurface(surface);
 }
@@ -81,11 +81,13 @@ void MakeLibrary(const fs::path& library, int levels) {
     chart.judgeLineList = {line};
     const std::string text = ChartWriter::WriteChart(chart);
     for (int i = 0; i < levels; ++i) {
-        const fs::path folder = library / ("Song " + std::to_string(i) + ".Composer.Charter." + std::to_string(i % 16));
+        const fs::path folder =
+            library / ("Song " + std::to_string(i) + ".Composer.Charter." + std::to_string(i % 16));
         fs::create_directories(folder);
         std::ofstream(folder / "chart.json") << text;
         const bool png = i % 2 == 0;
-        fs::copy_file(pictures / (png ? "a.png" : "b.jpg"), folder / (png ? "Illustration.png" : "cover.jpg"));
+        fs::copy_file(pictures / (png ? "a.png" : "b.jpg"),
+                      folder / (png ? "Illustration.png" : "cover.jpg"));
     }
 }
 
@@ -135,7 +137,8 @@ int Run(int levels) {
     mean /= static_cast<double>(frames.size());
     const double p99 = frames[frames.size() * 99 / 100];
     const long over = std::count_if(frames.begin(), frames.end(), [](double f) { return f > 1000.0 / 120; });
-    std::printf("scrolling to row %d over %zu frames: mean %.2f ms, p99 %.2f ms, max %.2f ms, %ld frames over 8.33 ms\n",
+    std::printf("scrolling to row %d over %zu frames: mean %.2f ms, p99 %.2f ms, max %.2f ms, %ld frames "
+                "over 8.33 ms\n",
                 row, frames.size(), mean, p99, frames.back(), over);
 
     const Clock::time_point reading = Clock::now();
@@ -145,7 +148,8 @@ int Run(int levels) {
     std::printf("every level read in the background %.1f s after scrolling stopped (%.1f s after entering)\n",
                 Milliseconds(Clock::now() - reading) / 1000, Milliseconds(Clock::now() - entered) / 1000);
     const double after = ResidentMegabytes("VmRSS");
-    std::printf("resident memory %.1f MB before the menu, %.1f MB with every level read (%.1f MB more), peak %.1f MB\n",
+    std::printf("resident memory %.1f MB before the menu, %.1f MB with every level read (%.1f MB more), peak "
+                "%.1f MB\n",
                 before, after, after - before, ResidentMegabytes("VmHWM"));
     fs::remove_all(root);
     return 0;

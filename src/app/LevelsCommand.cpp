@@ -65,7 +65,8 @@ void WriteJson(const std::vector<ListedLevel>& levels, std::ostream& out) {
     out << json.str() << '\n';
 }
 
-void WriteText(const std::vector<ListedLevel>& levels, const std::filesystem::path& library, std::ostream& out) {
+void WriteText(const std::vector<ListedLevel>& levels, const std::filesystem::path& library,
+               std::ostream& out) {
     if (levels.empty()) {
         out << "No levels in " << library.string()
             << ": put level folders or .zip / .pez archives there, or use 'toviplayer import'.\n";
@@ -94,7 +95,8 @@ void WriteText(const std::vector<ListedLevel>& levels, const std::filesystem::pa
 
 LevelsCommand::LevelsCommand(CLI::App& app) {
     command_ = app.add_subcommand("levels", "List the level library as the menu shows it");
-    command_->add_flag("--json", json_, "One JSON array of {folder, title, levelInfo, level, format, best, rank}");
+    command_->add_flag("--json", json_,
+                       "One JSON array of {folder, title, levelInfo, level, format, best, rank}");
     command_->add_option("--data-dir", dataDir_,
                          "Folder of settings and best scores (its Tracks folder is the library)");
 }
@@ -112,9 +114,8 @@ int LevelsCommand::Run(std::ostream& out, std::ostream& err) const {
     std::vector<ListedLevel> levels;
     try {
         std::error_code missing;
-        const std::vector<LevelEntry> entries = std::filesystem::exists(library, missing)
-                                                    ? ListLevelFolders(library)
-                                                    : std::vector<LevelEntry>{};
+        const std::vector<LevelEntry> entries =
+            std::filesystem::exists(library, missing) ? ListLevelFolders(library) : std::vector<LevelEntry>{};
         for (const LevelEntry& entry : entries) {
             ListedLevel level{entry, {}, {}};
             level.details = ReadLevelDetails(level.entry.folder, false);

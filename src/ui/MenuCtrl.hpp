@@ -15,6 +15,7 @@
 #include "framework/BasePanel.hpp"
 #include "play/LevelInfo.hpp"
 #include "ui/FolderPicker.hpp"
+#include "ui/KeyRepeat.hpp"
 #include "ui/LevelCatalog.hpp"
 #include "ui/LevelDetailsLoader.hpp"
 #include "ui/LevelFolderName.hpp"
@@ -29,6 +30,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace tovi {
@@ -152,10 +154,10 @@ private:
     std::unique_ptr<FolderPicker> picker_;
     std::deque<std::filesystem::path> dropped_;
     std::optional<Task> task_;
-    // Held arrow keys repeat after a short wait.
-    double repeatAt_{0};
+    KeyRepeat upDown_{KeyCode::UpArrow, KeyCode::DownArrow};
     float wheel_{0};
     bool starting_{false};
+    std::pair<int, int> coveredFor_{0, 0};
 };
 
 } // namespace tovi

@@ -34,7 +34,8 @@ void WriteLevel(const fs::path& folder) {
     fs::create_directories(folder);
     Chart chart;
     JudgeLineSet line = fixtures::StillLine(-3);
-    line.notesAbove = {fixtures::MakeNote(NoteType::Click, 1.0, 0), fixtures::MakeNote(NoteType::Click, 2.0, 1)};
+    line.notesAbove = {fixtures::MakeNote(NoteType::Click, 1.0, 0),
+                       fixtures::MakeNote(NoteType::Click, 2.0, 1)};
     chart.judgeLineList = {line};
     chart.numOfNotes = 2;
     std::ofstream(folder / "chart.json") << ChartWriter::WriteChart(chart);
@@ -127,7 +128,8 @@ TEST_F(Menu, ListsLevelFoldersInNaturalOrderWithWhatTheirNamesSay) {
     std::ofstream(Library() / "notes.txt") << "not a level";
     Open();
 
-    EXPECT_EQ(ShownNames(), (std::vector<std::string>{"Alpha.Composer.Artist.7", "Broken", "Song.9", "song.10"}));
+    EXPECT_EQ(ShownNames(),
+              (std::vector<std::string>{"Alpha.Composer.Artist.7", "Broken", "Song.9", "song.10"}));
     EXPECT_EQ(SelectedName(), "Alpha.Composer.Artist.7");
     EXPECT_EQ(menu().view.title->text, "Alpha");
 

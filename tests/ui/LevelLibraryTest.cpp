@@ -1,10 +1,11 @@
 // The library as the menu sees it: which folders are levels, their order, names in any bytes,
 // and a catalog whose selection follows its level through refreshes and searches.
+#include "ui/LevelLibrary.hpp"
+
 #include "FolderTree.hpp"
 #include "TempFolder.hpp"
 #include "engine/Error.hpp"
 #include "ui/LevelCatalog.hpp"
-#include "ui/LevelLibrary.hpp"
 
 #include <filesystem>
 #include <gtest/gtest.h>

@@ -33,8 +33,8 @@ TEST(LevelFolderNames, SplitIntoTitleDescriptiveFieldsAndLevel) {
         {"Song.", "Song", "Unknown,Unknown", -1},
         {".hidden", "", "Unknown,Unknown", -1},
         {"A.B.C.D.E.5", "A", "Unknown,Unknown", 5},
-        {"\xE6\x98\x9F\xE7\xA9\xBA.\xE4\xBD\x9C\xE6\x9B\xB2.\xE8\xB0\xB1\xE9\x9D\xA2.15", "\xE6\x98\x9F\xE7\xA9\xBA",
-         "\xE4\xBD\x9C\xE6\x9B\xB2,\xE8\xB0\xB1\xE9\x9D\xA2", 15},
+        {"\xE6\x98\x9F\xE7\xA9\xBA.\xE4\xBD\x9C\xE6\x9B\xB2.\xE8\xB0\xB1\xE9\x9D\xA2.15",
+         "\xE6\x98\x9F\xE7\xA9\xBA", "\xE4\xBD\x9C\xE6\x9B\xB2,\xE8\xB0\xB1\xE9\x9D\xA2", 15},
     };
     for (const Case& c : cases) {
         const LevelFolderName name = SplitLevelFolderName(c.caption);
@@ -50,9 +50,17 @@ TEST(LevelFolderNames, LevelNumbersAreWholeDecimalIntegers) {
         std::optional<int32_t> value;
     };
     const Case cases[] = {
-        {"0", 0},           {" 42 ", 42},      {"-7", -7},          {"+7", 7},
-        {"2147483647", 2147483647}, {"2147483648", std::nullopt}, {"", std::nullopt},
-        {"+", std::nullopt}, {"+-1", std::nullopt}, {"1e3", std::nullopt}, {"0x10", std::nullopt},
+        {"0", 0},
+        {" 42 ", 42},
+        {"-7", -7},
+        {"+7", 7},
+        {"2147483647", 2147483647},
+        {"2147483648", std::nullopt},
+        {"", std::nullopt},
+        {"+", std::nullopt},
+        {"+-1", std::nullopt},
+        {"1e3", std::nullopt},
+        {"0x10", std::nullopt},
         {"1 2", std::nullopt},
     };
     for (const Case& c : cases) {
@@ -62,8 +70,8 @@ TEST(LevelFolderNames, LevelNumbersAreWholeDecimalIntegers) {
 
 TEST(NaturalOrder, DigitsByValueLettersWithoutCaseAndATotalOrder) {
     const std::vector<std::string> expected = {
-        "2 Song", "10 Song", "alpha", "Alpha.2", "alpha.10", "Beta", "song 2", "Song 010", "Song 10",
-        "song 10b", "\xC3\x89t\xC3\xA9",
+        "2 Song", "10 Song",  "alpha",   "Alpha.2",  "alpha.10",          "Beta",
+        "song 2", "Song 010", "Song 10", "song 10b", "\xC3\x89t\xC3\xA9",
     };
     std::vector<std::string> names = expected;
     std::reverse(names.begin(), names.end());

@@ -1,8 +1,8 @@
-// `toviplayer import` and `toviplayer levels` run as the program itself: what they print and their exit codes.
+// `toviplayer import` and `toviplayer levels` run as the program itself: what they print and their exit
+// codes.
 #include "FolderTree.hpp"
 #include "TempFolder.hpp"
 #include "ZipBuilder.hpp"
-
 #include "engine/audio/WavWriter.hpp"
 
 #include <cstdlib>
@@ -108,11 +108,13 @@ TEST_F(LibraryCommands, LevelsListsTheLibraryAsTheMenuDoesWithStoredBests) {
     fs::create_directories(Library() / "empty");
     const Outcome before = Run("levels --json --data-dir data");
     EXPECT_EQ(before.code, 0) << before.err;
-    const std::string chartless = "{\"folder\":\"empty\",\"title\":\"empty\",\"levelInfo\":\"Unknown,Unknown\","
-                                  "\"level\":-1,\"format\":null,\"best\":null,\"rank\":null,"
-                                  "\"problem\":\"Chart read error : FileError: no chart file";
-    const std::string song = "{\"folder\":\"Song.Composer.Charter.12\",\"title\":\"Song\",\"levelInfo\":"
-                             "\"Composer,Charter\",\"level\":12,\"format\":\"own\",\"best\":null,\"rank\":null}]\n";
+    const std::string chartless =
+        "{\"folder\":\"empty\",\"title\":\"empty\",\"levelInfo\":\"Unknown,Unknown\","
+        "\"level\":-1,\"format\":null,\"best\":null,\"rank\":null,"
+        "\"problem\":\"Chart read error : FileError: no chart file";
+    const std::string song =
+        "{\"folder\":\"Song.Composer.Charter.12\",\"title\":\"Song\",\"levelInfo\":"
+        "\"Composer,Charter\",\"level\":12,\"format\":\"own\",\"best\":null,\"rank\":null}]\n";
     EXPECT_TRUE(before.out.starts_with("[" + chartless)) << before.out;
     EXPECT_TRUE(before.out.ends_with("," + song)) << before.out;
 
@@ -129,7 +131,8 @@ TEST_F(LibraryCommands, LevelsListsTheLibraryAsTheMenuDoesWithStoredBests) {
     EXPECT_NE(text.out.find("Song.Composer.Charter.12\n  Song | Composer,Charter | Lv.12\n  own, best "),
               std::string::npos)
         << text.out;
-    EXPECT_NE(text.out.find("empty\n  empty | Unknown,Unknown | Lv.?\n  cannot be played: "), std::string::npos)
+    EXPECT_NE(text.out.find("empty\n  empty | Unknown,Unknown | Lv.?\n  cannot be played: "),
+              std::string::npos)
         << text.out;
 }
 

@@ -1,6 +1,6 @@
 // Build step: writes the built-in level (chart, music, illustration), the hit sounds, the pause
-// cue, the result sounds and the menu's sounds into a folder. Everything is synthesised or drawn here; nothing is
-// taken from anywhere.
+// cue, the result sounds and the menu's sounds into a folder. Everything is synthesised or drawn here;
+// nothing is taken from anywhere.
 #include "app/procedural/BuiltinChart.hpp"
 #include "app/procedural/BuiltinSong.hpp"
 #include "app/procedural/Illustration.hpp"
