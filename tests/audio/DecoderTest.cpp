@@ -146,6 +146,19 @@ TEST(AudioDecoding, BadFilesFailTheRequestWithAClearError) {
     }
 }
 
+TEST(AudioDecoding, SoundOverAnHourIsRefusedBeforeItIsDecoded) {
+    // A second over the hour at a low rate keeps the file small; its header tells the length.
+    test::TempFolder dir;
+    ASSERT_TRUE(
+        test::WriteSound(dir / "long.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_U8, test::Sine(100, 3601, 1000, 1)));
+    const AudioClipRequest request = LoadAndWait(dir / "long.wav", AudioType::WAV);
+    EXPECT_FALSE(request.Clip());
+    EXPECT_NE(
+        request.ErrorText().find("the sound lasts 61 minutes, more than the 60 minutes a song may have"),
+        std::string::npos)
+        << request.ErrorText();
+}
+
 TEST(AudioDecoding, AMissingFileFailsTheRequest) {
     test::TempFolder dir;
     const AudioClipRequest request = LoadAndWait(dir / "gone.ogg", AudioType::OGGVORBIS);
