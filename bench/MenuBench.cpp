@@ -73,6 +73,18 @@ double ResidentMegabytes(const std::string& key) {
     return -1;
 }
 
+void Report(const char* what, std::vector<double> times) {
+    std::sort(times.begin(), times.end());
+    double mean = 0;
+    for (const double t : times) {
+        mean += t;
+    }
+    mean /= static_cast<double>(times.size());
+    const long over = std::count_if(times.begin(), times.end(), [](double t) { return t > 1000.0 / 120; });
+    std::printf("%s: mean %.2f ms, p99 %.2f ms, max %.2f ms, %ld over 8.33 ms\n", what, mean,
+                times[times.size() * 99 / 100], times.back(), over);
+}
+
 void MakeLibrary(const fs::path& library, int levels) {
     fs::remove_all(library);
     fs::create_directories(library);
@@ -123,28 +135,23 @@ int Run(int levels) {
     std::printf("first menu frame drawn %.1f ms after entering the menu\n", firstFrame);
 
     // Down held: after the repeat delay the selection moves every 50 ms, the list scrolls with it.
-    std::vector<double> frames;
+    std::vector<double> updates;
+    std::vector<double> draws;
     InputFrame down;
     down.SetKey(KeyCode::DownArrow, true);
     for (int i = 0; i < 120 * 10; ++i) {
         session.app().backend().QueueInput(down);
         const Clock::time_point start = Clock::now();
         session.RunFrame();
+        const Clock::time_point updated = Clock::now();
         renderer.Render(session.app().engine());
-        frames.push_back(Milliseconds(Clock::now() - start));
+        updates.push_back(Milliseconds(updated - start));
+        draws.push_back(Milliseconds(Clock::now() - updated));
     }
-    const int row = MenuCtrl::instance->catalog().selectedRow();
-    std::sort(frames.begin(), frames.end());
-    double mean = 0;
-    for (const double f : frames) {
-        mean += f;
-    }
-    mean /= static_cast<double>(frames.size());
-    const double p99 = frames[frames.size() * 99 / 100];
-    const long over = std::count_if(frames.begin(), frames.end(), [](double f) { return f > 1000.0 / 120; });
-    std::printf("scrolling to row %d over %zu frames: mean %.2f ms, p99 %.2f ms, max %.2f ms, %ld frames "
-                "over 8.33 ms\n",
-                row, frames.size(), mean, p99, frames.back(), over);
+    std::printf("scrolling to row %d over %zu frames:\n", MenuCtrl::instance->catalog().selectedRow(),
+                updates.size());
+    Report("  update (scene, list, details)", updates);
+    Report("  drawing 1920 x 1080 (software renderer)", draws);
 
     const Clock::time_point reading = Clock::now();
     while (!MenuCtrl::instance->settled()) {
@@ -153,6 +160,18 @@ int Run(int levels) {
     std::printf("every level read in the background %.1f s after scrolling stopped (%.1f s after entering)\n",
                 Milliseconds(Clock::now() - reading) / 1000, Milliseconds(Clock::now() - entered) / 1000);
     const double after = ResidentMegabytes("VmRSS");
+    const LevelCatalog& catalog = MenuCtrl::instance->catalog();
+    double pictures = 0;
+    for (int entry = 0; entry < static_cast<int>(catalog.entries().size()); ++entry) {
+        if (const LevelDetails* details = catalog.Details(entry); details != nullptr && details->thumbnail) {
+            pictures += static_cast<double>(details->thumbnail->pixels.size());
+        }
+        if (const std::shared_ptr<const Image> preview = catalog.Preview(entry)) {
+            pictures += static_cast<double>(preview->pixels.size());
+        }
+    }
+    std::printf("the list's pictures: %.1f MB (thumbnails of every level and the last previews)\n",
+                pictures / (1024 * 1024));
     std::printf("resident memory %.1f MB before the menu, %.1f MB with every level read (%.1f MB more), peak "
                 "%.1f MB\n",
                 before, after, after - before, ResidentMegabytes("VmHWM"));
