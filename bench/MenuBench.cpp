@@ -12,7 +12,6 @@
 #include "engine/sdl/Screenshot.hpp"
 #include "ui/MenuCtrl.hpp"
 
-#include <SDL_image.h>
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -20,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <turbojpeg.h>
 #include <vector>
 
 namespace tovi::bench {
@@ -49,11 +49,16 @@ Image Illustration(int seed) {
 }
 
 void SaveJpeg(const Image& image, const fs::path& file) {
-    SDL_Surface* surface =
-        SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(image.pixels.data()), image.width,
-                                           image.height, 32, image.width * 4, SDL_PIXELFORMAT_RGBA32);
-    IMG_SaveJPG(surface, file.string().c_str(), 85);
-    SDL_FreeSurface(surface);
+    tjhandle handle = tjInitCompress();
+    unsigned char* out = nullptr;
+    unsigned long size = 0;
+    if (handle != nullptr && tjCompress2(handle, image.pixels.data(), image.width, 0, image.height, TJPF_RGBA,
+                                         &out, &size, TJSAMP_420, 85, 0) == 0) {
+        std::ofstream(file, std::ios::binary)
+            .write(reinterpret_cast<const char*>(out), static_cast<std::streamsize>(size));
+    }
+    tjFree(out);
+    tjDestroy(handle);
 }
 
 // "VmRSS" (now) or "VmHWM" (peak), in megabytes.

@@ -14,16 +14,16 @@
 #include "engine/Error.hpp"
 #include "engine/Files.hpp"
 #include "engine/Log.hpp"
+#include "engine/OutputFile.hpp"
 #include "engine/prefs/Prefs.hpp"
 #include "play/EncryptChartKey.hpp"
 
 #include <CLI/CLI.hpp>
-#include <cerrno>
-#include <cstring>
+#include <cmath>
 #include <exception>
 #include <filesystem>
-#include <fstream>
 #include <ostream>
+#include <stdexcept>
 #include <string>
 
 #ifndef TOVI_VERSION
@@ -54,28 +54,9 @@ int RunChartInfo(const ChartOptions& options, std::ostream& out) {
     return 0;
 }
 
-// Written next to the target and renamed over it, so a failed write never leaves half a file.
-void WriteFileWhole(const std::string& path, const std::string& text) {
-    const std::string temporary = path + ".part";
-    {
-        std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-        file << text;
-        file.close();
-        if (!file) {
-            std::error_code ignored;
-            std::filesystem::remove(temporary, ignored);
-            throw FileError("cannot write " + path + ": " + std::strerror(errno));
-        }
-    }
-    std::error_code error;
-    std::filesystem::rename(temporary, path, error);
-    if (error) {
-        std::filesystem::remove(temporary, error);
-        throw FileError("cannot write " + path + ": " + error.message());
-    }
-}
-
 int RunChartConvert(const ChartOptions& options, std::ostream& out, std::ostream& err) {
+    // Made first, so that a target that cannot be written is refused before the work of reading.
+    OutputFile output(options.out);
     const ChartSource source = LoadChartSource(options.path, options.encrypted);
     std::string text;
     try {
@@ -86,7 +67,8 @@ int RunChartConvert(const ChartOptions& options, std::ostream& out, std::ostream
     if (!(ChartReader::ReadChart(text) == *source.chart)) {
         throw ChartSourceError(options.path + ": the converted chart does not read back the same");
     }
-    WriteFileWhole(options.out, text);
+    output.Write(text);
+    output.Commit();
     for (const PECBadRow& row : source.pecBadRows) {
         err << "row " << row.row << " skipped: " << row.Describe() << '\n';
     }
@@ -118,6 +100,22 @@ int RunChartValidate(const ChartOptions& options, std::ostream& out) {
         return 0;
     }
     return 1;
+}
+
+// The whole text as a finite number of seconds; std::invalid_argument otherwise (a time of "nan"
+// is never reached, so the picture would silently never be taken).
+double ScreenshotTime(const std::string& text) {
+    size_t used = 0;
+    double seconds = 0;
+    try {
+        seconds = std::stod(text, &used);
+    } catch (const std::out_of_range&) {
+        throw std::invalid_argument(text);
+    }
+    if (used != text.size() || !std::isfinite(seconds)) {
+        throw std::invalid_argument(text);
+    }
+    return seconds;
 }
 
 } // namespace
@@ -192,8 +190,9 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
         out << e.what() << '\n';
         return 0;
     } catch (const CLI::ParseError& e) {
+        // Every mistake on the command line is a usage mistake, whatever the parser's own code.
         err << "toviplayer: " << e.what() << "\nRun 'toviplayer --help' for usage.\n";
-        return e.get_exit_code() != 0 ? e.get_exit_code() : 2;
+        return 2;
     }
 
     // The key of encrypted charts is a setting, with the build's value as its default.
@@ -227,7 +226,7 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
         }
         if (playCommand->parsed()) {
             for (size_t i = 0; i + 1 < shots.size(); i += 2) {
-                play.screenshots.emplace_back(std::stod(shots[i]), shots[i + 1]);
+                play.screenshots.emplace_back(ScreenshotTime(shots[i]), shots[i + 1]);
             }
             return RunPlay(play, out, err);
         }
@@ -238,7 +237,7 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
         out << app.help();
         return 0;
     } catch (const std::invalid_argument&) {
-        err << "toviplayer: --screenshot-at takes SECONDS FILE\n";
+        err << "toviplayer: --screenshot-at takes SECONDS FILE, SECONDS a finite number\n";
         return 2;
     } catch (const Error& e) {
         err << "toviplayer: " << e.what() << '\n';

@@ -27,7 +27,10 @@ int RunPlay(const PlayOptions& options, std::ostream& out, std::ostream& err) {
             << '\n';
         return 1;
     }
-    if (!session->RunToEnd()) {
+    const bool ended = session->RunToEnd();
+    // The capture is put in place whatever the outcome, and a failure to do so is the run's.
+    session->device().StopRecording();
+    if (!ended) {
         err << "toviplayer: the level did not reach its result screen\n";
         return 1;
     }
