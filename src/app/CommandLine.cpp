@@ -17,11 +17,13 @@
 #include "engine/OutputFile.hpp"
 #include "engine/prefs/Prefs.hpp"
 #include "play/EncryptChartKey.hpp"
+#include "ui/LanguageDictionary.hpp"
 
 #include <CLI/CLI.hpp>
 #include <cmath>
 #include <exception>
 #include <filesystem>
+#include <optional>
 #include <ostream>
 #include <stdexcept>
 #include <string>
@@ -175,6 +177,11 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
     playCommand->add_flag("--frame-rate", play.frameRate,
                           "Print the window's mean frame rate when it closes");
 
+    std::optional<std::string> lang;
+    app.add_option("--lang", lang, "The menus' language, zh or en (default: the system's)")
+        ->check(CLI::IsMember({"zh", "en"}));
+    app.fallthrough();
+
     ImportCommand importCommand(app);
     LevelsCommand levelsCommand(app);
     SettingsCommand settingsCommand(app);
@@ -193,6 +200,10 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
         // Every mistake on the command line is a usage mistake, whatever the parser's own code.
         err << "toviplayer: " << e.what() << "\nRun 'toviplayer --help' for usage.\n";
         return 2;
+    }
+
+    if (lang) {
+        LanguageDictionary::SetOverride(*lang == "zh" ? UiLanguage::SimplifiedChinese : UiLanguage::English);
     }
 
     // The key of encrypted charts is a setting, with the build's value as its default.
@@ -230,7 +241,7 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
             }
             return RunPlay(play, out, err);
         }
-        if (argc <= 1) {
+        if (app.get_subcommands().empty()) {
             // The program on its own: the menu in a window.
             return RunWindowPlay(PlayOptions{}, err);
         }

@@ -27,6 +27,7 @@
 #include "ui/FolderBrowserPanel.hpp"
 #include "ui/FolderPickers.hpp"
 #include "ui/GameLauncher.hpp"
+#include "ui/LanguageDictionary.hpp"
 #include "ui/MenuCtrl.hpp"
 #include "ui/PlayerBarCtrl.hpp"
 #include "util/ShortMessage.hpp"
@@ -149,14 +150,14 @@ void BuildFolderBrowser(SceneObject& root) {
     list.BuildRows(8, MakeBrowserRow);
     browser.list = list;
     Line(box, "ChoiceLabel", kBottomLeft, kBottomLeft, {160, 40}, {48, 128}, 26, TextAnchor::MiddleLeft, kDim,
-         "Selected:");
+         Tr("BROWSER_SELECTED"));
     browser.choiceText =
         Line(box, "Choice", kBottomLeft, kBottomLeft, {1020, 40}, {172, 128}, 26, TextAnchor::MiddleLeft);
-    Pill(box, "Up", kBottomLeft, kBottomLeft, {300, 72}, {48, 36}, "Parent folder", 30, kButton,
+    Pill(box, "Up", kBottomLeft, kBottomLeft, {300, 72}, {48, 36}, Tr("BROWSER_PARENT").c_str(), 30, kButton,
          Callback<void()>::Bind(&browser, &FolderBrowserPanel::GoUp));
     Line(box, "Keys", kBottomLeft, kBottomLeft, {500, 40}, {372, 52}, 22, TextAnchor::MiddleLeft, kDim,
-         "\xE2\x86\x91\xE2\x86\x93 choose   \xE2\x86\x92 open   \xE2\x86\x90 up   Enter select   Esc cancel");
-    Pill(box, "Cancel", {1, 0}, {1, 0}, {220, 72}, {-292, 36}, "Cancel", 30, kButton,
+         Tr("BROWSER_KEYS"));
+    Pill(box, "Cancel", {1, 0}, {1, 0}, {220, 72}, {-292, 36}, Tr("BROWSER_CANCEL").c_str(), 30, kButton,
          Callback<void()>::Bind(&browser, &FolderBrowserPanel::Cancel));
     const ui::Button& select = Pill(box, "Select", {1, 0}, {1, 0}, {220, 72}, {-48, 36}, "Select", 30,
                                     kAccent, Callback<void()>::Bind(&browser, &FolderBrowserPanel::Select));
@@ -212,12 +213,14 @@ void BuildMenuPanel(SceneObject& root) {
     // Along the top: the name of the program, the buttons.
     Line(panel, "Wordmark", {0.5f, 1}, {0.5f, 1}, {600, 80}, {0, -34}, 54, TextAnchor::MiddleCenter, kWhite,
          "ToviPlayer");
-    Pill(panel, "Import", kTopRight, kTopRight, {220, 68}, {-548, -40}, "Import", 30, kButton,
+    Pill(panel, "Import", kTopRight, kTopRight, {220, 68}, {-548, -40}, Tr("IMPORT").c_str(), 30, kButton,
          Callback<void()>::Bind(&menu, &MenuCtrl::Import));
     menu.optionBtn = Pill(panel, "Settings", kTopRight, kTopRight, {220, 68}, {-308, -40}, "Settings", 30,
                           kButton, Callback<void()>::Bind(&menu, &MenuCtrl::ShowSettingsPenel));
-    menu.logBtn = Pill(panel, "UpdateLog", kTopRight, kTopRight, {220, 68}, {-68, -40}, "Update log", 30,
+    Localise(*menu.optionBtn, "SETTING");
+    menu.logBtn = Pill(panel, "UpdateLog", kTopRight, kTopRight, {220, 68}, {-68, -40}, "Update Log", 30,
                        kButton, Callback<void()>::Bind(&menu, &MenuCtrl::ShowUpdatePanel));
+    Localise(*menu.logBtn, "LOG");
 
     // The library: the search line and the list, between the left edge and the details.
     SceneObject& library = SceneObject::Create("Library", &panel);
@@ -227,7 +230,7 @@ void BuildMenuPanel(SceneObject& root) {
     Rounded(search.AddComponent<ui::Image>(), 36).color = kPanel;
     search.GetComponent<ui::Image>()->raycastTarget = false;
     view.filter = Line(search, "Filter", {0, 0.5f}, {0, 0.5f}, {520, 60}, {32, 0}, 30, TextAnchor::MiddleLeft,
-                       kDim, "Type to search");
+                       kDim, Tr("SEARCH_HINT"));
     view.count =
         Line(search, "Count", {1, 0.5f}, {1, 0.5f}, {260, 60}, {-32, 0}, 26, TextAnchor::MiddleRight, kDim);
     SceneObject& listObject = SceneObject::Create("LevelList", &library);
@@ -286,8 +289,9 @@ void BuildMenuPanel(SceneObject& root) {
     dropdown.captionText = Line(details, "Folder", kBottomLeft, kBottomLeft, {kTextWidth, 32}, {0, 6}, 22,
                                 TextAnchor::MiddleLeft, kDim);
     menu.chooseLevel = dropdown;
-    Pill(details, "Start", {1, 0}, {1, 0}, {300, 88}, {0, 0}, "Start", 40, kAccent,
-         Callback<void()>::Bind(&menu, &MenuCtrl::LoadLevel));
+    Localise(Pill(details, "Start", {1, 0}, {1, 0}, {300, 88}, {0, 0}, "Enter", 40, kAccent,
+                  Callback<void()>::Bind(&menu, &MenuCtrl::LoadLevel)),
+             "ENTER");
 
     // An empty library says how to fill it.
     SceneObject& empty = SceneObject::Create("Empty", &panel);
@@ -295,22 +299,20 @@ void BuildMenuPanel(SceneObject& root) {
     Rounded(empty.AddComponent<ui::Image>(), 28).color = kPanel;
     empty.GetComponent<ui::Image>()->raycastTarget = false;
     Line(empty, "Heading", {0.5f, 1}, {0.5f, 1}, {1400, 90}, {0, -120}, 64, TextAnchor::MiddleCenter, kWhite,
-         "No levels yet");
+         Tr("NO_LEVELS"));
     ui::Text& emptyText =
         AddText(empty, "Text", {0.5f, 1}, {0.5f, 1}, {1400, 300}, {0, -230}, 32, TextAnchor::UpperCenter);
     emptyText.color = kDim;
     view.emptyText = emptyText;
     view.empty = empty;
-    Pill(empty, "Import", {0.5f, 0}, {0.5f, 0}, {340, 88}, {-190, 90}, "Import a folder", 36, kButton,
-         Callback<void()>::Bind(&menu, &MenuCtrl::Import));
-    Pill(empty, "Builtin", {0.5f, 0}, {0.5f, 0}, {340, 88}, {190, 90}, "Built-in level", 36, kAccent,
+    Pill(empty, "Import", {0.5f, 0}, {0.5f, 0}, {340, 88}, {-190, 90}, Tr("IMPORT_FOLDER").c_str(), 36,
+         kButton, Callback<void()>::Bind(&menu, &MenuCtrl::Import));
+    Pill(empty, "Builtin", {0.5f, 0}, {0.5f, 0}, {340, 88}, {190, 90}, Tr("BUILTIN").c_str(), 36, kAccent,
          Callback<void()>(&PlayBuiltin));
 
     // The keys, along the bottom.
     Line(panel, "Keys", kBottomCentre, kBottomCentre, {1800, 40}, {0, 36}, 24, TextAnchor::MiddleCenter, kDim,
-         "\xE2\x86\x91\xE2\x86\x93 choose     \xE2\x86\x90\xE2\x86\x92 difficulty     Enter start     "
-         "type to search     Esc clear     hold A + Start: built-in level     drop a folder, .zip or .pez to "
-         "import");
+         Tr("MENU_KEYS"));
     Line(panel, "Version", {1, 0}, {1, 0}, {420, 30}, {-24, 8}, 18, TextAnchor::MiddleRight, kDim,
          VersionLine());
     BuildPlayerBar(panel);

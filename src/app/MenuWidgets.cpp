@@ -2,6 +2,7 @@
 
 #include "app/procedural/Pictures.hpp"
 #include "engine/SceneObject.hpp"
+#include "ui/Language.hpp"
 
 namespace tovi::scenes {
 
@@ -42,6 +43,20 @@ ui::Text& Line(SceneObject& parent, const char* name, Vector2 anchor, Vector2 pi
     line.color = colour;
     line.ellipsis = true;
     return line;
+}
+
+void Localise(ui::Text& text, std::string_view key) {
+    auto& language = text.object().AddComponent<Language>();
+    language.keyZh = std::string(key) + "_ZH";
+    language.keyEn = std::string(key) + "_EN";
+}
+
+void Localise(ui::Button& button, std::string_view key) {
+    if (SceneObject* label = button.object().FindChild("Label")) {
+        if (ui::Text* text = label->GetComponent<ui::Text>()) {
+            Localise(*text, key);
+        }
+    }
 }
 
 } // namespace tovi::scenes

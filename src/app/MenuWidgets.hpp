@@ -8,6 +8,7 @@
 #include "engine/ui/RectTransform.hpp"
 
 #include <string>
+#include <string_view>
 
 namespace tovi::scenes {
 
@@ -34,5 +35,10 @@ ui::Button& Pill(SceneObject& parent, const char* name, Vector2 anchor, Vector2 
 ui::Text& Line(SceneObject& parent, const char* name, Vector2 anchor, Vector2 pivot, Vector2 size,
                Vector2 position, int fontSize, TextAnchor alignment, Color colour = kWhite,
                std::string text = {});
+
+// The text takes its words from the language table by the key pair key_ZH / key_EN.
+void Localise(ui::Text& text, std::string_view key);
+// The same for a button's label.
+void Localise(ui::Button& button, std::string_view key);
 
 } // namespace tovi::scenes

@@ -7,6 +7,7 @@
 #include "engine/ui/Toggle.hpp"
 #include "gameplay/LevelController.hpp"
 #include "ui/FolderPickers.hpp"
+#include "ui/LanguageDictionary.hpp"
 #include "ui/OptionsCtrl.hpp"
 
 namespace tovi {
@@ -15,13 +16,20 @@ namespace {
 using namespace scenes;
 
 constexpr float kRowHeight = 92;
-constexpr float kLabelWidth = 290;
-constexpr float kFieldWidth = 240;
+constexpr float kLabelWidth = 360;
+constexpr float kFieldWidth = 200;
+
+// A label that takes its text from the language table by its key pair.
+ui::Text& Label(SceneObject& box, const std::string& name, const std::string& key, Vector2 size, Vector2 at) {
+    ui::Text& label =
+        Line(box, name.c_str(), kTopLeft, kTopLeft, size, at, 26, TextAnchor::MiddleLeft, kWhite, key);
+    Localise(label, key);
+    return label;
+}
 
 // A label and, right of it, a field of one line of text.
-ui::InputField& Field(SceneObject& box, const char* name, const char* label, const char* hint, Vector2 at) {
-    Line(box, (std::string(name) + "Label").c_str(), kTopLeft, kTopLeft, {kLabelWidth, 60}, at, 30,
-         TextAnchor::MiddleLeft, kWhite, label);
+ui::InputField& Field(SceneObject& box, const char* name, const char* key, const char* hint, Vector2 at) {
+    Label(box, std::string(name) + "Label", key, {kLabelWidth, 60}, at);
     SceneObject& field = SceneObject::Create(name, &box);
     Place(field, kTopLeft, kTopLeft, {kFieldWidth, 60}, {at.x + kLabelWidth, at.y});
     Rounded(field.AddComponent<ui::Image>(), 12).color = {1, 1, 1, 0.12f};
@@ -35,12 +43,13 @@ ui::InputField& Field(SceneObject& box, const char* name, const char* label, con
     auto& input = field.AddComponent<ui::InputField>();
     input.textComponent = text;
     input.characterLimit = 40;
-    Line(box, (std::string(name) + "Hint").c_str(), kTopLeft, kTopLeft, {190, 60},
-         {at.x + kLabelWidth + kFieldWidth + 20, at.y}, 22, TextAnchor::MiddleLeft, kDim, hint);
+    Line(box, (std::string(name) + "Hint").c_str(), kTopLeft, kTopLeft, {170, 60},
+         {at.x + kLabelWidth + kFieldWidth + 20, at.y}, 22, TextAnchor::MiddleLeft, kDim,
+         hint[0] != '\0' ? Tr(hint) : "");
     return input;
 }
 
-ui::Toggle& Switch(SceneObject& box, const char* name, const char* label, Vector2 at) {
+ui::Toggle& Switch(SceneObject& box, const char* name, const char* key, Vector2 at) {
     SceneObject& toggle = SceneObject::Create(name, &box);
     Place(toggle, kTopLeft, kTopLeft, {60, 60}, at);
     Rounded(toggle.AddComponent<ui::Image>(), 12).color = {1, 1, 1, 0.12f};
@@ -50,8 +59,7 @@ ui::Toggle& Switch(SceneObject& box, const char* name, const char* label, Vector
     mark.type = ui::ImageType::Sliced;
     mark.raycastTarget = false;
     control.graphic = mark;
-    Line(box, (std::string(name) + "Label").c_str(), kTopLeft, kTopLeft, {400, 60}, {at.x + 84, at.y}, 30,
-         TextAnchor::MiddleLeft, kWhite, label);
+    Label(box, std::string(name) + "Label", key, {400, 60}, {at.x + 84, at.y});
     return control;
 }
 
@@ -68,41 +76,39 @@ void BuildOptionsPanel(SceneObject& root) {
     Place(box, kCentre, kCentre, {1600, 900}, {0, 0});
     Rounded(box.AddComponent<ui::Image>(), 28).color = {0.09f, 0.09f, 0.16f, 0.96f};
     auto& options = panel.AddComponent<OptionsCtrl>();
-    Line(box, "Title", kTopLeft, kTopLeft, {800, 80}, {56, -36}, 52, TextAnchor::MiddleLeft, kWhite,
-         "Settings");
+    Label(box, "Title", "SETTING", {800, 80}, {56, -36}).fontSize = 52;
 
     const float left = 56;
     const float right = 820;
     float y = -150;
-    options.musicOffset = Field(box, "MusicOffset", "Music offset", "seconds", {left, y});
-    options.noteSize = Field(box, "NoteSize", "Note size", "0.055 is usual", {right, y});
+    options.musicOffset = Field(box, "MusicOffset", "OFFSET", "HINT_SECONDS", {left, y});
+    options.noteSize = Field(box, "NoteSize", "NOTESIZE", "HINT_NOTESIZE", {right, y});
     y -= kRowHeight;
-    options.hitsoundVolume = Field(box, "HitsoundVolume", "Hit sound volume", "0 to 1", {left, y});
-    options.showNoteHeight = Field(box, "ShowNoteHeight", "Note height shown", "20 or more", {right, y});
+    options.hitsoundVolume = Field(box, "HitsoundVolume", "HITSOUND", "HINT_ZERO_ONE", {left, y});
+    options.showNoteHeight = Field(box, "ShowNoteHeight", "NOTEHEIGHT", "HINT_HEIGHT", {right, y});
     y -= kRowHeight;
-    options.backgroundBrightness =
-        Field(box, "BackgroundBrightness", "Dim background", "0 to 1", {left, y});
-    options.dspBuffer = Field(box, "DspBuffer", "Audio buffer", "128 to 2048", {right, y});
+    options.backgroundBrightness = Field(box, "BackgroundBrightness", "DIM", "HINT_ZERO_ONE", {left, y});
+    options.dspBuffer = Field(box, "DspBuffer", "DSP", "HINT_DSP", {right, y});
     y -= kRowHeight;
-    options.playerName = Field(box, "PlayerName", "Player name", "", {left, y});
+    options.playerName = Field(box, "PlayerName", "NAME", "", {left, y});
     y -= kRowHeight + 20;
-    options.autoPlay = Switch(box, "AutoPlay", "Autoplay", {left, y});
-    options.hyperMode = Switch(box, "HyperMode", "Hyper mode", {right, y});
+    options.autoPlay = Switch(box, "AutoPlay", "AUTO", {left, y});
+    options.hyperMode = Switch(box, "HyperMode", "HYPER", {right, y});
     y -= kRowHeight + 20;
 
-    Line(box, "ResourcesLabel", kTopLeft, kTopLeft, {kLabelWidth, 60}, {left, y}, 30, TextAnchor::MiddleLeft,
-         kWhite, "Level folder");
-    options.resourcesPath = Line(box, "ResourcesPath", kTopLeft, kTopLeft, {900, 60}, {left + kLabelWidth, y},
+    Label(box, "ResourcesLabel", "PATH", {kLabelWidth, 60}, {left, y});
+    options.resourcesPath = Line(box, "ResourcesPath", kTopLeft, kTopLeft, {880, 60}, {left + kLabelWidth, y},
                                  26, TextAnchor::MiddleLeft, kDim);
-    Pill(box, "ChooseFolder", {1, 1}, {1, 1}, {260, 64}, {-56, y + 2}, "Choose\xE2\x80\xA6", 30, kButton,
+    Pill(box, "ChooseFolder", {1, 1}, {1, 1}, {260, 64}, {-56, y + 2}, Tr("CHOOSE").c_str(), 30, kButton,
          Callback<void()>::Bind(&options, &OptionsCtrl::SetResourcesPath));
 
     options.status =
         Line(box, "Status", kBottomLeft, kBottomLeft, {1100, 44}, {56, 56}, 26, TextAnchor::MiddleLeft, kDim);
     Line(box, "Keys", kBottomLeft, kBottomLeft, {1100, 36}, {56, 20}, 22, TextAnchor::MiddleLeft, kDim,
-         "Tab / Shift+Tab next field     Enter save     Esc back");
-    Pill(box, "Back", {1, 0}, {1, 0}, {240, 76}, {-56, 40}, "Back", 34, kAccent,
-         Callback<void()>::Bind(&options, &OptionsCtrl::BackToMenu));
+         Tr("SETTINGS_KEYS"));
+    Localise(Pill(box, "Back", {1, 0}, {1, 0}, {240, 76}, {-56, 40}, "Back", 34, kAccent,
+                  Callback<void()>::Bind(&options, &OptionsCtrl::BackToMenu)),
+             "BACK");
 
     options.makeFolderPicker = [] { return MakeFolderPicker(); };
     options.onHitSoundsVolume = [](float volume) { LevelController::hitSoundsVolume = volume; };

@@ -11,6 +11,7 @@
 #include "framework/UIManager.hpp"
 #include "play/ResultRank.hpp"
 #include "ui/FileManager.hpp"
+#include "ui/LanguageDictionary.hpp"
 #include "ui/LevelImport.hpp"
 #include "util/ShortMessage.hpp"
 
@@ -234,23 +235,22 @@ void MenuCtrl::RefreshView() {
         details->SetActive(!empty);
     }
     if (ui::Text* text = view.emptyText.get()) {
-        text->text =
-            "Drop a chart folder, a .zip or a .pez on this window, or put it in the resources folder:\n" +
-            FileManager::ResourcesPath() + "\n\nHold A and press Start to play the built-in level.";
+        text->text = TrFormat("EMPTY_HOW", {FileManager::ResourcesPath()});
     }
     if (ListView* list = view.list.get()) {
         list->object().SetActive(!empty);
         list->SetItems(static_cast<int>(catalog_.shown().size()), catalog_.selectedRow());
     }
     const std::string& filter = catalog_.filter();
-    SetText(view.filter, filter.empty() ? "Type to search" : "Search: " + filter,
+    SetText(view.filter, filter.empty() ? Tr("SEARCH_HINT") : TrFormat("SEARCH", {filter}),
             filter.empty() ? kDimTextColour : kTextColour);
     const size_t shown = catalog_.shown().size();
     const size_t total = catalog_.entries().size();
     SetText(view.count,
-            shown == total ? WithThousands(static_cast<int64_t>(total)) + (total == 1 ? " level" : " levels")
-                           : WithThousands(static_cast<int64_t>(shown)) + " of " +
-                                 WithThousands(static_cast<int64_t>(total)),
+            shown == total ? TrFormat(total == 1 ? "LEVEL_COUNT_ONE" : "LEVEL_COUNT",
+                                      {WithThousands(static_cast<int64_t>(total))})
+                           : TrFormat("LEVEL_COUNT_OF", {WithThousands(static_cast<int64_t>(shown)),
+                                                         WithThousands(static_cast<int64_t>(total))}),
             kDimTextColour);
     FillDetails();
     AskForDetails();
@@ -299,7 +299,7 @@ void MenuCtrl::FillRow(SceneObject& row, int item, bool selected) {
 void MenuCtrl::FillDetails() {
     const LevelEntry* entry = catalog_.selectedEntry();
     if (entry == nullptr) {
-        SetText(view.title, catalog_.entries().empty() ? std::string() : "No level matches the search");
+        SetText(view.title, catalog_.entries().empty() ? std::string() : Tr("NO_MATCH"));
         SetText(view.info, {});
         SetText(view.level, {});
         SetText(view.chart, {});
@@ -333,19 +333,19 @@ void MenuCtrl::FillDetails() {
 
     std::optional<StoredBest> best;
     if (details == nullptr) {
-        SetText(view.chart, "Reading the level\xE2\x80\xA6", kDimTextColour);
+        SetText(view.chart, Tr("READING"), kDimTextColour);
         SetText(view.best, {});
     } else if (details->problem) {
         SetText(view.chart, {});
         SetText(view.best, {});
     } else {
         SetText(view.chart,
-                std::string(ChartFormatName(details->format.value_or(ChartFormat::Own))) +
-                    " chart  \xC2\xB7  " + WithThousands(details->noteCount) +
-                    (details->noteCount == 1 ? " note" : " notes"),
+                TrFormat(details->noteCount == 1 ? "CHART_LINE_ONE" : "CHART_LINE",
+                         {ChartFormatName(details->format.value_or(ChartFormat::Own)),
+                          WithThousands(details->noteCount)}),
                 kDimTextColour);
         best = FindStoredBest(*details);
-        SetText(view.best, best ? "BEST  " + ScoreText(best->score) : "No best score yet",
+        SetText(view.best, best ? TrFormat("BEST", {ScoreText(best->score)}) : Tr("NO_BEST"),
                 best ? kTextColour : kDimTextColour);
     }
     SetText(view.problem, details != nullptr && details->problem ? *details->problem : std::string(),
@@ -466,8 +466,7 @@ void MenuCtrl::LoadLevel() {
     }
     const LevelEntry* entry = catalog_.selectedEntry();
     if (entry == nullptr) {
-        Utils::AndroidToastStringShow(catalog_.entries().empty() ? "There is no level to start yet"
-                                                                 : "No level matches the search");
+        Utils::AndroidToastStringShow(catalog_.entries().empty() ? Tr("NOTHING_TO_START") : Tr("NO_MATCH"));
         return;
     }
     const ui::Dropdown* dropdown = chooseLevel.get();
@@ -517,7 +516,7 @@ void MenuCtrl::StartNextTask() {
                                return MoveFolderIntoLibrary(source, resources);
                            });
             task_ = std::move(task);
-            Utils::AndroidToastStringShow("Moving " + task_->running + " into the library\xE2\x80\xA6");
+            Utils::AndroidToastStringShow(TrFormat("MOVING", {task_->running}));
             return;
         }
     }
@@ -533,7 +532,7 @@ void MenuCtrl::StartNextTask() {
                                  return ImportIntoLibrary(source, resources);
                              });
     task_ = std::move(task);
-    Utils::AndroidToastStringShow("Importing " + task_->running + "\xE2\x80\xA6");
+    Utils::AndroidToastStringShow(TrFormat("IMPORTING", {task_->running}));
 }
 
 void MenuCtrl::FinishTask() {
@@ -550,7 +549,7 @@ void MenuCtrl::FinishTask() {
     if (task.moved) {
         Log::Info("Move " + task.source.string() + " tp " + FileManager::ResourcesPath());
     } else {
-        Utils::AndroidToastStringShow("Imported " + level.filename().string());
+        Utils::AndroidToastStringShow(TrFormat("IMPORTED", {level.filename().string()}));
     }
     Refresh();
     if (catalog_.SelectFolder(level)) {

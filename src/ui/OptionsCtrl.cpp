@@ -7,6 +7,7 @@
 #include "engine/prefs/Prefs.hpp"
 #include "framework/UIManager.hpp"
 #include "ui/FileManager.hpp"
+#include "ui/LanguageDictionary.hpp"
 #include "util/ShortMessage.hpp"
 
 #include <algorithm>
@@ -17,21 +18,21 @@ namespace {
 constexpr Color kStatusColour{0.72f, 0.74f, 0.82f, 1};
 constexpr Color kProblemColour{1, 0.52f, 0.5f, 1};
 
-// Field by field, the key each stores, for the message of a save that stopped.
-const char* FieldName(std::string_view key) {
+// The label key of the field that stores each key, for the message of a save that stopped.
+std::string FieldName(std::string_view key) {
     if (key == "NoteSize") {
-        return "Note size";
+        return Tr("NOTESIZE");
     }
     if (key == "HitSoundsVolume") {
-        return "Hit sound volume";
+        return Tr("HITSOUND");
     }
     if (key == "MusicOffset") {
-        return "Music offset";
+        return Tr("OFFSET");
     }
     if (key == "BackgroundBrightness") {
-        return "Background brightness";
+        return Tr("DIM");
     }
-    return "Note height";
+    return Tr("NOTEHEIGHT");
 }
 
 } // namespace
@@ -69,9 +70,9 @@ void OptionsCtrl::ShowMe() {
     UpdateData();
     ApplyHitSoundsVolume();
     if (Prefs::Store().Path().empty()) {
-        ShowStatus("Settings cannot be saved to disk: they last until the program closes", true);
+        ShowStatus(Tr("NOT_ON_DISK"), true);
     } else {
-        ShowStatus("Changes are saved as soon as they are confirmed", false);
+        ShowStatus(Tr("SAVED_ON_CONFIRM"), false);
     }
 }
 
@@ -144,11 +145,11 @@ void OptionsCtrl::ChangeData() {
         }
     } catch (const Error& e) {
         Log::Error(std::string("Settings: ") + e.what());
-        ShowStatus(std::string("The settings could not be saved: ") + e.what(), true);
+        ShowStatus(TrFormat("SAVE_FAILED", {e.what()}), true);
         return;
     }
     UpdateData();
-    ShowStatus("Saved", false);
+    ShowStatus(Tr("SAVED"), false);
 }
 
 void OptionsCtrl::SetResourcesPath() {

@@ -12,6 +12,7 @@
 #include "gameplay/LevelController.hpp"
 #include "play/LevelInfo.hpp"
 #include "play/OverUI.hpp"
+#include "ui/LanguageDictionary.hpp"
 #include "ui/MenuCtrl.hpp"
 #include "ui/OptionsCtrl.hpp"
 #include "ui/PlayerBarCtrl.hpp"
@@ -363,6 +364,25 @@ TEST_F(Menu, LooksAsItShould) {
     session_->SaveScreenshot(shot.string());
     EXPECT_TRUE(testing::MatchesGolden(LoadPicture(shot), "menu-empty"));
     session_.reset();
+    fs::remove_all(data_);
+}
+
+TEST_F(Menu, TheMenuAndItsSettingsInChinese) {
+    data_ = fs::temp_directory_path() / "tovi-golden-menu";
+    fs::remove_all(data_);
+    WriteLevel(Library() / "Aurora.Composer.Charter.12");
+    LanguageDictionary::SetOverride(UiLanguage::SimplifiedChinese);
+    Open();
+    session_->RunFrames(2);
+    const fs::path shot = root_.Path() / "menu.png";
+    session_->SaveScreenshot(shot.string());
+    EXPECT_TRUE(testing::MatchesGolden(LoadPicture(shot), "menu-zh"));
+    menu().ShowSettingsPenel();
+    session_->RunFrames(2);
+    session_->SaveScreenshot(shot.string());
+    EXPECT_TRUE(testing::MatchesGolden(LoadPicture(shot), "settings-zh"));
+    session_.reset();
+    LanguageDictionary::SetOverride(std::nullopt);
     fs::remove_all(data_);
 }
 
