@@ -3,6 +3,7 @@
 #include "app/ChartSource.hpp"
 #include "app/ChartSummary.hpp"
 #include "app/ChartValidation.hpp"
+#include "app/ExitCode.hpp"
 #include "app/PlayCommand.hpp"
 #include "chart/ChartFormatError.hpp"
 #include "chart/ChartReader.hpp"
@@ -40,14 +41,14 @@ struct ChartOptions {
     std::string out;
 };
 
-int RunChartInfo(const ChartOptions& options, std::ostream& out) {
+ExitCode RunChartInfo(const ChartOptions& options, std::ostream& out) {
     const ChartSummary summary = Summarize(LoadChartSource(options.path, options.encrypted));
     if (options.json) {
         out << FormatSummaryJson(summary) << '\n';
     } else {
         out << "Chart: " << options.path << '\n' << FormatSummaryText(summary);
     }
-    return 0;
+    return ExitCode::Success;
 }
 
 // Written next to the target and renamed over it, so a failed write never leaves half a file.
@@ -71,7 +72,7 @@ void WriteFileWhole(const std::string& path, const std::string& text) {
     }
 }
 
-int RunChartConvert(const ChartOptions& options, std::ostream& out, std::ostream& err) {
+ExitCode RunChartConvert(const ChartOptions& options, std::ostream& out, std::ostream& err) {
     const ChartSource source = LoadChartSource(options.path, options.encrypted);
     std::string text;
     try {
@@ -94,10 +95,10 @@ int RunChartConvert(const ChartOptions& options, std::ostream& out, std::ostream
     }
     out << "Wrote " << options.out << ": own format from " << ChartFormatName(source.detected.format) << ", "
         << source.chart->judgeLineList.size() << " lines, " << source.chart->numOfNotes << " notes\n";
-    return 0;
+    return ExitCode::Success;
 }
 
-int RunChartValidate(const ChartOptions& options, std::ostream& out) {
+ExitCode RunChartValidate(const ChartOptions& options, std::ostream& out) {
     const ChartSource source = LoadChartSource(options.path, options.encrypted);
     std::vector<std::string> problems;
     for (const PECBadRow& row : source.pecBadRows) {
@@ -111,9 +112,51 @@ int RunChartValidate(const ChartOptions& options, std::ostream& out) {
     }
     if (problems.empty()) {
         out << options.path << ": no problems found (" << ChartFormatName(source.detected.format) << ")\n";
-        return 0;
+        return ExitCode::Success;
     }
-    return 1;
+    return ExitCode::Unplayable;
+}
+
+// An error as the command line shows it: the message, and the detail under it.
+void PrintError(std::ostream& err, const std::string& message, const std::string& detail) {
+    err << "toviplayer: " << message << '\n';
+    if (!detail.empty()) {
+        err << "  " << detail << '\n';
+    }
+}
+
+// Warnings and errors of the log go to stderr as they come; information and debug lines only
+// with --verbose.
+Log::Subscriber ConsoleLog(std::ostream& err, const bool& verbose) {
+    return [&err, &verbose](LogLevel level, std::string_view message) {
+        switch (level) {
+        case LogLevel::Debug:
+        case LogLevel::Info:
+            if (verbose) {
+                err << "toviplayer: " << message << '\n';
+            }
+            return;
+        case LogLevel::Warning:
+            err << "toviplayer: warning: " << message << '\n';
+            return;
+        case LogLevel::Error:
+        case LogLevel::Assert:
+        case LogLevel::Exception:
+            err << "toviplayer: " << message << '\n';
+            return;
+        }
+    };
+}
+
+ExitCode RunWithoutCommand(CLI::App& app, int argc, std::ostream& out, std::ostream& err) {
+    if (argc <= 1) {
+        // The program on its own: the built-in level in a window.
+        PlayOptions window;
+        window.builtin = true;
+        return RunWindowPlay(window, err);
+    }
+    out << app.help();
+    return ExitCode::Success;
 }
 
 } // namespace
@@ -122,6 +165,8 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
     CLI::App app{kDescription, "toviplayer"};
     app.set_version_flag("--version", std::string("toviplayer ") + TOVI_VERSION);
     app.require_subcommand(0, 1);
+    bool verbose = false;
+    app.add_flag("-v,--verbose", verbose, "Also print the log's information and debug lines");
 
     CLI::App* chart = app.add_subcommand("chart", "Inspect chart files");
     chart->require_subcommand(1);
@@ -177,61 +222,54 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
         out << app.help();
-        return 0;
+        return ToInt(ExitCode::Success);
     } catch (const CLI::CallForAllHelp& e) {
         out << app.help("", CLI::AppFormatMode::All);
-        return 0;
+        return ToInt(ExitCode::Success);
     } catch (const CLI::CallForVersion& e) {
         out << e.what() << '\n';
-        return 0;
+        return ToInt(ExitCode::Success);
     } catch (const CLI::ParseError& e) {
+        // Whichever mistake CLI11 found, it is a usage mistake.
         err << "toviplayer: " << e.what() << "\nRun 'toviplayer --help' for usage.\n";
-        return e.get_exit_code() != 0 ? e.get_exit_code() : 2;
+        return ToInt(ExitCode::Usage);
     }
 
     // The key of encrypted charts is a setting, with the build's value as its default.
     SetEncryptChartKeyProvider([] { return Prefs::GetString("EncryptChartKey", BuildEncryptChartKey()); });
 
-    // Log lines of warning level and above go to stderr; information stays quiet.
-    LogSubscription console([&err](LogLevel level, std::string_view message) {
-        if (level != LogLevel::Info) {
-            err << LogLevelName(level) << ": " << message << '\n';
-        }
-    });
+    LogSubscription console(ConsoleLog(err, verbose));
 
     try {
         if (info->parsed()) {
-            return RunChartInfo(options, out);
+            return ToInt(RunChartInfo(options, out));
         }
         if (convert->parsed()) {
-            return RunChartConvert(options, out, err);
+            return ToInt(RunChartConvert(options, out, err));
         }
         if (validate->parsed()) {
-            return RunChartValidate(options, out);
+            return ToInt(RunChartValidate(options, out));
         }
         if (playCommand->parsed()) {
             for (size_t i = 0; i + 1 < shots.size(); i += 2) {
                 play.screenshots.emplace_back(std::stod(shots[i]), shots[i + 1]);
             }
-            return RunPlay(play, out, err);
+            return ToInt(RunPlay(play, out, err));
         }
-        if (argc <= 1) {
-            // The program on its own: the built-in level in a window.
-            PlayOptions window;
-            window.builtin = true;
-            return RunWindowPlay(window, err);
-        }
-        out << app.help();
-        return 0;
+        return ToInt(RunWithoutCommand(app, argc, out, err));
     } catch (const std::invalid_argument&) {
-        err << "toviplayer: --screenshot-at takes SECONDS FILE\n";
-        return 2;
+        PrintError(err, "--screenshot-at takes SECONDS FILE", "");
+        return ToInt(ExitCode::Usage);
+    } catch (const UsageError& e) {
+        PrintError(err, e.what(), e.Detail());
+        err << "Run 'toviplayer --help' for usage.\n";
+        return ToInt(ExitCode::Usage);
     } catch (const Error& e) {
-        err << "toviplayer: " << e.what() << '\n';
-        return 1;
+        PrintError(err, e.what(), e.Detail());
+        return ToInt(ExitCode::Unplayable);
     } catch (const std::exception& e) {
-        err << "toviplayer: unexpected error: " << e.what() << '\n';
-        return 1;
+        PrintError(err, std::string("unexpected error: ") + e.what(), "");
+        return ToInt(ExitCode::Unplayable);
     }
 }
 

@@ -135,6 +135,10 @@ void PlaySession::RunFrame() {
     }
 }
 
+double PlaySession::lastGameTime() const {
+    return LevelController::nowTime;
+}
+
 bool PlaySession::finished() const {
     return OverUI::shownCount != shownBefore_;
 }
@@ -151,6 +155,14 @@ bool PlaySession::RunToEnd() {
         const double length = controller != nullptr ? controller->musicLength : 0;
         if (frames_ > static_cast<long>((std::max(length, 600.0) + 600) * options_.fps)) {
             return false;
+        }
+    }
+    if (options_.wavOut) {
+        // The capture holds every sound that was started to its end (the result sound plays on
+        // after the screen opens); a minute at most, for a sound that never ends.
+        const long last = frames_ + 60L * options_.fps;
+        while (device_->GetMixer().Sounding() && frames_ < last) {
+            RunFrame();
         }
     }
     return true;

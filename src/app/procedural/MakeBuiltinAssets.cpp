@@ -1,6 +1,7 @@
 // Build step: writes the built-in level (chart, music, illustration), the hit sounds, the pause
-// cue and the result sounds into a folder. Everything is synthesised or drawn here; nothing is
-// taken from anywhere.
+// cue and the result sounds into a folder, and with a second folder the program's icon in the
+// sizes desktops look for. Everything is synthesised or drawn here; nothing is taken from anywhere.
+#include "app/procedural/AppIcon.hpp"
 #include "app/procedural/BuiltinChart.hpp"
 #include "app/procedural/BuiltinSong.hpp"
 #include "app/procedural/Illustration.hpp"
@@ -60,8 +61,8 @@ void WriteText(const std::filesystem::path& path, const std::string& text) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s OUTPUT_FOLDER\n", argv[0]);
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: %s OUTPUT_FOLDER [ICON_FOLDER]\n", argv[0]);
         return 2;
     }
     try {
@@ -79,6 +80,13 @@ int main(int argc, char** argv) {
             static const char* const kNames[] = {"result-ez.wav", "result-hd.wav", "result-in.wav",
                                                  "result-at.wav"};
             WriteWav(out / kNames[i], tovi::synth::RenderResultSound(i, tovi::builtin::kSampleRate));
+        }
+        if (argc == 3) {
+            const std::filesystem::path icons(argv[2]);
+            std::filesystem::create_directories(icons);
+            for (const int size : {16, 24, 32, 48, 64, 128, 256, 512}) {
+                WritePng(icons / (std::to_string(size) + ".png"), tovi::builtin::DrawAppIcon(size));
+            }
         }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s: %s\n", argv[0], e.what());

@@ -2,10 +2,10 @@
 // every write, so the file stays readable even if the program never gets to close it.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
-#include <memory>
-
-struct sf_private_tag;
+#include <fstream>
+#include <vector>
 
 namespace tovi {
 
@@ -17,15 +17,18 @@ public:
     WavWriter(const WavWriter&) = delete;
     WavWriter& operator=(const WavWriter&) = delete;
 
-    // Raises FileError when the write fails.
+    // Raises FileError when the write fails or the file would pass the format's 4 GiB.
     void Write(const float* interleaved, int frames);
 
 private:
-    struct Closer {
-        void operator()(sf_private_tag* file) const;
-    };
+    void WriteHeader();
+
     std::filesystem::path path_;
-    std::unique_ptr<sf_private_tag, Closer> file_;
+    int sampleRate_;
+    std::ofstream file_;
+    uint32_t frames_{0};
+    // The samples as little-endian bytes; grows to the largest write once.
+    std::vector<unsigned char> bytes_;
 };
 
 } // namespace tovi
