@@ -64,7 +64,8 @@ PlaySession::PlaySession(const PlayOptions& options) : options_(options) {
     previousHook_ =
         Utils::SetShortMessageHook([this](std::string_view message) { messages_.emplace_back(message); });
 
-    app_ = std::make_unique<HeadlessApp>(options_.fps);
+    // The virtual screen has the pictures' size, so what fits itself to the screen does so for them.
+    app_ = std::make_unique<HeadlessApp>(options_.fps, options_.screenshotWidth, options_.screenshotHeight);
     device_ = std::make_unique<VirtualAudioDevice>(Prefs::GetInt("DspBuffer", 256));
     if (options_.wavOut) {
         device_->RecordTo(*options_.wavOut);

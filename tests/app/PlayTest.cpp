@@ -1,16 +1,19 @@
 // Whole plays on the virtual clock: autoplay scores, the music offset, pauses, and what the audio
 // device heard.
 #include "PlayFixtures.hpp"
+#include "app/AppAssets.hpp"
 #include "app/PlaySession.hpp"
 #include "chart/ChartReader.hpp"
 #include "chart/ChartWriter.hpp"
 #include "chart/OrvaneChartReader.hpp"
 #include "engine/Files.hpp"
+#include "engine/audio/AudioSettings.hpp"
 #include "engine/audio/WavWriter.hpp"
 #include "engine/prefs/Prefs.hpp"
 #include "gameplay/LevelController.hpp"
 #include "play/PauseGame.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -389,6 +392,38 @@ TEST(BuiltinLevel, UsesEverythingTheGameHas) {
     EXPECT_TRUE(fades);
     EXPECT_GE(end, 60.0);
     EXPECT_LE(end, 90.0);
+}
+
+TEST(Play, TheBuiltInLevelsCaptureNeverClipsAndHoldsTheResultSoundToItsEnd) {
+    const fs::path data = TempFolder("capture-data");
+    PlayOptions options = Options(data);
+    options.builtin = true;
+    options.autoplay = true;
+    options.wavOut = (data / "heard.wav").string();
+    double resultOpened = 0;
+    {
+        PlaySession session(options);
+        for (long i = 0; i < 200000 && !session.finished(); ++i) {
+            session.RunFrame();
+        }
+        ASSERT_TRUE(session.finished());
+        resultOpened = AudioSettings::DspTime();
+        ASSERT_TRUE(session.RunToEnd());
+    }
+    SF_INFO info{};
+    SNDFILE* file = sf_open(options.wavOut->c_str(), SFM_READ, &info);
+    ASSERT_NE(file, nullptr);
+    std::vector<float> samples(static_cast<size_t>(info.frames * info.channels));
+    sf_readf_float(file, samples.data(), info.frames);
+    sf_close(file);
+    const long clipped =
+        std::count_if(samples.begin(), samples.end(), [](float v) { return std::abs(v) >= 1; });
+    EXPECT_EQ(clipped, 0);
+    // The built-in level is IN: the third result sound, started as the screen opened.
+    const double length = static_cast<double>(info.frames) / info.samplerate;
+    EXPECT_GE(length, resultOpened + AppAssets::ResultSounds()[2]->Length()) << resultOpened;
+    EXPECT_LT(length, resultOpened + AppAssets::ResultSounds()[2]->Length() + 0.5) << resultOpened;
+    fs::remove_all(data);
 }
 
 } // namespace
