@@ -3,7 +3,9 @@
 #include "app/ChartSource.hpp"
 #include "app/ChartSummary.hpp"
 #include "app/ChartValidation.hpp"
+#include "app/ErrorOutput.hpp"
 #include "app/ExitCode.hpp"
+#include "app/ImportCommand.hpp"
 #include "app/PlayCommand.hpp"
 #include "chart/ChartFormatError.hpp"
 #include "chart/ChartReader.hpp"
@@ -117,14 +119,6 @@ ExitCode RunChartValidate(const ChartOptions& options, std::ostream& out) {
     return ExitCode::Unplayable;
 }
 
-// An error as the command line shows it: the message, and the detail under it.
-void PrintError(std::ostream& err, const std::string& message, const std::string& detail) {
-    err << "toviplayer: " << message << '\n';
-    if (!detail.empty()) {
-        err << "  " << detail << '\n';
-    }
-}
-
 // Warnings and errors of the log go to stderr as they come; information and debug lines only
 // with --verbose.
 Log::Subscriber ConsoleLog(std::ostream& err, const bool& verbose) {
@@ -150,10 +144,8 @@ Log::Subscriber ConsoleLog(std::ostream& err, const bool& verbose) {
 
 ExitCode RunWithoutCommand(CLI::App& app, int argc, std::ostream& out, std::ostream& err) {
     if (argc <= 1) {
-        // The program on its own: the built-in level in a window.
-        PlayOptions window;
-        window.builtin = true;
-        return RunWindowPlay(window, err);
+        // The program on its own: the menu in a window.
+        return RunWindowPlay(PlayOptions{}, err);
     }
     out << app.help();
     return ExitCode::Success;
@@ -218,6 +210,7 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
     playCommand->add_flag("--frame-rate", play.frameRate,
                           "Print the window's mean frame rate when it closes");
 
+    ImportCommand importCommand(app);
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -249,6 +242,9 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
         }
         if (validate->parsed()) {
             return ToInt(RunChartValidate(options, out));
+        }
+        if (importCommand.Parsed()) {
+            return ToInt(importCommand.Run(out, err));
         }
         if (playCommand->parsed()) {
             for (size_t i = 0; i + 1 < shots.size(); i += 2) {

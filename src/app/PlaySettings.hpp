@@ -10,7 +10,7 @@ namespace tovi {
 // choices as overrides, so the stored settings stay as they are.
 void ApplyPlaySettings(const PlayOptions& options);
 
-// What the menu starts: the level folder given, else the built-in level.
-LaunchRequest LaunchRequestFor(const PlayOptions& options, bool window);
+// What the menu starts: the level folder or the built-in level asked for; neither opens the menu.
+LaunchRequest LaunchRequestFor(const PlayOptions& options);
 
 } // namespace tovi
