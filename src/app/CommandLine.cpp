@@ -6,6 +6,7 @@
 #include "app/ErrorOutput.hpp"
 #include "app/ExitCode.hpp"
 #include "app/ImportCommand.hpp"
+#include "app/LevelsCommand.hpp"
 #include "app/PlayCommand.hpp"
 #include "chart/ChartFormatError.hpp"
 #include "chart/ChartReader.hpp"
@@ -211,6 +212,7 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
                           "Print the window's mean frame rate when it closes");
 
     ImportCommand importCommand(app);
+    LevelsCommand levelsCommand(app);
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -245,6 +247,9 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
         }
         if (importCommand.Parsed()) {
             return ToInt(importCommand.Run(out, err));
+        }
+        if (levelsCommand.Parsed()) {
+            return levelsCommand.Run(out, err);
         }
         if (playCommand->parsed()) {
             for (size_t i = 0; i + 1 < shots.size(); i += 2) {

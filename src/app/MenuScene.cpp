@@ -80,7 +80,8 @@ void Launch() {
         path.pop_back();
     }
     const LevelFolderName values = MenuCtrl::GetValues(std::filesystem::path(path).filename().string());
-    LevelInfo::LoadLevelInfo(path, values.title, values.level, LevelInfo::HarderLV::IN, false, values.levelInfo);
+    LevelInfo::LoadLevelInfo(path, values.title, values.level, LevelInfo::HarderLV::IN, false,
+                             values.levelInfo);
 }
 
 // A rectangle between the parent's anchors, inset by margins; its pivot is its top-left corner.
@@ -116,8 +117,10 @@ ui::Button& Pill(SceneObject& parent, const char* name, Vector2 anchor, Vector2 
 }
 
 ui::Text& Line(SceneObject& parent, const char* name, Vector2 anchor, Vector2 pivot, Vector2 size,
-               Vector2 position, int fontSize, TextAnchor alignment, Color colour = kWhite, std::string text = {}) {
-    ui::Text& line = AddText(parent, name, anchor, pivot, size, position, fontSize, alignment, std::move(text));
+               Vector2 position, int fontSize, TextAnchor alignment, Color colour = kWhite,
+               std::string text = {}) {
+    ui::Text& line =
+        AddText(parent, name, anchor, pivot, size, position, fontSize, alignment, std::move(text));
     line.color = colour;
     line.ellipsis = true;
     return line;
@@ -135,8 +138,8 @@ void MakeLevelRow(SceneObject& row) {
     auto& glow = Rounded(highlight.AddComponent<ui::Image>(), 14);
     glow.color = {kAccent.r, kAccent.g, kAccent.b, 0.32f};
     glow.raycastTarget = false;
-    AddImage(highlight, "Edge", {0, 0.5f}, {0, 0.5f}, {6, 70}, {0, 0}, pictures::RoundedBox(3), kAccent).type =
-        ui::ImageType::Sliced;
+    AddImage(highlight, "Edge", {0, 0.5f}, {0, 0.5f}, {6, 70}, {0, 0}, pictures::RoundedBox(3), kAccent)
+        .type = ui::ImageType::Sliced;
     AddImage(row, "ThumbBack", {0, 0.5f}, {0, 0.5f}, {160, 90}, {14, 0}, pictures::WhiteSquare(),
              {0, 0, 0, 0.35f});
     SceneObject& thumb = SceneObject::Create("Thumb", &row);
@@ -144,10 +147,12 @@ void MakeLevelRow(SceneObject& row) {
     thumb.AddComponent<ui::RawImage>().raycastTarget = false;
     SceneObject& text = SceneObject::Create("Text", &row);
     Inset(text, {0, 0}, {1, 1}, 196, 150, 10, 10);
-    Line(text, "Title", {0, 0.5f}, {0, 0.5f}, {0, 50}, {0, 0}, 36, TextAnchor::MiddleLeft).object()
+    Line(text, "Title", {0, 0.5f}, {0, 0.5f}, {0, 50}, {0, 0}, 36, TextAnchor::MiddleLeft)
+        .object()
         .GetComponent<ui::RectTransform>()
         ->anchorMax = {1, 0.5f};
-    Line(text, "Info", {0, 0.5f}, {0, 0.5f}, {0, 36}, {0, -22}, 24, TextAnchor::MiddleLeft, kDim).object()
+    Line(text, "Info", {0, 0.5f}, {0, 0.5f}, {0, 36}, {0, -22}, 24, TextAnchor::MiddleLeft, kDim)
+        .object()
         .GetComponent<ui::RectTransform>()
         ->anchorMax = {1, 0.5f};
     Line(row, "Level", {1, 0.5f}, {1, 0.5f}, {130, 50}, {-24, 0}, 30, TextAnchor::MiddleRight, kDim);
@@ -161,7 +166,8 @@ void MakeBrowserRow(SceneObject& row) {
     glow.raycastTarget = false;
     SceneObject& text = SceneObject::Create("Text", &row);
     Inset(text, {0, 0}, {1, 1}, 28, 28, 0, 0);
-    Line(text, "Title", {0, 0.5f}, {0, 0.5f}, {0, 60}, {0, 0}, 32, TextAnchor::MiddleLeft).object()
+    Line(text, "Title", {0, 0.5f}, {0, 0.5f}, {0, 60}, {0, 0}, 32, TextAnchor::MiddleLeft)
+        .object()
         .GetComponent<ui::RectTransform>()
         ->anchorMax = {1, 0.5f};
 }
@@ -177,7 +183,8 @@ void BuildFolderBrowser(SceneObject& root) {
     Place(box, kCentre, kCentre, {1280, 900}, {0, 0});
     Rounded(box.AddComponent<ui::Image>(), 28).color = {0.09f, 0.09f, 0.16f, 0.98f};
     auto& browser = panel.AddComponent<FolderBrowserPanel>();
-    browser.titleText = Line(box, "Title", kTopLeft, kTopLeft, {1000, 70}, {48, -36}, 48, TextAnchor::MiddleLeft);
+    browser.titleText =
+        Line(box, "Title", kTopLeft, kTopLeft, {1000, 70}, {48, -36}, 48, TextAnchor::MiddleLeft);
     browser.pathText =
         Line(box, "Path", kTopLeft, kTopLeft, {1184, 44}, {48, -112}, 26, TextAnchor::MiddleLeft, kDim);
     SceneObject& listBack = SceneObject::Create("ListBack", &box);
@@ -200,8 +207,8 @@ void BuildFolderBrowser(SceneObject& root) {
          "\xE2\x86\x91\xE2\x86\x93 choose   \xE2\x86\x92 open   \xE2\x86\x90 up   Enter select   Esc cancel");
     Pill(box, "Cancel", {1, 0}, {1, 0}, {220, 72}, {-292, 36}, "Cancel", 30, kButton,
          Callback<void()>::Bind(&browser, &FolderBrowserPanel::Cancel));
-    const ui::Button& select = Pill(box, "Select", {1, 0}, {1, 0}, {220, 72}, {-48, 36}, "Select", 30, kAccent,
-                                    Callback<void()>::Bind(&browser, &FolderBrowserPanel::Select));
+    const ui::Button& select = Pill(box, "Select", {1, 0}, {1, 0}, {220, 72}, {-48, 36}, "Select", 30,
+                                    kAccent, Callback<void()>::Bind(&browser, &FolderBrowserPanel::Select));
     browser.confirmText = select.object().FindChild("Label")->GetComponent<ui::Text>();
 }
 
@@ -270,10 +277,10 @@ void BuildMenuPanel(SceneObject& root) {
     Inset(search, {0, 1}, {1, 1}, 0, 0, 0, -72);
     Rounded(search.AddComponent<ui::Image>(), 36).color = kPanel;
     search.GetComponent<ui::Image>()->raycastTarget = false;
-    view.filter = Line(search, "Filter", {0, 0.5f}, {0, 0.5f}, {520, 60}, {32, 0}, 30, TextAnchor::MiddleLeft, kDim,
-                       "Type to search");
-    view.count = Line(search, "Count", {1, 0.5f}, {1, 0.5f}, {260, 60}, {-32, 0}, 26, TextAnchor::MiddleRight,
-                      kDim);
+    view.filter = Line(search, "Filter", {0, 0.5f}, {0, 0.5f}, {520, 60}, {32, 0}, 30, TextAnchor::MiddleLeft,
+                       kDim, "Type to search");
+    view.count =
+        Line(search, "Count", {1, 0.5f}, {1, 0.5f}, {260, 60}, {-32, 0}, 26, TextAnchor::MiddleRight, kDim);
     SceneObject& listObject = SceneObject::Create("LevelList", &library);
     Inset(listObject, {0, 1}, {1, 1}, 0, 0, 96, -(96 + kRowHeight * kRows));
     auto& list = listObject.AddComponent<ListView>();
@@ -301,11 +308,13 @@ void BuildMenuPanel(SceneObject& root) {
     SceneObject& badge = SceneObject::Create("Difficulty", &details);
     Place(badge, kTopLeft, kTopLeft, {140, 56}, {0, -558});
     auto& badgeImage = Rounded(badge.AddComponent<ui::Image>(), 28);
-    badge.AddComponent<ui::Button>().onClick.AddListener(Callback<void()>::Bind(&menu, &MenuCtrl::ChangeDifficulty));
+    badge.AddComponent<ui::Button>().onClick.AddListener(
+        Callback<void()>::Bind(&menu, &MenuCtrl::ChangeDifficulty));
     menu.harderShow = badgeImage;
     menu.diffcultyShow =
         AddText(badge, "Name", kCentre, kCentre, {140, 56}, {}, 32, TextAnchor::MiddleCenter, "IN");
-    view.level = Line(details, "Level", kTopLeft, kTopLeft, {200, 56}, {160, -558}, 34, TextAnchor::MiddleLeft);
+    view.level =
+        Line(details, "Level", kTopLeft, kTopLeft, {200, 56}, {160, -558}, 34, TextAnchor::MiddleLeft);
     ui::Image& rank = AddImage(details, "Rank", kTopRight, kTopRight, {120, 120}, {0, -446}, nullptr);
     view.rankBadge = rank;
     for (const Rank r : kRanks) {
@@ -372,6 +381,7 @@ void SetLaunchRequest(LaunchRequest request) {
     GameLauncher::onFirstLaunch = &Launch;
     PlayerBarCtrl::isOn = false;
     MenuCtrl::instance = nullptr;
+    MenuCtrl::choice = {};
 }
 
 int MenuReturns() {

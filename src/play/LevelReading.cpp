@@ -8,6 +8,7 @@
 #include "play/EncryptChartKey.hpp"
 #include "util/SecurityUtils.hpp"
 #include "util/ShortMessage.hpp"
+#include "util/TrimWhiteSpace.hpp"
 #include "util/Utf8Text.hpp"
 
 #include <algorithm>
@@ -18,15 +19,6 @@ namespace tovi {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string_view TrimSpace(std::string_view text) {
-    constexpr std::string_view space = " \t\r\n\v\f";
-    const size_t first = text.find_first_not_of(space);
-    if (first == std::string_view::npos) {
-        return {};
-    }
-    return text.substr(first, text.find_last_not_of(space) - first + 1);
-}
 
 std::string Lower(std::string_view text) {
     std::string out(text);
@@ -64,7 +56,7 @@ std::vector<FolderFile> ListFiles(const std::string& folder) {
         FolderFile file;
         file.path = entry.path().string();
         file.name = entry.path().filename().string();
-        file.key = Lower(TrimSpace(file.path));
+        file.key = Lower(TrimWhiteSpace(file.path));
         files.push_back(std::move(file));
     }
     return files;
@@ -200,7 +192,7 @@ void ReadLevelFolder(LevelInfo& info, LevelReadDetails* details, BadRows badRows
     std::optional<std::string> lineCsv;
     std::vector<std::string> textures;
     const auto lineFile = std::find_if(files.begin(), files.end(), [](const FolderFile& file) {
-        return Lower(TrimSpace(file.name)).find("line.csv") != std::string::npos;
+        return Lower(TrimWhiteSpace(file.name)).find("line.csv") != std::string::npos;
     });
     if (lineFile != files.end()) {
         lineCsv = Quietly([&] { return ReadText(lineFile->path); });
@@ -210,7 +202,8 @@ void ReadLevelFolder(LevelInfo& info, LevelReadDetails* details, BadRows badRows
 
     if (info.EncryptedChart && info.chart) {
         info.chart = Quietly([&] {
-            const std::string plain = SecurityUtils::AESDecrypt(TrimSpace(*info.chart), EncryptChartKey());
+            const std::string plain =
+                SecurityUtils::AESDecrypt(TrimWhiteSpace(*info.chart), EncryptChartKey());
             return DecodeText(plain);
         });
         info.EncryptedChart = false;

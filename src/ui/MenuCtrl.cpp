@@ -4,6 +4,7 @@
 #include "engine/Input.hpp"
 #include "engine/Log.hpp"
 #include "engine/SceneObject.hpp"
+#include "engine/Screen.hpp"
 #include "engine/Time.hpp"
 #include "engine/audio/AudioSource.hpp"
 #include "engine/ui/RectTransform.hpp"
@@ -22,8 +23,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr double kRepeatDelay = 0.4;
-constexpr double kRepeatInterval = 0.05;
 constexpr Color kTextColour{1, 1, 1, 1};
 constexpr Color kDimTextColour{0.72f, 0.74f, 0.82f, 1};
 constexpr Color kProblemColour{1, 0.52f, 0.5f, 1};
@@ -73,7 +72,8 @@ void Cover(ui::RawImage& image) {
     const ui::UILayout layout = ui::LayoutOf(image.object());
     const float box = layout.rect.height > 0 ? layout.rect.width / layout.rect.height : 16.0f / 9;
     const float own = static_cast<float>(picture->width) / static_cast<float>(picture->height);
-    image.uvRect = box > own ? Rect{0, (1 - own / box) / 2, 1, own / box} : Rect{(1 - box / own) / 2, 0, box / own, 1};
+    image.uvRect =
+        box > own ? Rect{0, (1 - own / box) / 2, 1, own / box} : Rect{(1 - box / own) / 2, 0, box / own, 1};
 }
 
 void SetText(const Ref<ui::Text>& text, std::string value, Color colour = kTextColour) {
@@ -105,6 +105,8 @@ void MenuCtrl::Awake() {
     }
     loader_ = std::make_unique<LevelDetailsLoader>();
     results_.reserve(64);
+    lv = choice.lv;
+    catalog_.SetFilter(choice.filter);
     if (ListView* list = view.list.get()) {
         list->fillRow = [this](SceneObject& row, int item, bool selected) { FillRow(row, item, selected); };
         list->onItemClicked.AddListener(Callback<void(int)>([this](int item) {
@@ -129,6 +131,7 @@ void MenuCtrl::Start() {
 }
 
 void MenuCtrl::OnDestroy() {
+    KeepChoice();
     // Joins the worker: a level being read finishes first.
     loader_.reset();
     if (task_ && task_->result.valid()) {
@@ -159,7 +162,12 @@ void MenuCtrl::HideMe() {
 
 void MenuCtrl::Refresh() {
     try {
-        std::vector<LevelEntry> entries = RefreshLevelLibrary(FileManager::ResourcesPath());
+        LibraryRefresh refresh = RefreshLevelLibrary(FileManager::ResourcesPath());
+        if (refresh.archiveProblem) {
+            Log::Error("Menu refresh: " + *refresh.archiveProblem);
+            Utils::AndroidToastStringShow(*refresh.archiveProblem);
+        }
+        std::vector<LevelEntry> entries = std::move(refresh.levels);
         if (ui::Dropdown* dropdown = chooseLevel.get()) {
             dropdown->ClearOptions();
             std::vector<std::string> names;
@@ -169,7 +177,11 @@ void MenuCtrl::Refresh() {
             }
             dropdown->AddOptions(names);
         }
+        const bool first = catalog_.entries().empty();
         catalog_.SetEntries(std::move(entries));
+        if (first && !choice.folder.empty()) {
+            catalog_.SelectFolder(choice.folder);
+        }
     } catch (const std::exception& e) {
         Log::Error(std::string("Menu refresh: ") + e.what());
         Utils::AndroidToastStringShow(e.what());
@@ -187,11 +199,21 @@ void MenuCtrl::ShowDifficulty() {
 void MenuCtrl::ChangeDifficulty() {
     lv = static_cast<LevelInfo::HarderLV>((static_cast<int>(lv) + 1) % 5);
     ShowDifficulty();
+    KeepChoice();
 }
 
 void MenuCtrl::ChangeDifficultyBack() {
     lv = static_cast<LevelInfo::HarderLV>((static_cast<int>(lv) + 4) % 5);
     ShowDifficulty();
+    KeepChoice();
+}
+
+void MenuCtrl::KeepChoice() {
+    choice.lv = lv;
+    choice.filter = catalog_.filter();
+    if (const LevelEntry* entry = catalog_.selectedEntry()) {
+        choice.folder = entry->folder;
+    }
 }
 
 void MenuCtrl::SelectRow(int row) {
@@ -212,8 +234,9 @@ void MenuCtrl::RefreshView() {
         details->SetActive(!empty);
     }
     if (ui::Text* text = view.emptyText.get()) {
-        text->text = "Drop a chart folder, a .zip or a .pez on this window, or put it in the resources folder:\n" +
-                     FileManager::ResourcesPath() + "\n\nHold A and press Start to play the built-in level.";
+        text->text =
+            "Drop a chart folder, a .zip or a .pez on this window, or put it in the resources folder:\n" +
+            FileManager::ResourcesPath() + "\n\nHold A and press Start to play the built-in level.";
     }
     if (ListView* list = view.list.get()) {
         list->object().SetActive(!empty);
@@ -238,8 +261,8 @@ void MenuCtrl::AskForDetails() {
         return;
     }
     const ListView* list = view.list.get();
-    loader_->SetRequests(catalog_.Requests(list != nullptr ? list->firstItem() : 0,
-                                           list != nullptr ? list->rowCount() : 0));
+    loader_->SetRequests(
+        catalog_.Requests(list != nullptr ? list->firstItem() : 0, list != nullptr ? list->rowCount() : 0));
 }
 
 void MenuCtrl::FillRow(SceneObject& row, int item, bool selected) {
@@ -317,8 +340,9 @@ void MenuCtrl::FillDetails() {
         SetText(view.best, {});
     } else {
         SetText(view.chart,
-                std::string(ChartFormatName(details->format.value_or(ChartFormat::Own))) + " chart  \xC2\xB7  " +
-                    WithThousands(details->noteCount) + (details->noteCount == 1 ? " note" : " notes"),
+                std::string(ChartFormatName(details->format.value_or(ChartFormat::Own))) +
+                    " chart  \xC2\xB7  " + WithThousands(details->noteCount) +
+                    (details->noteCount == 1 ? " note" : " notes"),
                 kDimTextColour);
         best = FindStoredBest(*details);
         SetText(view.best, best ? "BEST  " + ScoreText(best->score) : "No best score yet",
@@ -346,6 +370,13 @@ void MenuCtrl::FillBackdrop(const std::shared_ptr<const Image>& picture) {
 }
 
 void MenuCtrl::Update() {
+    // A resized window changes the backdrop's proportions: crop the picture again.
+    if (const std::pair<int, int> screen{Screen::width(), Screen::height()}; screen != coveredFor_) {
+        coveredFor_ = screen;
+        if (ui::RawImage* backdrop = view.backdrop.get()) {
+            Cover(*backdrop);
+        }
+    }
     if (loader_) {
         loader_->TakeResults(results_);
         if (!results_.empty() && catalog_.Apply(results_)) {
@@ -401,18 +432,7 @@ void MenuCtrl::HandleTyping() {
 }
 
 void MenuCtrl::HandleKeys() {
-    int move = 0;
-    const double now = Time::unscaledTime();
-    for (const KeyCode key : {KeyCode::UpArrow, KeyCode::DownArrow}) {
-        const int step = key == KeyCode::UpArrow ? -1 : 1;
-        if (Input::GetKeyDown(key)) {
-            move += step;
-            repeatAt_ = now + kRepeatDelay;
-        } else if (Input::GetKey(key) && now >= repeatAt_) {
-            move += step;
-            repeatAt_ = now + kRepeatInterval;
-        }
-    }
+    int move = upDown_.Steps(Time::unscaledTime());
     // One notch of the wheel is one level; towards the user goes down the list.
     wheel_ += Input::mouseScrollDelta().y;
     const int notches = static_cast<int>(wheel_);
@@ -447,11 +467,13 @@ void MenuCtrl::LoadLevel() {
     const LevelEntry* entry = catalog_.selectedEntry();
     if (entry == nullptr) {
         Utils::AndroidToastStringShow(catalog_.entries().empty() ? "There is no level to start yet"
-                                                                  : "No level matches the search");
+                                                                 : "No level matches the search");
         return;
     }
     const ui::Dropdown* dropdown = chooseLevel.get();
-    const std::string caption = dropdown != nullptr && dropdown->captionText ? dropdown->captionText->text : entry->name;
+    const std::string caption =
+        dropdown != nullptr && dropdown->captionText ? dropdown->captionText->text : entry->name;
+    KeepChoice();
     starting_ = true;
     HideMe();
     AudioSource::PlayClipOnce(enterClip, 1.0f);
@@ -489,10 +511,11 @@ void MenuCtrl::StartNextTask() {
             task.moved = true;
             task.source = **answer;
             task.running = task.source.filename().string();
-            task.result = std::async(std::launch::async, [source = task.source,
-                                                          resources = fs::path(FileManager::ResourcesPath())] {
-                return MoveFolderIntoLibrary(source, resources);
-            });
+            task.result =
+                std::async(std::launch::async,
+                           [source = task.source, resources = fs::path(FileManager::ResourcesPath())] {
+                               return MoveFolderIntoLibrary(source, resources);
+                           });
             task_ = std::move(task);
             Utils::AndroidToastStringShow("Moving " + task_->running + " into the library\xE2\x80\xA6");
             return;

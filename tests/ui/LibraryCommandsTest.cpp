@@ -1,13 +1,16 @@
-// `toviplayer import` run as the program itself: what it prints and its exit codes.
+// `toviplayer import` and `toviplayer levels` run as the program itself: what they print and their exit
+// codes.
 #include "FolderTree.hpp"
 #include "TempFolder.hpp"
 #include "ZipBuilder.hpp"
+#include "engine/audio/WavWriter.hpp"
 
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
 #include <sys/wait.h>
+#include <vector>
 
 namespace tovi {
 namespace {
@@ -22,7 +25,7 @@ struct Outcome {
     std::string err;
 };
 
-class ImportCommandTest : public testing::Test {
+class LibraryCommands : public testing::Test {
 protected:
     Outcome Run(const std::string& arguments) const {
         const fs::path out = root.Path() / "out.txt";
@@ -43,7 +46,7 @@ protected:
     TempFolder root;
 };
 
-TEST_F(ImportCommandTest, EachPathPrintsTheLevelItBecame) {
+TEST_F(LibraryCommands, EachPathPrintsTheLevelItBecame) {
     fs::create_directories(root.Path() / "MyChart");
     test::WriteBytes(root.Path() / "MyChart" / "chart.json", "{}");
     test::WriteZip(root.Path() / "Song.12.zip", {{"Song.12/chart.json", "[]"}});
@@ -59,7 +62,7 @@ TEST_F(ImportCommandTest, EachPathPrintsTheLevelItBecame) {
     EXPECT_TRUE(fs::exists(root.Path() / "Song.12.zip"));
 }
 
-TEST_F(ImportCommandTest, AFailedPathIsReportedAndTheOthersAreImported) {
+TEST_F(LibraryCommands, AFailedPathIsReportedAndTheOthersAreImported) {
     fs::create_directories(root.Path() / "MyChart");
     test::WriteBytes(root.Path() / "broken.zip", "not a zip");
 
@@ -72,7 +75,7 @@ TEST_F(ImportCommandTest, AFailedPathIsReportedAndTheOthersAreImported) {
     EXPECT_EQ(FolderTree(Library()), Tree{"MyChart/"});
 }
 
-TEST_F(ImportCommandTest, ImportingTheSameLevelTwiceFails) {
+TEST_F(LibraryCommands, ImportingTheSameLevelTwiceFails) {
     fs::create_directories(root.Path() / "MyChart");
     EXPECT_EQ(Run("import MyChart --data-dir data").code, 0);
     const Outcome again = Run("import MyChart --data-dir data");
@@ -81,12 +84,56 @@ TEST_F(ImportCommandTest, ImportingTheSameLevelTwiceFails) {
                              (Library() / "MyChart").string() + "); nothing was changed\n");
 }
 
-TEST_F(ImportCommandTest, NoPathIsAUsageMistake) {
+TEST_F(LibraryCommands, NoPathIsAUsageMistake) {
     const Outcome outcome = Run("import --data-dir data");
     EXPECT_EQ(outcome.code, 2);
     EXPECT_EQ(outcome.out, "");
     EXPECT_EQ(outcome.err, "toviplayer: import needs at least one PATH (a level folder, a .zip or a .pez)\n");
     EXPECT_FALSE(fs::exists(Library()));
+}
+
+TEST_F(LibraryCommands, LevelsListsTheLibraryAsTheMenuDoesWithStoredBests) {
+    EXPECT_EQ(Run("levels --data-dir data").out,
+              "No levels in " + Library().string() +
+                  ": put level folders or .zip / .pez archives there, or use 'toviplayer import'.\n");
+    EXPECT_EQ(Run("levels --json --data-dir data").out, "[]\n");
+
+    const fs::path level = Library() / "Song.Composer.Charter.12";
+    fs::create_directories(level);
+    fs::copy_file(fs::path(TOVI_PLAY_FIXTURES) / "level_own.json", level / "chart.json");
+    {
+        const std::vector<float> silence(48000 * 2, 0.0f);
+        WavWriter(level / "music.wav", 48000).Write(silence.data(), 48000);
+    }
+    fs::create_directories(Library() / "empty");
+    const Outcome before = Run("levels --json --data-dir data");
+    EXPECT_EQ(before.code, 0) << before.err;
+    const std::string chartless =
+        "{\"folder\":\"empty\",\"title\":\"empty\",\"levelInfo\":\"Unknown,Unknown\","
+        "\"level\":-1,\"format\":null,\"best\":null,\"rank\":null,"
+        "\"problem\":\"Chart read error : FileError: no chart file";
+    const std::string song =
+        "{\"folder\":\"Song.Composer.Charter.12\",\"title\":\"Song\",\"levelInfo\":"
+        "\"Composer,Charter\",\"level\":12,\"format\":\"own\",\"best\":null,\"rank\":null}]\n";
+    EXPECT_TRUE(before.out.starts_with("[" + chartless)) << before.out;
+    EXPECT_TRUE(before.out.ends_with("," + song)) << before.out;
+
+    // Nobody touches the screen: a chart without notes is a perfect play, and its best is stored.
+    const Outcome played = Run("play '" + level.string() + "' --headless --json --data-dir data");
+    ASSERT_EQ(played.code, 0) << played.err;
+    const size_t at = played.out.find("\"score\":");
+    ASSERT_NE(at, std::string::npos) << played.out;
+    const std::string score = played.out.substr(at + 8, played.out.find(',', at) - at - 8);
+    const Outcome after = Run("levels --json --data-dir data");
+    EXPECT_NE(after.out.find("\"best\":" + score + ",\"rank\":\""), std::string::npos) << after.out;
+
+    const Outcome text = Run("levels --data-dir data");
+    EXPECT_NE(text.out.find("Song.Composer.Charter.12\n  Song | Composer,Charter | Lv.12\n  own, best "),
+              std::string::npos)
+        << text.out;
+    EXPECT_NE(text.out.find("empty\n  empty | Unknown,Unknown | Lv.?\n  cannot be played: "),
+              std::string::npos)
+        << text.out;
 }
 
 } // namespace
