@@ -24,6 +24,7 @@
 #include <filesystem>
 #include <fstream>
 #include <ostream>
+#include <stdexcept>
 #include <string>
 
 #ifndef TOVI_VERSION
@@ -143,6 +144,19 @@ Log::Subscriber ConsoleLog(std::ostream& err, const bool& verbose) {
     };
 }
 
+double ScreenshotTime(const std::string& text) {
+    try {
+        size_t used = 0;
+        const double seconds = std::stod(text, &used);
+        if (used == text.size()) {
+            return seconds;
+        }
+    } catch (const std::logic_error&) {
+        // Not a number, or out of range: the same mistake as trailing letters.
+    }
+    throw UsageError("--screenshot-at takes SECONDS FILE, not " + text);
+}
+
 ExitCode RunWithoutCommand(CLI::App& app, int argc, std::ostream& out, std::ostream& err) {
     if (argc <= 1) {
         // The program on its own: the menu in a window.
@@ -249,18 +263,15 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
             return ToInt(importCommand.Run(out, err));
         }
         if (levelsCommand.Parsed()) {
-            return levelsCommand.Run(out, err);
+            return ToInt(levelsCommand.Run(out, err));
         }
         if (playCommand->parsed()) {
             for (size_t i = 0; i + 1 < shots.size(); i += 2) {
-                play.screenshots.emplace_back(std::stod(shots[i]), shots[i + 1]);
+                play.screenshots.emplace_back(ScreenshotTime(shots[i]), shots[i + 1]);
             }
             return ToInt(RunPlay(play, out, err));
         }
         return ToInt(RunWithoutCommand(app, argc, out, err));
-    } catch (const std::invalid_argument&) {
-        PrintError(err, "--screenshot-at takes SECONDS FILE", "");
-        return ToInt(ExitCode::Usage);
     } catch (const UsageError& e) {
         PrintError(err, e.what(), e.Detail());
         err << "Run 'toviplayer --help' for usage.\n";

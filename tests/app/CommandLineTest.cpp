@@ -109,6 +109,10 @@ TEST_F(TempFiles, EveryCommandEndsWithTheCodeOfItsTable) {
     const std::string missing = (dir_ / "missing").string();
     std::filesystem::create_directories(dir_ / "empty-level");
     const std::string emptyLevel = (dir_ / "empty-level").string();
+    const std::string data = (dir_ / "data").string();
+    std::filesystem::create_directories(dir_ / "Importable");
+    std::filesystem::copy_file(chart, dir_ / "Importable" / "chart.json");
+    const std::string importable = (dir_ / "Importable").string();
     constexpr int ok = 0, unplayable = 1, usage = 2, noDisplay = 3;
     const std::pair<std::vector<std::string>, int> cases[] = {
         {{"--version"}, ok},
@@ -147,6 +151,12 @@ TEST_F(TempFiles, EveryCommandEndsWithTheCodeOfItsTable) {
         {{"play", "--builtin", "--touches", script}, usage},
         {{"play", "--builtin", "--wav-out", out}, usage},
         {{"play", "--builtin", emptyLevel}, usage},
+        {{"import", importable, "--data-dir", data}, ok},
+        {{"import", missing, "--data-dir", data}, unplayable},
+        {{"import", "--data-dir", data}, usage},
+        {{"import", chart, "--nope"}, usage},
+        {{"levels", "--data-dir", data}, ok},
+        {{"levels", "--json", "--bogus"}, usage},
         {{"play", "--builtin"}, noDisplay},
         {{"play", "--builtin", "--fullscreen"}, noDisplay},
         {{}, noDisplay},
@@ -242,7 +252,7 @@ TEST_F(TempFiles, ValidateSaysWhyAFileIsNoChart) {
         "\"BPMList\", \"META\"";
     const std::string notAChart = "Loaded chart is not in a correct format.";
     std::string binary = "\x89PNG\r\n";
-    binary += std::string("\0\0\0\rIHDR\xff\xfe", 12);
+    binary += std::string("\0\0\0\rIHDR\xff\xfe", 10);
     const struct {
         std::string name;
         std::string content;

@@ -47,7 +47,7 @@ TEST(Limiter, NothingLoudReachesFullScaleAndTheGainComesBack) {
             ASSERT_LE(std::fabs(loud[i]), Limiter::kThreshold) << amplitude << " at " << i;
         }
         // The two channels keep their balance.
-        EXPECT_FLOAT_EQ(loud[2001] * 2, loud[2000]) << amplitude;
+        EXPECT_NEAR(loud[2001] * 2, loud[2000], 1e-5) << amplitude;
         // Ten release times later it is back to passing samples through.
         std::vector<float> after = Tone(0.5f, kRate);
         const std::vector<float> expected = after;

@@ -18,9 +18,9 @@ TEST(JsonErrorPlace, NamesTheFirstFaultyByte) {
     const Case cases[] = {
         {R"({"alphaEvents": [1, 2)",
          "byte 21 (line 1, column 22): Missing a comma or ']' after an array element."},
-        {"{\n  \"a\": [1,,2]\n}", "byte 13 (line 2, column 12): Invalid value."},
-        // Columns count characters: the two-byte letters before the fault are one column each.
-        {"{\"名前\": tru}", "byte 12 (line 1, column 8): Invalid value."},
+        {"{\n  \"a\": [1,,2]\n}", "byte 12 (line 2, column 11): Invalid value."},
+        // Columns count characters: the three-byte letters before the fault are one column each.
+        {"{\"名前\": tru}", "byte 14 (line 1, column 11): Invalid value."},
         {"", "byte 0 (line 1, column 1): The document is empty."},
         {"{} {}", "byte 3 (line 1, column 4): The document root must not be followed by other values."},
         {"[\"\xFF\"]", "byte 2 (line 1, column 3): Invalid encoding in string."},
@@ -37,7 +37,7 @@ TEST(JsonErrorPlace, TheReadersErrorCarriesThePlace) {
         FAIL() << "read a broken text";
     } catch (const ChartFormatError& e) {
         EXPECT_TRUE(std::string(e.what()).starts_with("not valid JSON: ")) << e.what();
-        EXPECT_EQ(e.Detail(), "byte 29 (line 2, column 11): Invalid value.");
+        EXPECT_EQ(e.Detail(), "byte 30 (line 2, column 11): Invalid value.");
     }
 }
 

@@ -17,11 +17,13 @@ public:
     // Limits `frames` interleaved stereo frames in place. Never allocates.
     void Process(float* interleaved, int frames);
 
-    float gain() const { return gain_; }
+    float gain() const { return 1.0f - reduction_; }
 
 private:
-    float release_;
-    float gain_{1.0f};
+    // The fraction taken off, rather than the gain itself: it decays toward 0 where a float has
+    // the precision to get there, while a gain creeping up to 1 would stall a few ulps short.
+    float keep_;
+    float reduction_{0.0f};
 };
 
 } // namespace tovi
