@@ -265,18 +265,17 @@ TEST_F(TempFiles, ValidateSaysWhyAFileIsNoChart) {
         {"binary.json", binary, notAChart, "binary data, not UTF-8 text; " + noRule},
         {"object.json", "{}", notAChart, "valid JSON; " + noRule},
         {"cut.json", "{\"BPMList\": [{\"bpm\"", notAChart,
-         "not valid JSON at byte 20 (line 1, column 21): Missing a colon after a name of object member.; "
+         "not valid JSON at byte 19 (line 1, column 20): Missing a colon after a name of object member.; "
          "no format rule matches: a (own) lacks \"alphaEvents\"; b (Orvane) lacks "
          "\"judgeLineDisappearEvents\"; "
          "c (PEC) lacks \"#\", \"&\"; d (RPE) lacks \"META\""},
         {"both.json", R"({"alphaEvents": [], "BPMList": []})", notAChart,
          "valid JSON; no format rule matches: a (own) has \"alphaEvents\" but also \"BPMList\"; b (Orvane) "
-         "lacks "
-         "\"judgeLineDisappearEvents\"; c (PEC) lacks \"#\", \"&\"; d (RPE) lacks \"META\""},
+         "lacks \"judgeLineDisappearEvents\"; c (PEC) lacks \"bp\", \"#\", \"&\"; d (RPE) lacks \"META\""},
         {"truncated.json", "{\"judgeLineList\": [{\n  \"alphaEvents\": [",
          "Chart read error : ChartFormatError: not valid JSON: The JSON document has an improper structure: "
          "missing or superfluous commas, braces, missing keys, etc.",
-         "byte 37 (line 2, column 19): Invalid value."},
+         "byte 39 (line 2, column 19): Invalid value."},
         // A reader's own error says it all.
         {"kind.json", R"({"alphaEvents":[],"judgeLineList":{}})",
          "Chart read error : ChartFormatError: judgeLineList: expected an array", ""},

@@ -245,6 +245,31 @@ TEST_F(HeadlessMixing, PauseHoldsTheOneShotsToo) {
     EXPECT_EQ(Left(heard, 768 + 344), RampAt(256 + 344));
 }
 
+// What a capture waits for before it closes.
+TEST_F(HeadlessMixing, SoundingFromThePlayUntilTheLastSoundEnds) {
+    Start(256);
+    Mixer& mixer = device_->GetMixer();
+    AudioSource source;
+    source.SetClip(Ramp(1000));
+    device_->AdvanceTo(Seconds(256));
+    EXPECT_FALSE(mixer.Sounding());
+    source.Play();
+    EXPECT_TRUE(mixer.Sounding()) << "sent, not mixed yet";
+    device_->AdvanceTo(Seconds(512));
+    EXPECT_TRUE(mixer.Sounding());
+    source.Pause();
+    device_->AdvanceTo(Seconds(768));
+    EXPECT_FALSE(mixer.Sounding()) << "a paused sound does not count";
+    source.UnPause();
+    device_->AdvanceTo(Seconds(2048));
+    EXPECT_FALSE(mixer.Sounding()) << "the clip ended";
+    AudioSource::PlayClipOnce(Ramp(300));
+    device_->AdvanceTo(Seconds(2304));
+    EXPECT_TRUE(mixer.Sounding()) << "a one-shot";
+    device_->AdvanceTo(Seconds(2560));
+    EXPECT_FALSE(mixer.Sounding());
+}
+
 TEST_F(HeadlessMixing, PlayingAndTimeFollowTheMixer) {
     Start(256);
     AudioSource source;

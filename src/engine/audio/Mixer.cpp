@@ -448,6 +448,10 @@ void Mixer::ReleaseUnusedClips() {
 
 bool Mixer::Sounding() {
     const Snapshot& snapshot = Latest();
+    // A command not mixed yet may start a sound (a Play sent this frame).
+    if (snapshot.appliedSequence + 1 < nextSequence_) {
+        return true;
+    }
     for (int i = 0; i < snapshot.sourceEnd; ++i) {
         const SourceView& source = snapshot.sources[static_cast<size_t>(i)];
         if (source.state != PlayState::Stopped && !source.paused) {

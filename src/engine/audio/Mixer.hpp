@@ -117,8 +117,8 @@ public:
     // The newest snapshot published by the device side.
     const Snapshot& Latest() { return snapshots_->Latest(); }
 
-    // Some sound is playing or waiting for its scheduled start, as of the last buffer mixed; a
-    // paused one does not count.
+    // Some sound is playing or waiting for its scheduled start, as of the last buffer mixed, or
+    // commands are still on their way to the mixer; a paused sound does not count.
     bool Sounding();
     // Seconds on the DSP clock, as of the last buffer mixed.
     double DspTime() { return static_cast<double>(Latest().framesMixed) / sampleRate_; }
