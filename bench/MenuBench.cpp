@@ -12,7 +12,6 @@
 #include "engine/sdl/Screenshot.hpp"
 #include "ui/MenuCtrl.hpp"
 
-#include <SDL_image.h>
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -20,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <turbojpeg.h>
 #include <vector>
 
 namespace tovi::bench {
@@ -49,11 +49,16 @@ Image Illustration(int seed) {
 }
 
 void SaveJpeg(const Image& image, const fs::path& file) {
-    SDL_Surface* surface =
-        SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(image.pixels.data()), image.width,
-                                           image.height, 32, image.width * 4, SDL_PIXELFORMAT_RGBA32);
-    IMG_SaveJPG(surface, file.string().c_str(), 85);
-    SDL_FreeSurface(surface);
+    tjhandle handle = tjInitCompress();
+    unsigned char* out = nullptr;
+    unsigned long size = 0;
+    if (handle != nullptr && tjCompress2(handle, image.pixels.data(), image.width, 0, image.height, TJPF_RGBA,
+                                         &out, &size, TJSAMP_420, 85, 0) == 0) {
+        std::ofstream(file, std::ios::binary)
+            .write(reinterpret_cast<const char*>(out), static_cast<std::streamsize>(size));
+    }
+    tjFree(out);
+    tjDestroy(handle);
 }
 
 // "VmRSS" (now) or "VmHWM" (peak), in megabytes.
@@ -66,6 +71,18 @@ double ResidentMegabytes(const std::string& key) {
         }
     }
     return -1;
+}
+
+void Report(const char* what, std::vector<double> times) {
+    std::sort(times.begin(), times.end());
+    double mean = 0;
+    for (const double t : times) {
+        mean += t;
+    }
+    mean /= static_cast<double>(times.size());
+    const long over = std::count_if(times.begin(), times.end(), [](double t) { return t > 1000.0 / 120; });
+    std::printf("%s: mean %.2f ms, p99 %.2f ms, max %.2f ms, %ld over 8.33 ms\n", what, mean,
+                times[times.size() * 99 / 100], times.back(), over);
 }
 
 void MakeLibrary(const fs::path& library, int levels) {
@@ -118,28 +135,23 @@ int Run(int levels) {
     std::printf("first menu frame drawn %.1f ms after entering the menu\n", firstFrame);
 
     // Down held: after the repeat delay the selection moves every 50 ms, the list scrolls with it.
-    std::vector<double> frames;
+    std::vector<double> updates;
+    std::vector<double> draws;
     InputFrame down;
     down.SetKey(KeyCode::DownArrow, true);
     for (int i = 0; i < 120 * 10; ++i) {
         session.app().backend().QueueInput(down);
         const Clock::time_point start = Clock::now();
         session.RunFrame();
+        const Clock::time_point updated = Clock::now();
         renderer.Render(session.app().engine());
-        frames.push_back(Milliseconds(Clock::now() - start));
+        updates.push_back(Milliseconds(updated - start));
+        draws.push_back(Milliseconds(Clock::now() - updated));
     }
-    const int row = MenuCtrl::instance->catalog().selectedRow();
-    std::sort(frames.begin(), frames.end());
-    double mean = 0;
-    for (const double f : frames) {
-        mean += f;
-    }
-    mean /= static_cast<double>(frames.size());
-    const double p99 = frames[frames.size() * 99 / 100];
-    const long over = std::count_if(frames.begin(), frames.end(), [](double f) { return f > 1000.0 / 120; });
-    std::printf("scrolling to row %d over %zu frames: mean %.2f ms, p99 %.2f ms, max %.2f ms, %ld frames "
-                "over 8.33 ms\n",
-                row, frames.size(), mean, p99, frames.back(), over);
+    std::printf("scrolling to row %d over %zu frames:\n", MenuCtrl::instance->catalog().selectedRow(),
+                updates.size());
+    Report("  update (scene, list, details)", updates);
+    Report("  drawing 1920 x 1080 (software renderer)", draws);
 
     const Clock::time_point reading = Clock::now();
     while (!MenuCtrl::instance->settled()) {
@@ -148,6 +160,18 @@ int Run(int levels) {
     std::printf("every level read in the background %.1f s after scrolling stopped (%.1f s after entering)\n",
                 Milliseconds(Clock::now() - reading) / 1000, Milliseconds(Clock::now() - entered) / 1000);
     const double after = ResidentMegabytes("VmRSS");
+    const LevelCatalog& catalog = MenuCtrl::instance->catalog();
+    double pictures = 0;
+    for (int entry = 0; entry < static_cast<int>(catalog.entries().size()); ++entry) {
+        if (const LevelDetails* details = catalog.Details(entry); details != nullptr && details->thumbnail) {
+            pictures += static_cast<double>(details->thumbnail->pixels.size());
+        }
+        if (const std::shared_ptr<const Image> preview = catalog.Preview(entry)) {
+            pictures += static_cast<double>(preview->pixels.size());
+        }
+    }
+    std::printf("the list's pictures: %.1f MB (thumbnails of every level and the last previews)\n",
+                pictures / (1024 * 1024));
     std::printf("resident memory %.1f MB before the menu, %.1f MB with every level read (%.1f MB more), peak "
                 "%.1f MB\n",
                 before, after, after - before, ResidentMegabytes("VmHWM"));

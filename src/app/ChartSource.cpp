@@ -47,7 +47,7 @@ ChartSource LoadFolder(const std::string& path, bool encrypted) {
 }
 
 ChartSource LoadFile(const std::string& path, bool encrypted) {
-    std::string text = ReplaceInvalidUtf8(ReadAllText(path));
+    std::string text = ReplaceInvalidUtf8(ReadAllText(path, {kMaxChartTextBytes, "a chart file"}));
     if (encrypted) {
         try {
             text = DecodeText(SecurityUtils::AESDecrypt(text, EncryptChartKey()));

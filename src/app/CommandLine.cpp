@@ -8,21 +8,22 @@
 #include "app/ImportCommand.hpp"
 #include "app/LevelsCommand.hpp"
 #include "app/PlayCommand.hpp"
+#include "app/SettingsCommand.hpp"
+#include "app/VersionLine.hpp"
 #include "chart/ChartFormatError.hpp"
 #include "chart/ChartReader.hpp"
 #include "chart/ChartWriter.hpp"
 #include "engine/Error.hpp"
 #include "engine/Files.hpp"
 #include "engine/Log.hpp"
+#include "engine/OutputFile.hpp"
 #include "engine/prefs/Prefs.hpp"
 #include "play/EncryptChartKey.hpp"
 
 #include <CLI/CLI.hpp>
-#include <cerrno>
-#include <cstring>
+#include <cmath>
 #include <exception>
 #include <filesystem>
-#include <fstream>
 #include <ostream>
 #include <stdexcept>
 #include <string>
@@ -55,28 +56,9 @@ ExitCode RunChartInfo(const ChartOptions& options, std::ostream& out) {
     return ExitCode::Success;
 }
 
-// Written next to the target and renamed over it, so a failed write never leaves half a file.
-void WriteFileWhole(const std::string& path, const std::string& text) {
-    const std::string temporary = path + ".part";
-    {
-        std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-        file << text;
-        file.close();
-        if (!file) {
-            std::error_code ignored;
-            std::filesystem::remove(temporary, ignored);
-            throw FileError("cannot write " + path + ": " + std::strerror(errno));
-        }
-    }
-    std::error_code error;
-    std::filesystem::rename(temporary, path, error);
-    if (error) {
-        std::filesystem::remove(temporary, error);
-        throw FileError("cannot write " + path + ": " + error.message());
-    }
-}
-
 ExitCode RunChartConvert(const ChartOptions& options, std::ostream& out, std::ostream& err) {
+    // Made first, so that a target that cannot be written is refused before the work of reading.
+    OutputFile output(options.out);
     const ChartSource source = LoadChartSource(options.path, options.encrypted);
     std::string text;
     try {
@@ -87,7 +69,8 @@ ExitCode RunChartConvert(const ChartOptions& options, std::ostream& out, std::os
     if (!(ChartReader::ReadChart(text) == *source.chart)) {
         throw ChartSourceError(options.path + ": the converted chart does not read back the same");
     }
-    WriteFileWhole(options.out, text);
+    output.Write(text);
+    output.Commit();
     for (const PECBadRow& row : source.pecBadRows) {
         err << "row " << row.row << " skipped: " << row.Describe() << '\n';
     }
@@ -144,19 +127,6 @@ Log::Subscriber ConsoleLog(std::ostream& err, const bool& verbose) {
     };
 }
 
-double ScreenshotTime(const std::string& text) {
-    try {
-        size_t used = 0;
-        const double seconds = std::stod(text, &used);
-        if (used == text.size()) {
-            return seconds;
-        }
-    } catch (const std::logic_error&) {
-        // Not a number, or out of range: the same mistake as trailing letters.
-    }
-    throw UsageError("--screenshot-at takes SECONDS FILE, not " + text);
-}
-
 ExitCode RunWithoutCommand(CLI::App& app, int argc, std::ostream& out, std::ostream& err) {
     if (argc <= 1) {
         // The program on its own: the menu in a window.
@@ -166,11 +136,27 @@ ExitCode RunWithoutCommand(CLI::App& app, int argc, std::ostream& out, std::ostr
     return ExitCode::Success;
 }
 
+// The whole text as a finite number of seconds (a time of "nan" is never reached, so the picture
+// would silently never be taken); a usage mistake otherwise.
+double ScreenshotTime(const std::string& text) {
+    size_t used = 0;
+    double seconds = 0;
+    try {
+        seconds = std::stod(text, &used);
+    } catch (const std::logic_error&) {
+        // Not a number, or out of range.
+    }
+    if (used == 0 || used != text.size() || !std::isfinite(seconds)) {
+        throw UsageError("--screenshot-at takes SECONDS FILE, SECONDS a finite number");
+    }
+    return seconds;
+}
+
 } // namespace
 
 int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
     CLI::App app{kDescription, "toviplayer"};
-    app.set_version_flag("--version", std::string("toviplayer ") + TOVI_VERSION);
+    app.set_version_flag("--version", VersionLine());
     app.require_subcommand(0, 1);
     bool verbose = false;
     app.add_flag("-v,--verbose", verbose, "Also print the log's information and debug lines");
@@ -227,6 +213,7 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
 
     ImportCommand importCommand(app);
     LevelsCommand levelsCommand(app);
+    SettingsCommand settingsCommand(app);
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -264,6 +251,9 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
         }
         if (levelsCommand.Parsed()) {
             return ToInt(levelsCommand.Run(out, err));
+        }
+        if (settingsCommand.Parsed()) {
+            return ToInt(settingsCommand.Run(out, err));
         }
         if (playCommand->parsed()) {
             for (size_t i = 0; i + 1 < shots.size(); i += 2) {

@@ -6,6 +6,7 @@
 #include "app/BuiltinLevel.hpp"
 #include "app/SceneParts.hpp"
 #include "app/Scenes.hpp"
+#include "app/VersionLine.hpp"
 #include "app/procedural/Pictures.hpp"
 #include "app/procedural/ResultPictures.hpp"
 #include "engine/Camera.hpp"
@@ -239,24 +240,22 @@ void BuildMenuPanel(SceneObject& root) {
     panel.AddComponent<ui::RectTransform>().StretchToParent();
     MenuView view;
 
-    // The selected level's illustration covers the screen behind a dark shade.
+    // The selected level's illustration covers the screen, darkened by its tint: a full-screen
+    // translucent layer over it would cost more than the rest of the menu in software drawing.
+    constexpr Color kBackdropTint{0.2f, 0.2f, 0.23f, 1};
     SceneObject& backdrop = SceneObject::Create("Backdrop", &panel);
     backdrop.AddComponent<ui::RectTransform>().StretchToParent();
     auto& backdropImage = backdrop.AddComponent<ui::RawImage>();
+    backdropImage.color = kBackdropTint;
     backdropImage.raycastTarget = false;
     view.backdrop = backdropImage;
     SceneObject& fallback = SceneObject::Create("BackdropFallback", &panel);
     fallback.AddComponent<ui::RectTransform>().StretchToParent();
     auto& fallbackImage = fallback.AddComponent<ui::Image>();
     fallbackImage.sprite = pictures::MenuBackdrop();
+    fallbackImage.color = kBackdropTint;
     fallbackImage.raycastTarget = false;
     view.backdropFallback = fallbackImage;
-    SceneObject& shade = SceneObject::Create("Shade", &panel);
-    shade.AddComponent<ui::RectTransform>().StretchToParent();
-    auto& shadeImage = shade.AddComponent<ui::Image>();
-    shadeImage.sprite = pictures::WhiteSquare();
-    shadeImage.color = {0.02f, 0.02f, 0.06f, 0.8f};
-    shadeImage.raycastTarget = false;
 
     auto& menu = panel.AddComponent<MenuCtrl>();
 
@@ -362,6 +361,8 @@ void BuildMenuPanel(SceneObject& root) {
          "\xE2\x86\x91\xE2\x86\x93 choose     \xE2\x86\x90\xE2\x86\x92 difficulty     Enter start     "
          "type to search     Esc clear     hold A + Start: built-in level     drop a folder, .zip or .pez to "
          "import");
+    Line(panel, "Version", {1, 0}, {1, 0}, {420, 30}, {-24, 8}, 18, TextAnchor::MiddleRight, kDim,
+         VersionLine());
     BuildPlayerBar(panel);
 
     menu.view = view;

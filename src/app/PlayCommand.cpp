@@ -56,7 +56,10 @@ ExitCode RunPlay(const PlayOptions& options, std::ostream& out, std::ostream& er
     } catch (const Error& e) {
         throw FileError((options.touches ? *options.touches + ": " : std::string()) + e.what(), e.Detail());
     }
-    if (!session->RunToEnd()) {
+    const bool ended = session->RunToEnd();
+    // The capture is put in place whatever the outcome, and a failure to do so is the run's.
+    session->device().StopRecording();
+    if (!ended) {
         err << "toviplayer: the level did not reach its result screen\n";
         return ExitCode::Unplayable;
     }

@@ -5,6 +5,7 @@
 #include "app/Scenes.hpp"
 #include "engine/Camera.hpp"
 #include "engine/Files.hpp"
+#include "engine/Log.hpp"
 #include "engine/SceneManager.hpp"
 #include "engine/audio/AudioClipRequest.hpp"
 #include "engine/audio/AudioSettings.hpp"
@@ -55,11 +56,15 @@ double FrameGameTime() {
     return clock->clock().Peek(AudioSettings::DspTime());
 }
 
+// Far more than hours of touches take.
+constexpr uintmax_t kMaxTouchScriptBytes = uintmax_t{256} << 20;
+
 } // namespace
 
 PlaySession::PlaySession(const PlayOptions& options) : options_(options) {
     if (options_.touches) {
-        script_ = TouchScript::Parse(ReadAllText(*options_.touches));
+        script_ =
+            TouchScript::Parse(ReadAllText(*options_.touches, {kMaxTouchScriptBytes, "a touch script"}));
     }
     ApplyPlaySettings(options_);
     previousHook_ =
@@ -103,7 +108,11 @@ PlaySession::PlaySession(const PlayOptions& options) : options_(options) {
 }
 
 PlaySession::~PlaySession() {
-    device_->StopRecording();
+    try {
+        device_->StopRecording();
+    } catch (const Error& e) {
+        Log::Error(e.what());
+    }
     screenshots_.reset();
     app_.reset();
     device_.reset();

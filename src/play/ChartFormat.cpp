@@ -38,6 +38,17 @@ std::string KindOfText(std::string_view text) {
     return error ? "not valid JSON at " + *error : "valid JSON";
 }
 
+void CheckNoteCount(const Chart& chart) {
+    int64_t notes = 0;
+    for (const JudgeLineSet& line : chart.judgeLineList) {
+        notes += static_cast<int64_t>(line.notesAbove.size() + line.notesBelow.size());
+    }
+    if (notes > kMaxChartNotes) {
+        throw ChartTooLargeError("the chart holds " + std::to_string(notes) + " notes, more than the " +
+                                 std::to_string(kMaxChartNotes) + " a chart may have");
+    }
+}
+
 } // namespace
 
 std::string ExplainNoFormat(std::string_view text) {
@@ -114,6 +125,7 @@ ChartTextRead ReadChartText(std::string_view text, const std::optional<std::stri
         read.chart = RPEChartReader::ReadRPEChart(text, resPath, read.namedIllustration);
         break;
     }
+    CheckNoteCount(read.chart);
     return read;
 }
 

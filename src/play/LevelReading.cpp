@@ -62,8 +62,8 @@ std::vector<FolderFile> ListFiles(const std::string& folder) {
     return files;
 }
 
-std::string ReadText(const std::string& path) {
-    return ReplaceInvalidUtf8(ReadAllText(path));
+std::string ReadText(const std::string& path, std::string_view what) {
+    return ReplaceInvalidUtf8(ReadAllText(path, {kMaxChartTextBytes, what}));
 }
 
 [[noreturn]] void FailQuietly(const std::string& cause, const std::string& detail = {}) {
@@ -182,7 +182,14 @@ void ReadLevelFolder(LevelInfo& info, LevelReadDetails* details, BadRows badRows
         return EndsWithAny(file.key, {".json", ".pec", ".bytes"});
     });
     if (chartFile != files.end()) {
-        info.chart = Quietly([&] { return ReadText(chartFile->path); });
+        info.chart = Quietly([&] {
+            try {
+                return ReadText(chartFile->path, "a chart file");
+            } catch (const FileTooLargeError& e) {
+                // Unlike a file that cannot be read, a chart too large is told to the player.
+                FailReading(e.Describe());
+            }
+        });
         found.chartFile = chartFile->path;
         Log::Info("Find chart file : " + chartFile->path);
     }
@@ -195,7 +202,7 @@ void ReadLevelFolder(LevelInfo& info, LevelReadDetails* details, BadRows badRows
         return Lower(TrimWhiteSpace(file.name)).find("line.csv") != std::string::npos;
     });
     if (lineFile != files.end()) {
-        lineCsv = Quietly([&] { return ReadText(lineFile->path); });
+        lineCsv = Quietly([&] { return ReadText(lineFile->path, "a line file"); });
         textures = Quietly([&] { return LineTextures(*lineCsv); });
         found.lineFile = lineFile->path;
     }
@@ -222,7 +229,8 @@ void ReadLevelFolder(LevelInfo& info, LevelReadDetails* details, BadRows badRows
 
     found.illustrationFile = FindIllustration(folder, files, textures, read.namedIllustration);
     if (found.illustrationFile) {
-        info.illustration = Quietly([&] { return LevelInfo::GetSprite(*found.illustrationFile); });
+        info.illustration = Quietly(
+            [&] { return LevelInfo::GetSprite(*found.illustrationFile, LevelInfo::kIllustrationFit); });
         info.illustrationBlur = info.illustration;
     }
 }

@@ -12,9 +12,12 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <optional>
+#include <set>
 #include <simdjson.h>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -43,7 +46,7 @@ class TempFiles : public testing::Test {
 protected:
     void SetUp() override {
         dir_ = std::filesystem::temp_directory_path() /
-               ("tovi-cli-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+               ("tovi-cli-" + std::to_string(::getpid()) + "-" +
                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::create_directories(dir_);
     }
@@ -61,7 +64,7 @@ protected:
 TEST(CommandLine, VersionAndHelp) {
     const Outcome version = RunTool({"--version"});
     EXPECT_EQ(version.code, 0);
-    EXPECT_EQ(version.out, "toviplayer " TOVI_VERSION_TEXT "\n");
+    EXPECT_EQ(version.out, "ToviPlayer v" TOVI_VERSION_TEXT " - Linux\n");
 
     const Outcome help = RunTool({"--help"});
     EXPECT_EQ(help.code, 0);
@@ -177,6 +180,30 @@ TEST_F(TempFiles, EveryCommandEndsWithTheCodeOfItsTable) {
         if (code == noDisplay) {
             EXPECT_NE(outcome.err.find("--headless"), std::string::npos) << command << "\n" << outcome.err;
         }
+    }
+}
+
+TEST(CommandLine, UsageErrorsFailWithAHint) {
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"chart"},
+                                                 {"chart", "info"},
+                                                 {"bogus"},
+                                                 {"chart", "info", "a", "--nope"},
+                                                 {"chart", "convert", "a"},
+                                                 {"chart", "validate"},
+                                                 {"play", "--builtin", "--fps"}}) {
+        const Outcome outcome = RunTool(args);
+        EXPECT_EQ(outcome.code, 2) << args.back();
+        EXPECT_NE(outcome.err.find("toviplayer --help"), std::string::npos) << outcome.err;
+    }
+}
+
+TEST(CommandLine, BadOptionValuesAreUsageMistakes) {
+    // Values the parser cannot take and values out of range alike; none of them starts a play.
+    for (const char* fps : {"0.001", "nan", "inf", "1e9", "abc", "", "0", "-1", "10001"}) {
+        const Outcome outcome = RunTool({"play", "--builtin", "--headless", "--fps", fps});
+        EXPECT_EQ(outcome.code, 2) << fps << ": " << outcome.err;
+        EXPECT_NE(outcome.err.find("--fps"), std::string::npos) << fps << ": " << outcome.err;
+        EXPECT_EQ(outcome.out, "") << fps;
     }
 }
 
@@ -489,6 +516,158 @@ TEST_F(TempFiles, EncryptedCharts) {
     const Outcome wrong = RunTool({"chart", "info", TOVI_SAMPLE_CHART, "--encrypted"});
     EXPECT_EQ(wrong.code, 1);
     EXPECT_NE(wrong.err.find("cannot decrypt: not Base64"), std::string::npos) << wrong.err;
+}
+
+// Untrusted inputs and outputs of the tool: each crafted file gives its clear message and exit
+// code, and nothing but the intended file changes.
+class UntrustedFiles : public TempFiles {
+protected:
+    std::set<std::string> Names() const {
+        std::set<std::string> names;
+        for (const std::filesystem::directory_entry& entry : std::filesystem::directory_iterator(dir_)) {
+            names.insert(entry.path().filename().string());
+        }
+        return names;
+    }
+
+    // A sparse file: large to look at, nothing on the disk.
+    std::string Sparse(const std::string& name, uintmax_t size) {
+        const std::string path = Write(name, "");
+        std::filesystem::resize_file(path, size);
+        return path;
+    }
+
+    std::string Level(const std::string& name) {
+        const std::filesystem::path level = dir_ / name;
+        std::filesystem::create_directories(level);
+        std::filesystem::copy_file(TOVI_SAMPLE_CHART, level / "chart.json");
+        return level.string();
+    }
+};
+
+TEST_F(UntrustedFiles, ConvertRefusesTargetsThatAreNotRegularFiles) {
+    std::filesystem::create_directory(dir_ / "folder");
+    ASSERT_EQ(::mkfifo((dir_ / "fifo").c_str(), 0600), 0);
+    const std::set<std::string> before = Names();
+    const struct {
+        const char* target;
+        const char* reason;
+    } cases[] = {
+        {"folder", "it is a folder"},
+        {"fifo", "it is a FIFO (named pipe)"},
+    };
+    for (const auto& c : cases) {
+        const std::string target = (dir_ / c.target).string();
+        const Outcome outcome = RunTool({"chart", "convert", TOVI_SAMPLE_CHART, "-o", target});
+        EXPECT_EQ(outcome.code, 1) << c.target;
+        EXPECT_EQ(outcome.err, "toviplayer: cannot write " + target + ": " + c.reason + "\n");
+        EXPECT_EQ(outcome.out, "");
+    }
+    EXPECT_EQ(Names(), before);
+    EXPECT_TRUE(std::filesystem::is_fifo(dir_ / "fifo"));
+    EXPECT_TRUE(std::filesystem::is_empty(dir_ / "folder"));
+}
+
+TEST_F(UntrustedFiles, ConvertNeverFollowsALinkPlantedBesideTheTarget) {
+    const std::string victim = Write("victim", "keep");
+    const std::string out = (dir_ / "out.json").string();
+    std::filesystem::create_symlink(victim, out + ".part");
+    const Outcome outcome = RunTool({"chart", "convert", TOVI_SAMPLE_CHART, "-o", out});
+    ASSERT_EQ(outcome.code, 0) << outcome.err;
+    EXPECT_EQ(ReadAllText(victim), "keep");
+    EXPECT_TRUE(std::filesystem::is_symlink(out + ".part"));
+    EXPECT_EQ(ChartReader::ReadChart(ReadAllText(out)),
+              ChartReader::ReadChart(ReadAllText(TOVI_SAMPLE_CHART)));
+    EXPECT_EQ(Names(), (std::set<std::string>{"out.json", "out.json.part", "victim"}));
+}
+
+TEST_F(UntrustedFiles, OversizeInputsAreRefusedUnread) {
+    const std::string level = Level("big-music");
+    Sparse("big-music/music.wav", (uintmax_t{1} << 30) + 1);
+    const std::string picture = Level("big-picture");
+    // 23171 x 23171 pixels in 86 bytes: a header with a valid checksum and no pixels to speak of.
+    std::filesystem::copy_file(PlayFixture("images/huge-23171.png"),
+                               dir_ / "big-picture" / "Illustration.png");
+    const std::string chart = Sparse("chart.json", uintmax_t{300} << 20);
+    std::filesystem::create_directory(dir_ / "big-chart");
+    Sparse("big-chart/chart.json", uintmax_t{300} << 20);
+    // The notes themselves are empty objects, so the text stays small.
+    std::string notes;
+    for (int i = 0; i <= 2'000'000; ++i) {
+        notes += i == 0 ? "{}" : ",{}";
+    }
+    const std::string many =
+        Write("many.json",
+              R"({"numOfNotes":2000001,"judgeLineList":[{"alphaEvents":[],"notesAbove":[)" + notes + "]}]}");
+    const std::string data = (dir_ / "data").string();
+    const struct {
+        const char* name;
+        std::vector<std::string> args;
+        std::string message;
+    } cases[] = {
+        {"chart file",
+         {"chart", "info", chart},
+         "toviplayer: " + chart + " is 300 MB, more than the 256 MB a chart file may have\n"},
+        {"chart in a level",
+         {"chart", "info", (dir_ / "big-chart").string()},
+         "Chart read error : FileTooLargeError: " + (dir_ / "big-chart" / "chart.json").string() +
+             " is 300 MB, more than the 256 MB a chart file may have"},
+        {"notes",
+         {"chart", "convert", many, "-o", (dir_ / "never.json").string()},
+         "Chart read error : ChartTooLargeError: the chart holds 2000001 notes, more than the 2000000 a "
+         "chart may have"},
+        {"picture",
+         {"chart", "info", picture},
+         "Illustration.png: the picture is 23171 x 23171 pixels, more than a picture may have (16384 pixels "
+         "a side, 67108864 pixels in all)"},
+        {"picture in play",
+         {"play", picture, "--headless", "--data-dir", data},
+         "the picture is 23171 x 23171 pixels, more than a picture may have"},
+        {"music",
+         {"play", level, "--headless", "--data-dir", data},
+         "music.wav is 1025 MB, more than the 1024 MB a music file may have"},
+    };
+    for (const auto& c : cases) {
+        const Outcome outcome = RunTool(c.args);
+        EXPECT_EQ(outcome.code, 1) << c.name;
+        EXPECT_NE(outcome.err.find(c.message), std::string::npos) << c.name << ": " << outcome.err;
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "never.json"));
+}
+
+TEST_F(UntrustedFiles, PlayOutputsThatAreNotRegularFiles) {
+    ASSERT_EQ(::mkfifo((dir_ / "fifo").c_str(), 0600), 0);
+    std::filesystem::create_directory(dir_ / "folder");
+    const std::string data = (dir_ / "data").string();
+    const std::string fifo = (dir_ / "fifo").string();
+    const std::string folder = (dir_ / "folder").string();
+    const struct {
+        std::vector<std::string> args;
+        std::string message;
+    } cases[] = {
+        {{"--wav-out", fifo}, "toviplayer: cannot write " + fifo + ": it is a FIFO (named pipe)\n"},
+        {{"--screenshot-at", "0", folder}, "toviplayer: cannot write " + folder + ": it is a folder\n"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = {"play", "--builtin", "--headless", "--autoplay", "--data-dir", data};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const Outcome outcome = RunTool(args);
+        EXPECT_EQ(outcome.code, 1) << c.args[0];
+        EXPECT_NE(outcome.err.find(c.message), std::string::npos) << outcome.err;
+    }
+    EXPECT_TRUE(std::filesystem::is_fifo(dir_ / "fifo"));
+    EXPECT_TRUE(std::filesystem::is_empty(dir_ / "folder"));
+}
+
+TEST(CommandLine, ScreenshotTimesMustBeFinite) {
+    for (const char* time : {"nan", "inf", "-inf", "1e999", "2s", ""}) {
+        const Outcome outcome =
+            RunTool({"play", "--builtin", "--headless", "--screenshot-at", time, "shot.png"});
+        EXPECT_EQ(outcome.code, 2) << time;
+        EXPECT_EQ(outcome.err, "toviplayer: --screenshot-at takes SECONDS FILE, SECONDS a finite number\n"
+                               "Run 'toviplayer --help' for usage.\n")
+            << time;
+    }
 }
 
 } // namespace

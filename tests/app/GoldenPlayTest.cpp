@@ -11,11 +11,17 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
+#include <unistd.h>
 
 namespace tovi {
 namespace {
 
 namespace fs = std::filesystem;
+
+// Other builds may run the same tests on this machine at once: each process has its own folder.
+fs::path TestFolder(const std::string& name) {
+    return fs::temp_directory_path() / (name + "-" + std::to_string(::getpid()));
+}
 
 // Autoplay of the built-in level with its settings in an empty folder, pictures at half size.
 PlayOptions AutoplayInFreshFolder(const fs::path& folder) {
@@ -32,7 +38,7 @@ PlayOptions AutoplayInFreshFolder(const fs::path& folder) {
 }
 
 TEST(GoldenPlay, TheBuiltInLevelLooksAsItShould) {
-    const fs::path folder = fs::temp_directory_path() / "tovi-golden-play";
+    const fs::path folder = TestFolder("tovi-golden-play");
     PlayOptions options = AutoplayInFreshFolder(folder);
     // The build's first notes, a tilted line carrying a hold, the chorus on the centred line, and
     // the finale with the side line; then the result screen.
@@ -89,7 +95,7 @@ TEST(GoldenPlay, TheBackgroundCoversWindowsOfEveryShapeUndistorted) {
 }
 
 TEST(GoldenPlay, ThePausePanelAndItsCountdown) {
-    const fs::path folder = fs::temp_directory_path() / "tovi-golden-pause";
+    const fs::path folder = TestFolder("tovi-golden-pause");
     PlayOptions options = AutoplayInFreshFolder(folder);
     {
         PlaySession session(options);

@@ -54,7 +54,19 @@ struct Heard {
     std::vector<long> markers;
 };
 
-Heard Listen(const fs::path& wav) {
+// Plays to the end and returns the DSP frame at which the result screen opened: the capture goes
+// on through the result sound, which is no hit.
+long PlayToEnd(PlaySession& session) {
+    while (!session.finished() && !session.failed()) {
+        session.RunFrame();
+    }
+    const long opened = std::lround(AudioSettings::DspTime() * kRate);
+    EXPECT_TRUE(session.RunToEnd());
+    return opened;
+}
+
+// What the capture holds up to frame `until`.
+Heard Listen(const fs::path& wav, long until) {
     SF_INFO info{};
     SNDFILE* file = sf_open(wav.c_str(), SFM_READ, &info);
     EXPECT_NE(file, nullptr) << wav;
@@ -63,7 +75,7 @@ Heard Listen(const fs::path& wav) {
     sf_close(file);
     Heard heard;
     long quiet = 1000;
-    for (long f = 0; f < info.frames; ++f) {
+    for (long f = 0; f < std::min<long>(info.frames, until); ++f) {
         const float left = samples[static_cast<size_t>(f) * 2];
         const float right = samples[static_cast<size_t>(f) * 2 + 1];
         if (std::abs(left - right) > 0.1f) {
@@ -163,12 +175,13 @@ OffsetRun RunWithOffset(float offset, const std::string& name) {
     options.levelFolder = level.string();
     options.autoplay = true;
     options.wavOut = (data / "heard.wav").string();
+    long resultOpened = 0;
     {
         PlaySession session(options);
-        EXPECT_TRUE(session.RunToEnd());
+        resultOpened = PlayToEnd(session);
         EXPECT_TRUE(session.finished());
     }
-    const Heard heard = Listen(data / "heard.wav");
+    const Heard heard = Listen(data / "heard.wav", resultOpened);
     fs::remove_all(level);
     fs::remove_all(data);
     EXPECT_FALSE(heard.markers.empty());
@@ -261,6 +274,7 @@ TEST(Play, HitSoundsKeepTheirPlaceInTheMusicThroughFivePauses) {
         options.autoplay = true;
         options.fps = 100;
         options.wavOut = (data / "heard.wav").string();
+        long resultOpened = 0;
         {
             PlaySession session(options);
             if (pauses) {
@@ -273,10 +287,10 @@ TEST(Play, HitSoundsKeepTheirPlaceInTheMusicThroughFivePauses) {
                     Pauser()->FinishCountdown();
                 }
             }
-            EXPECT_TRUE(session.RunToEnd());
+            resultOpened = PlayToEnd(session);
             EXPECT_EQ(session.Result().perfect, 24);
         }
-        const Heard heard = Listen(data / "heard.wav");
+        const Heard heard = Listen(data / "heard.wav", resultOpened);
         fs::remove_all(level);
         fs::remove_all(data);
         return HitsAgainstMusic(heard);

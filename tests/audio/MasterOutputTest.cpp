@@ -97,10 +97,8 @@ TEST(WavWriter, WritesAFloatHeaderReadersTakeWithoutComplaintAndExactSamples) {
         WavWriter writer(file, kRate);
         writer.Write(first.data(), 300);
         writer.Write(second.data(), 212);
-        // Readable before it is closed: the header already counts every frame.
-        const std::string open = test::ReadBytes(file);
-        ASSERT_GE(open.size(), 58u);
-        EXPECT_EQ(U32(open, 54), 512u * 8);
+        // Nothing is at the target until the capture is whole.
+        EXPECT_FALSE(std::filesystem::exists(file));
     }
     const std::string bytes = test::ReadBytes(file);
     ASSERT_EQ(bytes.size(), 58u + 512 * 8);

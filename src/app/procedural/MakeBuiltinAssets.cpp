@@ -9,9 +9,8 @@
 #include "app/procedural/MenuSounds.hpp"
 #include "app/procedural/ResultSounds.hpp"
 #include "app/procedural/Synth.hpp"
+#include "engine/PngWriter.hpp"
 
-#include <SDL.h>
-#include <SDL_image.h>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -38,20 +37,6 @@ void WriteWav(const std::filesystem::path& path, const tovi::synth::StereoBuffer
     }
 }
 
-void WritePng(const std::filesystem::path& path, const tovi::Image& image) {
-    SDL_Surface* surface =
-        SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(image.pixels.data()), image.width,
-                                           image.height, 32, image.width * 4, SDL_PIXELFORMAT_RGBA32);
-    if (surface == nullptr) {
-        throw std::runtime_error(std::string("cannot make a surface: ") + SDL_GetError());
-    }
-    const int result = IMG_SavePNG(surface, path.c_str());
-    SDL_FreeSurface(surface);
-    if (result != 0) {
-        throw std::runtime_error("cannot write " + path.string() + ": " + IMG_GetError());
-    }
-}
-
 void WriteText(const std::filesystem::path& path, const std::string& text) {
     std::ofstream out(path, std::ios::binary);
     out << text;
@@ -72,7 +57,7 @@ int main(int argc, char** argv) {
         std::filesystem::create_directories(out);
         WriteText(out / "chart.json", tovi::builtin::BuildBuiltinChart());
         WriteWav(out / "music.wav", tovi::synth::RenderBuiltinSong());
-        WritePng(out / "illustration.png", tovi::builtin::DrawIllustration(1600, 900));
+        tovi::SavePng(tovi::builtin::DrawIllustration(1600, 900), out / "illustration.png");
         for (int id = 1; id <= 3; ++id) {
             static const char* const kNames[] = {"tap.wav", "drag.wav", "flick.wav"};
             WriteWav(out / kNames[id - 1], tovi::synth::RenderHitSound(id, tovi::builtin::kSampleRate));
@@ -91,7 +76,7 @@ int main(int argc, char** argv) {
             const std::filesystem::path icons(argv[2]);
             std::filesystem::create_directories(icons);
             for (const int size : {16, 24, 32, 48, 64, 128, 256, 512}) {
-                WritePng(icons / (std::to_string(size) + ".png"), tovi::builtin::DrawAppIcon(size));
+                tovi::SavePng(tovi::builtin::DrawAppIcon(size), icons / (std::to_string(size) + ".png"));
             }
         }
     } catch (const std::exception& e) {

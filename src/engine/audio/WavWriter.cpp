@@ -1,13 +1,15 @@
 #include "engine/audio/WavWriter.hpp"
 
 #include "engine/Error.hpp"
+#include "engine/Log.hpp"
 #include "engine/audio/WavHeader.hpp"
 
 #include <bit>
 #include <cerrno>
 #include <cstring>
 #include <limits>
-#include <string>
+#include <string_view>
+#include <unistd.h>
 
 namespace tovi {
 namespace {
@@ -18,27 +20,27 @@ constexpr uint64_t kFrameBytes = kChannels * sizeof(float);
 } // namespace
 
 WavWriter::WavWriter(const std::filesystem::path& file, int sampleRate)
-    : path_(file), sampleRate_(sampleRate), file_(file, std::ios::binary | std::ios::trunc) {
-    if (!file_) {
-        throw FileError("cannot write " + file.string() + ": " + std::strerror(errno));
-    }
-    WriteHeader();
+    : path_(file), sampleRate_(sampleRate), output_(std::make_unique<OutputFile>(file)) {
+    // A header for no samples yet; Close writes the real counts over it.
+    const auto header = FloatWavHeader(sampleRate_, kChannels, 0);
+    output_->Write(std::string_view(reinterpret_cast<const char*>(header.data()), header.size()));
 }
 
-WavWriter::~WavWriter() = default;
-
-void WavWriter::WriteHeader() {
-    const auto header = FloatWavHeader(sampleRate_, kChannels, frames_);
-    file_.seekp(0);
-    file_.write(reinterpret_cast<const char*>(header.data()), static_cast<std::streamsize>(header.size()));
-    file_.seekp(0, std::ios::end);
-    file_.flush();
-    if (!file_) {
-        throw FileError("cannot write " + path_.string() + ": " + std::strerror(errno));
+WavWriter::~WavWriter() {
+    if (!output_) {
+        return;
+    }
+    try {
+        Close();
+    } catch (const Error& e) {
+        Log::Error(e.what());
     }
 }
 
 void WavWriter::Write(const float* interleaved, int frames) {
+    if (!output_) {
+        throw FileError("cannot write " + path_.string() + ": the file was already closed");
+    }
     if (frames <= 0) {
         return;
     }
@@ -51,12 +53,25 @@ void WavWriter::Write(const float* interleaved, int frames) {
     for (size_t i = 0; i < samples; ++i) {
         const auto bits = std::bit_cast<uint32_t>(interleaved[i]);
         for (size_t b = 0; b < 4; ++b) {
-            bytes_[i * 4 + b] = static_cast<unsigned char>(bits >> (8 * b));
+            bytes_[i * 4 + b] = static_cast<char>(static_cast<unsigned char>(bits >> (8 * b)));
         }
     }
-    file_.write(reinterpret_cast<const char*>(bytes_.data()), static_cast<std::streamsize>(bytes_.size()));
+    output_->Write(bytes_);
     frames_ += static_cast<uint32_t>(frames);
-    WriteHeader();
+}
+
+void WavWriter::Close() {
+    const std::unique_ptr<OutputFile> output = std::move(output_);
+    if (!output) {
+        return;
+    }
+    // Over the placeholder; pwrite leaves the file's own offset alone.
+    const auto header = FloatWavHeader(sampleRate_, kChannels, frames_);
+    if (::pwrite(output->descriptor(), header.data(), header.size(), 0) !=
+        static_cast<ssize_t>(header.size())) {
+        throw FileError("cannot write " + path_.string() + ": " + std::strerror(errno));
+    }
+    output->Commit();
 }
 
 } // namespace tovi

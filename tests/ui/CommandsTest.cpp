@@ -1,5 +1,5 @@
-// `toviplayer import` and `toviplayer levels` run as the program itself: what they print and their exit
-// codes.
+// `toviplayer import`, `levels` and `settings` run as the program itself: what they print and
+// their exit codes.
 #include "FolderTree.hpp"
 #include "TempFolder.hpp"
 #include "ZipBuilder.hpp"
@@ -25,7 +25,7 @@ struct Outcome {
     std::string err;
 };
 
-class LibraryCommands : public testing::Test {
+class Commands : public testing::Test {
 protected:
     Outcome Run(const std::string& arguments) const {
         const fs::path out = root.Path() / "out.txt";
@@ -46,7 +46,7 @@ protected:
     TempFolder root;
 };
 
-TEST_F(LibraryCommands, EachPathPrintsTheLevelItBecame) {
+TEST_F(Commands, EachPathPrintsTheLevelItBecame) {
     fs::create_directories(root.Path() / "MyChart");
     test::WriteBytes(root.Path() / "MyChart" / "chart.json", "{}");
     test::WriteZip(root.Path() / "Song.12.zip", {{"Song.12/chart.json", "[]"}});
@@ -62,7 +62,7 @@ TEST_F(LibraryCommands, EachPathPrintsTheLevelItBecame) {
     EXPECT_TRUE(fs::exists(root.Path() / "Song.12.zip"));
 }
 
-TEST_F(LibraryCommands, AFailedPathIsReportedAndTheOthersAreImported) {
+TEST_F(Commands, AFailedPathIsReportedAndTheOthersAreImported) {
     fs::create_directories(root.Path() / "MyChart");
     test::WriteBytes(root.Path() / "broken.zip", "not a zip");
 
@@ -75,7 +75,7 @@ TEST_F(LibraryCommands, AFailedPathIsReportedAndTheOthersAreImported) {
     EXPECT_EQ(FolderTree(Library()), Tree{"MyChart/"});
 }
 
-TEST_F(LibraryCommands, ImportingTheSameLevelTwiceFails) {
+TEST_F(Commands, ImportingTheSameLevelTwiceFails) {
     fs::create_directories(root.Path() / "MyChart");
     EXPECT_EQ(Run("import MyChart --data-dir data").code, 0);
     const Outcome again = Run("import MyChart --data-dir data");
@@ -84,7 +84,7 @@ TEST_F(LibraryCommands, ImportingTheSameLevelTwiceFails) {
                              (Library() / "MyChart").string() + "); nothing was changed\n");
 }
 
-TEST_F(LibraryCommands, NoPathIsAUsageMistake) {
+TEST_F(Commands, NoPathIsAUsageMistake) {
     const Outcome outcome = Run("import --data-dir data");
     EXPECT_EQ(outcome.code, 2);
     EXPECT_EQ(outcome.out, "");
@@ -93,7 +93,7 @@ TEST_F(LibraryCommands, NoPathIsAUsageMistake) {
     EXPECT_FALSE(fs::exists(Library()));
 }
 
-TEST_F(LibraryCommands, LevelsListsTheLibraryAsTheMenuDoesWithStoredBests) {
+TEST_F(Commands, LevelsListsTheLibraryAsTheMenuDoesWithStoredBests) {
     EXPECT_EQ(Run("levels --data-dir data").out,
               "No levels in " + Library().string() +
                   ": put level folders or .zip / .pez archives there, or use 'toviplayer import'.\n");
@@ -135,6 +135,52 @@ TEST_F(LibraryCommands, LevelsListsTheLibraryAsTheMenuDoesWithStoredBests) {
     EXPECT_NE(text.out.find("empty\n  empty | Unknown,Unknown | Lv.?\n  cannot be played: "),
               std::string::npos)
         << text.out;
+}
+
+TEST_F(Commands, SettingsListsEveryKeyAndStoresOneThroughThePanelsChecks) {
+    const Outcome fresh = Run("settings --data-dir data");
+    EXPECT_EQ(fresh.code, 0) << fresh.err;
+    EXPECT_TRUE(fresh.out.starts_with("MusicOffset = 0 (default)\nHitSoundsVolume = 0.6 (default)\n"
+                                      "PlayerName = Guest (default)\nDspBuffer = 512 (default)\n"))
+        << fresh.out;
+
+    struct Case {
+        const char* arguments;
+        int code;
+        const char* out;
+    };
+    const Case cases[] = {
+        {"settings DspBuffer 300", 0, "DspBuffer = 256\n"},
+        {"settings DspBuffer 1024", 0, "DspBuffer = 1024\n"},
+        {"settings DspBuffer abc", 0, "DspBuffer = 256\n"},
+        {"settings ShowNoteHeight 5", 0, "ShowNoteHeight = 20\n"},
+        {"settings MusicOffset -0.04", 0, "MusicOffset = -0.04\n"},
+        {"settings MusicOffset 1e999", 1, ""},
+        {"settings NoteSize nan", 1, ""},
+        {"settings HyperMode on", 0, "HyperMode = 1\nAutoPlay = 0\n"},
+        {"settings AutoPlay 1", 0, "AutoPlay = 0\nHyperMode = 0\n"},
+        {"settings AutoPlay yes", 1, ""},
+        {"settings AutoPlay true", 0, "AutoPlay = 1\nHyperMode = 0\n"},
+        {"settings PlayerName 'Ann Lee'", 0, "PlayerName = Ann Lee\n"},
+        {"settings ResourcesPath missing", 1, ""},
+        {"settings Volume 3", 2, ""},
+        {"settings NoteSize", 2, ""},
+    };
+    for (const Case& c : cases) {
+        const Outcome outcome = Run(std::string(c.arguments) + " --data-dir data");
+        EXPECT_EQ(outcome.code, c.code) << c.arguments << ": " << outcome.err;
+        EXPECT_EQ(outcome.out, c.out) << c.arguments;
+        EXPECT_EQ(outcome.err.empty(), c.code == 0) << c.arguments << ": " << outcome.err;
+    }
+    const Outcome after = Run("settings --data-dir data");
+    EXPECT_NE(after.out.find("MusicOffset = -0.04 (default 0)\n"), std::string::npos) << after.out;
+    EXPECT_NE(after.out.find("NoteSize = 0.055 (default)\n"), std::string::npos) << after.out;
+
+    // The folder of levels moves, and the library commands follow it.
+    fs::create_directories(root.Path() / "Charts" / "Song.2");
+    EXPECT_EQ(Run("settings ResourcesPath Charts --data-dir data").out,
+              "ResourcesPath = " + (root.Path() / "Charts").string() + "\n");
+    EXPECT_TRUE(Run("levels --data-dir data").out.starts_with("Song.2\n"));
 }
 
 } // namespace
