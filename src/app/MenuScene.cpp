@@ -4,6 +4,8 @@
 // desktop has no folder picker of its own.
 #include "app/AppAssets.hpp"
 #include "app/BuiltinLevel.hpp"
+#include "app/MenuWidgets.hpp"
+#include "app/OptionsPanel.hpp"
 #include "app/SceneParts.hpp"
 #include "app/Scenes.hpp"
 #include "app/VersionLine.hpp"
@@ -38,16 +40,6 @@ using namespace scenes;
 
 LaunchRequest g_request;
 
-constexpr Vector2 kTopLeft{0, 1};
-constexpr Vector2 kTopRight{1, 1};
-constexpr Vector2 kBottomLeft{0, 0};
-constexpr Vector2 kBottomCentre{0.5f, 0};
-constexpr Vector2 kCentre{0.5f, 0.5f};
-constexpr Color kWhite{1, 1, 1, 1};
-constexpr Color kDim{0.72f, 0.74f, 0.82f, 1};
-constexpr Color kAccent{0.36f, 0.5f, 1, 1};
-constexpr Color kButton{1, 1, 1, 0.1f};
-constexpr Color kPanel{1, 1, 1, 0.06f};
 constexpr float kMargin = 64;
 constexpr float kTop = 150;
 constexpr float kBottom = 110;
@@ -83,48 +75,6 @@ void Launch() {
     const LevelFolderName values = MenuCtrl::GetValues(std::filesystem::path(path).filename().string());
     LevelInfo::LoadLevelInfo(path, values.title, values.level, LevelInfo::HarderLV::IN, false,
                              values.levelInfo);
-}
-
-// A rectangle between the parent's anchors, inset by margins; its pivot is its top-left corner.
-ui::RectTransform& Inset(SceneObject& object, Vector2 anchorMin, Vector2 anchorMax, float left, float right,
-                         float top, float bottom) {
-    auto& rect = object.AddComponent<ui::RectTransform>();
-    rect.anchorMin = anchorMin;
-    rect.anchorMax = anchorMax;
-    rect.pivot = {0, 1};
-    rect.sizeDelta = {-(left + right), -(top + bottom)};
-    rect.SetAnchoredPosition({left, -top});
-    return rect;
-}
-
-ui::Image& Rounded(ui::Image& image, int radius) {
-    image.sprite = pictures::RoundedBox(radius);
-    image.type = ui::ImageType::Sliced;
-    return image;
-}
-
-// A rounded button with its label; `colour` fills it.
-ui::Button& Pill(SceneObject& parent, const char* name, Vector2 anchor, Vector2 pivot, Vector2 size,
-                 Vector2 position, const char* label, int fontSize, Color colour, Callback<void()> onClick) {
-    SceneObject& object = SceneObject::Create(name, &parent);
-    Place(object, anchor, pivot, size, position);
-    auto& image = object.AddComponent<ui::Image>();
-    Rounded(image, static_cast<int>(size.y / 2));
-    image.color = colour;
-    auto& button = object.AddComponent<ui::Button>();
-    button.onClick.AddListener(std::move(onClick));
-    AddText(object, "Label", kCentre, kCentre, size, {}, fontSize, TextAnchor::MiddleCenter, label);
-    return button;
-}
-
-ui::Text& Line(SceneObject& parent, const char* name, Vector2 anchor, Vector2 pivot, Vector2 size,
-               Vector2 position, int fontSize, TextAnchor alignment, Color colour = kWhite,
-               std::string text = {}) {
-    ui::Text& line =
-        AddText(parent, name, anchor, pivot, size, position, fontSize, alignment, std::move(text));
-    line.color = colour;
-    line.ellipsis = true;
-    return line;
 }
 
 // One row of the level list: its frame, the highlight of the selected level, the illustration's
@@ -400,6 +350,7 @@ void BuildMenu() {
     SceneObject& root = SceneObject::Create("UIRoot");
     root.AddComponent<ui::Canvas>().matchWidthOrHeight = 1;
     BuildMenuPanel(root);
+    BuildOptionsPanel(root);
     BuildFolderBrowser(root);
     // Last, so that on the first launch a level named on the command line starts after the
     // menu panel's own first frame.

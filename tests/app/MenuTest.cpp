@@ -7,10 +7,13 @@
 #include "app/PlaySession.hpp"
 #include "engine/SceneManager.hpp"
 #include "engine/SceneObject.hpp"
+#include "engine/prefs/Prefs.hpp"
 #include "engine/ui/RectTransform.hpp"
+#include "gameplay/LevelController.hpp"
 #include "play/LevelInfo.hpp"
 #include "play/OverUI.hpp"
 #include "ui/MenuCtrl.hpp"
+#include "ui/OptionsCtrl.hpp"
 #include "ui/PlayerBarCtrl.hpp"
 
 #include <algorithm>
@@ -281,6 +284,54 @@ TEST_F(Menu, AFolderDroppedOnTheWindowIsCopiedInAndSelected) {
     EXPECT_EQ(menu().view.title->text, "Zed");
 }
 
+TEST_F(Menu, SettingsTypedInThePanelAreStoredAndUsedByTheNextPlay) {
+    WriteLevel(Library() / "Song.1");
+    Open(true);
+    menu().ShowSettingsPenel();
+    session_->RunFrame();
+    SceneObject* panel = SceneObject::Find("Options");
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(panel->activeSelf());
+    EXPECT_FALSE(menu().object().activeSelf());
+    OptionsCtrl& options = *panel->GetComponent<OptionsCtrl>();
+    EXPECT_EQ(options.noteSize->text(), "0.055");
+    EXPECT_EQ(options.dspBuffer->text(), "512");
+
+    // Tab from nowhere focuses the first field; typing replaces its text; Tab confirms it.
+    Press({KeyCode::Tab});
+    ASSERT_TRUE(options.musicOffset->isFocused());
+    Press({KeyCode::Backspace});
+    Press({}, "0.25");
+    Press({KeyCode::Tab});
+    EXPECT_TRUE(options.hitsoundVolume->isFocused());
+    EXPECT_FLOAT_EQ(Prefs::GetFloat("MusicOffset", 0), 0.25f);
+
+    options.noteSize->ActivateInputField();
+    for (int i = 0; i < 5; ++i) {
+        Press({KeyCode::Backspace});
+    }
+    Press({}, "0.07");
+    Press({KeyCode::Return});
+    EXPECT_FLOAT_EQ(Prefs::GetFloat("NoteSize", 0), 0.07f);
+    EXPECT_EQ(options.status->text, "Saved");
+
+    // A height below the least is stored as the least, and the panel shows what was stored.
+    options.showNoteHeight->SetText("5");
+    options.ChangeData();
+    EXPECT_EQ(options.showNoteHeight->text(), "20");
+
+    Press({KeyCode::Escape});
+    EXPECT_FALSE(panel->activeSelf());
+    ASSERT_TRUE(WaitForMenu());
+    Press({KeyCode::Return});
+    for (int i = 0; i < 600 && SceneManager::GetSceneByName("GamePlay") == nullptr; ++i) {
+        session_->RunFrame();
+    }
+    session_->RunFrames(10);
+    EXPECT_FLOAT_EQ(LevelController::noteSize, 0.07f);
+    EXPECT_FLOAT_EQ(Prefs::GetFloat("ShowNoteHeight", 0), 20.0f);
+}
+
 TEST_F(Menu, LooksAsItShould) {
     // The empty menu shows the folder's path: the same on every run.
     data_ = fs::temp_directory_path() / "tovi-golden-menu";
@@ -297,6 +348,11 @@ TEST_F(Menu, LooksAsItShould) {
     const fs::path shot = root_.Path() / "menu.png";
     session_->SaveScreenshot(shot.string());
     EXPECT_TRUE(testing::MatchesGolden(LoadPicture(shot), "menu-levels"));
+
+    menu().ShowSettingsPenel();
+    session_->RunFrames(2);
+    session_->SaveScreenshot(shot.string());
+    EXPECT_TRUE(testing::MatchesGolden(LoadPicture(shot), "settings"));
 
     for (const char* name : names) {
         fs::remove_all(Library() / name);
