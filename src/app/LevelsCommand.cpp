@@ -1,5 +1,6 @@
 #include "app/LevelsCommand.hpp"
 
+#include "app/ErrorOutput.hpp"
 #include "chart/JsonWriter.hpp"
 #include "engine/DataFolder.hpp"
 #include "engine/Error.hpp"
@@ -105,7 +106,7 @@ bool LevelsCommand::Parsed() const {
     return command_->parsed();
 }
 
-int LevelsCommand::Run(std::ostream& out, std::ostream& err) const {
+ExitCode LevelsCommand::Run(std::ostream& out, std::ostream& err) const {
     if (dataDir_) {
         DataFolder::Set(*dataDir_);
     }
@@ -123,15 +124,15 @@ int LevelsCommand::Run(std::ostream& out, std::ostream& err) const {
             levels.push_back(std::move(level));
         }
     } catch (const Error& e) {
-        err << "toviplayer: " << e.what() << '\n';
-        return 1;
+        PrintError(err, e.what(), e.Detail());
+        return ExitCode::Unplayable;
     }
     if (json_) {
         WriteJson(levels, out);
     } else {
         WriteText(levels, library, out);
     }
-    return 0;
+    return ExitCode::Success;
 }
 
 } // namespace tovi

@@ -2,6 +2,8 @@
 // level gives (format, stored best and rank).
 #pragma once
 
+#include "app/ExitCode.hpp"
+
 #include <iosfwd>
 #include <optional>
 #include <string>
@@ -21,8 +23,9 @@ public:
     LevelsCommand& operator=(const LevelsCommand&) = delete;
 
     bool Parsed() const;
-    // 0 with the list printed (an empty library included), 1 when the library cannot be listed.
-    int Run(std::ostream& out, std::ostream& err) const;
+    // Success with the list printed (an empty library included), Unplayable when the library
+    // cannot be listed.
+    ExitCode Run(std::ostream& out, std::ostream& err) const;
 
 private:
     CLI::App* command_{nullptr};

@@ -70,7 +70,8 @@ PlaySession::PlaySession(const PlayOptions& options) : options_(options) {
     previousHook_ =
         Utils::SetShortMessageHook([this](std::string_view message) { messages_.emplace_back(message); });
 
-    app_ = std::make_unique<HeadlessApp>(options_.fps);
+    // The virtual screen has the pictures' size, so what fits itself to the screen does so for them.
+    app_ = std::make_unique<HeadlessApp>(options_.fps, options_.screenshotWidth, options_.screenshotHeight);
     device_ = std::make_unique<VirtualAudioDevice>(Prefs::GetInt("DspBuffer", 256));
     if (options_.wavOut) {
         device_->RecordTo(*options_.wavOut);
@@ -149,6 +150,10 @@ void PlaySession::RunFrame() {
     }
 }
 
+double PlaySession::lastGameTime() const {
+    return LevelController::nowTime;
+}
+
 bool PlaySession::finished() const {
     return OverUI::shownCount != shownBefore_;
 }
@@ -165,6 +170,14 @@ bool PlaySession::RunToEnd() {
         const double length = controller != nullptr ? controller->musicLength : 0;
         if (frames_ > static_cast<long>((std::max(length, 600.0) + 600) * options_.fps)) {
             return false;
+        }
+    }
+    if (options_.wavOut) {
+        // The capture holds every sound that was started to its end (the result sound plays on
+        // after the screen opens); a minute at most, for a sound that never ends.
+        const long last = frames_ + 60L * options_.fps;
+        while (device_->GetMixer().Sounding() && frames_ < last) {
+            RunFrame();
         }
     }
     return true;

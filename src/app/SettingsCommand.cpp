@@ -1,5 +1,6 @@
 #include "app/SettingsCommand.hpp"
 
+#include "app/ErrorOutput.hpp"
 #include "engine/DataFolder.hpp"
 #include "engine/Error.hpp"
 #include "engine/prefs/Prefs.hpp"
@@ -21,10 +22,9 @@ bool SettingsCommand::Parsed() const {
     return command_->parsed();
 }
 
-int SettingsCommand::Run(std::ostream& out, std::ostream& err) const {
+ExitCode SettingsCommand::Run(std::ostream& out, std::ostream& err) const {
     if (keyAndValue_.size() == 1) {
-        err << "toviplayer: settings " << keyAndValue_[0] << " needs a VALUE\n";
-        return 2;
+        throw UsageError("settings " + keyAndValue_[0] + " needs a VALUE");
     }
     if (dataDir_) {
         DataFolder::Set(*dataDir_);
@@ -36,7 +36,7 @@ int SettingsCommand::Run(std::ostream& out, std::ostream& err) const {
             out << key.name << " = " << stored.value_or(key.defaultText)
                 << (stored ? " (default " + key.defaultText + ")" : std::string(" (default)")) << '\n';
         }
-        return 0;
+        return ExitCode::Success;
     }
     try {
         const std::string stored = StoreSetting(keyAndValue_[0], keyAndValue_[1]);
@@ -46,13 +46,12 @@ int SettingsCommand::Run(std::ostream& out, std::ostream& err) const {
             const std::string other = keyAndValue_[0] == "AutoPlay" ? "HyperMode" : "AutoPlay";
             out << other << " = " << StoredSettingText(other).value_or("0") << '\n';
         }
-        return 0;
+        return ExitCode::Success;
     } catch (const std::invalid_argument& e) {
-        err << "toviplayer: " << e.what() << " (see 'toviplayer settings')\n";
-        return 2;
+        throw UsageError(std::string(e.what()) + " (see 'toviplayer settings')");
     } catch (const Error& e) {
-        err << "toviplayer: " << e.what() << '\n';
-        return 1;
+        PrintError(err, e.what(), e.Detail());
+        return ExitCode::Unplayable;
     }
 }
 

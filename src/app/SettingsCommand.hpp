@@ -2,6 +2,8 @@
 // stored through the settings panel's checks.
 #pragma once
 
+#include "app/ExitCode.hpp"
+
 #include <iosfwd>
 #include <optional>
 #include <string>
@@ -20,9 +22,9 @@ public:
     SettingsCommand& operator=(const SettingsCommand&) = delete;
 
     bool Parsed() const;
-    // 0 when listed or stored, 1 when the value is refused or the store cannot be written, 2 for
-    // a usage mistake (an unknown key, a key without a value).
-    int Run(std::ostream& out, std::ostream& err) const;
+    // Success when listed or stored, Unplayable when the value is refused or the store cannot be
+    // written; raises UsageError for an unknown key or a key without a value.
+    ExitCode Run(std::ostream& out, std::ostream& err) const;
 
 private:
     CLI::App* command_{nullptr};

@@ -45,10 +45,15 @@ std::string_view ChartFormatName(ChartFormat format);
 // tests on the whole text.
 std::optional<DetectedFormat> DetectChartFormat(std::string_view text);
 
-// A text that no rule matches.
+// Why no rule matches the text, in one line: what kind of text it is (empty, not text, broken
+// JSON with the place of the fault) and what each rule looked for and did not find.
+std::string ExplainNoFormat(std::string_view text);
+
+// A text that no rule matches; the detail is ExplainNoFormat's.
 class NotAChartError final : public Error {
 public:
-    NotAChartError() : Error("Loaded chart is not in a correct format.") {}
+    explicit NotAChartError(std::string detail = {})
+        : Error("Loaded chart is not in a correct format.", std::move(detail)) {}
     std::string_view Kind() const noexcept override { return "NotAChartError"; }
 };
 

@@ -76,6 +76,14 @@ public:
     std::string levelMd5;
     // The chart file holds encrypted text; cleared once decrypted.
     bool EncryptedChart{false};
+
+    // Why reading the level failed: the cause (also in the log) and its finer detail, for the
+    // command line; absent while reading has not failed.
+    struct LoadFailure {
+        std::string cause;
+        std::string detail;
+    };
+    std::optional<LoadFailure> loadFailure;
 };
 
 } // namespace tovi

@@ -66,12 +66,12 @@ std::string ReadText(const std::string& path, std::string_view what) {
     return ReplaceInvalidUtf8(ReadAllText(path, {kMaxChartTextBytes, what}));
 }
 
-[[noreturn]] void FailQuietly(const std::string& cause) {
-    throw LevelLoadError(std::nullopt, cause);
+[[noreturn]] void FailQuietly(const std::string& cause, const std::string& detail = {}) {
+    throw LevelLoadError(std::nullopt, cause, detail);
 }
 
-[[noreturn]] void FailReading(const std::string& description) {
-    throw LevelLoadError("Chart read error : " + description, "Chart read error : " + description);
+[[noreturn]] void FailReading(const std::string& description, const std::string& detail = {}) {
+    throw LevelLoadError("Chart read error : " + description, "Chart read error : " + description, detail);
 }
 
 // Runs a step whose failures the player is not told about.
@@ -82,7 +82,7 @@ auto Quietly(Step step) -> decltype(step()) {
     } catch (const LevelLoadError&) {
         throw;
     } catch (const Error& e) {
-        FailQuietly(e.Describe());
+        FailQuietly(e.Describe(), e.Detail());
     } catch (const std::exception& e) {
         FailQuietly(e.what());
     }
@@ -97,9 +97,9 @@ ChartTextRead ReadWithPlayerMessages(std::string_view text, const std::optional<
     try {
         return ReadChartText(text, resPath, lineCsv, show);
     } catch (const NotAChartError& e) {
-        throw LevelLoadError(std::string(e.what()), e.what());
+        throw LevelLoadError(std::string(e.what()), e.what(), e.Detail());
     } catch (const Error& e) {
-        FailReading(e.Describe());
+        FailReading(e.Describe(), e.Detail());
     } catch (const std::exception& e) {
         FailReading(e.what());
     }
@@ -251,7 +251,7 @@ void ReadBuiltinLevel(LevelInfo& info, std::string_view type) {
             chart = RPEChartReader::ReadRPEChart(text, std::nullopt, ignored);
         }
     } catch (const Error& e) {
-        FailReading(e.Describe());
+        FailReading(e.Describe(), e.Detail());
     } catch (const std::exception& e) {
         FailReading(e.what());
     }

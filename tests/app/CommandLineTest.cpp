@@ -7,15 +7,18 @@
 #include "play/EncryptChartKey.hpp"
 #include "util/SecurityUtils.hpp"
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <optional>
 #include <set>
 #include <simdjson.h>
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace tovi {
@@ -70,6 +73,118 @@ TEST(CommandLine, VersionAndHelp) {
     const Outcome chartHelp = RunTool({"chart", "info", "--help"});
     EXPECT_EQ(chartHelp.code, 0);
     EXPECT_NE(chartHelp.out.find("--json"), std::string::npos);
+}
+
+// The window commands, with no display to be found: SDL's X11 driver without a DISPLAY.
+class NoDisplay {
+public:
+    NoDisplay() {
+        Keep("DISPLAY");
+        Keep("WAYLAND_DISPLAY");
+        Keep("SDL_VIDEODRIVER");
+        unsetenv("DISPLAY");
+        unsetenv("WAYLAND_DISPLAY");
+        setenv("SDL_VIDEODRIVER", "x11", 1);
+    }
+    ~NoDisplay() {
+        for (const auto& [name, value] : kept_) {
+            if (value) {
+                setenv(name.c_str(), value->c_str(), 1);
+            } else {
+                unsetenv(name.c_str());
+            }
+        }
+    }
+
+private:
+    void Keep(const std::string& name) {
+        const char* value = std::getenv(name.c_str());
+        kept_.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
+    }
+    std::vector<std::pair<std::string, std::optional<std::string>>> kept_;
+};
+
+TEST_F(TempFiles, EveryCommandEndsWithTheCodeOfItsTable) {
+    const std::string chart = TOVI_SAMPLE_CHART;
+    const std::string broken = Write("broken.json", "{\"alphaEvents\": [");
+    const std::string script = Write("touches.json", R"({"touches": [{"time": 1, "phase": "lifted"}]})");
+    const std::string out = (dir_ / "out.json").string();
+    const std::string missing = (dir_ / "missing").string();
+    std::filesystem::create_directories(dir_ / "empty-level");
+    const std::string emptyLevel = (dir_ / "empty-level").string();
+    const std::string data = (dir_ / "data").string();
+    std::filesystem::create_directories(dir_ / "Importable");
+    std::filesystem::copy_file(chart, dir_ / "Importable" / "chart.json");
+    const std::string importable = (dir_ / "Importable").string();
+    constexpr int ok = 0, unplayable = 1, usage = 2, noDisplay = 3;
+    const std::pair<std::vector<std::string>, int> cases[] = {
+        {{"--version"}, ok},
+        {{"--help"}, ok},
+        {{"chart", "info", "--help"}, ok},
+        {{"chart", "info", chart}, ok},
+        {{"chart", "info", chart, "--json"}, ok},
+        {{"chart", "convert", chart, "-o", out}, ok},
+        {{"chart", "validate", chart}, ok},
+        {{"chart", "info", missing}, unplayable},
+        {{"chart", "info", broken}, unplayable},
+        {{"chart", "convert", broken, "-o", out}, unplayable},
+        {{"chart", "validate", broken}, unplayable},
+        {{"chart", "validate", emptyLevel}, unplayable},
+        {{"play", emptyLevel, "--headless"}, unplayable},
+        {{"play", missing, "--headless"}, unplayable},
+        {{"play", missing}, unplayable},
+        {{"play", "--builtin", "--headless", "--touches", script}, unplayable},
+        {{"play", "--builtin", "--headless", "--touches", missing}, unplayable},
+        {{"bogus"}, usage},
+        {{"--bogus"}, usage},
+        {{"chart"}, usage},
+        {{"chart", "info"}, usage},
+        {{"chart", "info", "--builtin"}, usage},
+        {{"chart", "info", chart, "--nope"}, usage},
+        {{"chart", "info", chart, "extra"}, usage},
+        {{"chart", "convert", chart}, usage},
+        {{"chart", "convert", chart, "-o"}, usage},
+        {{"chart", "validate"}, usage},
+        {{"play", "--headless"}, usage},
+        {{"play", "--headless", "--builtin", emptyLevel}, usage},
+        {{"play", "--headless", "--builtin", "--fps", "0"}, usage},
+        {{"play", "--headless", "--builtin", "--fps", "fast"}, usage},
+        {{"play", "--headless", "--builtin", "--screenshot-at", "1"}, usage},
+        {{"play", "--headless", "--builtin", "--screenshot-at", "soon", "a.png"}, usage},
+        {{"play", "--builtin", "--touches", script}, usage},
+        {{"play", "--builtin", "--wav-out", out}, usage},
+        {{"play", "--builtin", emptyLevel}, usage},
+        {{"import", importable, "--data-dir", data}, ok},
+        {{"import", missing, "--data-dir", data}, unplayable},
+        {{"import", "--data-dir", data}, usage},
+        {{"import", chart, "--nope"}, usage},
+        {{"levels", "--data-dir", data}, ok},
+        {{"levels", "--json", "--bogus"}, usage},
+        {{"settings", "--data-dir", data}, ok},
+        {{"settings", "MusicOffset", "nan", "--data-dir", data}, unplayable},
+        {{"settings", "NoteSize", "--data-dir", data}, usage},
+        {{"settings", "Volume", "3", "--data-dir", data}, usage},
+        {{"play", "--builtin"}, noDisplay},
+        {{"play", "--builtin", "--fullscreen"}, noDisplay},
+        {{}, noDisplay},
+    };
+    const NoDisplay noDisplayHere;
+    for (const auto& [args, code] : cases) {
+        const Outcome outcome = RunTool(args);
+        std::string command;
+        for (const std::string& arg : args) {
+            command += " " + arg;
+        }
+        EXPECT_EQ(outcome.code, code) << "toviplayer" << command << "\n" << outcome.err;
+        if (code == usage) {
+            EXPECT_NE(outcome.err.find("Run 'toviplayer --help' for usage."), std::string::npos)
+                << command << "\n"
+                << outcome.err;
+        }
+        if (code == noDisplay) {
+            EXPECT_NE(outcome.err.find("--headless"), std::string::npos) << command << "\n" << outcome.err;
+        }
+    }
 }
 
 TEST(CommandLine, UsageErrorsFailWithAHint) {
@@ -159,6 +274,89 @@ TEST_F(TempFiles, BadChartsFailWithAClearMessage) {
         EXPECT_TRUE(outcome.err.starts_with("toviplayer: " + path + ": " + c.message)) << outcome.err;
         EXPECT_EQ(outcome.out, "") << c.name;
     }
+}
+
+TEST_F(TempFiles, ValidateSaysWhyAFileIsNoChart) {
+    const std::string noRule =
+        "no format rule matches: a (own) lacks \"alphaEvents\"; b (Orvane) lacks "
+        "\"judgeLineDisappearEvents\"; c (PEC) lacks \"bp\", \"#\", \"&\"; d (RPE) lacks "
+        "\"BPMList\", \"META\"";
+    const std::string notAChart = "Loaded chart is not in a correct format.";
+    std::string binary = "\x89PNG\r\n";
+    binary += std::string("\0\0\0\rIHDR\xff\xfe", 10);
+    const struct {
+        std::string name;
+        std::string content;
+        std::string message;
+        std::string detail;
+    } cases[] = {
+        {"empty.json", "", notAChart, "the text is empty; " + noRule},
+        {"blank.json", " \n\t", notAChart, "the text is only white space; " + noRule},
+        {"text.json", "hello", notAChart, "not JSON; " + noRule},
+        {"binary.json", binary, notAChart, "binary data, not UTF-8 text; " + noRule},
+        {"object.json", "{}", notAChart, "valid JSON; " + noRule},
+        {"cut.json", "{\"BPMList\": [{\"bpm\"", notAChart,
+         "not valid JSON at byte 19 (line 1, column 20): Missing a colon after a name of object member.; "
+         "no format rule matches: a (own) lacks \"alphaEvents\"; b (Orvane) lacks "
+         "\"judgeLineDisappearEvents\"; "
+         "c (PEC) lacks \"#\", \"&\"; d (RPE) lacks \"META\""},
+        {"both.json", R"({"alphaEvents": [], "BPMList": []})", notAChart,
+         "valid JSON; no format rule matches: a (own) has \"alphaEvents\" but also \"BPMList\"; b (Orvane) "
+         "lacks \"judgeLineDisappearEvents\"; c (PEC) lacks \"bp\", \"#\", \"&\"; d (RPE) lacks \"META\""},
+        {"truncated.json", "{\"judgeLineList\": [{\n  \"alphaEvents\": [",
+         "Chart read error : ChartFormatError: not valid JSON: The JSON document has an improper structure: "
+         "missing or superfluous commas, braces, missing keys, etc.",
+         "byte 39 (line 2, column 19): Invalid value."},
+        // A reader's own error says it all.
+        {"kind.json", R"({"alphaEvents":[],"judgeLineList":{}})",
+         "Chart read error : ChartFormatError: judgeLineList: expected an array", ""},
+    };
+    for (const auto& c : cases) {
+        const std::string path = Write(c.name, c.content);
+        const Outcome outcome = RunTool({"chart", "validate", path});
+        EXPECT_EQ(outcome.code, 1) << c.name;
+        EXPECT_EQ(outcome.out, "") << c.name;
+        const std::string expected = "toviplayer: " + path + ": " + c.message + "\n" +
+                                     (c.detail.empty() ? "" : "  " + c.detail + "\n");
+        EXPECT_EQ(outcome.err, expected) << c.name;
+    }
+}
+
+TEST_F(TempFiles, APlayThatCannotStartSaysSoOnce) {
+    std::filesystem::create_directories(dir_ / "empty-level");
+    const std::string level = (dir_ / "empty-level").string();
+    const Outcome outcome = RunTool({"play", level, "--headless", "--data-dir", (dir_ / "data").string()});
+    EXPECT_EQ(outcome.code, 1);
+    EXPECT_EQ(outcome.err, "toviplayer: Chart read error : FileError: no chart file (ending .json, .pec or "
+                           ".bytes) in " +
+                               level + "\n");
+
+    // A broken chart: the player's message, and under it where the text breaks.
+    std::filesystem::create_directories(dir_ / "broken-level");
+    std::ofstream(dir_ / "broken-level" / "chart.json") << "{\"alphaEvents\": [1 2]}";
+    const Outcome broken = RunTool(
+        {"play", (dir_ / "broken-level").string(), "--headless", "--data-dir", (dir_ / "data").string()});
+    EXPECT_EQ(broken.code, 1);
+    EXPECT_EQ(broken.err,
+              "toviplayer: Chart read error : ChartFormatError: not valid JSON: The JSON document has "
+              "an improper structure: missing or superfluous commas, braces, missing keys, etc.\n"
+              "  byte 19 (line 1, column 20): Missing a comma or ']' after an array element.\n");
+}
+
+TEST_F(TempFiles, AScreenshotThePlayNeverReachesIsAnError) {
+    const std::string early = (dir_ / "early.png").string();
+    const std::string late = (dir_ / "late.png").string();
+    const Outcome outcome =
+        RunTool({"play", "--builtin", "--headless", "--autoplay", "--fps", "20", "--data-dir",
+                 (dir_ / "data").string(), "--screenshot-at", "2", early, "--screenshot-at", "200", late});
+    EXPECT_EQ(outcome.code, 1);
+    // The play itself went through: its result is printed.
+    EXPECT_NE(outcome.out.find("Rank: tovi"), std::string::npos) << outcome.out;
+    EXPECT_TRUE(std::filesystem::exists(early));
+    EXPECT_FALSE(std::filesystem::exists(late));
+    EXPECT_TRUE(outcome.err.starts_with("toviplayer: no screenshot at 200 s (" + late +
+                                        " not written): the play ended at "))
+        << outcome.err;
 }
 
 TEST_F(TempFiles, MissingFilesAndFoldersFail) {
@@ -470,7 +668,8 @@ TEST(CommandLine, ScreenshotTimesMustBeFinite) {
         const Outcome outcome =
             RunTool({"play", "--builtin", "--headless", "--screenshot-at", time, "shot.png"});
         EXPECT_EQ(outcome.code, 2) << time;
-        EXPECT_EQ(outcome.err, "toviplayer: --screenshot-at takes SECONDS FILE, SECONDS a finite number\n")
+        EXPECT_EQ(outcome.err, "toviplayer: --screenshot-at takes SECONDS FILE, SECONDS a finite number\n"
+                               "Run 'toviplayer --help' for usage.\n")
             << time;
     }
 }

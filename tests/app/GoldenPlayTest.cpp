@@ -2,6 +2,8 @@
 // compared with stored pictures (with a tolerance: font rasterising may move a few pixels).
 #include "GoldenImage.hpp"
 #include "app/PlaySession.hpp"
+#include "engine/SceneObject.hpp"
+#include "engine/Screen.hpp"
 #include "engine/sdl/Screenshot.hpp"
 #include "gameplay/LevelController.hpp"
 #include "play/PauseGame.hpp"
@@ -50,11 +52,45 @@ TEST(GoldenPlay, TheBuiltInLevelLooksAsItShould) {
         PlaySession session(options);
         ASSERT_TRUE(session.RunToEnd());
         ASSERT_TRUE(session.finished());
+        // The result screen covers the play scene; its heads-up display is not drawn under it.
+        EXPECT_EQ(SceneObject::Find("GameUI"), nullptr);
     }
     for (const auto& [time, name] : moments) {
         EXPECT_TRUE(testing::MatchesGolden(LoadPicture(folder / (std::string(name) + ".png")), name)) << time;
     }
     EXPECT_TRUE(testing::MatchesGolden(LoadPicture(folder / "result.png"), "builtin-result"));
+    fs::remove_all(folder);
+}
+
+TEST(GoldenPlay, TheBackgroundCoversWindowsOfEveryShapeUndistorted) {
+    const fs::path folder = fs::temp_directory_path() / "tovi-golden-shapes";
+    PlayOptions options = AutoplayInFreshFolder(folder);
+    const struct {
+        int width;
+        int height;
+        const char* name;
+    } shapes[] = {{720, 540, "shape-4x3"},
+                  {864, 540, "shape-16x10"},
+                  {1260, 540, "shape-21x9"},
+                  {540, 960, "shape-tall"}};
+    {
+        PlaySession session(options);
+        for (int i = 0; i < 20000 && !(PauseGame::IsStart && LevelController::nowTime >= 3); ++i) {
+            session.RunFrame();
+        }
+        for (const auto& shape : shapes) {
+            // The window takes the new shape; a frame lets everything fit itself to it.
+            Screen::SetSize(shape.width, shape.height);
+            session.RunFrame();
+            ScreenshotRenderer renderer(shape.width, shape.height);
+            renderer.Render(session.app().engine());
+            renderer.SavePng((folder / (std::string(shape.name) + ".png")).string());
+        }
+    }
+    for (const auto& shape : shapes) {
+        EXPECT_TRUE(
+            testing::MatchesGolden(LoadPicture(folder / (std::string(shape.name) + ".png")), shape.name));
+    }
     fs::remove_all(folder);
 }
 

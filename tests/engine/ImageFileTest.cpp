@@ -21,8 +21,11 @@ Image Flat(int width, int height, std::array<uint8_t, 4> rgba) {
     Image image;
     image.width = width;
     image.height = height;
-    for (int i = 0; i < width * height; ++i) {
-        image.pixels.insert(image.pixels.end(), rgba.begin(), rgba.end());
+    // Sized once and filled: GCC 12's optimiser misreads a growing insert of four bytes as an
+    // overflow.
+    image.pixels.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+    for (size_t i = 0; i < image.pixels.size(); ++i) {
+        image.pixels[i] = rgba[i % 4];
     }
     return image;
 }

@@ -88,7 +88,8 @@ TEST_F(Commands, NoPathIsAUsageMistake) {
     const Outcome outcome = Run("import --data-dir data");
     EXPECT_EQ(outcome.code, 2);
     EXPECT_EQ(outcome.out, "");
-    EXPECT_EQ(outcome.err, "toviplayer: import needs at least one PATH (a level folder, a .zip or a .pez)\n");
+    EXPECT_EQ(outcome.err, "toviplayer: import needs at least one PATH (a level folder, a .zip or a .pez)\n"
+                           "Run 'toviplayer --help' for usage.\n");
     EXPECT_FALSE(fs::exists(Library()));
 }
 

@@ -1,6 +1,8 @@
 // Build step: writes the built-in level (chart, music, illustration), the hit sounds, the pause
-// cue, the result sounds and the menu's sounds into a folder. Everything is synthesised or drawn here;
-// nothing is taken from anywhere.
+// cue, the result sounds and the menu's sounds into a folder, and with a second folder the program's
+// icon in the sizes desktops look for. Everything is synthesised or drawn here; nothing is taken from
+// anywhere.
+#include "app/procedural/AppIcon.hpp"
 #include "app/procedural/BuiltinChart.hpp"
 #include "app/procedural/BuiltinSong.hpp"
 #include "app/procedural/Illustration.hpp"
@@ -46,8 +48,8 @@ void WriteText(const std::filesystem::path& path, const std::string& text) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s OUTPUT_FOLDER\n", argv[0]);
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: %s OUTPUT_FOLDER [ICON_FOLDER]\n", argv[0]);
         return 2;
     }
     try {
@@ -70,6 +72,13 @@ int main(int argc, char** argv) {
         WriteWav(out / "menu-enter.wav", RenderMenuSound(MenuSound::Enter, tovi::builtin::kSampleRate));
         WriteWav(out / "menu-option.wav", RenderMenuSound(MenuSound::Option, tovi::builtin::kSampleRate));
         WriteWav(out / "menu-log.wav", RenderMenuSound(MenuSound::Log, tovi::builtin::kSampleRate));
+        if (argc == 3) {
+            const std::filesystem::path icons(argv[2]);
+            std::filesystem::create_directories(icons);
+            for (const int size : {16, 24, 32, 48, 64, 128, 256, 512}) {
+                tovi::SavePng(tovi::builtin::DrawAppIcon(size), icons / (std::to_string(size) + ".png"));
+            }
+        }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s: %s\n", argv[0], e.what());
         return 1;

@@ -5,10 +5,10 @@
 
 #include "engine/OutputFile.hpp"
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
-
-struct sf_private_tag;
+#include <string>
 
 namespace tovi {
 
@@ -22,18 +22,19 @@ public:
     WavWriter(const WavWriter&) = delete;
     WavWriter& operator=(const WavWriter&) = delete;
 
-    // Raises FileError when the write fails.
+    // Raises FileError when the write fails or the file would pass the format's 4 GiB.
     void Write(const float* interleaved, int frames);
-    // Finishes the header and puts the file in place. Raises FileError when that fails.
+    // Writes the header with the final sample count and puts the file in place. Raises
+    // FileError when that fails.
     void Close();
 
 private:
-    struct Closer {
-        void operator()(sf_private_tag* file) const;
-    };
     std::filesystem::path path_;
+    int sampleRate_;
     std::unique_ptr<OutputFile> output_;
-    std::unique_ptr<sf_private_tag, Closer> file_;
+    uint32_t frames_{0};
+    // The samples as little-endian bytes; grows to the largest write once.
+    std::string bytes_;
 };
 
 } // namespace tovi
