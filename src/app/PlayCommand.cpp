@@ -1,6 +1,7 @@
 #include "app/PlayCommand.hpp"
 
 #include "app/PlaySession.hpp"
+#include "app/PlaySettings.hpp"
 #include "engine/Error.hpp"
 
 #include <ostream>
@@ -8,6 +9,7 @@
 namespace tovi {
 
 int RunPlay(const PlayOptions& options, std::ostream& out, std::ostream& err) {
+    err << PlaySettingsNotice(options);
     if (!options.headless) {
         return RunWindowPlay(options, err);
     }

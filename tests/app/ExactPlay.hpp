@@ -8,7 +8,7 @@
 #include "PlayFixtures.hpp"
 #include "app/PlaySession.hpp"
 #include "engine/prefs/Prefs.hpp"
-#include "gameplay/LevelController.hpp"
+#include "play/LevelController.hpp"
 #include "play/OverUI.hpp"
 #include "play/PauseGame.hpp"
 

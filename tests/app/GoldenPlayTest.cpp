@@ -3,7 +3,7 @@
 #include "GoldenImage.hpp"
 #include "app/PlaySession.hpp"
 #include "engine/sdl/Screenshot.hpp"
-#include "gameplay/LevelController.hpp"
+#include "play/LevelController.hpp"
 #include "play/PauseGame.hpp"
 
 #include <filesystem>

@@ -8,7 +8,7 @@
 #include "engine/Files.hpp"
 #include "engine/audio/WavWriter.hpp"
 #include "engine/prefs/Prefs.hpp"
-#include "gameplay/LevelController.hpp"
+#include "play/LevelController.hpp"
 #include "play/PauseGame.hpp"
 
 #include <cmath>

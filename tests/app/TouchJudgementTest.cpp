@@ -1,9 +1,7 @@
 // Touch judgement end to end: touch scripts on still lines, every touch on an exact frame, every
 // note at an exact offset from it, and the grades read back with the frame that gave them.
 #include "ExactPlay.hpp"
-#include "gameplay/JudgeControl.hpp"
-#include "gameplay/JudgementLine.hpp"
-#include "gameplay/LevelController.hpp"
+#include "play/LevelController.hpp"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -201,7 +199,7 @@ TEST(TouchJudgement, AHoldLetGoEarlyFailsAtOnceAndIsMissedAtItsEnd) {
     play.afterFrame = [&brokeAt] {
         const LevelController* controller = LevelController::instance();
         if (brokeAt < 0 && controller != nullptr && LevelController::nowTime > 1.5 &&
-            controller->combo == 0 && controller->FCAPState == LevelController::FCAP::None) {
+            controller->field().state().combo == 0 && controller->field().state().fcap == FCAP::None) {
             brokeAt = LevelController::nowTime;
         }
     };
@@ -242,11 +240,9 @@ TEST(TouchJudgement, AutoplayLeavesTheFingersAlone) {
     play.RunUntil(1.5);
     const LevelController* controller = LevelController::instance();
     ASSERT_NE(controller, nullptr);
-    const JudgementLine* line = controller->judgelines.front().get();
-    ASSERT_NE(line, nullptr);
-    ASSERT_NE(controller->judgeControl.get(), nullptr);
-    EXPECT_EQ(controller->judgeControl.get()->numOfFingers, 0);
-    EXPECT_EQ(line->positionX[0], 0.0f);
+    ASSERT_FALSE(controller->field().lines().empty());
+    EXPECT_EQ(controller->field().judgeControl().numOfFingers, 0);
+    EXPECT_EQ(controller->field().lines().front().positionX[0], 0.0f);
     play.RunToEnd();
     const std::vector<Judgement> expected = {{1.0 + Frame(1), "Perfect"}};
     EXPECT_EQ(play.judged(), expected);
