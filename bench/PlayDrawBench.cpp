@@ -98,7 +98,7 @@ void BM_BuildPlayFrameWith10000NotesOnScreen(benchmark::State& state) {
         }
         state.counters["quads"] = scene.drawList().quadCount();
         state.counters["batches"] = static_cast<double>(scene.drawList().batches().size());
-        state.counters["game_time"] = LevelController::nowTime;
+        state.counters["game_time"] = static_cast<double>(LevelController::nowTime);
         state.counters["allocs/frame"] =
             benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
         LevelInfo::currentInfo.reset();

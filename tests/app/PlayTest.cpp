@@ -239,15 +239,17 @@ TEST(Play, APauseOfTenSecondsLeavesTheGameTimeWhereItStopped) {
 TEST(Play, HitSoundsKeepTheirPlaceInTheMusicThroughFivePauses) {
     Chart chart;
     JudgeLineSet line = StillLine(-3);
+    // A quarter of a frame after the frame's start: a note exactly on a frame's time would be
+    // hit on that frame or the next by the rounding of the clock's arithmetic alone.
     for (int i = 0; i < 24; ++i) {
-        line.notesAbove.push_back(MakeNote(NoteType::Click, 1.0 + 0.5 * i, static_cast<float>(i % 5) - 2));
+        line.notesAbove.push_back(MakeNote(NoteType::Click, 1.0025 + 0.5 * i, static_cast<float>(i % 5) - 2));
     }
     chart.judgeLineList = {line};
     chart.numOfNotes = 24;
 
     // A frame of 1/100 s is exactly one buffer of 480 frames at 48 kHz, so the DSP clock moves
-    // one buffer a frame and the clock's smoothing never lags it: a hit then starts exactly
-    // where the chart clock puts it, and any shift against the music would show to the sample.
+    // one buffer a frame and the clock's smoothing never lags it: a hit then starts on the first
+    // frame past the note's time, and any shift against the music would show to the sample.
     auto run = [&chart](const std::string& name, bool pauses) {
         const fs::path level = MakeLevel(name, chart, 15);
         const fs::path data = TempFolder(name + "-data");
