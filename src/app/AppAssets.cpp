@@ -15,6 +15,7 @@ namespace {
 std::array<AudioClipPtr, 3> g_hitSounds;
 AudioClipPtr g_pause;
 std::array<AudioClipPtr, 4> g_resultSounds;
+std::array<AudioClipPtr, 3> g_menuSounds;
 
 AudioClipPtr LoadClip(const std::filesystem::path& path) {
     AudioClipRequest request = AudioClipRequest::Load(path.string(), AudioType::WAV);
@@ -41,6 +42,8 @@ void AppAssets::Load() {
     g_pause = LoadClip(folder / "pause.wav");
     g_resultSounds = {LoadClip(folder / "result-ez.wav"), LoadClip(folder / "result-hd.wav"),
                       LoadClip(folder / "result-in.wav"), LoadClip(folder / "result-at.wav")};
+    g_menuSounds = {LoadClip(folder / "menu-enter.wav"), LoadClip(folder / "menu-option.wav"),
+                    LoadClip(folder / "menu-log.wav")};
 }
 
 const std::array<AudioClipPtr, 3>& AppAssets::HitSounds() {
@@ -53,6 +56,18 @@ const AudioClipPtr& AppAssets::PauseSound() {
 
 const std::array<AudioClipPtr, 4>& AppAssets::ResultSounds() {
     return g_resultSounds;
+}
+
+const AudioClipPtr& AppAssets::EnterSound() {
+    return g_menuSounds[0];
+}
+
+const AudioClipPtr& AppAssets::OptionSound() {
+    return g_menuSounds[1];
+}
+
+const AudioClipPtr& AppAssets::LogSound() {
+    return g_menuSounds[2];
 }
 
 } // namespace tovi

@@ -1,5 +1,5 @@
 // What the program brings along: the sounds made at build time (hit sounds, the pause cue, the
-// result sounds) and where the built-in level lies. Loaded once when the program starts.
+// result sounds, the menu's sounds) and where the built-in level lies. Loaded once when the program starts.
 #pragma once
 
 #include "engine/audio/AudioClip.hpp"
@@ -21,6 +21,10 @@ public:
     static const AudioClipPtr& PauseSound();
     // By difficulty class: EZ, HD, IN, and AT or SP.
     static const std::array<AudioClipPtr, 4>& ResultSounds();
+    // The menu: starting a level, the settings button and the update-log button.
+    static const AudioClipPtr& EnterSound();
+    static const AudioClipPtr& OptionSound();
+    static const AudioClipPtr& LogSound();
 };
 
 } // namespace tovi

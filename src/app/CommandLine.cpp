@@ -3,6 +3,7 @@
 #include "app/ChartSource.hpp"
 #include "app/ChartSummary.hpp"
 #include "app/ChartValidation.hpp"
+#include "app/ImportCommand.hpp"
 #include "app/PlayCommand.hpp"
 #include "chart/ChartFormatError.hpp"
 #include "chart/ChartReader.hpp"
@@ -173,6 +174,7 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
     playCommand->add_flag("--frame-rate", play.frameRate,
                           "Print the window's mean frame rate when it closes");
 
+    ImportCommand importCommand(app);
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -209,6 +211,9 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
         if (validate->parsed()) {
             return RunChartValidate(options, out);
         }
+        if (importCommand.Parsed()) {
+            return importCommand.Run(out, err);
+        }
         if (playCommand->parsed()) {
             for (size_t i = 0; i + 1 < shots.size(); i += 2) {
                 play.screenshots.emplace_back(std::stod(shots[i]), shots[i + 1]);
@@ -216,10 +221,8 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
             return RunPlay(play, out, err);
         }
         if (argc <= 1) {
-            // The program on its own: the built-in level in a window.
-            PlayOptions window;
-            window.builtin = true;
-            return RunWindowPlay(window, err);
+            // The program on its own: the menu in a window.
+            return RunWindowPlay(PlayOptions{}, err);
         }
         out << app.help();
         return 0;

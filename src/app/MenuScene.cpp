@@ -1,117 +1,381 @@
-// The scene builders: what each scene holds, how its objects are laid out and wired, and which
-// factory makes which note. This is the program's authored content.
+// The menu scene "Menu": where the program starts and where every level ends. The level list on
+// the left, the selected level on the right over its own illustration, the import, settings and
+// update-log buttons along the top, the player bar, and the folder browser for imports where the
+// desktop has no folder picker of its own.
 #include "app/AppAssets.hpp"
 #include "app/BuiltinLevel.hpp"
 #include "app/SceneParts.hpp"
 #include "app/Scenes.hpp"
 #include "app/procedural/Pictures.hpp"
-#include "effects/HitEffect.hpp"
-#include "effects/HitEffectManager.hpp"
-#include "engine/Application.hpp"
+#include "app/procedural/ResultPictures.hpp"
 #include "engine/Camera.hpp"
 #include "engine/Error.hpp"
 #include "engine/Log.hpp"
 #include "engine/SceneManager.hpp"
 #include "engine/SceneObject.hpp"
-#include "engine/SpriteRenderer.hpp"
-#include "engine/TextMesh.hpp"
-#include "engine/Time.hpp"
+#include "engine/prefs/Prefs.hpp"
 #include "engine/ui/Button.hpp"
 #include "engine/ui/Canvas.hpp"
-#include "engine/ui/CanvasGroup.hpp"
+#include "engine/ui/Dropdown.hpp"
 #include "engine/ui/Graphic.hpp"
 #include "engine/ui/RectTransform.hpp"
-#include "framework/BasePanel.hpp"
 #include "framework/UIManager.hpp"
-#include "play/HealthBarManager.hpp"
 #include "play/LevelInfo.hpp"
-#include "play/OverUI.hpp"
-#include "play/PauseGame.hpp"
+#include "ui/FolderBrowserPanel.hpp"
+#include "ui/FolderPickers.hpp"
+#include "ui/GameLauncher.hpp"
+#include "ui/MenuCtrl.hpp"
+#include "ui/PlayerBarCtrl.hpp"
 #include "util/ShortMessage.hpp"
 
-#include <algorithm>
-#include <cmath>
+#include <filesystem>
 
 namespace tovi {
 namespace {
 
+using namespace scenes;
+
 LaunchRequest g_request;
-bool g_launched{false};
-bool g_returned{false};
 
-// The menu panel: starts hidden (the launcher starts the level at once) and, in a window, comes
-// back when the level returns to the menu, to play again or quit.
-class LauncherPanel final : public BasePanel {
-public:
-    void Start() override {
-        if (!g_returned) {
-            HideMe();
-        }
-    }
-};
+constexpr Vector2 kTopLeft{0, 1};
+constexpr Vector2 kTopRight{1, 1};
+constexpr Vector2 kBottomLeft{0, 0};
+constexpr Vector2 kBottomCentre{0.5f, 0};
+constexpr Vector2 kCentre{0.5f, 0.5f};
+constexpr Color kWhite{1, 1, 1, 1};
+constexpr Color kDim{0.72f, 0.74f, 0.82f, 1};
+constexpr Color kAccent{0.36f, 0.5f, 1, 1};
+constexpr Color kButton{1, 1, 1, 0.1f};
+constexpr Color kPanel{1, 1, 1, 0.06f};
+constexpr float kMargin = 64;
+constexpr float kTop = 150;
+constexpr float kBottom = 110;
+constexpr float kDetailsWidth = 860;
+constexpr float kGap = 40;
+constexpr float kRowHeight = 102;
+constexpr int kRows = 7;
 
-void Launch() {
-    g_launched = true;
-    g_returned = false;
-    UIManager::Instance().HidePanel("Menu");
+void PlayBuiltin() {
     try {
-        if (g_request.builtin) {
-            LoadBuiltinLevel();
-        } else if (g_request.levelFolder) {
-            const std::filesystem::path folder =
-                std::filesystem::absolute(*g_request.levelFolder).lexically_normal();
-            std::string path = folder.string();
-            while (path.size() > 1 && path.back() == '/') {
-                path.pop_back();
-            }
-            LevelInfo::LoadLevelInfo(path, folder.filename().string(), -1, LevelInfo::HarderLV::IN, false,
-                                     "Unknown,Unknown");
-        }
+        LoadBuiltinLevel();
     } catch (const Error& e) {
         Log::Error(e.Describe());
         Utils::AndroidToastStringShow(e.what());
-        g_returned = true;
+        UIManager::Instance().ShowPanel("Menu");
     }
 }
 
-void PlayAgain() {
-    if (g_returned) {
-        Launch();
+// A level named on the command line starts at once, named by its folder as the menu names it.
+void Launch() {
+    if (!g_request.builtin && !g_request.levelFolder) {
+        return;
     }
+    UIManager::Instance().HidePanel("Menu");
+    if (g_request.builtin) {
+        PlayBuiltin();
+        return;
+    }
+    std::string path = std::filesystem::absolute(*g_request.levelFolder).lexically_normal().string();
+    while (path.size() > 1 && path.back() == '/') {
+        path.pop_back();
+    }
+    const LevelFolderName values = MenuCtrl::GetValues(std::filesystem::path(path).filename().string());
+    LevelInfo::LoadLevelInfo(path, values.title, values.level, LevelInfo::HarderLV::IN, false, values.levelInfo);
 }
 
-void Quit() {
-    Application::Quit();
+// A rectangle between the parent's anchors, inset by margins; its pivot is its top-left corner.
+ui::RectTransform& Inset(SceneObject& object, Vector2 anchorMin, Vector2 anchorMax, float left, float right,
+                         float top, float bottom) {
+    auto& rect = object.AddComponent<ui::RectTransform>();
+    rect.anchorMin = anchorMin;
+    rect.anchorMax = anchorMax;
+    rect.pivot = {0, 1};
+    rect.sizeDelta = {-(left + right), -(top + bottom)};
+    rect.SetAnchoredPosition({left, -top});
+    return rect;
 }
 
-class Launcher final : public Behaviour {
-public:
-    void Awake() override {
-        // The panel registry adopts this scene's "UIRoot" the first time it is used.
-        UIManager::Instance();
+ui::Image& Rounded(ui::Image& image, int radius) {
+    image.sprite = pictures::RoundedBox(radius);
+    image.type = ui::ImageType::Sliced;
+    return image;
+}
+
+// A rounded button with its label; `colour` fills it.
+ui::Button& Pill(SceneObject& parent, const char* name, Vector2 anchor, Vector2 pivot, Vector2 size,
+                 Vector2 position, const char* label, int fontSize, Color colour, Callback<void()> onClick) {
+    SceneObject& object = SceneObject::Create(name, &parent);
+    Place(object, anchor, pivot, size, position);
+    auto& image = object.AddComponent<ui::Image>();
+    Rounded(image, static_cast<int>(size.y / 2));
+    image.color = colour;
+    auto& button = object.AddComponent<ui::Button>();
+    button.onClick.AddListener(std::move(onClick));
+    AddText(object, "Label", kCentre, kCentre, size, {}, fontSize, TextAnchor::MiddleCenter, label);
+    return button;
+}
+
+ui::Text& Line(SceneObject& parent, const char* name, Vector2 anchor, Vector2 pivot, Vector2 size,
+               Vector2 position, int fontSize, TextAnchor alignment, Color colour = kWhite, std::string text = {}) {
+    ui::Text& line = AddText(parent, name, anchor, pivot, size, position, fontSize, alignment, std::move(text));
+    line.color = colour;
+    line.ellipsis = true;
+    return line;
+}
+
+// One row of the level list: its frame, the highlight of the selected level, the illustration's
+// small copy, the title with the descriptive fields under it, and the level number.
+void MakeLevelRow(SceneObject& row) {
+    SceneObject& frame = SceneObject::Create("Frame", &row);
+    Inset(frame, {0, 0}, {1, 1}, 0, 0, 4, 4);
+    Rounded(frame.AddComponent<ui::Image>(), 14).color = kPanel;
+    frame.GetComponent<ui::Image>()->raycastTarget = false;
+    SceneObject& highlight = SceneObject::Create("Highlight", &row);
+    Inset(highlight, {0, 0}, {1, 1}, 0, 0, 4, 4);
+    auto& glow = Rounded(highlight.AddComponent<ui::Image>(), 14);
+    glow.color = {kAccent.r, kAccent.g, kAccent.b, 0.32f};
+    glow.raycastTarget = false;
+    AddImage(highlight, "Edge", {0, 0.5f}, {0, 0.5f}, {6, 70}, {0, 0}, pictures::RoundedBox(3), kAccent).type =
+        ui::ImageType::Sliced;
+    AddImage(row, "ThumbBack", {0, 0.5f}, {0, 0.5f}, {160, 90}, {14, 0}, pictures::WhiteSquare(),
+             {0, 0, 0, 0.35f});
+    SceneObject& thumb = SceneObject::Create("Thumb", &row);
+    Place(thumb, {0, 0.5f}, {0, 0.5f}, {160, 90}, {14, 0});
+    thumb.AddComponent<ui::RawImage>().raycastTarget = false;
+    SceneObject& text = SceneObject::Create("Text", &row);
+    Inset(text, {0, 0}, {1, 1}, 196, 150, 10, 10);
+    Line(text, "Title", {0, 0.5f}, {0, 0.5f}, {0, 50}, {0, 0}, 36, TextAnchor::MiddleLeft).object()
+        .GetComponent<ui::RectTransform>()
+        ->anchorMax = {1, 0.5f};
+    Line(text, "Info", {0, 0.5f}, {0, 0.5f}, {0, 36}, {0, -22}, 24, TextAnchor::MiddleLeft, kDim).object()
+        .GetComponent<ui::RectTransform>()
+        ->anchorMax = {1, 0.5f};
+    Line(row, "Level", {1, 0.5f}, {1, 0.5f}, {130, 50}, {-24, 0}, 30, TextAnchor::MiddleRight, kDim);
+}
+
+void MakeBrowserRow(SceneObject& row) {
+    SceneObject& highlight = SceneObject::Create("Highlight", &row);
+    Inset(highlight, {0, 0}, {1, 1}, 0, 0, 3, 3);
+    auto& glow = Rounded(highlight.AddComponent<ui::Image>(), 12);
+    glow.color = {kAccent.r, kAccent.g, kAccent.b, 0.35f};
+    glow.raycastTarget = false;
+    SceneObject& text = SceneObject::Create("Text", &row);
+    Inset(text, {0, 0}, {1, 1}, 28, 28, 0, 0);
+    Line(text, "Title", {0, 0.5f}, {0, 0.5f}, {0, 60}, {0, 0}, 32, TextAnchor::MiddleLeft).object()
+        .GetComponent<ui::RectTransform>()
+        ->anchorMax = {1, 0.5f};
+}
+
+// The program's own folder browser, over everything else.
+void BuildFolderBrowser(SceneObject& root) {
+    SceneObject& panel = SceneObject::Create(FolderBrowserPanel::kPanelName, &root);
+    panel.AddComponent<ui::RectTransform>().StretchToParent();
+    auto& shade = panel.AddComponent<ui::Image>();
+    shade.sprite = pictures::WhiteSquare();
+    shade.color = {0.01f, 0.01f, 0.04f, 0.82f};
+    SceneObject& box = SceneObject::Create("Box", &panel);
+    Place(box, kCentre, kCentre, {1280, 900}, {0, 0});
+    Rounded(box.AddComponent<ui::Image>(), 28).color = {0.09f, 0.09f, 0.16f, 0.98f};
+    auto& browser = panel.AddComponent<FolderBrowserPanel>();
+    browser.titleText = Line(box, "Title", kTopLeft, kTopLeft, {1000, 70}, {48, -36}, 48, TextAnchor::MiddleLeft);
+    browser.pathText =
+        Line(box, "Path", kTopLeft, kTopLeft, {1184, 44}, {48, -112}, 26, TextAnchor::MiddleLeft, kDim);
+    SceneObject& listBack = SceneObject::Create("ListBack", &box);
+    Place(listBack, kTopLeft, kTopLeft, {1184, 8 * 68 + 16}, {48, -170});
+    Rounded(listBack.AddComponent<ui::Image>(), 16).color = {0, 0, 0, 0.25f};
+    listBack.GetComponent<ui::Image>()->raycastTarget = false;
+    SceneObject& listObject = SceneObject::Create("Folders", &box);
+    Place(listObject, kTopLeft, kTopLeft, {1168, 8 * 68}, {56, -178});
+    auto& list = listObject.AddComponent<ListView>();
+    list.rowHeight = 68;
+    list.BuildRows(8, MakeBrowserRow);
+    browser.list = list;
+    Line(box, "ChoiceLabel", kBottomLeft, kBottomLeft, {160, 40}, {48, 128}, 26, TextAnchor::MiddleLeft, kDim,
+         "Selected:");
+    browser.choiceText =
+        Line(box, "Choice", kBottomLeft, kBottomLeft, {1020, 40}, {172, 128}, 26, TextAnchor::MiddleLeft);
+    Pill(box, "Up", kBottomLeft, kBottomLeft, {300, 72}, {48, 36}, "Parent folder", 30, kButton,
+         Callback<void()>::Bind(&browser, &FolderBrowserPanel::GoUp));
+    Line(box, "Keys", kBottomLeft, kBottomLeft, {500, 40}, {372, 52}, 22, TextAnchor::MiddleLeft, kDim,
+         "\xE2\x86\x91\xE2\x86\x93 choose   \xE2\x86\x92 open   \xE2\x86\x90 up   Enter select   Esc cancel");
+    Pill(box, "Cancel", {1, 0}, {1, 0}, {220, 72}, {-292, 36}, "Cancel", 30, kButton,
+         Callback<void()>::Bind(&browser, &FolderBrowserPanel::Cancel));
+    const ui::Button& select = Pill(box, "Select", {1, 0}, {1, 0}, {220, 72}, {-48, 36}, "Select", 30, kAccent,
+                                    Callback<void()>::Bind(&browser, &FolderBrowserPanel::Select));
+    browser.confirmText = select.object().FindChild("Label")->GetComponent<ui::Text>();
+}
+
+// The player bar at the top left: open it shows the player's name; closed, only its tab shows.
+void BuildPlayerBar(SceneObject& parent) {
+    const std::string name = Prefs::GetString("PlayerName", "Guest");
+    int characters = 0;
+    for (const char c : name) {
+        characters += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
     }
-    void Start() override {
-        if (!g_launched) {
-            Launch();
-            return;
-        }
-        g_returned = true;
-        if (g_request.window) {
-            UIManager::Instance().ShowPanel("Menu");
-        }
+    const float width = 20.0f * static_cast<float>(characters) + 160;
+    SceneObject& bar = SceneObject::Create("PlayerBar", &parent);
+    ui::RectTransform& rect = Place(bar, kTopLeft, kTopLeft, {width, 68}, {0, -40});
+    Rounded(bar.AddComponent<ui::Image>(), 34).color = {1, 1, 1, 0.1f};
+    auto& button = bar.AddComponent<ui::Button>();
+    ui::Text& text = Line(bar, "Name", {0, 0.5f}, {0, 0.5f}, {width - 100, 60}, {40, 0}, 32,
+                          TextAnchor::MiddleLeft, kWhite, name);
+    Line(bar, "Tab", {1, 0.5f}, {1, 0.5f}, {60, 60}, {0, 0}, 34, TextAnchor::MiddleCenter, kDim,
+         "\xE2\x80\xBA");
+    auto& ctrl = bar.AddComponent<PlayerBarCtrl>();
+    ctrl.rect = rect;
+    ctrl.text = text;
+    button.onClick.AddListener(Callback<void()>::Bind(&ctrl, &PlayerBarCtrl::Click));
+}
+
+void BuildMenuPanel(SceneObject& root) {
+    SceneObject& panel = SceneObject::Create("Menu", &root);
+    panel.AddComponent<ui::RectTransform>().StretchToParent();
+    MenuView view;
+
+    // The selected level's illustration covers the screen behind a dark shade.
+    SceneObject& backdrop = SceneObject::Create("Backdrop", &panel);
+    backdrop.AddComponent<ui::RectTransform>().StretchToParent();
+    auto& backdropImage = backdrop.AddComponent<ui::RawImage>();
+    backdropImage.raycastTarget = false;
+    view.backdrop = backdropImage;
+    SceneObject& fallback = SceneObject::Create("BackdropFallback", &panel);
+    fallback.AddComponent<ui::RectTransform>().StretchToParent();
+    auto& fallbackImage = fallback.AddComponent<ui::Image>();
+    fallbackImage.sprite = pictures::MenuBackdrop();
+    fallbackImage.raycastTarget = false;
+    view.backdropFallback = fallbackImage;
+    SceneObject& shade = SceneObject::Create("Shade", &panel);
+    shade.AddComponent<ui::RectTransform>().StretchToParent();
+    auto& shadeImage = shade.AddComponent<ui::Image>();
+    shadeImage.sprite = pictures::WhiteSquare();
+    shadeImage.color = {0.02f, 0.02f, 0.06f, 0.8f};
+    shadeImage.raycastTarget = false;
+
+    auto& menu = panel.AddComponent<MenuCtrl>();
+
+    // Along the top: the name of the program, the buttons.
+    Line(panel, "Wordmark", {0.5f, 1}, {0.5f, 1}, {600, 80}, {0, -34}, 54, TextAnchor::MiddleCenter, kWhite,
+         "ToviPlayer");
+    Pill(panel, "Import", kTopRight, kTopRight, {220, 68}, {-548, -40}, "Import", 30, kButton,
+         Callback<void()>::Bind(&menu, &MenuCtrl::Import));
+    menu.optionBtn = Pill(panel, "Settings", kTopRight, kTopRight, {220, 68}, {-308, -40}, "Settings", 30,
+                          kButton, Callback<void()>::Bind(&menu, &MenuCtrl::ShowSettingsPenel));
+    menu.logBtn = Pill(panel, "UpdateLog", kTopRight, kTopRight, {220, 68}, {-68, -40}, "Update log", 30,
+                       kButton, Callback<void()>::Bind(&menu, &MenuCtrl::ShowUpdatePanel));
+
+    // The library: the search line and the list, between the left edge and the details.
+    SceneObject& library = SceneObject::Create("Library", &panel);
+    Inset(library, {0, 0}, {1, 1}, kMargin, kMargin + kDetailsWidth + kGap, kTop, kBottom);
+    SceneObject& search = SceneObject::Create("Search", &library);
+    Inset(search, {0, 1}, {1, 1}, 0, 0, 0, -72);
+    Rounded(search.AddComponent<ui::Image>(), 36).color = kPanel;
+    search.GetComponent<ui::Image>()->raycastTarget = false;
+    view.filter = Line(search, "Filter", {0, 0.5f}, {0, 0.5f}, {520, 60}, {32, 0}, 30, TextAnchor::MiddleLeft, kDim,
+                       "Type to search");
+    view.count = Line(search, "Count", {1, 0.5f}, {1, 0.5f}, {260, 60}, {-32, 0}, 26, TextAnchor::MiddleRight,
+                      kDim);
+    SceneObject& listObject = SceneObject::Create("LevelList", &library);
+    Inset(listObject, {0, 1}, {1, 1}, 0, 0, 96, -(96 + kRowHeight * kRows));
+    auto& list = listObject.AddComponent<ListView>();
+    list.rowHeight = kRowHeight;
+    list.BuildRows(kRows, MakeLevelRow);
+    view.list = list;
+
+    // The selected level.
+    SceneObject& details = SceneObject::Create("Details", &panel);
+    Inset(details, {1, 0}, {1, 1}, -(kMargin + kDetailsWidth), kMargin, kTop, kBottom);
+    view.details = details;
+    constexpr float kPreviewHeight = 428;
+    AddImage(details, "PreviewBack", kTopLeft, kTopLeft, {kDetailsWidth, kPreviewHeight}, {0, 0},
+             pictures::MenuBackdrop());
+    SceneObject& preview = SceneObject::Create("Preview", &details);
+    Place(preview, kTopLeft, kTopLeft, {kDetailsWidth, kPreviewHeight}, {0, 0});
+    auto& previewImage = preview.AddComponent<ui::RawImage>();
+    previewImage.raycastTarget = false;
+    view.preview = previewImage;
+    view.title = Line(details, "Title", kTopLeft, kTopLeft, {kDetailsWidth - 130, 66}, {0, -440}, 52,
+                      TextAnchor::MiddleLeft);
+    view.info = Line(details, "Info", kTopLeft, kTopLeft, {kDetailsWidth - 130, 38}, {0, -506}, 26,
+                     TextAnchor::MiddleLeft, kDim);
+    // The difficulty badge is a button: a click goes to the next class.
+    SceneObject& badge = SceneObject::Create("Difficulty", &details);
+    Place(badge, kTopLeft, kTopLeft, {140, 56}, {0, -558});
+    auto& badgeImage = Rounded(badge.AddComponent<ui::Image>(), 28);
+    badge.AddComponent<ui::Button>().onClick.AddListener(Callback<void()>::Bind(&menu, &MenuCtrl::ChangeDifficulty));
+    menu.harderShow = badgeImage;
+    menu.diffcultyShow =
+        AddText(badge, "Name", kCentre, kCentre, {140, 56}, {}, 32, TextAnchor::MiddleCenter, "IN");
+    view.level = Line(details, "Level", kTopLeft, kTopLeft, {200, 56}, {160, -558}, 34, TextAnchor::MiddleLeft);
+    ui::Image& rank = AddImage(details, "Rank", kTopRight, kTopRight, {120, 120}, {0, -446}, nullptr);
+    view.rankBadge = rank;
+    for (const Rank r : kRanks) {
+        view.rankSprites[static_cast<size_t>(r)] = pictures::RankBadge(r);
     }
-};
+    // What the chart is and the best stored for it, beside the start button.
+    constexpr float kTextWidth = kDetailsWidth - 300 - 32;
+    view.chart = Line(details, "Chart", kBottomLeft, kBottomLeft, {kTextWidth, 38}, {0, 132}, 26,
+                      TextAnchor::MiddleLeft, kDim);
+    view.best = Line(details, "Best", kBottomLeft, kBottomLeft, {kTextWidth, 54}, {0, 74}, 38,
+                     TextAnchor::MiddleLeft);
+    ui::Text& problem = AddText(details, "Problem", kBottomLeft, kBottomLeft, {kTextWidth, 136}, {0, 36}, 24,
+                                TextAnchor::UpperLeft);
+    view.problem = problem;
+    // The folder the level comes from: the drop-down's caption, under the details.
+    SceneObject& chooser = SceneObject::Create("ChooseLevel", &details);
+    Place(chooser, kBottomLeft, kBottomLeft, {0, 0}, {0, 0});
+    auto& dropdown = chooser.AddComponent<ui::Dropdown>();
+    dropdown.interactable = false;
+    dropdown.captionText = Line(details, "Folder", kBottomLeft, kBottomLeft, {kTextWidth, 32}, {0, 6}, 22,
+                                TextAnchor::MiddleLeft, kDim);
+    menu.chooseLevel = dropdown;
+    Pill(details, "Start", {1, 0}, {1, 0}, {300, 88}, {0, 0}, "Start", 40, kAccent,
+         Callback<void()>::Bind(&menu, &MenuCtrl::LoadLevel));
+
+    // An empty library says how to fill it.
+    SceneObject& empty = SceneObject::Create("Empty", &panel);
+    Inset(empty, {0, 0}, {1, 1}, kMargin, kMargin, kTop, kBottom);
+    Rounded(empty.AddComponent<ui::Image>(), 28).color = kPanel;
+    empty.GetComponent<ui::Image>()->raycastTarget = false;
+    Line(empty, "Heading", {0.5f, 1}, {0.5f, 1}, {1400, 90}, {0, -120}, 64, TextAnchor::MiddleCenter, kWhite,
+         "No levels yet");
+    ui::Text& emptyText =
+        AddText(empty, "Text", {0.5f, 1}, {0.5f, 1}, {1400, 300}, {0, -230}, 32, TextAnchor::UpperCenter);
+    emptyText.color = kDim;
+    view.emptyText = emptyText;
+    view.empty = empty;
+    Pill(empty, "Import", {0.5f, 0}, {0.5f, 0}, {340, 88}, {-190, 90}, "Import a folder", 36, kButton,
+         Callback<void()>::Bind(&menu, &MenuCtrl::Import));
+    Pill(empty, "Builtin", {0.5f, 0}, {0.5f, 0}, {340, 88}, {190, 90}, "Built-in level", 36, kAccent,
+         Callback<void()>(&PlayBuiltin));
+
+    // The keys, along the bottom.
+    Line(panel, "Keys", kBottomCentre, kBottomCentre, {1800, 40}, {0, 36}, 24, TextAnchor::MiddleCenter, kDim,
+         "\xE2\x86\x91\xE2\x86\x93 choose     \xE2\x86\x90\xE2\x86\x92 difficulty     Enter start     "
+         "type to search     Esc clear     hold A + Start: built-in level     drop a folder, .zip or .pez to "
+         "import");
+    BuildPlayerBar(panel);
+
+    menu.view = view;
+    menu.lv = LevelInfo::HarderLV::IN;
+    menu.enterClip = AppAssets::EnterSound();
+    menu.optionClip = AppAssets::OptionSound();
+    menu.logClip = AppAssets::LogSound();
+    menu.startBuiltinLevel = &PlayBuiltin;
+    menu.makeFolderPicker = [] { return MakeFolderPicker(); };
+}
 
 } // namespace
 
 void SetLaunchRequest(LaunchRequest request) {
     g_request = std::move(request);
-    g_launched = false;
-    g_returned = false;
+    GameLauncher::isLuanched = false;
+    GameLauncher::onFirstLaunch = &Launch;
+    PlayerBarCtrl::isOn = false;
+    MenuCtrl::instance = nullptr;
 }
 
-bool ReturnedToMenu() {
-    return g_returned;
+int MenuReturns() {
+    return GameLauncher::returns;
 }
 
 void RegisterScenes() {
@@ -124,17 +388,11 @@ void BuildMenu() {
     SceneObject::Create("Main Camera").AddComponent<Camera>();
     SceneObject& root = SceneObject::Create("UIRoot");
     root.AddComponent<ui::Canvas>().matchWidthOrHeight = 1;
-    SceneObject& panel = SceneObject::Create("Menu", &root);
-    panel.AddComponent<ui::RectTransform>().StretchToParent();
-    scenes::AddImage(panel, "Shade", {0.5f, 0.5f}, {0.5f, 0.5f}, {4000, 4000}, {}, pictures::WhiteSquare(),
-                     {0.04f, 0.04f, 0.1f, 1});
-    scenes::AddText(panel, "Title", {0.5f, 0.5f}, {0.5f, 0.5f}, {1200, 160}, {0, 220}, 110,
-                    TextAnchor::MiddleCenter, "ToviPlayer");
-    scenes::AddButton(panel, "Play", {0.5f, 0.5f}, {420, 110}, {0, 0}, "Play again",
-                      Callback<void()>(&PlayAgain));
-    scenes::AddButton(panel, "Quit", {0.5f, 0.5f}, {420, 110}, {0, -160}, "Quit", Callback<void()>(&Quit));
-    panel.AddComponent<LauncherPanel>();
-    SceneObject::Create("Launcher").AddComponent<Launcher>();
+    BuildMenuPanel(root);
+    BuildFolderBrowser(root);
+    // Last, so that on the first launch a level named on the command line starts after the
+    // menu panel's own first frame.
+    SceneObject::Create("GameLauncher").AddComponent<GameLauncher>();
 }
 
 } // namespace tovi

@@ -15,6 +15,7 @@
 #include "play/LevelInfo.hpp"
 #include "play/OverUI.hpp"
 #include "play/PauseGame.hpp"
+#include "ui/FolderPickers.hpp"
 
 #include <algorithm>
 #include <limits>
@@ -88,8 +89,11 @@ PlaySession::PlaySession(const PlayOptions& options) : options_(options) {
     }
 
     AppAssets::Load();
+    // No desktop to show a dialog on: imports use the program's own folder browser.
+    AllowDesktopFolderPickers(false);
     RegisterScenes();
-    SetLaunchRequest(LaunchRequestFor(options_, false));
+    SetLaunchRequest(LaunchRequestFor(options_));
+    returnsBefore_ = MenuReturns();
     shownBefore_ = OverUI::shownCount;
     std::sort(options_.screenshots.begin(), options_.screenshots.end());
     SceneManager::LoadSceneAsync("Menu");
@@ -104,6 +108,7 @@ PlaySession::~PlaySession() {
     Utils::SetShortMessageHook(std::move(previousHook_));
     ResetAllSingletons();
     LevelInfo::currentInfo.reset();
+    AllowDesktopFolderPickers(true);
 }
 
 void PlaySession::SaveScreenshot(const std::string& file) {
@@ -138,7 +143,7 @@ bool PlaySession::finished() const {
 }
 
 bool PlaySession::failed() const {
-    return !finished() && ReturnedToMenu();
+    return !finished() && MenuReturns() != returnsBefore_;
 }
 
 bool PlaySession::RunToEnd() {

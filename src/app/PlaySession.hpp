@@ -62,6 +62,7 @@ private:
     std::unique_ptr<HeadlessApp> app_;
     std::unique_ptr<VirtualAudioDevice> device_;
     int shownBefore_{0};
+    int returnsBefore_{0};
     long frames_{0};
     std::unique_ptr<ScreenshotRenderer> screenshots_;
     size_t nextScreenshot_{0};

@@ -30,13 +30,12 @@ std::string PlaySettingsNotice(const PlayOptions& options) {
     return {};
 }
 
-LaunchRequest LaunchRequestFor(const PlayOptions& options, bool window) {
+LaunchRequest LaunchRequestFor(const PlayOptions& options) {
     LaunchRequest request;
-    request.builtin = options.builtin || !options.levelFolder;
+    request.builtin = options.builtin;
     if (options.levelFolder) {
         request.levelFolder = *options.levelFolder;
     }
-    request.window = window;
     return request;
 }
 

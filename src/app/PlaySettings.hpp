@@ -17,7 +17,7 @@ void ApplyPlaySettings(const PlayOptions& options);
 // hyper mode asked for).
 std::string PlaySettingsNotice(const PlayOptions& options);
 
-// What the menu starts: the level folder given, else the built-in level.
-LaunchRequest LaunchRequestFor(const PlayOptions& options, bool window);
+// What the menu starts: the level folder or the built-in level asked for; neither opens the menu.
+LaunchRequest LaunchRequestFor(const PlayOptions& options);
 
 } // namespace tovi

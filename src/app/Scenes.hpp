@@ -6,18 +6,17 @@
 
 namespace tovi {
 
-// What the menu starts when it opens: a level folder, or the built-in level. The launcher takes
-// it once; a later return to the menu starts nothing.
+// What the menu starts when it first opens: a level folder, the built-in level, or nothing (the
+// menu itself). A later return to the menu starts nothing.
 struct LaunchRequest {
     std::optional<std::filesystem::path> levelFolder;
     bool builtin{false};
-    // In a window the menu offers to play again or quit when the level comes back to it.
-    bool window{false};
 };
 
+// Also starts a new run of the menu: the next menu scene is a first launch.
 void SetLaunchRequest(LaunchRequest request);
-// The menu has opened after a launch was taken: the level went back to the menu.
-bool ReturnedToMenu();
+// Times the menu scene has opened again since the first launch of the run.
+int MenuReturns();
 
 // Registers the scenes in their order ("Menu" first).
 void RegisterScenes();

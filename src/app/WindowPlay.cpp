@@ -53,7 +53,7 @@ int RunWindowPlay(const PlayOptions& options, std::ostream& err) {
 
     AppAssets::Load();
     RegisterScenes();
-    SetLaunchRequest(LaunchRequestFor(options, true));
+    SetLaunchRequest(LaunchRequestFor(options));
     SceneManager::LoadSceneAsync("Menu");
     const auto started = std::chrono::steady_clock::now();
     const long framesBefore = Time::frameCount();

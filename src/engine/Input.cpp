@@ -69,6 +69,14 @@ std::string_view Input::inputString() {
     return State().current.text;
 }
 
+Vector2 Input::mouseScrollDelta() {
+    return State().current.scroll;
+}
+
+std::span<const std::string> Input::droppedFiles() {
+    return State().current.droppedFiles;
+}
+
 void Input::Apply(const InputFrame& frame) {
     InputState& s = State();
     s.previousKeys = s.current.heldKeys;
@@ -77,6 +85,8 @@ void Input::Apply(const InputFrame& frame) {
     s.current.touches = frame.touches;
     s.current.heldKeys = frame.heldKeys;
     s.current.text.assign(frame.text);
+    s.current.scroll = frame.scroll;
+    s.current.droppedFiles.assign(frame.droppedFiles.begin(), frame.droppedFiles.end());
     s.pointerHeld = false;
     if (frame.touchCount > 0) {
         const Touch& first = frame.touches[0];

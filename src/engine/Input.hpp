@@ -1,6 +1,7 @@
 // Per-frame input: the touches of this frame (slot, phase, pixel position with the origin at the
 // bottom left), the primary pointer (the first touch; the mouse is touch 0 on the desktop), held
-// keys and the text typed this frame. A backend fills an InputFrame at the start of every frame.
+// keys, the text typed this frame, the mouse wheel and files dropped on the window. A backend
+// fills an InputFrame at the start of every frame.
 #pragma once
 
 #include "engine/Vector.hpp"
@@ -11,6 +12,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tovi {
 
@@ -48,6 +50,11 @@ struct InputFrame {
     std::bitset<kKeyCount> heldKeys;
     // Text typed this frame, UTF-8.
     std::string text;
+    // Mouse wheel movement this frame in notches: y positive away from the user (scrolling up),
+    // x positive to the right.
+    Vector2 scroll;
+    // Files and folders dropped on the window this frame, as paths.
+    std::vector<std::string> droppedFiles;
 
     // Touches beyond kMaxTouches are dropped.
     void AddTouch(const Touch& touch) {
@@ -60,6 +67,8 @@ struct InputFrame {
         touchCount = 0;
         heldKeys.reset();
         text.clear();
+        scroll = {};
+        droppedFiles.clear();
     }
 };
 
@@ -84,6 +93,9 @@ public:
     static Vector2 pointerPosition();
 
     static std::string_view inputString();
+    // The wheel's movement this frame (see InputFrame::scroll).
+    static Vector2 mouseScrollDelta();
+    static std::span<const std::string> droppedFiles();
 
     // The frame loop: this frame's input becomes current, the previous one is remembered.
     static void Apply(const InputFrame& frame);

@@ -18,6 +18,16 @@ struct Rect {
     bool operator==(const Rect&) const = default;
 };
 
+// Widths in texture pixels of a sprite's edges that sliced images keep unstretched.
+struct SpriteBorder {
+    float left{0};
+    float bottom{0};
+    float right{0};
+    float top{0};
+
+    bool operator==(const SpriteBorder&) const = default;
+};
+
 struct Sprite {
     std::shared_ptr<const Image> texture;
     // In pixels of the texture; (x, y) is the top-left corner, rows counted from the top like
@@ -26,6 +36,9 @@ struct Sprite {
     // Fraction of the rectangle, (0.5, 0.5) is the centre.
     Vector2 pivot{0.5f, 0.5f};
     float pixelsPerUnit{100};
+    // For sliced images: the corners stay at their size, the edges stretch one way, the middle
+    // both ways.
+    SpriteBorder border;
 
     // Size in world units.
     Vector2 size() const { return {rect.width / pixelsPerUnit, rect.height / pixelsPerUnit}; }

@@ -97,10 +97,13 @@ auto Quietly(Step step) -> decltype(step()) {
 }
 
 ChartTextRead ReadWithPlayerMessages(std::string_view text, const std::optional<std::string>& resPath,
-                                     const std::optional<std::string>& lineCsv) {
+                                     const std::optional<std::string>& lineCsv, BadRows badRows) {
+    std::function<void(const PECBadRow&)> show;
+    if (badRows == BadRows::Show) {
+        show = [](const PECBadRow& row) { Utils::AndroidToastStringShow(row.Describe()); };
+    }
     try {
-        return ReadChartText(text, resPath, lineCsv,
-                             [](const PECBadRow& row) { Utils::AndroidToastStringShow(row.Describe()); });
+        return ReadChartText(text, resPath, lineCsv, show);
     } catch (const NotAChartError& e) {
         throw LevelLoadError(std::string(e.what()), e.what());
     } catch (const Error& e) {
@@ -174,7 +177,7 @@ void Digest(LevelInfo& info) {
 
 } // namespace
 
-void ReadLevelFolder(LevelInfo& info, LevelReadDetails* details) {
+void ReadLevelFolder(LevelInfo& info, LevelReadDetails* details, BadRows badRows) {
     LevelReadDetails local;
     LevelReadDetails& found = details ? *details : local;
     if (!info.ResourcesPath) {
@@ -216,7 +219,7 @@ void ReadLevelFolder(LevelInfo& info, LevelReadDetails* details) {
     if (!info.chart) {
         FailReading("FileError: no chart file (ending .json, .pec or .bytes) in " + folder);
     }
-    ChartTextRead read = ReadWithPlayerMessages(*info.chart, info.ResourcesPath, lineCsv);
+    ChartTextRead read = ReadWithPlayerMessages(*info.chart, info.ResourcesPath, lineCsv, badRows);
     found.detected = read.detected;
     found.pecBadRows = std::move(read.pecBadRows);
     found.namedIllustration = read.namedIllustration;

@@ -41,10 +41,13 @@ struct LevelReadDetails {
     std::optional<std::string> illustrationFile;
 };
 
+// Whether the rows the PEC reader skips are shown to the player or only listed in the details.
+enum class BadRows { Show, ListOnly };
+
 // Reads the folder info.ResourcesPath into `info` (chart, Chart, levelMd5, illustration,
 // illustrationBlur; EncryptedChart is cleared once decrypted). Each row the PEC reader skips is
-// shown as a short message. Raises LevelLoadError.
-void ReadLevelFolder(LevelInfo& info, LevelReadDetails* details = nullptr);
+// shown as a short message unless asked otherwise. Raises LevelLoadError.
+void ReadLevelFolder(LevelInfo& info, LevelReadDetails* details = nullptr, BadRows badRows = BadRows::Show);
 
 // Reads info.chart, a built-in level's text, by its type: "tovi" (Orvane), "pec" or "rpe", in
 // any case. Another type leaves info.Chart absent. Raises LevelLoadError when the reader fails.

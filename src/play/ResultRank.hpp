@@ -14,6 +14,22 @@ enum class Rank : int32_t { tovi, fc, v, s, a, b, c, f };
 constexpr std::array<Rank, 8> kRanks{Rank::tovi, Rank::fc, Rank::v, Rank::s,
                                      Rank::a,    Rank::b,  Rank::c, Rank::f};
 
+// The grade of a score alone: a full score, then the score grades (a full combo cannot be told
+// from a score, so a stored best shows its score grade).
+constexpr Rank RankOfScore(int32_t score) {
+    if (score == 1000000) {
+        return Rank::tovi;
+    }
+    constexpr std::pair<int32_t, Rank> kGrades[] = {
+        {960000, Rank::v}, {920000, Rank::s}, {880000, Rank::a}, {820000, Rank::b}, {700000, Rank::c}};
+    for (const auto& [least, rank] : kGrades) {
+        if (score >= least) {
+            return rank;
+        }
+    }
+    return Rank::f;
+}
+
 // noteCount: the notes judged in the play; newScore: the final score, 0 ... 1,000,000.
 constexpr Rank RankOf(int32_t noteCount, int32_t perfect, int32_t good, int32_t newScore) {
     if (noteCount == perfect || newScore == 1000000) {
@@ -22,14 +38,7 @@ constexpr Rank RankOf(int32_t noteCount, int32_t perfect, int32_t good, int32_t 
     if (noteCount == perfect + good) {
         return Rank::fc;
     }
-    constexpr std::pair<int32_t, Rank> kGrades[] = {
-        {960000, Rank::v}, {920000, Rank::s}, {880000, Rank::a}, {820000, Rank::b}, {700000, Rank::c}};
-    for (const auto& [least, rank] : kGrades) {
-        if (newScore >= least) {
-            return rank;
-        }
-    }
-    return Rank::f;
+    return RankOfScore(newScore);
 }
 
 // "tovi", "fc", "v", "s", "a", "b", "c" or "f".

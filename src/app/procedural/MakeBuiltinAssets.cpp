@@ -1,9 +1,10 @@
 // Build step: writes the built-in level (chart, music, illustration), the hit sounds, the pause
-// cue and the result sounds into a folder. Everything is synthesised or drawn here; nothing is
+// cue, the result sounds and the menu's sounds into a folder. Everything is synthesised or drawn here; nothing is
 // taken from anywhere.
 #include "app/procedural/BuiltinChart.hpp"
 #include "app/procedural/BuiltinSong.hpp"
 #include "app/procedural/Illustration.hpp"
+#include "app/procedural/MenuSounds.hpp"
 #include "app/procedural/ResultSounds.hpp"
 #include "app/procedural/Synth.hpp"
 
@@ -80,6 +81,10 @@ int main(int argc, char** argv) {
                                                  "result-at.wav"};
             WriteWav(out / kNames[i], tovi::synth::RenderResultSound(i, tovi::builtin::kSampleRate));
         }
+        using tovi::synth::MenuSound;
+        WriteWav(out / "menu-enter.wav", RenderMenuSound(MenuSound::Enter, tovi::builtin::kSampleRate));
+        WriteWav(out / "menu-option.wav", RenderMenuSound(MenuSound::Option, tovi::builtin::kSampleRate));
+        WriteWav(out / "menu-log.wav", RenderMenuSound(MenuSound::Log, tovi::builtin::kSampleRate));
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s: %s\n", argv[0], e.what());
         return 1;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <map>
+#include <utility>
 
 namespace tovi::pictures {
 namespace {
@@ -344,6 +346,65 @@ SpritePtr DifficultyBadge(int harder) {
                                       {0.35f, 0.3f, 0.35f, 1},
                                       {0.65f, 0.35f, 0.9f, 1}};
         return Bar(192, 72, kColours[h], false, 18).ToSprite();
+    });
+}
+
+namespace {
+
+// A white shape of `radius`-pixel corners in a box just big enough for them, with its border set
+// so sliced images stretch only its straight middle.
+SpritePtr SlicedBox(int radius, auto alphaAt) {
+    const int size = radius * 2 + 4;
+    Canvas c(size, size);
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            const float d = RoundedRect(c, static_cast<float>(x), static_cast<float>(y), 0,
+                                        static_cast<float>(radius));
+            c.Blend(x, y, {1, 1, 1, 1}, alphaAt(d));
+        }
+    }
+    auto sprite = std::make_shared<Sprite>(*c.ToSprite());
+    const auto edge = static_cast<float>(radius + 1);
+    sprite->border = {edge, edge, edge, edge};
+    return sprite;
+}
+
+} // namespace
+
+SpritePtr RoundedBox(int radius) {
+    static std::map<int, SpritePtr> sprites;
+    return Cached(sprites[radius], [&] { return SlicedBox(radius, [](float d) { return Coverage(d); }); });
+}
+
+SpritePtr RoundedFrame(int radius, int thickness) {
+    static std::map<std::pair<int, int>, SpritePtr> sprites;
+    return Cached(sprites[{radius, thickness}], [&] {
+        const auto t = static_cast<float>(thickness);
+        return SlicedBox(radius, [t](float d) { return std::min(Coverage(d), Coverage(-d - t)); });
+    });
+}
+
+SpritePtr MenuBackdrop() {
+    static SpritePtr sprite;
+    return Cached(sprite, [] {
+        constexpr int kWidth = 320;
+        constexpr int kHeight = 180;
+        Canvas c(kWidth, kHeight);
+        const Color top{0.13f, 0.09f, 0.24f, 1};
+        const Color bottom{0.03f, 0.04f, 0.09f, 1};
+        const Color glow{0.45f, 0.18f, 0.42f, 1};
+        for (int y = 0; y < kHeight; ++y) {
+            for (int x = 0; x < kWidth; ++x) {
+                const float u = (x + 0.5f) / kWidth;
+                const float v = (y + 0.5f) / kHeight;
+                Color colour = Mix(top, bottom, std::clamp(v * 0.8f + u * 0.35f, 0.0f, 1.0f));
+                // A soft glow towards the upper right, where the details panel sits.
+                const float g = std::exp(-(std::pow((u - 0.78f) / 0.35f, 2.0f) + std::pow((v - 0.25f) / 0.4f, 2.0f)));
+                colour = Mix(colour, glow, g * 0.35f);
+                c.Blend(x, y, colour, 1);
+            }
+        }
+        return c.ToSprite();
     });
 }
 

@@ -28,6 +28,13 @@ SpritePtr BadFlash(NoteType kind);
 SpritePtr DifficultyBadge(int harder);
 // A small white square, stretched by interface images.
 SpritePtr WhiteSquare();
+// A white rounded box for sliced interface images: its corners of `radius` pixels stay round at
+// any size.
+SpritePtr RoundedBox(int radius);
+// A white outline of a rounded box, `thickness` pixels wide, for focus and selection frames.
+SpritePtr RoundedFrame(int radius, int thickness);
+// The menu's own backdrop: a dark diagonal gradient, for when there is no illustration to show.
+SpritePtr MenuBackdrop();
 // A ring for the pause button, and a filled disc.
 SpritePtr Ring();
 SpritePtr Disc();

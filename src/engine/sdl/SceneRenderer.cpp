@@ -345,6 +345,61 @@ void SceneRenderer::DrawUI(const SceneObject& object, const ui::UILayout& parent
     }
 }
 
+void SceneRenderer::DrawSliced(SDL_Texture* texture, const Sprite& sprite, const AffineMatrix& toPixels,
+                               const Rect& r, SDL_Color color) {
+    const auto tw = static_cast<float>(sprite.texture->width);
+    const auto th = static_cast<float>(sprite.texture->height);
+    const SpriteBorder& b = sprite.border;
+    // Borders wider than the rectangle shrink together, so the corners meet instead of crossing.
+    const float fitX = b.left + b.right > r.width && b.left + b.right > 0 ? r.width / (b.left + b.right) : 1.0f;
+    const float fitY = b.top + b.bottom > r.height && b.top + b.bottom > 0 ? r.height / (b.top + b.bottom) : 1.0f;
+    const float xs[4] = {r.x, r.x + b.left * fitX, r.x + r.width - b.right * fitX, r.x + r.width};
+    const float ys[4] = {r.y, r.y + b.bottom * fitY, r.y + r.height - b.top * fitY, r.y + r.height};
+    const Rect& s = sprite.rect;
+    const float us[4] = {s.x / tw, (s.x + b.left) / tw, (s.x + s.width - b.right) / tw, (s.x + s.width) / tw};
+    // Texture rows count from the top, the rectangle's y from the bottom.
+    const float vs[4] = {(s.y + s.height) / th, (s.y + s.height - b.bottom) / th, (s.y + b.top) / th, s.y / th};
+    // Unturned, the nine parts meet on whole pixels: edges shared at fractions of a pixel leave
+    // hairline gaps in the software rasteriser.
+    if (toPixels.m[0][1] == 0 && toPixels.m[1][0] == 0) {
+        float px[4];
+        float py[4];
+        for (int i = 0; i < 4; ++i) {
+            px[i] = std::round(Apply(toPixels, xs[i], 0).x);
+            py[i] = std::round(Apply(toPixels, 0, ys[i]).y);
+        }
+        for (int row = 0; row < 3; ++row) {
+            for (int column = 0; column < 3; ++column) {
+                if (px[column] == px[column + 1] || py[row] == py[row + 1]) {
+                    continue;
+                }
+                const SDL_FPoint corners[4] = {{px[column], py[row + 1]},
+                                               {px[column + 1], py[row + 1]},
+                                               {px[column + 1], py[row]},
+                                               {px[column], py[row]}};
+                if (Outside(corners, width_, height_)) {
+                    continue;
+                }
+                const SDL_FPoint uv[4] = {{us[column], vs[row + 1]},
+                                          {us[column + 1], vs[row + 1]},
+                                          {us[column + 1], vs[row]},
+                                          {us[column], vs[row]}};
+                list_.AddQuad(texture, corners, uv, color);
+            }
+        }
+        return;
+    }
+    for (int row = 0; row < 3; ++row) {
+        for (int column = 0; column < 3; ++column) {
+            const Rect part{xs[column], ys[row], xs[column + 1] - xs[column], ys[row + 1] - ys[row]};
+            if (part.width <= 0 || part.height <= 0) {
+                continue;
+            }
+            Quad(texture, toPixels, part, us[column], vs[row + 1], us[column + 1], vs[row], color);
+        }
+    }
+}
+
 void SceneRenderer::DrawImage(const ui::Image& image, const ui::UILayout& layout,
                               const AffineMatrix& toPixels, float alpha) {
     if (image.color.a * alpha <= 0) {
@@ -380,6 +435,10 @@ void SceneRenderer::DrawImage(const ui::Image& image, const ui::UILayout& layout
         return;
     }
     const SDL_Color color = Tint(image.color, alpha);
+    if (image.type == ui::ImageType::Sliced && image.sprite && image.sprite->texture) {
+        DrawSliced(texture, *image.sprite, toPixels, r, color);
+        return;
+    }
     const float fill = std::clamp(image.fillAmount, 0.0f, 1.0f);
     if (image.type != ui::ImageType::Filled || fill >= 1) {
         Quad(texture, toPixels, r, u0, v0, u1, v1, color);
@@ -463,7 +522,8 @@ void SceneRenderer::DrawText(const ui::Text& text, const ui::UILayout& layout, c
     block.fontSize = static_cast<float>(text.fontSize);
     block.box = layout.rect;
     block.alignment = text.alignment;
-    block.wrap = true;
+    block.wrap = !text.ellipsis;
+    block.ellipsis = text.ellipsis;
     block.color = Tint(text.color, alpha);
     painter_.Paint(list_, block, toPixels);
     // The focused input field's caret, blinking twice a second.

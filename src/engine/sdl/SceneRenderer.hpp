@@ -84,6 +84,8 @@ private:
     void DrawUI(const SceneObject& object, const ui::UILayout& parent, float alpha);
     void DrawImage(const ui::Image& image, const ui::UILayout& layout, const AffineMatrix& toPixels,
                    float alpha);
+    void DrawSliced(SDL_Texture* texture, const Sprite& sprite, const AffineMatrix& toPixels, const Rect& r,
+                    SDL_Color color);
     void DrawRawImage(const ui::RawImage& image, const ui::UILayout& layout, const AffineMatrix& toPixels,
                       float alpha);
     void DrawText(const ui::Text& text, const ui::UILayout& layout, const AffineMatrix& toPixels,

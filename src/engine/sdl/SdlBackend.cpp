@@ -124,6 +124,10 @@ double SdlBackend::BeginFrame(InputFrame& input, std::vector<AppNotice>& notices
             RefreshSizes();
         }
         input_.Handle(event);
+        // The dropped path belongs to whoever polls the event.
+        if (event.type == SDL_DROPFILE || event.type == SDL_DROPTEXT) {
+            SDL_free(event.drop.file);
+        }
     }
     if (input_.TakeFullscreenToggle()) {
         SetFullscreen(!isFullscreen());

@@ -217,6 +217,17 @@ void SdlInput::Handle(const SDL_Event& event) {
     case SDL_TEXTINPUT:
         text_.append(event.text.text);
         break;
+    case SDL_MOUSEWHEEL: {
+        const float direction = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
+        scroll_.x += event.wheel.preciseX * direction;
+        scroll_.y += event.wheel.preciseY * direction;
+        break;
+    }
+    case SDL_DROPFILE:
+        if (event.drop.file != nullptr) {
+            dropped_.emplace_back(event.drop.file);
+        }
+        break;
     // Mouse events that SDL makes up from touches are left out: the fingers themselves count.
     case SDL_MOUSEBUTTONDOWN:
         if (event.button.button == SDL_BUTTON_LEFT && event.button.which != SDL_TOUCH_MOUSEID) {
@@ -296,6 +307,10 @@ void SdlInput::TakeFrame(InputFrame& input, std::vector<AppNotice>& notices) {
     pressed_.reset();
     input.text.append(text_);
     text_.clear();
+    input.scroll = scroll_;
+    scroll_ = {};
+    input.droppedFiles.swap(dropped_);
+    dropped_.clear();
     notices.insert(notices.end(), notices_.begin(), notices_.end());
     notices_.clear();
 }

@@ -76,6 +76,8 @@ private:
     // Pressed since the last frame, so a press and release in between still shows once.
     std::bitset<InputFrame::kKeyCount> pressed_;
     std::string text_;
+    Vector2 scroll_;
+    std::vector<std::string> dropped_;
     std::vector<AppNotice> notices_;
     bool minimized_{false};
     bool fullscreenToggle_{false};

@@ -57,10 +57,52 @@ float TextPainter::Advance(int rasterSize, char32_t previous, char32_t c) {
     return kerning + (glyph != nullptr ? glyph->advance : 0.0f);
 }
 
+constexpr char32_t kEllipsis = 0x2026;
+
+void TextPainter::CutToWidth(const TextBlock& block, int rasterSize, float maxWidth) {
+    const std::string_view text = block.text;
+    size_t end = text.find('\n');
+    end = end == std::string_view::npos ? text.size() : end;
+    float width = 0;
+    char32_t previous = 0;
+    for (size_t at = 0; at < end;) {
+        const char32_t c = NextCodePoint(text, at);
+        width += Advance(rasterSize, previous, c);
+        previous = c;
+    }
+    if (width <= maxWidth && end == text.size()) {
+        lines_.push_back({0, end, width, false});
+        return;
+    }
+    const float room = maxWidth - Advance(rasterSize, 0, kEllipsis);
+    width = 0;
+    previous = 0;
+    size_t cut = 0;
+    for (size_t at = 0; at < end;) {
+        const char32_t c = NextCodePoint(text, at);
+        const float advance = Advance(rasterSize, previous, c);
+        if (width + advance > room) {
+            break;
+        }
+        width += advance;
+        previous = c;
+        cut = at;
+    }
+    // No space left before the ellipsis.
+    while (cut > 0 && text[cut - 1] == ' ') {
+        --cut;
+    }
+    lines_.push_back({0, cut, width + Advance(rasterSize, 0, kEllipsis), true});
+}
+
 bool TextPainter::Layout(const TextBlock& block, int rasterSize, float unitsPerPixel) {
     lines_.clear();
     if (atlas_.Metrics(rasterSize) == nullptr) {
         return false;
+    }
+    if (block.ellipsis && block.box.width > 0) {
+        CutToWidth(block, rasterSize, block.box.width / unitsPerPixel);
+        return true;
     }
     const std::string_view text = block.text;
     const float maxWidth = block.wrap && block.box.width > 0 ? block.box.width / unitsPerPixel
@@ -205,18 +247,14 @@ void TextPainter::Paint(DrawList& list, const TextBlock& block, const AffineMatr
         }
         float pen = 0;
         char32_t previous = 0;
-        for (size_t at = line.begin; at < line.end;) {
-            const char32_t c = NextCodePoint(block.text, at);
-            if (c == '\r') {
-                continue;
-            }
+        const auto paintGlyph = [&](char32_t c) {
             if (previous != 0) {
                 pen += atlas_.Kerning(raster, previous, c);
             }
             previous = c;
             const Glyph* glyph = atlas_.Get(raster, c);
             if (glyph == nullptr) {
-                continue;
+                return;
             }
             if (glyph->page != nullptr) {
                 const float left = x0 + (pen + glyph->left) * k;
@@ -232,6 +270,16 @@ void TextPainter::Paint(DrawList& list, const TextBlock& block, const AffineMatr
                 list.AddQuad(glyph->page, corners, uv, block.color);
             }
             pen += glyph->advance;
+        };
+        for (size_t at = line.begin; at < line.end;) {
+            const char32_t c = NextCodePoint(block.text, at);
+            if (c != '\r') {
+                paintGlyph(c);
+            }
+        }
+        if (line.cut) {
+            previous = 0;
+            paintGlyph(kEllipsis);
         }
         if (i + 1 == lines_.size()) {
             caret_ = {true, x0 + pen * k, lineTop, metrics.height * k};

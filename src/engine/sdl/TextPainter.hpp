@@ -1,7 +1,8 @@
 // Lays a UTF-8 text out in a box and appends its glyph quads to a draw list: lines break at
 // '\n' and, when wrapping, before a word that would cross the box's right edge (or between two
 // CJK characters, or inside a word longer than the box); each line is aligned in the box, and
-// the block of lines is placed at the box's top, middle or bottom.
+// the block of lines is placed at the box's top, middle or bottom. A text that must stay on one
+// line is cut with an ellipsis instead.
 #pragma once
 
 #include "engine/Matrix.hpp"
@@ -23,6 +24,8 @@ struct TextBlock {
     Rect box;
     TextAnchor alignment{TextAnchor::MiddleCenter};
     bool wrap{false};
+    // One line, cut with an ellipsis where it would cross the box's right edge.
+    bool ellipsis{false};
     SDL_Color color{255, 255, 255, 255};
 };
 
@@ -51,9 +54,12 @@ private:
         size_t begin{0};
         size_t end{0};
         float width{0};
+        // An ellipsis follows the line's text.
+        bool cut{false};
     };
     // Fills lines_ in raster pixels; false when nothing can be drawn at this size.
     bool Layout(const TextBlock& block, int rasterSize, float unitsPerPixel);
+    void CutToWidth(const TextBlock& block, int rasterSize, float maxWidth);
     float Advance(int rasterSize, char32_t previous, char32_t c);
 
     GlyphAtlas& atlas_;

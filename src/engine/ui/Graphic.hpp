@@ -24,9 +24,13 @@ public:
     std::string text;
     int fontSize{28};
     TextAnchor alignment{TextAnchor::MiddleCenter};
+    // Kept on one line and cut with an ellipsis where it would not fit, instead of wrapping.
+    bool ellipsis{false};
 };
 
-enum class ImageType { Simple, Filled };
+// Sliced: drawn in nine parts by the sprite's border, so rounded corners keep their shape at any
+// size (a border pixel is one canvas unit).
+enum class ImageType { Simple, Filled, Sliced };
 // How a filled image shows its part: from the left, from the bottom, or as the sector that
 // starts at the top and turns clockwise (or anticlockwise) round the centre.
 enum class FillMethod { Horizontal, Vertical, Radial360 };

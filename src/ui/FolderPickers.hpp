@@ -1,0 +1,35 @@
+// Which folder picker Import (and the settings' resources folder) opens. The "FolderPicker"
+// setting names one: "portal", "zenity", "kdialog" or "browser"; "auto", the default, tries the
+// desktop portal, then zenity, then kdialog, and the program's own browser last, moving on to
+// the next whenever one cannot be shown.
+#pragma once
+
+#include "ui/FolderPicker.hpp"
+
+#include <memory>
+#include <vector>
+
+namespace tovi {
+
+std::unique_ptr<FolderPicker> MakeFolderPicker();
+
+// Runs without a desktop (headless) use only the program's own browser.
+void AllowDesktopFolderPickers(bool allowed);
+
+// Opens the first picker; when one cannot be shown, the next is opened with the same request.
+class FallbackFolderPicker final : public FolderPicker {
+public:
+    explicit FallbackFolderPicker(std::vector<std::unique_ptr<FolderPicker>> pickers);
+
+    void Open(const FolderPickerRequest& request) override;
+    bool isOpen() const override;
+    std::optional<FolderChoice> TakeAnswer() override;
+    std::string_view kind() const override;
+
+private:
+    std::vector<std::unique_ptr<FolderPicker>> pickers_;
+    size_t current_{0};
+    FolderPickerRequest request_;
+};
+
+} // namespace tovi

@@ -1,0 +1,185 @@
+#include "ui/LevelCatalog.hpp"
+
+#include <algorithm>
+
+namespace tovi {
+namespace {
+
+std::string Folded(std::string_view text) {
+    std::string out(text);
+    std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) {
+        return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    });
+    return out;
+}
+
+} // namespace
+
+void LevelCatalog::SetEntries(std::vector<LevelEntry> entries) {
+    const LevelEntry* before = selectedEntry();
+    const std::filesystem::path keep = before != nullptr ? before->folder : std::filesystem::path();
+    const int row = selectedRow_;
+    entries_ = std::move(entries);
+    // Details of folders that are gone or changed are read again.
+    std::map<std::filesystem::path, Known> still;
+    for (const LevelEntry& entry : entries_) {
+        const auto found = known_.find(entry.folder);
+        if (found != known_.end() && found->second.modified == entry.modified) {
+            still.insert(known_.extract(found));
+        }
+    }
+    known_ = std::move(still);
+    std::erase_if(previews_, [this](const auto& preview) { return !known_.contains(preview.first); });
+    Refilter(keep.empty() ? nullptr : &keep, row);
+}
+
+void LevelCatalog::SetFilter(std::string filter) {
+    if (filter == filter_) {
+        return;
+    }
+    const LevelEntry* before = selectedEntry();
+    const std::filesystem::path keep = before != nullptr ? before->folder : std::filesystem::path();
+    filter_ = std::move(filter);
+    Refilter(keep.empty() ? nullptr : &keep, 0);
+}
+
+bool LevelCatalog::Shows(const LevelEntry& entry) const {
+    if (filter_.empty()) {
+        return true;
+    }
+    return Folded(entry.values.title).find(Folded(filter_)) != std::string::npos;
+}
+
+void LevelCatalog::Refilter(const std::filesystem::path* keep, int fallbackRow) {
+    shown_.clear();
+    int kept = -1;
+    for (size_t i = 0; i < entries_.size(); ++i) {
+        if (!Shows(entries_[i])) {
+            continue;
+        }
+        if (keep != nullptr && entries_[i].folder == *keep) {
+            kept = static_cast<int>(shown_.size());
+        }
+        shown_.push_back(static_cast<int>(i));
+    }
+    if (kept >= 0) {
+        selectedRow_ = kept;
+    } else {
+        selectedRow_ = -1;
+        SelectRow(fallbackRow);
+    }
+}
+
+int LevelCatalog::selected() const {
+    return selectedRow_ >= 0 ? shown_[static_cast<size_t>(selectedRow_)] : -1;
+}
+
+const LevelEntry* LevelCatalog::selectedEntry() const {
+    const int entry = selected();
+    return entry >= 0 ? &entries_[static_cast<size_t>(entry)] : nullptr;
+}
+
+void LevelCatalog::SelectRow(int row) {
+    if (shown_.empty()) {
+        selectedRow_ = -1;
+        return;
+    }
+    selectedRow_ = std::clamp(row, 0, static_cast<int>(shown_.size()) - 1);
+}
+
+bool LevelCatalog::SelectFolder(const std::filesystem::path& folder) {
+    for (size_t row = 0; row < shown_.size(); ++row) {
+        if (entries_[static_cast<size_t>(shown_[row])].folder == folder) {
+            selectedRow_ = static_cast<int>(row);
+            return true;
+        }
+    }
+    return false;
+}
+
+const LevelCatalog::Known* LevelCatalog::Find(int entry) const {
+    if (entry < 0 || entry >= static_cast<int>(entries_.size())) {
+        return nullptr;
+    }
+    const auto found = known_.find(entries_[static_cast<size_t>(entry)].folder);
+    return found != known_.end() ? &found->second : nullptr;
+}
+
+const LevelDetails* LevelCatalog::Details(int entry) const {
+    const Known* known = Find(entry);
+    return known != nullptr ? &known->details : nullptr;
+}
+
+std::shared_ptr<const Image> LevelCatalog::Preview(int entry) const {
+    if (entry < 0 || entry >= static_cast<int>(entries_.size())) {
+        return nullptr;
+    }
+    const std::filesystem::path& folder = entries_[static_cast<size_t>(entry)].folder;
+    for (const auto& [path, image] : previews_) {
+        if (path == folder) {
+            return image;
+        }
+    }
+    return nullptr;
+}
+
+std::vector<LevelDetailsLoader::Request> LevelCatalog::Requests(int firstRow, int rowCount) const {
+    std::vector<LevelDetailsLoader::Request> requests;
+    std::vector<bool> asked(entries_.size(), false);
+    const int chosen = selected();
+    if (chosen >= 0) {
+        asked[static_cast<size_t>(chosen)] = true;
+        const LevelEntry& entry = entries_[static_cast<size_t>(chosen)];
+        const LevelDetails* details = Details(chosen);
+        const bool previewKnown = std::any_of(previews_.begin(), previews_.end(),
+                                              [&](const auto& preview) { return preview.first == entry.folder; });
+        if (details == nullptr) {
+            requests.push_back({entry.folder, true, true, std::nullopt});
+        } else if (!previewKnown && details->illustrationFile) {
+            requests.push_back({entry.folder, false, true, details->illustrationFile});
+        }
+    }
+    const auto ask = [&](int entry) {
+        if (!asked[static_cast<size_t>(entry)] && Details(entry) == nullptr) {
+            requests.push_back({entries_[static_cast<size_t>(entry)].folder, true, false, std::nullopt});
+        }
+        asked[static_cast<size_t>(entry)] = true;
+    };
+    const int last = std::min(static_cast<int>(shown_.size()), std::max(firstRow, 0) + std::max(rowCount, 0));
+    for (int row = std::max(firstRow, 0); row < last; ++row) {
+        ask(shown_[static_cast<size_t>(row)]);
+    }
+    for (const int entry : shown_) {
+        ask(entry);
+    }
+    for (size_t entry = 0; entry < entries_.size(); ++entry) {
+        ask(static_cast<int>(entry));
+    }
+    return requests;
+}
+
+bool LevelCatalog::Apply(std::vector<LevelDetailsLoader::Result>& results) {
+    bool changed = false;
+    for (LevelDetailsLoader::Result& result : results) {
+        const auto entry = std::find_if(entries_.begin(), entries_.end(),
+                                        [&](const LevelEntry& e) { return e.folder == result.folder; });
+        if (entry == entries_.end()) {
+            continue;
+        }
+        changed = true;
+        if (result.details) {
+            known_[entry->folder] = Known{entry->modified, std::move(*result.details)};
+        }
+        if (result.previewRead) {
+            std::erase_if(previews_, [&](const auto& preview) { return preview.first == entry->folder; });
+            previews_.emplace_front(entry->folder, std::move(result.preview));
+            if (previews_.size() > kPreviewsKept) {
+                previews_.pop_back();
+            }
+        }
+    }
+    results.clear();
+    return changed;
+}
+
+} // namespace tovi

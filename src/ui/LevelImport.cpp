@@ -1,0 +1,241 @@
+// Every import is built where it cannot be half-seen: archives and copies go into a temporary
+// folder inside the library and are renamed into place once whole, and a rename never replaces
+// a level that is already there.
+#include "ui/LevelImport.hpp"
+
+#include "engine/Log.hpp"
+#include "ui/Zip.hpp"
+
+#include <algorithm>
+#include <cctype>
+#include <optional>
+#include <string>
+
+namespace tovi {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string_view Trim(std::string_view text) {
+    constexpr std::string_view kSpace = " \t\n\v\f\r";
+    const size_t first = text.find_first_not_of(kSpace);
+    if (first == std::string_view::npos) {
+        return {};
+    }
+    return text.substr(first, text.find_last_not_of(kSpace) - first + 1);
+}
+
+std::string RemoveAll(std::string text, std::string_view part) {
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at)) {
+        text.erase(at, part.size());
+    }
+    return text;
+}
+
+std::string Lowercase(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
+// The path made absolute and without a trailing separator, so that its last name is its own.
+fs::path Tidy(const fs::path& path) {
+    std::error_code error;
+    fs::path tidy = fs::absolute(path, error).lexically_normal();
+    if (error) {
+        throw FileError("cannot find " + path.string() + ": " + error.message());
+    }
+    if (!tidy.has_filename() && tidy.has_relative_path()) {
+        tidy = tidy.parent_path();
+    }
+    return tidy;
+}
+
+void CheckLevelName(const std::string& name, const fs::path& source) {
+    if (name.empty() || name == "." || name == "..") {
+        throw FileError(source.string() + " has no name to give its level folder");
+    }
+}
+
+void CreateLibrary(const fs::path& resourcesFolder) {
+    std::error_code error;
+    fs::create_directories(resourcesFolder, error);
+    if (error) {
+        throw FileError("cannot create the resources folder " + resourcesFolder.string() + ": " +
+                        error.message());
+    }
+}
+
+void CheckNameFree(const fs::path& target) {
+    std::error_code error;
+    if (fs::exists(fs::symlink_status(target, error))) {
+        throw LevelExistsError("a level named " + target.filename().string() +
+                               " is already in the library (" + target.string() + "); nothing was changed");
+    }
+}
+
+// Copying or moving a folder into a folder inside itself would never end.
+void CheckNotAroundLibrary(const fs::path& source, const fs::path& resourcesFolder) {
+    std::error_code error;
+    const fs::path outer = fs::weakly_canonical(source, error);
+    const fs::path inner = fs::weakly_canonical(resourcesFolder, error);
+    if (error) {
+        return;
+    }
+    if (std::mismatch(outer.begin(), outer.end(), inner.begin(), inner.end()).first == outer.end()) {
+        throw FileError(source.string() + " holds the resources folder itself, so it cannot be put into it");
+    }
+}
+
+void CheckPlaced(const std::error_code& error, const fs::path& target) {
+    if (error == std::errc::file_exists || error == std::errc::directory_not_empty) {
+        CheckNameFree(target);
+    }
+    if (error) {
+        throw FileError("cannot put the level " + target.filename().string() +
+                        " into the library: " + error.message());
+    }
+}
+
+void PlaceLevel(const fs::path& built, const fs::path& target, const LevelFileOperations& files) {
+    CheckPlaced(files.Rename(built, target), target);
+}
+
+// The folder an archive unpacked into, when it holds exactly one folder and nothing else.
+std::optional<fs::path> OnlyFolderIn(const fs::path& folder) {
+    std::error_code error;
+    fs::directory_iterator entries(folder, error);
+    if (error || entries == fs::directory_iterator()) {
+        return std::nullopt;
+    }
+    const fs::path first = entries->path();
+    const bool isFolder = fs::is_directory(entries->symlink_status(error));
+    if (!isFolder || entries.increment(error) != fs::directory_iterator() || error) {
+        return std::nullopt;
+    }
+    return first;
+}
+
+void MoveAcrossFileSystems(const fs::path& chosen, const fs::path& target, const fs::path& resourcesFolder,
+                           const LevelFileOperations& files) {
+    {
+        const ImportTemporaryFolder copy(resourcesFolder);
+        try {
+            CopyFolderChecked(chosen, copy.Path(), files);
+        } catch (const Error& e) {
+            throw FileError("cannot copy " + chosen.string() + " into the library (" + e.what() +
+                            "); the original is untouched");
+        }
+        PlaceLevel(copy.Path(), target, files);
+    }
+    std::error_code error;
+    fs::remove_all(chosen, error);
+    if (error) {
+        Log::Warning("The level " + target.filename().string() + " is in the library, but its original " +
+                     chosen.string() + " could not be removed: " + error.message());
+    }
+}
+
+fs::path ImportFolder(const fs::path& folder, const fs::path& resourcesFolder,
+                      const LevelFileOperations& files) {
+    const fs::path target = resourcesFolder / folder.filename();
+    CheckLevelName(folder.filename().string(), folder);
+    CheckNotAroundLibrary(folder, resourcesFolder);
+    CheckNameFree(target);
+    const ImportTemporaryFolder copy(resourcesFolder);
+    CopyFolderChecked(folder, copy.Path(), files);
+    PlaceLevel(copy.Path(), target, files);
+    return target;
+}
+
+fs::path ImportArchive(const fs::path& archive, const fs::path& resourcesFolder,
+                       const LevelFileOperations& files) {
+    const fs::path target = resourcesFolder / archive.stem();
+    CheckLevelName(archive.stem().string(), archive);
+    CheckNameFree(target);
+    const ImportTemporaryFolder unpacked(resourcesFolder);
+    Zip::UnZip(archive.string(), unpacked.Path().string() + "/");
+    // Packs are often zipped with their folder around them.
+    PlaceLevel(OnlyFolderIn(unpacked.Path()).value_or(unpacked.Path()), target, files);
+    return target;
+}
+
+} // namespace
+
+std::vector<fs::path> UnpackArchivesInLibrary(const fs::path& resourcesFolder) {
+    std::vector<std::string> archives;
+    std::error_code error;
+    for (fs::directory_iterator entry(resourcesFolder, error); !error && entry != fs::directory_iterator();
+         entry.increment(error)) {
+        std::error_code kindError;
+        const std::string name = entry->path().filename().string();
+        const std::string_view trimmed = Trim(name);
+        if (entry->is_regular_file(kindError) && (trimmed.ends_with(".zip") || trimmed.ends_with(".pez"))) {
+            archives.push_back(name);
+        }
+    }
+    if (error) {
+        throw FileError("cannot list the resources folder " + resourcesFolder.string() + ": " +
+                        error.message());
+    }
+    std::sort(archives.begin(), archives.end());
+
+    std::vector<fs::path> unpacked;
+    for (const std::string& name : archives) {
+        const std::string_view trimmed = Trim(name);
+        const std::string folder =
+            trimmed.ends_with(".zip")
+                ? RemoveAll(name, ".zip")
+                : std::string(trimmed.substr(0, trimmed.size() - std::string_view(".pez").size()));
+        const fs::path archive = resourcesFolder / name;
+        CheckLevelName(folder, archive);
+        Zip::UnZip(archive.string(), (resourcesFolder / folder).string() + "/");
+        if (!fs::remove(archive, error) || error) {
+            throw FileError("cannot delete the archive " + archive.string() +
+                            " after unpacking it: " + (error ? error.message() : "it is gone"));
+        }
+        unpacked.push_back(resourcesFolder / folder);
+    }
+    return unpacked;
+}
+
+fs::path MoveFolderIntoLibrary(const fs::path& chosenFolder, const fs::path& resourcesFolder,
+                               const LevelFileOperations& files) {
+    const fs::path chosen = Tidy(chosenFolder);
+    std::error_code error;
+    if (!fs::is_directory(chosen, error)) {
+        throw FileError(chosenFolder.string() + " is not a folder");
+    }
+    const fs::path target = resourcesFolder / chosen.filename();
+    CheckLevelName(chosen.filename().string(), chosenFolder);
+    CreateLibrary(resourcesFolder);
+    CheckNotAroundLibrary(chosen, resourcesFolder);
+    CheckNameFree(target);
+    error = files.Rename(chosen, target);
+    if (error == std::errc::cross_device_link) {
+        MoveAcrossFileSystems(chosen, target, resourcesFolder, files);
+    } else {
+        CheckPlaced(error, target);
+    }
+    Log::Info("Move " + chosenFolder.string() + " tp " + resourcesFolder.string());
+    return target;
+}
+
+fs::path ImportIntoLibrary(const fs::path& source, const fs::path& resourcesFolder,
+                           const LevelFileOperations& files) {
+    const fs::path tidy = Tidy(source);
+    std::error_code error;
+    const fs::file_status status = fs::status(tidy, error);
+    if (!fs::exists(status)) {
+        throw FileError(source.string() + " does not exist");
+    }
+    const std::string extension = Lowercase(tidy.extension().string());
+    const bool archive = fs::is_regular_file(status) && (extension == ".zip" || extension == ".pez");
+    if (!fs::is_directory(status) && !archive) {
+        throw FileError(source.string() + " is neither a folder nor a .zip or .pez archive");
+    }
+    CreateLibrary(resourcesFolder);
+    return archive ? ImportArchive(tidy, resourcesFolder, files) : ImportFolder(tidy, resourcesFolder, files);
+}
+
+} // namespace tovi

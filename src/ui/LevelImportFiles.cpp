@@ -1,0 +1,164 @@
+#include "ui/LevelImportFiles.hpp"
+
+#include "engine/Error.hpp"
+#include "engine/Log.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <fstream>
+#include <sys/stat.h>
+
+namespace tovi {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::string_view kTemporaryPrefix = ".tovi-import-";
+
+// Visits what a copy takes from `from`, outermost first: folders and regular files, each with
+// its path relative to `from`. Links and special files go to `skipped`.
+template <class Visit, class Skip>
+void WalkCopyable(const fs::path& from, Visit&& visit, Skip&& skipped) {
+    std::error_code error;
+    fs::recursive_directory_iterator walk(from, fs::directory_options::none, error);
+    for (; !error && walk != fs::recursive_directory_iterator(); walk.increment(error)) {
+        const fs::file_status status = walk->symlink_status(error);
+        if (error) {
+            break;
+        }
+        const fs::path relative = walk->path().lexically_relative(from);
+        if (fs::is_directory(status) || fs::is_regular_file(status)) {
+            visit(relative, fs::is_directory(status));
+        } else {
+            skipped(walk->path(), fs::is_symlink(status));
+        }
+    }
+    if (error) {
+        throw FileError("cannot read the folder " + from.string() + ": " + error.message());
+    }
+}
+
+bool SameBytes(const fs::path& a, const fs::path& b) {
+    std::ifstream first(a, std::ios::binary);
+    std::ifstream second(b, std::ios::binary);
+    if (!first || !second) {
+        return false;
+    }
+    std::array<char, 65536> left{};
+    std::array<char, 65536> right{};
+    while (first && second) {
+        first.read(left.data(), left.size());
+        second.read(right.data(), right.size());
+        if (first.gcount() != second.gcount() ||
+            !std::equal(left.begin(), left.begin() + first.gcount(), right.begin())) {
+            return false;
+        }
+    }
+    return first.eof() && second.eof();
+}
+
+bool SameFile(const fs::path& original, const fs::path& copy) {
+    std::error_code error;
+    if (!fs::is_regular_file(fs::symlink_status(copy, error))) {
+        return false;
+    }
+    const uintmax_t copySize = fs::file_size(copy, error);
+    if (error) {
+        return false;
+    }
+    const uintmax_t originalSize = fs::file_size(original, error);
+    return !error && copySize == originalSize && SameBytes(original, copy);
+}
+
+void CheckCopy(const fs::path& from, const fs::path& to) {
+    WalkCopyable(
+        from,
+        [&](const fs::path& relative, bool folder) {
+            std::error_code error;
+            const bool matches = folder ? fs::is_directory(fs::symlink_status(to / relative, error))
+                                        : SameFile(from / relative, to / relative);
+            if (!matches) {
+                throw FileError("the copy of " + relative.string() + " does not match the original");
+            }
+        },
+        [](const fs::path&, bool) {});
+}
+
+} // namespace
+
+std::error_code LevelFileOperations::Rename(const fs::path& from, const fs::path& to) const {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
+        return {};
+    }
+    if (errno != EINVAL) {
+        return {errno, std::generic_category()};
+    }
+    // A file system without no-replace renames: check first, then rename.
+    std::error_code error;
+    if (fs::exists(fs::symlink_status(to, error))) {
+        return std::make_error_code(std::errc::file_exists);
+    }
+    fs::rename(from, to, error);
+    return error;
+}
+
+void LevelFileOperations::CopyFile(const fs::path& from, const fs::path& to) const {
+    std::error_code error;
+    fs::copy_file(from, to, fs::copy_options::none, error);
+    if (error) {
+        throw FileError("cannot copy " + from.string() + ": " + error.message());
+    }
+}
+
+const LevelFileOperations& DefaultLevelFileOperations() {
+    static const LevelFileOperations operations;
+    return operations;
+}
+
+void CopyFolderChecked(const fs::path& from, const fs::path& to, const LevelFileOperations& files) {
+    WalkCopyable(
+        from,
+        [&](const fs::path& relative, bool folder) {
+            if (!folder) {
+                files.CopyFile(from / relative, to / relative);
+                return;
+            }
+            std::error_code error;
+            fs::create_directory(to / relative, error);
+            if (error) {
+                throw FileError("cannot create the folder " + (to / relative).string() + ": " +
+                                error.message());
+            }
+        },
+        [](const fs::path& path, bool link) {
+            Log::Warning((link ? "Skipped the symbolic link " : "Skipped the special file ") + path.string() +
+                         ": only folders and plain files are copied into the library");
+        });
+    CheckCopy(from, to);
+}
+
+ImportTemporaryFolder::ImportTemporaryFolder(const fs::path& resourcesFolder) {
+    std::string pattern = (resourcesFolder / (std::string(kTemporaryPrefix) + "XXXXXX")).string();
+    if (::mkdtemp(pattern.data()) == nullptr) {
+        throw FileError("cannot create a folder in the library " + resourcesFolder.string() + ": " +
+                        std::generic_category().message(errno));
+    }
+    path_ = pattern;
+    // mkdtemp keeps the folder private; a level folder is readable like any other.
+    ::chmod(path_.c_str(), 0755);
+}
+
+ImportTemporaryFolder::~ImportTemporaryFolder() {
+    std::error_code ignored;
+    fs::remove_all(path_, ignored);
+}
+
+bool IsImportTemporaryName(std::string_view folderName) {
+    return folderName.starts_with(kTemporaryPrefix);
+}
+
+} // namespace tovi

@@ -1,0 +1,60 @@
+#include "ui/LevelLibrary.hpp"
+
+#include "engine/Error.hpp"
+#include "ui/LevelImport.hpp"
+#include "ui/NaturalOrder.hpp"
+#include "util/Utf8Text.hpp"
+
+#include <algorithm>
+#include <system_error>
+
+namespace tovi {
+
+namespace fs = std::filesystem;
+
+std::vector<LevelEntry> ListLevelFolders(const fs::path& resources) {
+    std::error_code error;
+    fs::directory_iterator it(resources, error);
+    if (error) {
+        throw FileError("cannot list " + resources.string() + ": " + error.message());
+    }
+    std::vector<LevelEntry> levels;
+    for (; it != fs::directory_iterator(); it.increment(error)) {
+        std::error_code kind;
+        if (!it->is_directory(kind)) {
+            continue;
+        }
+        std::string raw = it->path().filename().string();
+        if (raw.starts_with('.')) {
+            continue;
+        }
+        LevelEntry entry;
+        entry.folder = it->path();
+        entry.name = ReplaceInvalidUtf8(std::move(raw));
+        entry.values = SplitLevelFolderName(entry.name);
+        entry.modified = it->last_write_time(kind);
+        levels.push_back(std::move(entry));
+    }
+    if (error) {
+        throw FileError("cannot list " + resources.string() + ": " + error.message());
+    }
+    std::sort(levels.begin(), levels.end(), [](const LevelEntry& a, const LevelEntry& b) {
+        const int order = CompareNaturally(a.name, b.name);
+        return order != 0 ? order < 0 : a.folder.native() < b.folder.native();
+    });
+    return levels;
+}
+
+std::vector<LevelEntry> RefreshLevelLibrary(const fs::path& resources) {
+    std::error_code error;
+    if (!fs::is_directory(resources, error)) {
+        fs::create_directories(resources, error);
+        if (error) {
+            throw FileError("cannot create " + resources.string() + ": " + error.message());
+        }
+    }
+    UnpackArchivesInLibrary(resources);
+    return ListLevelFolders(resources);
+}
+
+} // namespace tovi

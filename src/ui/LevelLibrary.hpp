@@ -1,0 +1,32 @@
+// The level library: the subfolders of the resources folder, each one level, listed in the order
+// a person expects (natural, case-insensitive) so the list reads the same on every run.
+#pragma once
+
+#include "ui/LevelFolderName.hpp"
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace tovi {
+
+struct LevelEntry {
+    // The folder's own path; its name may hold any bytes.
+    std::filesystem::path folder;
+    // The folder's name as text (malformed UTF-8 replaced): the list's caption.
+    std::string name;
+    LevelFolderName values;
+    // The folder's last change, so details read before can tell they are still right.
+    std::filesystem::file_time_type modified{};
+};
+
+// The level folders directly in the resources folder. Hidden folders (a name starting with a
+// dot, where imports unpack before they are renamed into place) are not levels. Raises
+// FileError when the folder cannot be listed.
+std::vector<LevelEntry> ListLevelFolders(const std::filesystem::path& resources);
+
+// The menu's refresh: creates the resources folder when missing, unpacks the archives dropped
+// into it, and lists the level folders. Raises the failure of any step.
+std::vector<LevelEntry> RefreshLevelLibrary(const std::filesystem::path& resources);
+
+} // namespace tovi

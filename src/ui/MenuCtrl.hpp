@@ -1,0 +1,151 @@
+// The menu panel "Menu": the level list of the resources folder (refreshed every time the panel
+// is shown, archives dropped there unpacked first), the difficulty class, starting a level,
+// importing a chart folder, and the buttons to the settings and the update log. Beyond the list
+// itself it shows the selected level's illustration, descriptive fields, level number, chart and
+// stored best, read in the background; the keyboard, the mouse wheel and typing (a filter by
+// title) drive it as well as the pointer, and files dropped on the window are imported.
+#pragma once
+
+#include "engine/Object.hpp"
+#include "engine/Sprite.hpp"
+#include "engine/audio/AudioClip.hpp"
+#include "engine/ui/Button.hpp"
+#include "engine/ui/Dropdown.hpp"
+#include "engine/ui/Graphic.hpp"
+#include "framework/BasePanel.hpp"
+#include "play/LevelInfo.hpp"
+#include "ui/FolderPicker.hpp"
+#include "ui/LevelCatalog.hpp"
+#include "ui/LevelDetailsLoader.hpp"
+#include "ui/LevelFolderName.hpp"
+#include "ui/ListView.hpp"
+
+#include <array>
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <future>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tovi {
+
+// The colour of the difficulty badge by class.
+Color DifficultyColour(LevelInfo::HarderLV lv);
+
+// The elements the menu fills, authored in the menu scene.
+struct MenuView {
+    Ref<ListView> list;
+    // The typed filter and the number of levels shown.
+    Ref<ui::Text> filter;
+    Ref<ui::Text> count;
+    // The selected level.
+    Ref<SceneObject> details;
+    Ref<ui::RawImage> preview;
+    Ref<ui::Text> title;
+    Ref<ui::Text> info;
+    Ref<ui::Text> level;
+    Ref<ui::Text> chart;
+    Ref<ui::Text> best;
+    // Why the level cannot be played, when it cannot.
+    Ref<ui::Text> problem;
+    Ref<ui::Image> rankBadge;
+    std::array<std::shared_ptr<const Sprite>, 8> rankSprites;
+    // Shown instead of the list and details when the library is empty.
+    Ref<SceneObject> empty;
+    Ref<ui::Text> emptyText;
+    // The selected level's illustration behind everything, and what shows when it has none.
+    Ref<ui::RawImage> backdrop;
+    Ref<ui::Image> backdropFallback;
+};
+
+class MenuCtrl final : public BasePanel {
+public:
+    // The menu panel, set each time it is shown.
+    static inline Ref<MenuCtrl> instance;
+
+    // One option per level folder; its caption shows the selected folder's name.
+    Ref<ui::Dropdown> chooseLevel;
+    // The difficulty class's name, and the badge tinted by it.
+    Ref<ui::Text> diffcultyShow;
+    Ref<ui::Graphic> harderShow;
+    // The selected difficulty class; kept for the program's run.
+    LevelInfo::HarderLV lv{LevelInfo::HarderLV::IN};
+    Ref<ui::Button> optionBtn;
+    Ref<ui::Button> logBtn;
+    AudioClipPtr enterClip;
+    AudioClipPtr optionClip;
+    AudioClipPtr logClip;
+
+    MenuView view;
+    // Starts the level that comes with the program (held A at the start).
+    std::function<void()> startBuiltinLevel;
+    // Makes the folder picker that Import opens.
+    std::function<std::unique_ptr<FolderPicker>()> makeFolderPicker;
+
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+    void OnDestroy() override;
+    // Shows the panel and refreshes the level list.
+    void ShowMe() override;
+    void HideMe() override;
+
+    // The next difficulty class (SP goes round to EZ); Back is the previous one.
+    void ChangeDifficulty();
+    void ChangeDifficultyBack();
+    // Starts the selected level after the enter sound and half a second.
+    void LoadLevel();
+    // Opens the folder picker; the chosen folder is moved into the resources folder.
+    void Import();
+    void ShowSettingsPenel();
+    void ShowUpdatePanel();
+    // Splits a level folder's name (trimmed) into its title, descriptive fields and level.
+    static LevelFolderName GetValues(std::string_view caption);
+
+    // Copies a file or folder into the library as a dropped one would be, then selects it.
+    void ImportPath(std::filesystem::path path);
+
+    const LevelCatalog& catalog() const { return catalog_; }
+    // Everything asked of the background (reading levels, imports) is done.
+    bool settled() const;
+
+private:
+    struct Task {
+        std::string running;
+        std::future<std::filesystem::path> result;
+        // A move of a chosen folder logs where it went; a copy of a dropped one says so.
+        bool moved{false};
+        std::filesystem::path source;
+    };
+
+    void Refresh();
+    void RefreshView();
+    void FillRow(SceneObject& row, int item, bool selected);
+    void FillDetails();
+    void FillBackdrop(const std::shared_ptr<const Image>& picture);
+    void AskForDetails();
+    void SelectRow(int row);
+    void HandleKeys();
+    void HandleTyping();
+    void StartNextTask();
+    void FinishTask();
+    void ShowDifficulty();
+    Routine StartLevelAfterSound(std::filesystem::path folder, LevelFolderName values);
+
+    LevelCatalog catalog_;
+    std::unique_ptr<LevelDetailsLoader> loader_;
+    std::vector<LevelDetailsLoader::Result> results_;
+    std::unique_ptr<FolderPicker> picker_;
+    std::deque<std::filesystem::path> dropped_;
+    std::optional<Task> task_;
+    // Held arrow keys repeat after a short wait.
+    double repeatAt_{0};
+    float wheel_{0};
+    bool starting_{false};
+};
+
+} // namespace tovi
