@@ -119,6 +119,11 @@ void PauseGame::StartGame() {
 }
 
 void PauseGame::ClickPauseButton() {
+    // Already paused: the button neither arms nor pauses again.
+    if (const PlayStatus* state = State();
+        state != nullptr && (state->phase == PlayPhase::Paused || state->phase == PlayPhase::CountingDown)) {
+        return;
+    }
     if (_clickedPause) {
         Pause();
         _clickedPause = false;

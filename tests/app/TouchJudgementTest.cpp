@@ -52,6 +52,7 @@ TEST(TouchJudgement, TapsAtTheWindowEdgesOfAClick) {
         {0.08, "Good late"},
         {0.15, "Good late"},
         {Frame(kMissFrames - 1), "Good late"}, // the last frame before it is missed
+        {Frame(kMissFrames), "Miss"},          // 0.1875 s: missed on this frame, before the tap
     };
     std::vector<NoteData> notes;
     std::vector<TouchEvent> touches;
@@ -85,6 +86,48 @@ TEST(TouchJudgement, TapsAtTheWindowEdgesOfAClick) {
     }
     EXPECT_EQ(play.judged().front().time, MissFrame(1.0 + 0.21)) << "the tap that came too early";
     EXPECT_EQ(play.judged().back().time, untouched + Frame(kMissFrames));
+}
+
+TEST(TouchJudgement, BothWindowEdgesHoldAtAnyFrameRate) {
+    // Each tap is judged at the game time of its own frame, after the notes have opened and
+    // missed for that frame: a tenth of a millisecond either side of an edge decides the grade
+    // whatever the frame rate, and the frame before never leaves a note unopened.
+    struct Case {
+        double d;
+        const char* grade;
+    };
+    constexpr double e = 0.0001;
+    const Case cases[] = {
+        {-0.2 - e, "Miss"}, // not yet open: the tap finds nothing
+        {-0.2 + e, "Bad"},  // open on this very frame
+        {-0.18 - e, "Bad"},      {-0.18 + e, "Good early"},
+        {0.18 - e, "Good late"}, {0.18 + e, "Miss"}, // missed on this frame before the tap is looked at
+    };
+    for (const int fps : {60, 128, 240}) {
+        SCOPED_TRACE(fps);
+        const double frame = 1.0 / fps;
+        std::vector<NoteData> notes;
+        std::vector<TouchEvent> touches;
+        for (size_t i = 0; i < std::size(cases); ++i) {
+            // The tap's frame: the first at or after a quarter frame before it.
+            const double tap = static_cast<double>(fps * (i + 1)) * frame;
+            notes.push_back(MakeNote(NoteType::Click, tap - cases[i].d, 0));
+            touches.push_back({tap - frame / 4, 0, "began", 0.3f});
+            touches.push_back({tap + frame * 3 / 4, 0, "ended", 0.3f});
+        }
+        ExactPlay play("click-edges-" + std::to_string(fps), OneLine(notes),
+                       static_cast<double>(std::size(cases)) + 2, touches, {.fps = fps, .dataDir = {}});
+        play.RunToEnd();
+        std::vector<std::string> grades;
+        for (const Judgement& j : play.judged()) {
+            grades.push_back(j.grade);
+        }
+        std::vector<std::string> expected;
+        for (const Case& c : cases) {
+            expected.push_back(c.grade);
+        }
+        EXPECT_EQ(grades, expected);
+    }
 }
 
 TEST(TouchJudgement, OneTouchHitsAChordAcrossLinesWithinThreeHundredthsOfASecond) {
