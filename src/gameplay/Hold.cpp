@@ -12,6 +12,8 @@ void Emit(const NoteFrame& frame, const Note& note, JudgementRecord::Kind kind, 
     record.type = NoteType::Hold;
     record.line = frame.lineIndex;
     record.note = note.index;
+    // The tap's timing goes with the hold's effects; a break times nothing.
+    record.offset = kind == JudgementRecord::Kind::ComboBreak ? 0 : note.hitOffset;
     record.place = frame.Place(frame.DrawnX(note), note.posY);
     frame.log->Emit(record);
 }

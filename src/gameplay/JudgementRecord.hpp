@@ -34,7 +34,8 @@ struct JudgementRecord {
     int line{0};
     // The note in chart order: every line's notes above, then below, line after line.
     int note{0};
-    // Seconds, now - note time at the tap (> 0 late); the kinds that do not time a tap give 0.
+    // Seconds, now - note time at the tap (> 0 late): a hold's effects and grade carry its
+    // head's tap; a combo break and the kinds that do not time a tap give 0.
     float offset{0};
     // Where it happened, in the world.
     Vector3 place;

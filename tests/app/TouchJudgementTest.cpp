@@ -276,6 +276,102 @@ TEST(TouchJudgement, ADragIsCaughtByAFingerOverIt) {
     EXPECT_EQ(play.judged(), expected);
 }
 
+// Keeps every judgement record the play hands out, with the game time of its frame.
+struct RecordLog final : JudgementListener {
+    struct Entry {
+        JudgementRecord record;
+        double now;
+    };
+    std::vector<Entry> entries;
+    void OnJudgement(const JudgementRecord& record, SceneObject*) override {
+        entries.push_back({record, LevelController::nowTime});
+    }
+};
+
+TEST(TouchJudgement, TheRecordsOfAPlayAreItsGradesWithTheirNotesOffsetsAndPlaces) {
+    // Two lines; on the low one a click tapped 0.09 s late, a flick caught, a drag never
+    // touched, and a hold tapped 0.1 s early and let go at once (it breaks the combo once its
+    // grace of 0.15 s is over, and is missed at its end); on the high one a click tapped 0.1 s
+    // early.
+    Chart chart;
+    JudgeLineSet low = StillLine(-3);
+    JudgeLineSet high = StillLine(3);
+    low.notesAbove = {MakeNote(NoteType::Click, 1.0, -2), MakeNote(NoteType::Flick, 2.0, 0),
+                      MakeNote(NoteType::Drag, 3.0, 4), MakeNote(NoteType::Hold, 4.0, -1, 1.0)};
+    high.notesAbove = {MakeNote(NoteType::Click, 5.0, 1)};
+    chart.judgeLineList = {low, high};
+    chart.numOfNotes = 5;
+    std::vector<TouchEvent> touches = Tap(1.0 + Frame(12), -2);
+    for (const TouchEvent& e : std::vector<TouchEvent>{{2.0 - Frame(8), 0, "began", 0},
+                                                       {2.0 - Frame(7), 0, "moved", 0.05f},
+                                                       {2.0 - Frame(6), 0, "moved", 0.7f},
+                                                       {2.0 - Frame(5), 0, "ended", 0.7f},
+                                                       {4.0 - Frame(13), 0, "began", -1},
+                                                       {4.0 - Frame(12), 0, "ended", -1},
+                                                       {5.0 - Frame(13), 0, "began", 1, 3},
+                                                       {5.0 - Frame(12), 0, "ended", 1, 3}}) {
+        touches.push_back(e);
+    }
+    ExactPlay play("records", chart, 7, touches);
+    RecordLog log;
+    while (LevelController::instance() == nullptr) {
+        play.RunFrame();
+    }
+    LevelController::instance()->AddJudgementListener(*LevelController::instance(), log);
+    play.RunToEnd();
+
+    using Kind = JudgementRecord::Kind;
+    struct Expected {
+        Kind kind;
+        HitACC grade;
+        NoteType type;
+        int line;
+        int note;
+        double offset;
+        double now;
+    };
+    const Expected expected[] = {
+        {Kind::Judged, HitACC::Good, NoteType::Click, 0, 0, Frame(12), 1.0 + Frame(12)},
+        {Kind::Judged, HitACC::Perfect, NoteType::Flick, 0, 1, 0, 2.0 + Frame(1)},
+        // A miss gives the window it fell out of.
+        {Kind::Judged, HitACC::Miss, NoteType::Drag, 0, 2, 0.18, 3.0 + Frame(kMissFrames)},
+        {Kind::HoldTap, HitACC::Good, NoteType::Hold, 0, 3, -Frame(13), 4.0 - Frame(13)},
+        {Kind::ComboBreak, HitACC::Miss, NoteType::Hold, 0, 3, 0, 4.0 + Frame(20)},
+        {Kind::Judged, HitACC::Good, NoteType::Click, 1, 4, -Frame(13), 5.0 - Frame(13)},
+        {Kind::Judged, HitACC::Miss, NoteType::Hold, 0, 3, -Frame(13), 5.0 + Frame(1)},
+    };
+    ASSERT_EQ(log.entries.size(), std::size(expected));
+    for (size_t i = 0; i < std::size(expected); ++i) {
+        SCOPED_TRACE(i);
+        const JudgementRecord& r = log.entries[i].record;
+        const Expected& e = expected[i];
+        EXPECT_EQ(r.kind, e.kind);
+        EXPECT_EQ(r.type, e.type);
+        EXPECT_EQ(r.line, e.line);
+        EXPECT_EQ(r.note, e.note);
+        EXPECT_EQ(log.entries[i].now, e.now);
+        EXPECT_EQ(r.grade, e.grade);
+        EXPECT_FLOAT_EQ(r.offset, static_cast<float>(e.offset));
+        // Hits happen on their line, under the note; a flick, drag or miss where the note was.
+        EXPECT_NEAR(r.place.y, e.line == 0 ? -3 : 3, 1.5) << "on its line";
+    }
+    // The records are the grades the play counted, in the same order.
+    std::vector<std::string> graded;
+    for (const RecordLog::Entry& entry : log.entries) {
+        if (entry.record.kind == Kind::Judged) {
+            const bool late = entry.record.offset > 0;
+            static const char* const kNames[] = {"Perfect", "Good", "Bad", "Miss"};
+            const std::string name = kNames[static_cast<int>(entry.record.grade)];
+            graded.push_back(name == "Good" ? (late ? "Good late" : "Good early") : name);
+        }
+    }
+    std::vector<std::string> counted;
+    for (const Judgement& j : play.judged()) {
+        counted.push_back(j.grade);
+    }
+    EXPECT_EQ(graded, counted);
+}
+
 TEST(TouchJudgement, AutoplayLeavesTheFingersAlone) {
     // With autoplay on, a touch script changes nothing and no line learns where a finger is.
     ExactPlay play("auto-touch", OneLine({MakeNote(NoteType::Click, 1.0, 0)}), 2, Tap(1.0 - Frame(12), 3),
