@@ -79,7 +79,8 @@ float Hold::HalfBeat(const LineState& line) {
 }
 
 float Hold::HoldLength(const Note& note, const NoteFrame& frame) {
-    return frame.line->HoldArea(note.time, note.time + note.holdTime) * note.speed * 0.5f / frame.holdLengthFactor;
+    return frame.line->HoldArea(note.time, note.time + note.holdTime) * note.speed * 0.5f /
+           frame.holdLengthFactor;
 }
 
 bool Hold::Visible(const Note& note, float length, double now) {
@@ -88,8 +89,9 @@ bool Hold::Visible(const Note& note, float length, double now) {
 
 void Hold::SetHoldPosition(const NoteFrame& frame, int32_t n) {
     Note& note = frame.at(n);
-    if (frame.line->GetSpeedDistance(note.time) >= 0) {
-        note.posY = notes::CalculateNotePosY(note, notes::CalculateDistance(note, frame));
+    const float scrolled = frame.line->GetSpeedDistance(note.time, note.speedsStarted);
+    if (scrolled >= 0) {
+        note.posY = notes::CalculateNotePosY(note, note.speed * scrolled);
         note.placed = true;
     }
 }

@@ -45,6 +45,8 @@ public:
     // Half the area under the speed curve from the frame's now to `time` (negative for past
     // times), the last event's speed continued past its end.
     float GetSpeedDistance(double time) const { return scroll_.Distance(time); }
+    // The same for a note, whose place among the speed events was found once.
+    float GetSpeedDistance(double time, size_t started) const { return scroll_.Distance(time, started); }
     // Area under the speed curve from max(now, start) to end, for hold bodies.
     float HoldArea(double start, double end) const { return scroll_.HoldArea(start, end); }
     float GetSpeed(double time) const { return scroll_.SpeedAt(time); }

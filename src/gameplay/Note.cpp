@@ -27,7 +27,7 @@ std::string NoteName(const Note& note) {
 } // namespace
 
 float CalculateDistance(const Note& note, const NoteFrame& frame) {
-    return note.speed * frame.line->GetSpeedDistance(note.time);
+    return note.speed * frame.line->GetSpeedDistance(note.time, note.speedsStarted);
 }
 
 float CalculateNotePosY(const Note& note, float distance) {
@@ -54,7 +54,8 @@ float ShownAlpha(const Note& note, double now) {
 
 void UpdateNote(const NoteFrame& frame, int32_t n) {
     Note& note = frame.at(n);
-    note.posY = CalculateNotePosY(note, CalculateDistance(note, frame));
+    // The frame worked out the distance when it switched the note on.
+    note.posY = CalculateNotePosY(note, note.distance);
     const double lateBy = note.time - frame.now;
     if (lateBy < 0) {
         if (note.isFake) {

@@ -32,6 +32,8 @@ struct Note {
     int32_t index{0};
     // Place among its line's notes in the chart, which is also its drawing order.
     int32_t order{0};
+    // Speed events of its line that start at or before its time.
+    uint32_t speedsStarted{0};
 
     // Judged (or, for a fake note, past): the note takes no further part.
     bool gone{false};
@@ -59,6 +61,8 @@ struct Note {
     float holdEffectTimer{0};
     // Line-local height the note was last placed at.
     float posY{0};
+    // Its distance (speed x scrolled distance) in the frame that last looked at it.
+    float distance{0};
     // The last frame that looked at the note.
     uint32_t stamp{0};
 

@@ -55,8 +55,8 @@ void NoteStore::Build(const Chart& chart, std::span<const LineState> lines) {
         Line& line = lines_[l];
         line.state = &lines[l];
         line.notes.reserve(set.notesAbove.size() + set.notesBelow.size());
-        for (const auto& [side, direction] : {std::pair{&set.notesAbove, Direction::Above},
-                                              std::pair{&set.notesBelow, Direction::Below}}) {
+        for (const auto& [side, direction] :
+             {std::pair{&set.notesAbove, Direction::Above}, std::pair{&set.notesBelow, Direction::Below}}) {
             for (const NoteData& data : *side) {
                 Note note = FromChart(data, direction);
                 note.index = index++;
@@ -89,6 +89,7 @@ void NoteStore::Build(const Chart& chart, std::span<const LineState> lines) {
             Note& note = line.notes[n];
             note.highlight = NotesNear(times, note.time) > 1;
             byTime_.push_back({static_cast<int32_t>(l), static_cast<int32_t>(n)});
+            note.speedsStarted = static_cast<uint32_t>(scroll.StartedBy(note.time));
             const bool ordered = scroll.regular() && !scroll.speeds().empty() && note.speed > 0 &&
                                  std::isfinite(note.speed) && std::isfinite(note.time) &&
                                  std::isfinite(note.holdTime) && std::isfinite(note.yOffset) &&
@@ -111,7 +112,8 @@ void NoteStore::Build(const Chart& chart, std::span<const LineState> lines) {
             bucket.minYOffset = std::min(bucket.minYOffset, note.yOffset);
             bucket.maxYOffset = std::max(bucket.maxYOffset, note.yOffset);
             if (note.isHold()) {
-                const float area = HoldAreaByWalk(scroll.speeds(), note.time, note.time, note.time + note.holdTime);
+                const float area =
+                    HoldAreaByWalk(scroll.speeds(), note.time, note.time, note.time + note.holdTime);
                 bucket.maxHold = std::max(bucket.maxHold, std::abs(area) * note.speed * 0.5f);
             }
             bucket.byFloor.emplace_back(floor, static_cast<int32_t>(n));
@@ -195,7 +197,8 @@ void NoteStore::CollectWindow(Line& line, const Bucket& bucket, const Query& que
     const double fast = 2.0 * bucket.minSpeed;
     const double from = low >= 0 ? low / fast : low / slow;
     const double to = high >= 0 ? high / slow : high / fast;
-    const double slack = 1 + 1e-4 * (line.scale + std::abs(floorNow) + std::max(std::abs(from), std::abs(to)));
+    const double slack =
+        1 + 1e-4 * (line.scale + std::abs(floorNow) + std::max(std::abs(from), std::abs(to)));
     const auto first = std::lower_bound(bucket.byFloor.begin(), bucket.byFloor.end(),
                                         std::pair<double, int32_t>{floorNow + from - slack, -1});
     const double last = floorNow + to + slack;

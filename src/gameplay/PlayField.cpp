@@ -99,8 +99,10 @@ void PlayField::UpdateNotes(const FrameInput& input) {
             if (note.gone) {
                 continue;
             }
-            note.on = note.carried || notes::NoteOn(note, notes::CalculateDistance(note, frame), query.now,
-                                                    settings_.showNoteHeight);
+            if (!note.carried) {
+                note.distance = notes::CalculateDistance(note, frame);
+            }
+            note.on = note.carried || notes::NoteOn(note, note.distance, query.now, settings_.showNoteHeight);
             if (!note.on || note.carried) {
                 continue;
             }
