@@ -2,8 +2,8 @@
 // the music: 10,000 notes in 30 s and 100,000 notes in 300 s, both at 333 notes a second on 200
 // lines with four layers of events of every kind, 5 % fake notes, and notes slow enough that
 // thousands are within the show height at once. Reports the mean and 99th-percentile time of a
-// whole headless frame (play scene, engine, virtual audio), the heap allocations per frame once
-// play runs, and how much faster than real time the whole play ran.
+// whole headless frame (play scene, engine, virtual audio), the notes drawn in a frame, the heap
+// allocations per frame once play runs, and how much faster than real time the whole play ran.
 #include "AllocationCounter.hpp"
 #include "HeavyChart.hpp"
 #include "app/AppAssets.hpp"
@@ -67,11 +67,15 @@ void BM_AutoplayWholePlay(benchmark::State& state) {
         frames.reserve(static_cast<size_t>((seconds + 2) * kFps));
         const long allocationsBefore = AllocationCount();
         const auto playStart = std::chrono::steady_clock::now();
+        double drawn = 0;
         while (PauseGame::IsStart) {
             const auto start = std::chrono::steady_clock::now();
             app.engine().RunFrame();
             frames.push_back(
                 std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+            if (const LevelController* controller = LevelController::instance()) {
+                drawn += static_cast<double>(controller->field().shownNotes().size());
+            }
         }
         const double play = std::chrono::duration<double>(std::chrono::steady_clock::now() - playStart).count();
         const long allocations = AllocationCount() - allocationsBefore;
@@ -83,6 +87,8 @@ void BM_AutoplayWholePlay(benchmark::State& state) {
         }
         std::sort(frames.begin(), frames.end());
         state.counters["frames"] = static_cast<double>(frames.size());
+        // Notes drawn in a frame, on average: what the frame's work grows with.
+        state.counters["drawn"] = drawn / static_cast<double>(frames.size());
         state.counters["mean_us"] = sum / static_cast<double>(frames.size());
         state.counters["p99_us"] = frames[frames.size() * 99 / 100];
         state.counters["max_us"] = frames.back();
