@@ -27,7 +27,7 @@ Chart GenerateHeavyChart(const HeavyChartShape& shape) {
     std::mt19937 random(shape.seed);
     Chart chart;
     chart.chartVersion = "heavy";
-    chart.offset = 0.1f;
+    chart.offset = kHeavyChartOffset;
     chart.numOfNotes = shape.notes;
     chart.judgeLineList.resize(static_cast<size_t>(shape.lines));
 

@@ -26,6 +26,9 @@ struct HeavyChartShape {
     uint32_t seed{1};
 };
 
+// The offset every generated chart has, seconds.
+constexpr float kHeavyChartOffset = 0.1f;
+
 Chart GenerateHeavyChart(const HeavyChartShape& shape);
 
 // The play benchmarks' density: 333 notes a second on 200 lines, an event every two seconds on

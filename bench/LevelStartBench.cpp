@@ -2,7 +2,7 @@
 // the file, its text, the reader, the digest) against simdjson's bare parse of the same bytes,
 // and the wall-clock time from opening a level with a 5-minute song to the start of play, on a
 // frame loop that keeps real time as a window does (120 frames a second, the song decoded in the
-// background). The Parts' own waits before play are 1.1 s.
+// background), against the waits before play that the level's music offset makes.
 #include "BareParse.hpp"
 #include "HeavyLevel.hpp"
 #include "app/AppAssets.hpp"
@@ -14,6 +14,7 @@
 #include "engine/headless/VirtualAudioDevice.hpp"
 #include "engine/prefs/Prefs.hpp"
 #include "framework/Singleton.hpp"
+#include "play/LevelController.hpp"
 #include "play/LevelInfo.hpp"
 #include "play/LevelReading.hpp"
 #include "play/PauseGame.hpp"
@@ -69,6 +70,9 @@ void OpenToStart(benchmark::State& state, int format, const char* extension) {
     fs::create_directories(data);
     Prefs::UseFile(data / "settings.sqlite");
     Prefs::OverrideInt("AutoPlay", 1);
+    // The stored offset cancels the chart's: the chart clock starts with the music, after the
+    // shortest waits (1.1 s), which leaves the song the least time to decode.
+    Prefs::SetFloat("MusicOffset", kHeavyChartOffset);
     for (auto _ : state) {
         constexpr int kFps = 120;
         HeadlessApp app(kFps);
@@ -81,14 +85,21 @@ void OpenToStart(benchmark::State& state, int format, const char* extension) {
         LevelInfo::LoadLevelInfo(folder.string(), "heavy", 12, LevelInfo::HarderLV::IN, false, "A,B");
         long frame = 0;
         while (!PauseGame::IsStart && frame < 60 * kFps) {
-            std::this_thread::sleep_until(start + std::chrono::duration<double>(static_cast<double>(frame) / kFps));
+            std::this_thread::sleep_until(start +
+                                          std::chrono::duration<double>(static_cast<double>(frame) / kFps));
             app.engine().RunFrame();
             ++frame;
         }
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         state.SetIterationTime(seconds);
+        // The waits: 0.1 s, then 1 s; a chart clock that starts after the music (a negative music
+        // offset) waits 1 s and the offset more while the music leads.
+        const double offset = LevelController::musicOffset;
+        const double waits = 1.1 + (offset < 0 ? 1 - offset : 0);
         state.counters["to_start_s"] = seconds;
-        state.counters["over_waits_ms"] = (seconds - 1.1) * 1000;
+        state.counters["waits_s"] = waits;
+        state.counters["over_waits_ms"] = (seconds - waits) * 1000;
         LevelInfo::currentInfo.reset();
     }
     Prefs::ClearOverrides();

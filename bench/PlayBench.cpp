@@ -77,7 +77,8 @@ void BM_AutoplayWholePlay(benchmark::State& state) {
                 drawn += static_cast<double>(controller->field().shownNotes().size());
             }
         }
-        const double play = std::chrono::duration<double>(std::chrono::steady_clock::now() - playStart).count();
+        const double play =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - playStart).count();
         const long allocations = AllocationCount() - allocationsBefore;
         state.SetIterationTime(setup + play);
 
