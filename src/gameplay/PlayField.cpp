@@ -30,7 +30,6 @@ void PlayField::Build(const Chart& chart, std::span<const LineLook> looks, const
     state_.realNotes = store_.realNotes();
     autoPlay_.isAuto = settings.autoPlay;
     frames_.assign(lines_.size(), NoteFrame{});
-    looked_.assign(lines_.size(), {});
     for (size_t l = 0; l < lines_.size(); ++l) {
         NoteFrame& frame = frames_[l];
         frame.lineIndex = static_cast<int>(l);
@@ -41,11 +40,13 @@ void PlayField::Build(const Chart& chart, std::span<const LineLook> looks, const
         frame.soundIDs = settings.noteSoundID;
     }
     shown_.reserve(4096);
+    shownRefs_.reserve(4096);
 }
 
 void PlayField::Step(const FrameInput& input) {
     log_.Clear();
     shown_.clear();
+    shownRefs_.clear();
     state_.deltaTime = input.deltaTime;
     if (state_.phase == PlayPhase::Waiting || state_.phase == PlayPhase::Failed) {
         return;
@@ -78,10 +79,14 @@ void PlayField::Step(const FrameInput& input) {
     autoPlay_.Update(frames_, store_.byTime(), now);
     UpdateNotes(input);
     if (!autoPlay_.isAuto && !paused) {
+        const size_t before = log_.records().size();
         judge_.UpdateJudge(frames_);
+        // Touches judged some of the notes listed to draw: those that went are not drawn.
+        if (log_.records().size() != before) {
+            DropGoneShown();
+        }
     }
     state_.maxCombo = std::max(state_.maxCombo, state_.combo);
-    CollectShown();
 }
 
 void PlayField::UpdateNotes(const FrameInput& input) {
@@ -93,8 +98,7 @@ void PlayField::UpdateNotes(const FrameInput& input) {
     query.holdLengthFactor = input.holdLengthFactor;
     for (size_t l = 0; l < lines_.size(); ++l) {
         const NoteFrame& frame = frames_[l];
-        looked_[l] = store_.Collect(l, query, ScreenIn(lines_[l], input.view));
-        for (const int32_t n : looked_[l]) {
+        for (const int32_t n : store_.Collect(l, query, ScreenIn(lines_[l], input.view))) {
             Note& note = frame.at(n);
             if (note.gone) {
                 continue;
@@ -103,53 +107,66 @@ void PlayField::UpdateNotes(const FrameInput& input) {
                 note.distance = notes::CalculateDistance(note, frame);
             }
             note.on = note.carried || notes::NoteOn(note, note.distance, query.now, settings_.showNoteHeight);
-            if (!note.on || note.carried) {
+            if (!note.on) {
                 continue;
             }
-            if (note.isHold()) {
-                Hold::Update(frame, n);
-            } else {
-                notes::UpdateNote(frame, n);
+            if (!note.carried) {
+                if (note.isHold()) {
+                    Hold::Update(frame, n);
+                } else {
+                    notes::UpdateNote(frame, n);
+                }
+            }
+            // Listed to draw while the note is at hand, in the line's drawing order.
+            if (!note.gone) {
+                Show(frame, l, n);
             }
         }
     }
 }
 
-void PlayField::CollectShown() {
-    const double now = state_.nowTime;
-    for (size_t l = 0; l < lines_.size(); ++l) {
-        const NoteFrame& frame = frames_[l];
-        for (const int32_t n : looked_[l]) {
-            const Note& note = frame.at(n);
-            if (note.gone || !note.on) {
-                continue;
-            }
-            ShownNote shown;
-            shown.line = static_cast<int32_t>(l);
-            shown.type = note.type;
-            shown.highlight = note.highlight;
-            shown.position = {frame.DrawnX(note), note.posY, 0};
-            if (note.isHold()) {
-                const float length = Hold::HoldLength(note, frame);
-                if (!note.placed || !Hold::Visible(note, length, now)) {
-                    continue;
-                }
-                shown.rotation = note.direction == Direction::Below ? -180.0f : 0.0f;
-                shown.scale = {noteScale_ * note.size * 0.9f, 1, 1};
-                shown.alpha = note.missHold ? 0.4f : 1.0f;
-                shown.length = length;
-                shown.head = !note.headHidden;
-            } else {
-                shown.alpha = notes::ShownAlpha(note, now);
-                const bool visible = note.time + note.holdTime - now < note.visibleTime;
-                if (!visible || !(shown.alpha > 0)) {
-                    continue;
-                }
-                shown.scale = {noteScale_ * note.size, noteScale_, 1};
-            }
-            shown_.push_back(shown);
+void PlayField::DropGoneShown() {
+    size_t kept = 0;
+    for (size_t i = 0; i < shown_.size(); ++i) {
+        const NoteStore::NoteRef ref = shownRefs_[i];
+        if (!frames_[static_cast<size_t>(ref.line)].at(ref.note).gone) {
+            shown_[kept] = shown_[i];
+            shownRefs_[kept] = ref;
+            ++kept;
         }
     }
+    shown_.resize(kept);
+    shownRefs_.resize(kept);
+}
+
+void PlayField::Show(const NoteFrame& frame, size_t l, int32_t n) {
+    const double now = state_.nowTime;
+    const Note& note = frame.at(n);
+    ShownNote shown;
+    shown.line = static_cast<int32_t>(l);
+    shown.type = note.type;
+    shown.highlight = note.highlight;
+    shown.position = {frame.DrawnX(note), note.posY, 0};
+    if (note.isHold()) {
+        const float length = Hold::HoldLength(note, frame);
+        if (!note.placed || !Hold::Visible(note, length, now)) {
+            return;
+        }
+        shown.rotation = note.direction == Direction::Below ? -180.0f : 0.0f;
+        shown.scale = {noteScale_ * note.size * 0.9f, 1, 1};
+        shown.alpha = note.missHold ? 0.4f : 1.0f;
+        shown.length = length;
+        shown.head = !note.headHidden;
+    } else {
+        shown.alpha = notes::ShownAlpha(note, now);
+        const bool visible = note.time + note.holdTime - now < note.visibleTime;
+        if (!visible || !(shown.alpha > 0)) {
+            return;
+        }
+        shown.scale = {noteScale_ * note.size, noteScale_, 1};
+    }
+    shown_.push_back(shown);
+    shownRefs_.push_back({static_cast<int32_t>(l), n});
 }
 
 } // namespace tovi

@@ -107,7 +107,9 @@ public:
 
 private:
     void UpdateNotes(const FrameInput& input);
-    void CollectShown();
+    // Lists the note to draw this frame, if it is to be seen.
+    void Show(const NoteFrame& frame, size_t line, int32_t n);
+    void DropGoneShown();
 
     FieldSettings settings_;
     PlayStatus state_;
@@ -118,8 +120,9 @@ private:
     JudgeControl judge_;
     AutoPlay autoPlay_;
     std::vector<NoteFrame> frames_;
-    std::vector<std::span<const int32_t>> looked_;
     std::vector<ShownNote> shown_;
+    // The note of each entry of shown_.
+    std::vector<NoteStore::NoteRef> shownRefs_;
     float noteScale_{1};
 };
 
