@@ -40,6 +40,40 @@ Note FromChart(const NoteData& data, Direction direction) {
     return note;
 }
 
+// The first entry at or past `floor`, searched outwards from where the last frame's window began:
+// windows move little from frame to frame, so this touches a few entries, not a whole search's.
+std::vector<std::pair<double, int32_t>>::const_iterator
+LowerBoundNear(const std::vector<std::pair<double, int32_t>>& entries, double floor, size_t& hint) {
+    const std::pair<double, int32_t> key{floor, -1};
+    const size_t size = entries.size();
+    size_t low = 0;
+    size_t high = size;
+    size_t at = std::min(hint, size);
+    if (at < size && entries[at] < key) {
+        // Forward: gallop until an entry at or past the key bounds it.
+        size_t step = 1;
+        low = at + 1;
+        while (low + step - 1 < size && entries[low + step - 1] < key) {
+            low += step;
+            step *= 2;
+        }
+        high = std::min(low + step - 1, size);
+    } else {
+        // Backward from an entry at or past the key (or the end).
+        size_t step = 1;
+        high = at;
+        while (high >= step && !(entries[high - step] < key)) {
+            high -= step;
+            step *= 2;
+        }
+        low = high >= step ? high - step + 1 : 0;
+    }
+    const auto first = std::lower_bound(entries.begin() + static_cast<std::ptrdiff_t>(low),
+                                        entries.begin() + static_cast<std::ptrdiff_t>(high), key);
+    hint = static_cast<size_t>(first - entries.begin());
+    return first;
+}
+
 } // namespace
 
 void NoteStore::Build(const Chart& chart, std::span<const LineState> lines) {
@@ -158,7 +192,7 @@ std::span<const int32_t> NoteStore::Collect(size_t l, const Query& query, Screen
     }
     if (!line.buckets.empty()) {
         const double floorNow = line.state->scroll().Floor(query.now);
-        for (const Bucket& bucket : line.buckets) {
+        for (Bucket& bucket : line.buckets) {
             CollectWindow(line, bucket, query, screen, floorNow);
         }
     }
@@ -170,7 +204,7 @@ std::span<const int32_t> NoteStore::Collect(size_t l, const Query& query, Screen
 
 // The notes of the bucket whose distance puts them on screen (and, for real notes, within the
 // show height and not behind the line).
-void NoteStore::CollectWindow(Line& line, const Bucket& bucket, const Query& query, ScreenSpan screen,
+void NoteStore::CollectWindow(Line& line, Bucket& bucket, const Query& query, ScreenSpan screen,
                               double floorNow) {
     const float reach = query.pictureReach * query.noteScale * bucket.maxSize;
     const float hold = query.holdLengthFactor > 0 ? bucket.maxHold / query.holdLengthFactor : bucket.maxHold;
@@ -199,8 +233,7 @@ void NoteStore::CollectWindow(Line& line, const Bucket& bucket, const Query& que
     const double to = high >= 0 ? high / slow : high / fast;
     const double slack =
         1 + 1e-4 * (line.scale + std::abs(floorNow) + std::max(std::abs(from), std::abs(to)));
-    const auto first = std::lower_bound(bucket.byFloor.begin(), bucket.byFloor.end(),
-                                        std::pair<double, int32_t>{floorNow + from - slack, -1});
+    const auto first = LowerBoundNear(bucket.byFloor, floorNow + from - slack, bucket.hint);
     const double last = floorNow + to + slack;
     for (auto it = first; it != bucket.byFloor.end() && it->first <= last; ++it) {
         Look(line, it->second);

@@ -47,7 +47,9 @@ public:
     size_t lineCount() const { return lines_.size(); }
     std::span<Note> notes(size_t line) { return lines_[line].notes; }
     std::span<const Note> notes(size_t line) const { return lines_[line].notes; }
-    Note& at(NoteRef ref) { return lines_[static_cast<size_t>(ref.line)].notes[static_cast<size_t>(ref.note)]; }
+    Note& at(NoteRef ref) {
+        return lines_[static_cast<size_t>(ref.line)].notes[static_cast<size_t>(ref.note)];
+    }
     // Every note by time across lines (chart order among equal times), for walks in time order.
     std::span<const NoteRef> byTime() const { return byTime_; }
     int32_t realNotes() const { return realNotes_; }
@@ -73,6 +75,8 @@ private:
         float minYOffset{0};
         float maxYOffset{0};
         std::vector<std::pair<double, int32_t>> byFloor;
+        // Where the last frame's window began.
+        size_t hint{0};
     };
     struct Line {
         const LineState* state{nullptr};
@@ -90,7 +94,7 @@ private:
     };
 
     void Look(Line& line, int32_t note);
-    void CollectWindow(Line& line, const Bucket& bucket, const Query& query, ScreenSpan screen, double floorNow);
+    void CollectWindow(Line& line, Bucket& bucket, const Query& query, ScreenSpan screen, double floorNow);
 
     std::vector<Line> lines_;
     std::vector<NoteRef> byTime_;

@@ -142,30 +142,36 @@ void PlayField::DropGoneShown() {
 void PlayField::Show(const NoteFrame& frame, size_t l, int32_t n) {
     const double now = state_.nowTime;
     const Note& note = frame.at(n);
-    ShownNote shown;
+    float alpha = 1;
+    float length = 0;
+    if (note.isHold()) {
+        length = Hold::HoldLength(note, frame);
+        if (!note.placed || !Hold::Visible(note, length, now)) {
+            return;
+        }
+        alpha = note.missHold ? 0.4f : 1.0f;
+    } else {
+        alpha = notes::ShownAlpha(note, now);
+        const bool visible = note.time + note.holdTime - now < note.visibleTime;
+        if (!visible || !(alpha > 0)) {
+            return;
+        }
+    }
+    // Written in place: a record built aside and copied in stalls on its own stores.
+    ShownNote& shown = shown_.emplace_back();
     shown.line = static_cast<int32_t>(l);
     shown.type = note.type;
     shown.highlight = note.highlight;
     shown.position = {frame.DrawnX(note), note.posY, 0};
+    shown.alpha = alpha;
     if (note.isHold()) {
-        const float length = Hold::HoldLength(note, frame);
-        if (!note.placed || !Hold::Visible(note, length, now)) {
-            return;
-        }
         shown.rotation = note.direction == Direction::Below ? -180.0f : 0.0f;
         shown.scale = {noteScale_ * note.size * 0.9f, 1, 1};
-        shown.alpha = note.missHold ? 0.4f : 1.0f;
         shown.length = length;
         shown.head = !note.headHidden;
     } else {
-        shown.alpha = notes::ShownAlpha(note, now);
-        const bool visible = note.time + note.holdTime - now < note.visibleTime;
-        if (!visible || !(shown.alpha > 0)) {
-            return;
-        }
         shown.scale = {noteScale_ * note.size, noteScale_, 1};
     }
-    shown_.push_back(shown);
     shownRefs_.push_back({static_cast<int32_t>(l), n});
 }
 
