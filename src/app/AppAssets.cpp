@@ -8,6 +8,9 @@
 #ifndef TOVI_BUILTIN_DIR
 #define TOVI_BUILTIN_DIR "builtin"
 #endif
+#ifndef TOVI_BUILTIN_FROM_BIN
+#define TOVI_BUILTIN_FROM_BIN "../share/toviplayer/builtin"
+#endif
 
 namespace tovi {
 namespace {
@@ -31,6 +34,15 @@ AudioClipPtr LoadClip(const std::filesystem::path& path) {
 std::filesystem::path AppAssets::BuiltinFolder() {
     if (const char* folder = std::getenv("TOVI_BUILTIN_DIR"); folder != nullptr && *folder != '\0') {
         return folder;
+    }
+    // An installed program has its level beside it; one run from the build tree, in the build.
+    std::error_code error;
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (!error) {
+        const std::filesystem::path installed = program.parent_path() / TOVI_BUILTIN_FROM_BIN;
+        if (std::filesystem::is_directory(installed, error)) {
+            return installed.lexically_normal();
+        }
     }
     return TOVI_BUILTIN_DIR;
 }

@@ -11,7 +11,8 @@ namespace tovi {
 
 class AppAssets {
 public:
-    // The folder the build wrote the built-in level and sounds to.
+    // The folder of the built-in level and sounds: $TOVI_BUILTIN_DIR when set, else the installed
+    // one beside the program, else the one the build wrote.
     static std::filesystem::path BuiltinFolder();
 
     // Loads the sounds; a missing or broken file leaves that sound silent (and says so).

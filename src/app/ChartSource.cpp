@@ -29,8 +29,9 @@ ChartSource LoadFolder(const std::string& path, bool encrypted) {
     try {
         ReadLevelFolder(info, &details);
     } catch (const LevelLoadError& e) {
-        throw ChartSourceError(path + ": " +
-                               e.PlayerMessage().value_or(std::string("cannot load the level: ") + e.what()));
+        throw ChartSourceError(
+            path + ": " + e.PlayerMessage().value_or(std::string("cannot load the level: ") + e.what()),
+            e.Detail());
     }
     ChartSource source;
     source.path = path;
@@ -46,7 +47,7 @@ ChartSource LoadFolder(const std::string& path, bool encrypted) {
 }
 
 ChartSource LoadFile(const std::string& path, bool encrypted) {
-    std::string text = ReplaceInvalidUtf8(ReadAllText(path));
+    std::string text = ReplaceInvalidUtf8(ReadAllText(path, {kMaxChartTextBytes, "a chart file"}));
     if (encrypted) {
         try {
             text = DecodeText(SecurityUtils::AESDecrypt(text, EncryptChartKey()));
@@ -68,9 +69,9 @@ ChartSource LoadFile(const std::string& path, bool encrypted) {
         source.pecBadRows = std::move(read.pecBadRows);
         source.namedIllustration = std::move(read.namedIllustration);
     } catch (const NotAChartError& e) {
-        throw ChartSourceError(path + ": " + e.what());
+        throw ChartSourceError(path + ": " + e.what(), e.Detail());
     } catch (const Error& e) {
-        throw ChartSourceError(path + ": Chart read error : " + e.Describe());
+        throw ChartSourceError(path + ": Chart read error : " + e.Describe(), e.Detail());
     }
     source.md5 = SecurityUtils::Md5Sum(text);
     return source;

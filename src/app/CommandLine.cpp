@@ -3,24 +3,31 @@
 #include "app/ChartSource.hpp"
 #include "app/ChartSummary.hpp"
 #include "app/ChartValidation.hpp"
+#include "app/ErrorOutput.hpp"
+#include "app/ExitCode.hpp"
 #include "app/ImportCommand.hpp"
+#include "app/LevelsCommand.hpp"
 #include "app/PlayCommand.hpp"
+#include "app/SettingsCommand.hpp"
+#include "app/VersionLine.hpp"
 #include "chart/ChartFormatError.hpp"
 #include "chart/ChartReader.hpp"
 #include "chart/ChartWriter.hpp"
 #include "engine/Error.hpp"
 #include "engine/Files.hpp"
 #include "engine/Log.hpp"
+#include "engine/OutputFile.hpp"
 #include "engine/prefs/Prefs.hpp"
 #include "play/EncryptChartKey.hpp"
+#include "ui/LanguageDictionary.hpp"
 
 #include <CLI/CLI.hpp>
-#include <cerrno>
-#include <cstring>
+#include <cmath>
 #include <exception>
 #include <filesystem>
-#include <fstream>
+#include <optional>
 #include <ostream>
+#include <stdexcept>
 #include <string>
 
 #ifndef TOVI_VERSION
@@ -41,38 +48,19 @@ struct ChartOptions {
     std::string out;
 };
 
-int RunChartInfo(const ChartOptions& options, std::ostream& out) {
+ExitCode RunChartInfo(const ChartOptions& options, std::ostream& out) {
     const ChartSummary summary = Summarize(LoadChartSource(options.path, options.encrypted));
     if (options.json) {
         out << FormatSummaryJson(summary) << '\n';
     } else {
         out << "Chart: " << options.path << '\n' << FormatSummaryText(summary);
     }
-    return 0;
+    return ExitCode::Success;
 }
 
-// Written next to the target and renamed over it, so a failed write never leaves half a file.
-void WriteFileWhole(const std::string& path, const std::string& text) {
-    const std::string temporary = path + ".part";
-    {
-        std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-        file << text;
-        file.close();
-        if (!file) {
-            std::error_code ignored;
-            std::filesystem::remove(temporary, ignored);
-            throw FileError("cannot write " + path + ": " + std::strerror(errno));
-        }
-    }
-    std::error_code error;
-    std::filesystem::rename(temporary, path, error);
-    if (error) {
-        std::filesystem::remove(temporary, error);
-        throw FileError("cannot write " + path + ": " + error.message());
-    }
-}
-
-int RunChartConvert(const ChartOptions& options, std::ostream& out, std::ostream& err) {
+ExitCode RunChartConvert(const ChartOptions& options, std::ostream& out, std::ostream& err) {
+    // Made first, so that a target that cannot be written is refused before the work of reading.
+    OutputFile output(options.out);
     const ChartSource source = LoadChartSource(options.path, options.encrypted);
     std::string text;
     try {
@@ -83,7 +71,8 @@ int RunChartConvert(const ChartOptions& options, std::ostream& out, std::ostream
     if (!(ChartReader::ReadChart(text) == *source.chart)) {
         throw ChartSourceError(options.path + ": the converted chart does not read back the same");
     }
-    WriteFileWhole(options.out, text);
+    output.Write(text);
+    output.Commit();
     for (const PECBadRow& row : source.pecBadRows) {
         err << "row " << row.row << " skipped: " << row.Describe() << '\n';
     }
@@ -95,10 +84,10 @@ int RunChartConvert(const ChartOptions& options, std::ostream& out, std::ostream
     }
     out << "Wrote " << options.out << ": own format from " << ChartFormatName(source.detected.format) << ", "
         << source.chart->judgeLineList.size() << " lines, " << source.chart->numOfNotes << " notes\n";
-    return 0;
+    return ExitCode::Success;
 }
 
-int RunChartValidate(const ChartOptions& options, std::ostream& out) {
+ExitCode RunChartValidate(const ChartOptions& options, std::ostream& out) {
     const ChartSource source = LoadChartSource(options.path, options.encrypted);
     std::vector<std::string> problems;
     for (const PECBadRow& row : source.pecBadRows) {
@@ -112,17 +101,68 @@ int RunChartValidate(const ChartOptions& options, std::ostream& out) {
     }
     if (problems.empty()) {
         out << options.path << ": no problems found (" << ChartFormatName(source.detected.format) << ")\n";
-        return 0;
+        return ExitCode::Success;
     }
-    return 1;
+    return ExitCode::Unplayable;
+}
+
+// Warnings and errors of the log go to stderr as they come; information and debug lines only
+// with --verbose.
+Log::Subscriber ConsoleLog(std::ostream& err, const bool& verbose) {
+    return [&err, &verbose](LogLevel level, std::string_view message) {
+        switch (level) {
+        case LogLevel::Debug:
+        case LogLevel::Info:
+            if (verbose) {
+                err << "toviplayer: " << message << '\n';
+            }
+            return;
+        case LogLevel::Warning:
+            err << "toviplayer: warning: " << message << '\n';
+            return;
+        case LogLevel::Error:
+        case LogLevel::Assert:
+        case LogLevel::Exception:
+            err << "toviplayer: " << message << '\n';
+            return;
+        }
+    };
+}
+
+ExitCode RunWithoutCommand(CLI::App& app, std::ostream& out, std::ostream& err) {
+    // Only options such as --lang: the menu.
+    if (app.get_subcommands().empty()) {
+        // The program on its own: the menu in a window.
+        return RunWindowPlay(PlayOptions{}, err);
+    }
+    out << app.help();
+    return ExitCode::Success;
+}
+
+// The whole text as a finite number of seconds (a time of "nan" is never reached, so the picture
+// would silently never be taken); a usage mistake otherwise.
+double ScreenshotTime(const std::string& text) {
+    size_t used = 0;
+    double seconds = 0;
+    try {
+        seconds = std::stod(text, &used);
+    } catch (const std::logic_error&) {
+        // Not a number, or out of range.
+    }
+    if (used == 0 || used != text.size() || !std::isfinite(seconds)) {
+        throw UsageError("--screenshot-at takes SECONDS FILE, SECONDS a finite number");
+    }
+    return seconds;
 }
 
 } // namespace
 
 int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
     CLI::App app{kDescription, "toviplayer"};
-    app.set_version_flag("--version", std::string("toviplayer ") + TOVI_VERSION);
+    app.set_version_flag("--version", VersionLine());
     app.require_subcommand(0, 1);
+    bool verbose = false;
+    app.add_flag("-v,--verbose", verbose, "Also print the log's information and debug lines");
 
     CLI::App* chart = app.add_subcommand("chart", "Inspect chart files");
     chart->require_subcommand(1);
@@ -174,67 +214,76 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
     playCommand->add_flag("--frame-rate", play.frameRate,
                           "Print the window's mean frame rate when it closes");
 
+    std::optional<std::string> lang;
+    app.add_option("--lang", lang, "The menus' language, zh or en (default: the system's)")
+        ->check(CLI::IsMember({"zh", "en"}));
+    app.fallthrough();
+
     ImportCommand importCommand(app);
+    LevelsCommand levelsCommand(app);
+    SettingsCommand settingsCommand(app);
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
         out << app.help();
-        return 0;
+        return ToInt(ExitCode::Success);
     } catch (const CLI::CallForAllHelp& e) {
         out << app.help("", CLI::AppFormatMode::All);
-        return 0;
+        return ToInt(ExitCode::Success);
     } catch (const CLI::CallForVersion& e) {
         out << e.what() << '\n';
-        return 0;
+        return ToInt(ExitCode::Success);
     } catch (const CLI::ParseError& e) {
+        // Whichever mistake CLI11 found, it is a usage mistake.
         err << "toviplayer: " << e.what() << "\nRun 'toviplayer --help' for usage.\n";
-        return e.get_exit_code() != 0 ? e.get_exit_code() : 2;
+        return ToInt(ExitCode::Usage);
+    }
+
+    if (lang) {
+        LanguageDictionary::SetOverride(*lang == "zh" ? UiLanguage::SimplifiedChinese : UiLanguage::English);
     }
 
     // The key of encrypted charts is a setting, with the build's value as its default.
     SetEncryptChartKeyProvider([] { return Prefs::GetString("EncryptChartKey", BuildEncryptChartKey()); });
 
-    // Log lines of warning level and above go to stderr; information stays quiet.
-    LogSubscription console([&err](LogLevel level, std::string_view message) {
-        if (level != LogLevel::Info) {
-            err << LogLevelName(level) << ": " << message << '\n';
-        }
-    });
+    LogSubscription console(ConsoleLog(err, verbose));
 
     try {
         if (info->parsed()) {
-            return RunChartInfo(options, out);
+            return ToInt(RunChartInfo(options, out));
         }
         if (convert->parsed()) {
-            return RunChartConvert(options, out, err);
+            return ToInt(RunChartConvert(options, out, err));
         }
         if (validate->parsed()) {
-            return RunChartValidate(options, out);
+            return ToInt(RunChartValidate(options, out));
         }
         if (importCommand.Parsed()) {
-            return importCommand.Run(out, err);
+            return ToInt(importCommand.Run(out, err));
+        }
+        if (levelsCommand.Parsed()) {
+            return ToInt(levelsCommand.Run(out, err));
+        }
+        if (settingsCommand.Parsed()) {
+            return ToInt(settingsCommand.Run(out, err));
         }
         if (playCommand->parsed()) {
             for (size_t i = 0; i + 1 < shots.size(); i += 2) {
-                play.screenshots.emplace_back(std::stod(shots[i]), shots[i + 1]);
+                play.screenshots.emplace_back(ScreenshotTime(shots[i]), shots[i + 1]);
             }
-            return RunPlay(play, out, err);
+            return ToInt(RunPlay(play, out, err));
         }
-        if (argc <= 1) {
-            // The program on its own: the menu in a window.
-            return RunWindowPlay(PlayOptions{}, err);
-        }
-        out << app.help();
-        return 0;
-    } catch (const std::invalid_argument&) {
-        err << "toviplayer: --screenshot-at takes SECONDS FILE\n";
-        return 2;
+        return ToInt(RunWithoutCommand(app, out, err));
+    } catch (const UsageError& e) {
+        PrintError(err, e.what(), e.Detail());
+        err << "Run 'toviplayer --help' for usage.\n";
+        return ToInt(ExitCode::Usage);
     } catch (const Error& e) {
-        err << "toviplayer: " << e.what() << '\n';
-        return 1;
+        PrintError(err, e.what(), e.Detail());
+        return ToInt(ExitCode::Unplayable);
     } catch (const std::exception& e) {
-        err << "toviplayer: unexpected error: " << e.what() << '\n';
-        return 1;
+        PrintError(err, std::string("unexpected error: ") + e.what(), "");
+        return ToInt(ExitCode::Unplayable);
     }
 }
 

@@ -141,8 +141,11 @@ void BuildGamePlay() {
     auto& backdropCanvas = backdrop.AddComponent<ui::Canvas>();
     backdropCanvas.behindWorld = true;
     backdropCanvas.sortingOrder = -10;
+    // The background is a 16:9 frame on a canvas that keeps the reference height; its fitting
+    // scales that frame to cover the screen at any ratio without distorting the picture.
+    backdropCanvas.matchWidthOrHeight = 1;
     SceneObject& background = SceneObject::Create("Background", &backdrop);
-    background.AddComponent<ui::RectTransform>().StretchToParent();
+    background.AddComponent<ui::RectTransform>().SetCentered({1920, 1080});
     auto& backgroundImage = background.AddComponent<ui::RawImage>();
     backgroundImage.raycastTarget = false;
     SceneObject& dim = SceneObject::Create("BackgroundDim", &backdrop);

@@ -1,5 +1,6 @@
 #include "app/ImportCommand.hpp"
 
+#include "app/ErrorOutput.hpp"
 #include "engine/DataFolder.hpp"
 #include "engine/Error.hpp"
 #include "engine/prefs/Prefs.hpp"
@@ -25,23 +26,22 @@ bool ImportCommand::Parsed() const {
     return command_->parsed();
 }
 
-int ImportCommand::Run(std::ostream& out, std::ostream& err) const {
+ExitCode ImportCommand::Run(std::ostream& out, std::ostream& err) const {
     if (paths_.empty()) {
-        err << "toviplayer: import needs at least one PATH (a level folder, a .zip or a .pez)\n";
-        return 2;
+        throw UsageError("import needs at least one PATH (a level folder, a .zip or a .pez)");
     }
     if (dataDir_) {
         DataFolder::Set(*dataDir_);
     }
     Prefs::UseFile();
     const std::filesystem::path library = std::filesystem::absolute(FileManager::ResourcesPath());
-    int code = 0;
+    ExitCode code = ExitCode::Success;
     for (const std::string& path : paths_) {
         try {
             out << ImportIntoLibrary(path, library).string() << '\n';
         } catch (const Error& e) {
-            err << "toviplayer: " << path << ": " << e.what() << '\n';
-            code = 1;
+            PrintError(err, path + ": " + e.what(), e.Detail());
+            code = ExitCode::Unplayable;
         }
     }
     return code;

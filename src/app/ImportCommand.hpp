@@ -2,6 +2,8 @@
 // line per path with the level folder it became.
 #pragma once
 
+#include "app/ExitCode.hpp"
+
 #include <iosfwd>
 #include <optional>
 #include <string>
@@ -22,8 +24,9 @@ public:
     ImportCommand& operator=(const ImportCommand&) = delete;
 
     bool Parsed() const;
-    // 0 when every path was imported, 1 when any failed, 2 for a usage mistake.
-    int Run(std::ostream& out, std::ostream& err) const;
+    // Success when every path was imported, Unplayable when any failed; raises UsageError without
+    // a path.
+    ExitCode Run(std::ostream& out, std::ostream& err) const;
 
 private:
     CLI::App* command_{nullptr};

@@ -4,8 +4,11 @@
 // desktop has no folder picker of its own.
 #include "app/AppAssets.hpp"
 #include "app/BuiltinLevel.hpp"
+#include "app/MenuWidgets.hpp"
+#include "app/OptionsPanel.hpp"
 #include "app/SceneParts.hpp"
 #include "app/Scenes.hpp"
+#include "app/VersionLine.hpp"
 #include "app/procedural/Pictures.hpp"
 #include "app/procedural/ResultPictures.hpp"
 #include "engine/Camera.hpp"
@@ -24,6 +27,7 @@
 #include "ui/FolderBrowserPanel.hpp"
 #include "ui/FolderPickers.hpp"
 #include "ui/GameLauncher.hpp"
+#include "ui/LanguageDictionary.hpp"
 #include "ui/MenuCtrl.hpp"
 #include "ui/PlayerBarCtrl.hpp"
 #include "util/ShortMessage.hpp"
@@ -37,16 +41,6 @@ using namespace scenes;
 
 LaunchRequest g_request;
 
-constexpr Vector2 kTopLeft{0, 1};
-constexpr Vector2 kTopRight{1, 1};
-constexpr Vector2 kBottomLeft{0, 0};
-constexpr Vector2 kBottomCentre{0.5f, 0};
-constexpr Vector2 kCentre{0.5f, 0.5f};
-constexpr Color kWhite{1, 1, 1, 1};
-constexpr Color kDim{0.72f, 0.74f, 0.82f, 1};
-constexpr Color kAccent{0.36f, 0.5f, 1, 1};
-constexpr Color kButton{1, 1, 1, 0.1f};
-constexpr Color kPanel{1, 1, 1, 0.06f};
 constexpr float kMargin = 64;
 constexpr float kTop = 150;
 constexpr float kBottom = 110;
@@ -80,47 +74,8 @@ void Launch() {
         path.pop_back();
     }
     const LevelFolderName values = MenuCtrl::GetValues(std::filesystem::path(path).filename().string());
-    LevelInfo::LoadLevelInfo(path, values.title, values.level, LevelInfo::HarderLV::IN, false, values.levelInfo);
-}
-
-// A rectangle between the parent's anchors, inset by margins; its pivot is its top-left corner.
-ui::RectTransform& Inset(SceneObject& object, Vector2 anchorMin, Vector2 anchorMax, float left, float right,
-                         float top, float bottom) {
-    auto& rect = object.AddComponent<ui::RectTransform>();
-    rect.anchorMin = anchorMin;
-    rect.anchorMax = anchorMax;
-    rect.pivot = {0, 1};
-    rect.sizeDelta = {-(left + right), -(top + bottom)};
-    rect.SetAnchoredPosition({left, -top});
-    return rect;
-}
-
-ui::Image& Rounded(ui::Image& image, int radius) {
-    image.sprite = pictures::RoundedBox(radius);
-    image.type = ui::ImageType::Sliced;
-    return image;
-}
-
-// A rounded button with its label; `colour` fills it.
-ui::Button& Pill(SceneObject& parent, const char* name, Vector2 anchor, Vector2 pivot, Vector2 size,
-                 Vector2 position, const char* label, int fontSize, Color colour, Callback<void()> onClick) {
-    SceneObject& object = SceneObject::Create(name, &parent);
-    Place(object, anchor, pivot, size, position);
-    auto& image = object.AddComponent<ui::Image>();
-    Rounded(image, static_cast<int>(size.y / 2));
-    image.color = colour;
-    auto& button = object.AddComponent<ui::Button>();
-    button.onClick.AddListener(std::move(onClick));
-    AddText(object, "Label", kCentre, kCentre, size, {}, fontSize, TextAnchor::MiddleCenter, label);
-    return button;
-}
-
-ui::Text& Line(SceneObject& parent, const char* name, Vector2 anchor, Vector2 pivot, Vector2 size,
-               Vector2 position, int fontSize, TextAnchor alignment, Color colour = kWhite, std::string text = {}) {
-    ui::Text& line = AddText(parent, name, anchor, pivot, size, position, fontSize, alignment, std::move(text));
-    line.color = colour;
-    line.ellipsis = true;
-    return line;
+    LevelInfo::LoadLevelInfo(path, values.title, values.level, LevelInfo::HarderLV::IN, false,
+                             values.levelInfo);
 }
 
 // One row of the level list: its frame, the highlight of the selected level, the illustration's
@@ -135,8 +90,8 @@ void MakeLevelRow(SceneObject& row) {
     auto& glow = Rounded(highlight.AddComponent<ui::Image>(), 14);
     glow.color = {kAccent.r, kAccent.g, kAccent.b, 0.32f};
     glow.raycastTarget = false;
-    AddImage(highlight, "Edge", {0, 0.5f}, {0, 0.5f}, {6, 70}, {0, 0}, pictures::RoundedBox(3), kAccent).type =
-        ui::ImageType::Sliced;
+    AddImage(highlight, "Edge", {0, 0.5f}, {0, 0.5f}, {6, 70}, {0, 0}, pictures::RoundedBox(3), kAccent)
+        .type = ui::ImageType::Sliced;
     AddImage(row, "ThumbBack", {0, 0.5f}, {0, 0.5f}, {160, 90}, {14, 0}, pictures::WhiteSquare(),
              {0, 0, 0, 0.35f});
     SceneObject& thumb = SceneObject::Create("Thumb", &row);
@@ -144,10 +99,12 @@ void MakeLevelRow(SceneObject& row) {
     thumb.AddComponent<ui::RawImage>().raycastTarget = false;
     SceneObject& text = SceneObject::Create("Text", &row);
     Inset(text, {0, 0}, {1, 1}, 196, 150, 10, 10);
-    Line(text, "Title", {0, 0.5f}, {0, 0.5f}, {0, 50}, {0, 0}, 36, TextAnchor::MiddleLeft).object()
+    Line(text, "Title", {0, 0.5f}, {0, 0.5f}, {0, 50}, {0, 0}, 36, TextAnchor::MiddleLeft)
+        .object()
         .GetComponent<ui::RectTransform>()
         ->anchorMax = {1, 0.5f};
-    Line(text, "Info", {0, 0.5f}, {0, 0.5f}, {0, 36}, {0, -22}, 24, TextAnchor::MiddleLeft, kDim).object()
+    Line(text, "Info", {0, 0.5f}, {0, 0.5f}, {0, 36}, {0, -22}, 24, TextAnchor::MiddleLeft, kDim)
+        .object()
         .GetComponent<ui::RectTransform>()
         ->anchorMax = {1, 0.5f};
     Line(row, "Level", {1, 0.5f}, {1, 0.5f}, {130, 50}, {-24, 0}, 30, TextAnchor::MiddleRight, kDim);
@@ -161,7 +118,8 @@ void MakeBrowserRow(SceneObject& row) {
     glow.raycastTarget = false;
     SceneObject& text = SceneObject::Create("Text", &row);
     Inset(text, {0, 0}, {1, 1}, 28, 28, 0, 0);
-    Line(text, "Title", {0, 0.5f}, {0, 0.5f}, {0, 60}, {0, 0}, 32, TextAnchor::MiddleLeft).object()
+    Line(text, "Title", {0, 0.5f}, {0, 0.5f}, {0, 60}, {0, 0}, 32, TextAnchor::MiddleLeft)
+        .object()
         .GetComponent<ui::RectTransform>()
         ->anchorMax = {1, 0.5f};
 }
@@ -177,7 +135,8 @@ void BuildFolderBrowser(SceneObject& root) {
     Place(box, kCentre, kCentre, {1280, 900}, {0, 0});
     Rounded(box.AddComponent<ui::Image>(), 28).color = {0.09f, 0.09f, 0.16f, 0.98f};
     auto& browser = panel.AddComponent<FolderBrowserPanel>();
-    browser.titleText = Line(box, "Title", kTopLeft, kTopLeft, {1000, 70}, {48, -36}, 48, TextAnchor::MiddleLeft);
+    browser.titleText =
+        Line(box, "Title", kTopLeft, kTopLeft, {1000, 70}, {48, -36}, 48, TextAnchor::MiddleLeft);
     browser.pathText =
         Line(box, "Path", kTopLeft, kTopLeft, {1184, 44}, {48, -112}, 26, TextAnchor::MiddleLeft, kDim);
     SceneObject& listBack = SceneObject::Create("ListBack", &box);
@@ -191,17 +150,17 @@ void BuildFolderBrowser(SceneObject& root) {
     list.BuildRows(8, MakeBrowserRow);
     browser.list = list;
     Line(box, "ChoiceLabel", kBottomLeft, kBottomLeft, {160, 40}, {48, 128}, 26, TextAnchor::MiddleLeft, kDim,
-         "Selected:");
+         Tr("BROWSER_SELECTED"));
     browser.choiceText =
         Line(box, "Choice", kBottomLeft, kBottomLeft, {1020, 40}, {172, 128}, 26, TextAnchor::MiddleLeft);
-    Pill(box, "Up", kBottomLeft, kBottomLeft, {300, 72}, {48, 36}, "Parent folder", 30, kButton,
+    Pill(box, "Up", kBottomLeft, kBottomLeft, {300, 72}, {48, 36}, Tr("BROWSER_PARENT").c_str(), 30, kButton,
          Callback<void()>::Bind(&browser, &FolderBrowserPanel::GoUp));
     Line(box, "Keys", kBottomLeft, kBottomLeft, {500, 40}, {372, 52}, 22, TextAnchor::MiddleLeft, kDim,
-         "\xE2\x86\x91\xE2\x86\x93 choose   \xE2\x86\x92 open   \xE2\x86\x90 up   Enter select   Esc cancel");
-    Pill(box, "Cancel", {1, 0}, {1, 0}, {220, 72}, {-292, 36}, "Cancel", 30, kButton,
+         Tr("BROWSER_KEYS"));
+    Pill(box, "Cancel", {1, 0}, {1, 0}, {220, 72}, {-292, 36}, Tr("BROWSER_CANCEL").c_str(), 30, kButton,
          Callback<void()>::Bind(&browser, &FolderBrowserPanel::Cancel));
-    const ui::Button& select = Pill(box, "Select", {1, 0}, {1, 0}, {220, 72}, {-48, 36}, "Select", 30, kAccent,
-                                    Callback<void()>::Bind(&browser, &FolderBrowserPanel::Select));
+    const ui::Button& select = Pill(box, "Select", {1, 0}, {1, 0}, {220, 72}, {-48, 36}, "Select", 30,
+                                    kAccent, Callback<void()>::Bind(&browser, &FolderBrowserPanel::Select));
     browser.confirmText = select.object().FindChild("Label")->GetComponent<ui::Text>();
 }
 
@@ -232,36 +191,36 @@ void BuildMenuPanel(SceneObject& root) {
     panel.AddComponent<ui::RectTransform>().StretchToParent();
     MenuView view;
 
-    // The selected level's illustration covers the screen behind a dark shade.
+    // The selected level's illustration covers the screen, darkened by its tint: a full-screen
+    // translucent layer over it would cost more than the rest of the menu in software drawing.
+    constexpr Color kBackdropTint{0.2f, 0.2f, 0.23f, 1};
     SceneObject& backdrop = SceneObject::Create("Backdrop", &panel);
     backdrop.AddComponent<ui::RectTransform>().StretchToParent();
     auto& backdropImage = backdrop.AddComponent<ui::RawImage>();
+    backdropImage.color = kBackdropTint;
     backdropImage.raycastTarget = false;
     view.backdrop = backdropImage;
     SceneObject& fallback = SceneObject::Create("BackdropFallback", &panel);
     fallback.AddComponent<ui::RectTransform>().StretchToParent();
     auto& fallbackImage = fallback.AddComponent<ui::Image>();
     fallbackImage.sprite = pictures::MenuBackdrop();
+    fallbackImage.color = kBackdropTint;
     fallbackImage.raycastTarget = false;
     view.backdropFallback = fallbackImage;
-    SceneObject& shade = SceneObject::Create("Shade", &panel);
-    shade.AddComponent<ui::RectTransform>().StretchToParent();
-    auto& shadeImage = shade.AddComponent<ui::Image>();
-    shadeImage.sprite = pictures::WhiteSquare();
-    shadeImage.color = {0.02f, 0.02f, 0.06f, 0.8f};
-    shadeImage.raycastTarget = false;
 
     auto& menu = panel.AddComponent<MenuCtrl>();
 
     // Along the top: the name of the program, the buttons.
     Line(panel, "Wordmark", {0.5f, 1}, {0.5f, 1}, {600, 80}, {0, -34}, 54, TextAnchor::MiddleCenter, kWhite,
          "ToviPlayer");
-    Pill(panel, "Import", kTopRight, kTopRight, {220, 68}, {-548, -40}, "Import", 30, kButton,
+    Pill(panel, "Import", kTopRight, kTopRight, {220, 68}, {-548, -40}, Tr("IMPORT").c_str(), 30, kButton,
          Callback<void()>::Bind(&menu, &MenuCtrl::Import));
     menu.optionBtn = Pill(panel, "Settings", kTopRight, kTopRight, {220, 68}, {-308, -40}, "Settings", 30,
                           kButton, Callback<void()>::Bind(&menu, &MenuCtrl::ShowSettingsPenel));
-    menu.logBtn = Pill(panel, "UpdateLog", kTopRight, kTopRight, {220, 68}, {-68, -40}, "Update log", 30,
+    Localise(*menu.optionBtn, "SETTING");
+    menu.logBtn = Pill(panel, "UpdateLog", kTopRight, kTopRight, {220, 68}, {-68, -40}, "Update Log", 30,
                        kButton, Callback<void()>::Bind(&menu, &MenuCtrl::ShowUpdatePanel));
+    Localise(*menu.logBtn, "LOG");
 
     // The library: the search line and the list, between the left edge and the details.
     SceneObject& library = SceneObject::Create("Library", &panel);
@@ -270,10 +229,10 @@ void BuildMenuPanel(SceneObject& root) {
     Inset(search, {0, 1}, {1, 1}, 0, 0, 0, -72);
     Rounded(search.AddComponent<ui::Image>(), 36).color = kPanel;
     search.GetComponent<ui::Image>()->raycastTarget = false;
-    view.filter = Line(search, "Filter", {0, 0.5f}, {0, 0.5f}, {520, 60}, {32, 0}, 30, TextAnchor::MiddleLeft, kDim,
-                       "Type to search");
-    view.count = Line(search, "Count", {1, 0.5f}, {1, 0.5f}, {260, 60}, {-32, 0}, 26, TextAnchor::MiddleRight,
-                      kDim);
+    view.filter = Line(search, "Filter", {0, 0.5f}, {0, 0.5f}, {520, 60}, {32, 0}, 30, TextAnchor::MiddleLeft,
+                       kDim, Tr("SEARCH_HINT"));
+    view.count =
+        Line(search, "Count", {1, 0.5f}, {1, 0.5f}, {260, 60}, {-32, 0}, 26, TextAnchor::MiddleRight, kDim);
     SceneObject& listObject = SceneObject::Create("LevelList", &library);
     Inset(listObject, {0, 1}, {1, 1}, 0, 0, 96, -(96 + kRowHeight * kRows));
     auto& list = listObject.AddComponent<ListView>();
@@ -301,11 +260,13 @@ void BuildMenuPanel(SceneObject& root) {
     SceneObject& badge = SceneObject::Create("Difficulty", &details);
     Place(badge, kTopLeft, kTopLeft, {140, 56}, {0, -558});
     auto& badgeImage = Rounded(badge.AddComponent<ui::Image>(), 28);
-    badge.AddComponent<ui::Button>().onClick.AddListener(Callback<void()>::Bind(&menu, &MenuCtrl::ChangeDifficulty));
+    badge.AddComponent<ui::Button>().onClick.AddListener(
+        Callback<void()>::Bind(&menu, &MenuCtrl::ChangeDifficulty));
     menu.harderShow = badgeImage;
     menu.diffcultyShow =
         AddText(badge, "Name", kCentre, kCentre, {140, 56}, {}, 32, TextAnchor::MiddleCenter, "IN");
-    view.level = Line(details, "Level", kTopLeft, kTopLeft, {200, 56}, {160, -558}, 34, TextAnchor::MiddleLeft);
+    view.level =
+        Line(details, "Level", kTopLeft, kTopLeft, {200, 56}, {160, -558}, 34, TextAnchor::MiddleLeft);
     ui::Image& rank = AddImage(details, "Rank", kTopRight, kTopRight, {120, 120}, {0, -446}, nullptr);
     view.rankBadge = rank;
     for (const Rank r : kRanks) {
@@ -328,8 +289,9 @@ void BuildMenuPanel(SceneObject& root) {
     dropdown.captionText = Line(details, "Folder", kBottomLeft, kBottomLeft, {kTextWidth, 32}, {0, 6}, 22,
                                 TextAnchor::MiddleLeft, kDim);
     menu.chooseLevel = dropdown;
-    Pill(details, "Start", {1, 0}, {1, 0}, {300, 88}, {0, 0}, "Start", 40, kAccent,
-         Callback<void()>::Bind(&menu, &MenuCtrl::LoadLevel));
+    Localise(Pill(details, "Start", {1, 0}, {1, 0}, {300, 88}, {0, 0}, "Enter", 40, kAccent,
+                  Callback<void()>::Bind(&menu, &MenuCtrl::LoadLevel)),
+             "ENTER");
 
     // An empty library says how to fill it.
     SceneObject& empty = SceneObject::Create("Empty", &panel);
@@ -337,22 +299,22 @@ void BuildMenuPanel(SceneObject& root) {
     Rounded(empty.AddComponent<ui::Image>(), 28).color = kPanel;
     empty.GetComponent<ui::Image>()->raycastTarget = false;
     Line(empty, "Heading", {0.5f, 1}, {0.5f, 1}, {1400, 90}, {0, -120}, 64, TextAnchor::MiddleCenter, kWhite,
-         "No levels yet");
+         Tr("NO_LEVELS"));
     ui::Text& emptyText =
         AddText(empty, "Text", {0.5f, 1}, {0.5f, 1}, {1400, 300}, {0, -230}, 32, TextAnchor::UpperCenter);
     emptyText.color = kDim;
     view.emptyText = emptyText;
     view.empty = empty;
-    Pill(empty, "Import", {0.5f, 0}, {0.5f, 0}, {340, 88}, {-190, 90}, "Import a folder", 36, kButton,
-         Callback<void()>::Bind(&menu, &MenuCtrl::Import));
-    Pill(empty, "Builtin", {0.5f, 0}, {0.5f, 0}, {340, 88}, {190, 90}, "Built-in level", 36, kAccent,
+    Pill(empty, "Import", {0.5f, 0}, {0.5f, 0}, {340, 88}, {-190, 90}, Tr("IMPORT_FOLDER").c_str(), 36,
+         kButton, Callback<void()>::Bind(&menu, &MenuCtrl::Import));
+    Pill(empty, "Builtin", {0.5f, 0}, {0.5f, 0}, {340, 88}, {190, 90}, Tr("BUILTIN").c_str(), 36, kAccent,
          Callback<void()>(&PlayBuiltin));
 
     // The keys, along the bottom.
     Line(panel, "Keys", kBottomCentre, kBottomCentre, {1800, 40}, {0, 36}, 24, TextAnchor::MiddleCenter, kDim,
-         "\xE2\x86\x91\xE2\x86\x93 choose     \xE2\x86\x90\xE2\x86\x92 difficulty     Enter start     "
-         "type to search     Esc clear     hold A + Start: built-in level     drop a folder, .zip or .pez to "
-         "import");
+         Tr("MENU_KEYS"));
+    Line(panel, "Version", {1, 0}, {1, 0}, {420, 30}, {-24, 8}, 18, TextAnchor::MiddleRight, kDim,
+         VersionLine());
     BuildPlayerBar(panel);
 
     menu.view = view;
@@ -372,6 +334,7 @@ void SetLaunchRequest(LaunchRequest request) {
     GameLauncher::onFirstLaunch = &Launch;
     PlayerBarCtrl::isOn = false;
     MenuCtrl::instance = nullptr;
+    MenuCtrl::choice = {};
 }
 
 int MenuReturns() {
@@ -389,6 +352,7 @@ void BuildMenu() {
     SceneObject& root = SceneObject::Create("UIRoot");
     root.AddComponent<ui::Canvas>().matchWidthOrHeight = 1;
     BuildMenuPanel(root);
+    BuildOptionsPanel(root);
     BuildFolderBrowser(root);
     // Last, so that on the first launch a level named on the command line starts after the
     // menu panel's own first frame.

@@ -40,6 +40,11 @@ ui::Text& CountRow(SceneObject& parent, const char* label, const char* name, flo
 } // namespace
 
 void BuildOverMenu() {
+    // The play scene stays loaded below; its heads-up display would only show through the shade
+    // as clutter.
+    if (SceneObject* hud = SceneObject::Find("GameUI")) {
+        hud->SetActive(false);
+    }
     SceneObject& root = SceneObject::Create("OverUI");
     auto& canvas = root.AddComponent<ui::Canvas>();
     canvas.sortingOrder = 10;

@@ -3,48 +3,79 @@
 #include "app/PlaySession.hpp"
 #include "app/PlaySettings.hpp"
 #include "engine/Error.hpp"
+#include "engine/NumberFormat.hpp"
+#include "play/LevelInfo.hpp"
 
+#include <filesystem>
 #include <ostream>
 
 namespace tovi {
+namespace {
 
-int RunPlay(const PlayOptions& options, std::ostream& out, std::ostream& err) {
+// The short messages the play showed, then why the level was not loaded: its detail, or the
+// cause itself when the player was not told.
+void PrintFailure(const PlaySession& session, std::ostream& err) {
+    for (const std::string& message : session.messages()) {
+        err << "toviplayer: " << message << '\n';
+    }
+    const LevelInfo* info = LevelInfo::currentInfo.get();
+    const LevelInfo::LoadFailure* failure =
+        info != nullptr && info->loadFailure ? &*info->loadFailure : nullptr;
+    const bool told =
+        failure != nullptr && !session.messages().empty() && session.messages().back() == failure->cause;
+    if (!told) {
+        err << "toviplayer: the level could not be played"
+            << (failure != nullptr ? ": " + failure->cause : std::string()) << '\n';
+    }
+    if (failure != nullptr && !failure->detail.empty()) {
+        err << "  " << failure->detail << '\n';
+    }
+}
+
+} // namespace
+
+void CheckLevelChoice(const PlayOptions& options) {
+    if (options.builtin == options.levelFolder.has_value()) {
+        throw UsageError("give a level folder or --builtin");
+    }
+    if (options.levelFolder && !std::filesystem::is_directory(*options.levelFolder)) {
+        throw FileError(*options.levelFolder + ": no such level folder");
+    }
+}
+
+ExitCode RunPlay(const PlayOptions& options, std::ostream& out, std::ostream& err) {
     err << PlaySettingsNotice(options);
     if (!options.headless) {
         return RunWindowPlay(options, err);
     }
-    if (options.builtin == options.levelFolder.has_value()) {
-        err << "toviplayer: give a level folder or --builtin\n";
-        return 2;
-    }
+    CheckLevelChoice(options);
     if (options.fps <= 0 || options.fps > 10000) {
-        err << "toviplayer: --fps must be between 1 and 10000\n";
-        return 2;
+        throw UsageError("--fps must be between 1 and 10000");
     }
     std::unique_ptr<PlaySession> session;
     try {
         session = std::make_unique<PlaySession>(options);
     } catch (const Error& e) {
-        err << "toviplayer: " << (options.touches ? *options.touches + ": " : std::string()) << e.what()
-            << '\n';
-        return 1;
+        throw FileError((options.touches ? *options.touches + ": " : std::string()) + e.what(), e.Detail());
     }
-    if (!session->RunToEnd()) {
+    const bool ended = session->RunToEnd();
+    // The capture is put in place whatever the outcome, and a failure to do so is the run's.
+    session->device().StopRecording();
+    if (!ended) {
         err << "toviplayer: the level did not reach its result screen\n";
-        return 1;
+        return ExitCode::Unplayable;
     }
     if (session->failed()) {
-        if (session->messages().empty()) {
-            err << "toviplayer: the level could not be played\n";
-        }
-        for (const std::string& message : session->messages()) {
-            err << message << '\n';
-        }
-        return 1;
+        PrintFailure(*session, err);
+        return ExitCode::Unplayable;
     }
     const PlayResult result = session->Result();
     out << (options.json ? FormatPlayResultJson(result) + "\n" : FormatPlayResultText(result));
-    return 0;
+    for (const auto& [time, file] : session->missedScreenshots()) {
+        err << "toviplayer: no screenshot at " << time << " s (" << file
+            << " not written): the play ended at " << FormatFixed(session->lastGameTime(), 2) << " s\n";
+    }
+    return session->missedScreenshots().empty() ? ExitCode::Success : ExitCode::Unplayable;
 }
 
 } // namespace tovi

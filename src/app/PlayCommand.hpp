@@ -2,6 +2,8 @@
 // Headless, the whole flow runs on a virtual clock and prints the result.
 #pragma once
 
+#include "app/ExitCode.hpp"
+
 #include <iosfwd>
 #include <optional>
 #include <string>
@@ -33,12 +35,18 @@ struct PlayOptions {
     bool frameRate{false};
 };
 
-// The process exit code: 0 when the result screen was reached, non-zero (with the player-facing
-// message on `err`) when the level could not be played.
-int RunPlay(const PlayOptions& options, std::ostream& out, std::ostream& err);
+// Success when the result screen was reached and every screenshot asked for was taken;
+// Unplayable, with the player-facing message and its cause on `err`, when the level could not be
+// played. Raises UsageError for options that do not go together and Error for a touch script that
+// cannot be read.
+ExitCode RunPlay(const PlayOptions& options, std::ostream& out, std::ostream& err);
 
-// In a window: plays until the window is closed. Without a display it says so and points to
-// --headless.
-int RunWindowPlay(const PlayOptions& options, std::ostream& err);
+// In a window: plays until the window is closed. Without a display it says so, points to
+// --headless and returns NoDisplay.
+ExitCode RunWindowPlay(const PlayOptions& options, std::ostream& err);
+
+// Exactly one of a level folder and --builtin, and the folder exists: raises UsageError or
+// FileError.
+void CheckLevelChoice(const PlayOptions& options);
 
 } // namespace tovi

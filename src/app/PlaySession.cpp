@@ -5,6 +5,7 @@
 #include "app/Scenes.hpp"
 #include "engine/Camera.hpp"
 #include "engine/Files.hpp"
+#include "engine/Log.hpp"
 #include "engine/SceneManager.hpp"
 #include "engine/audio/AudioClipRequest.hpp"
 #include "engine/audio/AudioSettings.hpp"
@@ -53,17 +54,22 @@ double FrameGameTime() {
     return controller->field().progressControl().clock().Peek(AudioSettings::DspTime());
 }
 
+// Far more than hours of touches take.
+constexpr uintmax_t kMaxTouchScriptBytes = uintmax_t{256} << 20;
+
 } // namespace
 
 PlaySession::PlaySession(const PlayOptions& options) : options_(options) {
     if (options_.touches) {
-        script_ = TouchScript::Parse(ReadAllText(*options_.touches));
+        script_ =
+            TouchScript::Parse(ReadAllText(*options_.touches, {kMaxTouchScriptBytes, "a touch script"}));
     }
     ApplyPlaySettings(options_);
     previousHook_ =
         Utils::SetShortMessageHook([this](std::string_view message) { messages_.emplace_back(message); });
 
-    app_ = std::make_unique<HeadlessApp>(options_.fps);
+    // The virtual screen has the pictures' size, so what fits itself to the screen does so for them.
+    app_ = std::make_unique<HeadlessApp>(options_.fps, options_.screenshotWidth, options_.screenshotHeight);
     device_ = std::make_unique<VirtualAudioDevice>(Prefs::GetInt("DspBuffer", 256));
     if (options_.wavOut) {
         device_->RecordTo(*options_.wavOut);
@@ -100,7 +106,11 @@ PlaySession::PlaySession(const PlayOptions& options) : options_(options) {
 }
 
 PlaySession::~PlaySession() {
-    device_->StopRecording();
+    try {
+        device_->StopRecording();
+    } catch (const Error& e) {
+        Log::Error(e.what());
+    }
     screenshots_.reset();
     app_.reset();
     device_.reset();
@@ -138,6 +148,10 @@ void PlaySession::RunFrame() {
     }
 }
 
+double PlaySession::lastGameTime() const {
+    return LevelController::nowTime;
+}
+
 bool PlaySession::finished() const {
     return OverUI::shownCount != shownBefore_;
 }
@@ -154,6 +168,14 @@ bool PlaySession::RunToEnd() {
         const double length = controller != nullptr ? controller->musicLength : 0;
         if (frames_ > static_cast<long>((std::max(length, 600.0) + 600) * options_.fps)) {
             return false;
+        }
+    }
+    if (options_.wavOut) {
+        // The capture holds every sound that was started to its end (the result sound plays on
+        // after the screen opens); a minute at most, for a sound that never ends.
+        const long last = frames_ + 60L * options_.fps;
+        while (device_->GetMixer().Sounding() && frames_ < last) {
+            RunFrame();
         }
     }
     return true;

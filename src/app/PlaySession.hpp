@@ -9,6 +9,7 @@
 #include "engine/headless/VirtualAudioDevice.hpp"
 #include "util/ShortMessage.hpp"
 
+#include <cstddef>
 #include <memory>
 #include <optional>
 
@@ -16,6 +17,7 @@ namespace tovi {
 class ScreenshotRenderer;
 }
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tovi {
@@ -46,6 +48,14 @@ public:
     // The short messages shown so far.
     const std::vector<std::string>& messages() const { return messages_; }
     PlayResult Result() const { return CollectPlayResult(); }
+
+    // The screenshots asked for by game time that no frame reached (the play ended first), in
+    // time order, and the game time the play got to.
+    std::vector<std::pair<double, std::string>> missedScreenshots() const {
+        return {options_.screenshots.begin() + static_cast<std::ptrdiff_t>(nextScreenshot_),
+                options_.screenshots.end()};
+    }
+    double lastGameTime() const;
 
     // Draws the screen now into a picture of the options' screenshot size.
     void SaveScreenshot(const std::string& file);

@@ -3,6 +3,7 @@
 #include "chart/ChartFormatError.hpp"
 #include "chart/JsonMapper.hpp"
 
+#include <limits>
 #include <optional>
 
 namespace tovi {
@@ -59,7 +60,8 @@ TouchScript TouchScript::Parse(std::string_view text) {
     }
     TouchScript result;
     std::vector<bool> down(kSlots, false);
-    double previous = 0;
+    // A time before 0 is before the play starts, and applies on the first frame of play.
+    double previous = -std::numeric_limits<double>::infinity();
     for (size_t i = 0; i < script.touches->size(); ++i) {
         const Entry& e = (*script.touches)[i];
         const std::string where = "touches[" + std::to_string(i) + "]";

@@ -22,14 +22,12 @@
 
 namespace tovi {
 
-int RunWindowPlay(const PlayOptions& options, std::ostream& err) {
+ExitCode RunWindowPlay(const PlayOptions& options, std::ostream& err) {
     if (options.touches || options.wavOut || !options.screenshots.empty() || options.resultScreenshot) {
-        err << "toviplayer: --touches, --wav-out and the screenshots need --headless\n";
-        return 2;
+        throw UsageError("--touches, --wav-out and the screenshots need --headless");
     }
-    if (options.builtin && options.levelFolder) {
-        err << "toviplayer: give a level folder or --builtin, not both\n";
-        return 2;
+    if (options.levelFolder || options.builtin) {
+        CheckLevelChoice(options);
     }
     ApplyPlaySettings(options);
 
@@ -44,7 +42,7 @@ int RunWindowPlay(const PlayOptions& options, std::ostream& err) {
         err << "toviplayer: no window can be opened here (" << e.what()
             << "); add --headless to play on a virtual clock and print the result\n";
         Prefs::ClearOverrides();
-        return 2;
+        return ExitCode::NoDisplay;
     }
     std::unique_ptr<AudioOutput> audio = OpenAudioOutput(Prefs::GetInt("DspBuffer", 256));
     SdlBackend* backend = &app->backend();
@@ -72,7 +70,7 @@ int RunWindowPlay(const PlayOptions& options, std::ostream& err) {
     Prefs::ClearOverrides();
     ResetAllSingletons();
     LevelInfo::currentInfo.reset();
-    return 0;
+    return ExitCode::Success;
 }
 
 } // namespace tovi

@@ -1,5 +1,7 @@
 #include "chart/JsonMapper.hpp"
 
+#include "chart/JsonErrorPlace.hpp"
+
 #include <cmath>
 #include <limits>
 
@@ -74,7 +76,8 @@ Element Parse(simdjson::dom::parser& parser, std::string_view text) {
         throw ChartFormatError("not valid JSON: the text is empty");
     }
     if (error != simdjson::SUCCESS) {
-        throw ChartFormatError(std::string("not valid JSON: ") + simdjson::error_message(error));
+        throw ChartFormatError(std::string("not valid JSON: ") + simdjson::error_message(error),
+                               DescribeJsonError(text).value_or(""));
     }
     return root;
 }

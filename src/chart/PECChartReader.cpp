@@ -497,7 +497,7 @@ private:
                 }
                 continue;
             }
-            const PECImageSize size = hooks_.imageSize ? hooks_.imageSize(*image) : DecodedSize(*image);
+            const PECImageSize size = hooks_.imageSize ? hooks_.imageSize(*image) : HeaderSize(*image);
             const auto width = static_cast<float>(size.width);
             const auto height = static_cast<float>(size.height);
             const float h = t < 0 ? std::fabs(t) * 1000.0f : t * 125.0f * 8.31f;
@@ -513,9 +513,10 @@ private:
         }
     }
 
-    static PECImageSize DecodedSize(const std::string& path) {
-        const Image image = LoadImageFile(path);
-        return {image.width, image.height};
+    // From the picture's header alone: nothing is decoded to learn a size.
+    static PECImageSize HeaderSize(const std::string& path) {
+        const ImageSize size = ReadImageFileSize(path);
+        return {size.width, size.height};
     }
 
     std::vector<std::string_view> rows_;

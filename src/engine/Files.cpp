@@ -54,9 +54,24 @@ std::string Utf16ToUtf8(std::string_view bytes, bool bigEndian) {
     return out;
 }
 
-} // namespace
+// "300 MB" from a count of bytes, "512 bytes" below a megabyte.
+std::string SizeText(uintmax_t bytes) {
+    constexpr uintmax_t kMegabyte = uintmax_t{1} << 20;
+    if (bytes < kMegabyte) {
+        return std::to_string(bytes) + " bytes";
+    }
+    // Rounded up, so a file just over a limit never reads as the limit itself.
+    return std::to_string((bytes + kMegabyte - 1) / kMegabyte) + " MB";
+}
 
-std::string ReadAllBytes(const std::filesystem::path& path) {
+// `size`: "is 300 MB" or "holds".
+[[noreturn]] void FailTooLarge(const std::filesystem::path& path, const std::string& size,
+                               const ReadLimit& limit) {
+    throw FileTooLargeError(path.string() + " " + size + " more than the " + SizeText(limit.bytes) + " " +
+                            std::string(limit.what) + " may have");
+}
+
+std::ifstream OpenForReading(const std::filesystem::path& path) {
     std::error_code ec;
     if (std::filesystem::is_directory(path, ec)) {
         throw FileError("cannot read " + path.string() + ": it is a folder");
@@ -65,6 +80,13 @@ std::string ReadAllBytes(const std::filesystem::path& path) {
     if (!in) {
         throw FileError("cannot open " + path.string() + ": " + std::strerror(errno));
     }
+    return in;
+}
+
+} // namespace
+
+std::string ReadAllBytes(const std::filesystem::path& path) {
+    std::ifstream in = OpenForReading(path);
     std::string bytes;
     in.seekg(0, std::ios::end);
     const std::streamoff size = in.tellg();
@@ -75,6 +97,40 @@ std::string ReadAllBytes(const std::filesystem::path& path) {
         if (in.gcount() != size) {
             throw FileError("cannot read " + path.string() + ": short read");
         }
+    }
+    return bytes;
+}
+
+std::string ReadAllBytes(const std::filesystem::path& path, const ReadLimit& limit) {
+    std::error_code ec;
+    uintmax_t told = 0;
+    if (std::filesystem::is_regular_file(std::filesystem::status(path, ec))) {
+        told = std::filesystem::file_size(path, ec);
+        if (ec) {
+            told = 0;
+        } else if (told > limit.bytes) {
+            FailTooLarge(path, "is " + SizeText(told) + ",", limit);
+        }
+    }
+    std::ifstream in = OpenForReading(path);
+    // Read in pieces rather than by the size told up front: a pipe or a device tells none, and
+    // a file can grow while it is read.
+    constexpr size_t kPiece = size_t{1} << 20;
+    std::string bytes;
+    bytes.reserve(static_cast<size_t>(told) + 1);
+    while (in) {
+        const size_t at = bytes.size();
+        // Into the room already reserved first, so a file of the told size is read without a copy.
+        const size_t piece = bytes.capacity() > at ? bytes.capacity() - at : kPiece;
+        bytes.resize(at + piece);
+        in.read(bytes.data() + at, static_cast<std::streamsize>(piece));
+        bytes.resize(at + static_cast<size_t>(in.gcount()));
+        if (bytes.size() > limit.bytes) {
+            FailTooLarge(path, "holds", limit);
+        }
+    }
+    if (in.bad()) {
+        throw FileError("cannot read " + path.string() + ": " + std::strerror(errno));
     }
     return bytes;
 }
@@ -95,6 +151,10 @@ std::string DecodeText(std::string bytes) {
 
 std::string ReadAllText(const std::filesystem::path& path) {
     return DecodeText(ReadAllBytes(path));
+}
+
+std::string ReadAllText(const std::filesystem::path& path, const ReadLimit& limit) {
+    return DecodeText(ReadAllBytes(path, limit));
 }
 
 } // namespace tovi

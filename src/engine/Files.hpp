@@ -1,18 +1,38 @@
 // Whole-file reads with the program's error messages.
 #pragma once
 
+#include "engine/Error.hpp"
+
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
 
 namespace tovi {
 
+// A file over the size its kind may have, refused before it is read whole.
+class FileTooLargeError final : public Error {
+public:
+    using Error::Error;
+    std::string_view Kind() const noexcept override { return "FileTooLargeError"; }
+};
+
+// The most a read takes: `bytes`, and what the file is, for the message ("a chart file").
+struct ReadLimit {
+    uintmax_t bytes{0};
+    std::string_view what;
+};
+
 // The file's bytes; raises FileError naming the path when it cannot be read.
 std::string ReadAllBytes(const std::filesystem::path& path);
+// The same for a file from outside: a file larger than the limit raises FileTooLargeError before
+// it is read, and a stream that goes on past the limit (a pipe, a device) stops there.
+std::string ReadAllBytes(const std::filesystem::path& path, const ReadLimit& limit);
 
 // The file as UTF-8 text: a UTF-8 byte-order mark is dropped and UTF-16 text with a byte-order
 // mark is converted, so the text never starts with a mark.
 std::string ReadAllText(const std::filesystem::path& path);
+std::string ReadAllText(const std::filesystem::path& path, const ReadLimit& limit);
 
 // The decoding step of ReadAllText, on bytes already in memory.
 std::string DecodeText(std::string bytes);

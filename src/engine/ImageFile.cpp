@@ -1,82 +1,141 @@
 #include "engine/ImageFile.hpp"
 
 #include "engine/Files.hpp"
+#include "engine/ImageResize.hpp"
+#include "engine/image/ImageFormats.hpp"
 
-#include <SDL.h>
-#include <SDL_image.h>
-#include <cstring>
-#include <memory>
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 namespace tovi {
 namespace {
 
-struct SurfaceFree {
-    void operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
-};
-using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceFree>;
+using image::ImageFormat;
 
-struct RWClose {
-    void operator()(SDL_RWops* rw) const { SDL_RWclose(rw); }
-};
-using RWPtr = std::unique_ptr<SDL_RWops, RWClose>;
-
-std::string SdlError() {
-    const char* message = SDL_GetError();
-    return message != nullptr && *message != '\0' ? message : "unknown error";
-}
-
-} // namespace
-
-Image DecodeImage(std::string_view bytes) {
+ImageFormat Format(std::string_view bytes) {
     if (bytes.empty()) {
         throw ImageError("not a PNG, JPEG or BMP image: the file is empty");
     }
-    if (bytes.size() > static_cast<size_t>(INT32_MAX)) {
-        throw ImageError("the image file is too large");
-    }
-    const RWPtr rw(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())));
-    if (!rw) {
-        throw ImageError("cannot read the image bytes: " + SdlError());
-    }
-    // Only these three kinds are looked for, so that nothing else is ever handed to a decoder.
-    SurfacePtr decoded;
-    if (IMG_isPNG(rw.get())) {
-        decoded.reset(IMG_LoadPNG_RW(rw.get()));
-    } else if (IMG_isJPG(rw.get())) {
-        decoded.reset(IMG_LoadJPG_RW(rw.get()));
-    } else if (IMG_isBMP(rw.get())) {
-        decoded.reset(IMG_LoadBMP_RW(rw.get()));
-    } else {
+    const std::optional<ImageFormat> format = image::SniffFormat(bytes);
+    if (!format) {
         throw ImageError("not a PNG, JPEG or BMP image");
     }
-    if (!decoded) {
-        throw ImageError("the image cannot be decoded: " + SdlError());
-    }
-    const SurfacePtr rgba(SDL_ConvertSurfaceFormat(decoded.get(), SDL_PIXELFORMAT_RGBA32, 0));
-    if (!rgba) {
-        throw ImageError("the image cannot be converted to RGBA: " + SdlError());
-    }
-    Image image;
-    image.width = rgba->w;
-    image.height = rgba->h;
-    const size_t rowBytes = static_cast<size_t>(rgba->w) * 4;
-    image.pixels.resize(rowBytes * static_cast<size_t>(rgba->h));
-    const auto* source = static_cast<const uint8_t*>(rgba->pixels);
-    for (int y = 0; y < rgba->h; ++y) {
-        std::memcpy(image.pixels.data() + rowBytes * static_cast<size_t>(y),
-                    source + static_cast<size_t>(rgba->pitch) * static_cast<size_t>(y), rowBytes);
-    }
-    return image;
+    return *format;
 }
 
-Image LoadImageFile(const std::filesystem::path& path) {
-    const std::string bytes = ReadAllBytes(path);
+ImageSize HeaderSize(ImageFormat format, std::string_view bytes) {
+    switch (format) {
+    case ImageFormat::PNG:
+        return image::PngSize(bytes);
+    case ImageFormat::JPEG:
+        return image::JpegSize(bytes);
+    case ImageFormat::BMP:
+        return image::BmpSize(bytes);
+    }
+    throw ImageError("not a PNG, JPEG or BMP image");
+}
+
+ImageSize CheckedSize(ImageFormat format, std::string_view bytes) {
+    const ImageSize size = HeaderSize(format, bytes);
+    if (size.width <= 0 || size.height <= 0 || size.width > kMaxImageSide || size.height > kMaxImageSide ||
+        int64_t{size.width} * size.height > kMaxImagePixels) {
+        throw ImageError("the picture is " + std::to_string(size.width) + " x " +
+                         std::to_string(size.height) + " pixels, more than a picture may have (" +
+                         std::to_string(kMaxImageSide) + " pixels a side, " +
+                         std::to_string(kMaxImagePixels) + " pixels in all)");
+    }
+    return size;
+}
+
+Image Decode(ImageFormat format, std::string_view bytes, ImageSize size, const std::optional<ImageFit>& fit) {
+    const ImageSize wanted = fit ? FittedSize(size, *fit) : size;
+    Image decoded;
+    switch (format) {
+    case ImageFormat::PNG:
+        decoded = image::DecodePng(bytes);
+        break;
+    case ImageFormat::JPEG:
+        decoded = image::DecodeJpeg(bytes, wanted);
+        break;
+    case ImageFormat::BMP:
+        decoded = image::DecodeBmp(bytes);
+        break;
+    }
+    if (decoded.width == wanted.width && decoded.height == wanted.height) {
+        return decoded;
+    }
+    return ResizeTo(decoded, wanted.width, wanted.height);
+}
+
+std::string ReadImageBytes(const std::filesystem::path& path) {
+    return ReadAllBytes(path, {kMaxImageFileBytes, "a picture file"});
+}
+
+template <class Step>
+auto NamingTheFile(const std::filesystem::path& path, Step step) -> decltype(step()) {
     try {
-        return DecodeImage(bytes);
+        return step();
     } catch (const ImageError& e) {
         throw ImageError(path.string() + ": " + e.what());
     }
 }
 
+} // namespace
+
+ImageSize FittedSize(ImageSize size, const ImageFit& fit) {
+    const double across = static_cast<double>(fit.width) / size.width;
+    const double up = static_cast<double>(fit.height) / size.height;
+    const double scale =
+        std::min(1.0, fit.mode == ImageFit::Mode::Inside ? std::min(across, up) : std::max(across, up));
+    if (scale >= 1.0) {
+        return size;
+    }
+    return {std::max(1, static_cast<int>(std::lround(size.width * scale))),
+            std::max(1, static_cast<int>(std::lround(size.height * scale)))};
+}
+
+ImageSize ReadImageSize(std::string_view bytes) {
+    return CheckedSize(Format(bytes), bytes);
+}
+
+Image DecodeImage(std::string_view bytes, const std::optional<ImageFit>& fit) {
+    const ImageFormat format = Format(bytes);
+    return Decode(format, bytes, CheckedSize(format, bytes), fit);
+}
+
+Image LoadImageFile(const std::filesystem::path& path, const std::optional<ImageFit>& fit,
+                    ImageSize* fileSize) {
+    const std::string bytes = ReadImageBytes(path);
+    return NamingTheFile(path, [&] {
+        const ImageFormat format = Format(bytes);
+        const ImageSize size = CheckedSize(format, bytes);
+        if (fileSize != nullptr) {
+            *fileSize = size;
+        }
+        return Decode(format, bytes, size, fit);
+    });
+}
+
+ImageSize ReadImageFileSize(const std::filesystem::path& path) {
+    const std::string bytes = ReadImageBytes(path);
+    return NamingTheFile(path, [&] { return ReadImageSize(bytes); });
+}
+
+namespace image {
+
+std::optional<ImageFormat> SniffFormat(std::string_view bytes) {
+    if (bytes.starts_with("\x89PNG\r\n\x1a\n")) {
+        return ImageFormat::PNG;
+    }
+    if (bytes.starts_with("\xFF\xD8\xFF")) {
+        return ImageFormat::JPEG;
+    }
+    if (bytes.starts_with("BM")) {
+        return ImageFormat::BMP;
+    }
+    return std::nullopt;
+}
+
+} // namespace image
 } // namespace tovi

@@ -87,19 +87,29 @@ Image ResizeToCover(const Image& source, int width, int height) {
     return Resample(source, rect, width, height);
 }
 
+Image ResizeTo(const Image& source, int width, int height) {
+    if (source.width <= 0 || source.height <= 0 || width <= 0 || height <= 0) {
+        return {};
+    }
+    if (source.width == width && source.height == height) {
+        return source;
+    }
+    return Resample(source, {0, 0, static_cast<double>(source.width), static_cast<double>(source.height)},
+                    width, height);
+}
+
 Image ReduceToFit(const Image& source, int maxWidth, int maxHeight) {
     if (source.width <= 0 || source.height <= 0 || maxWidth <= 0 || maxHeight <= 0) {
         return {};
     }
-    const double scale = std::min({1.0, static_cast<double>(maxWidth) / source.width,
-                                   static_cast<double>(maxHeight) / source.height});
+    const double scale = std::min(
+        {1.0, static_cast<double>(maxWidth) / source.width, static_cast<double>(maxHeight) / source.height});
     if (scale >= 1.0) {
         return source;
     }
     const int width = std::max(1, static_cast<int>(std::lround(source.width * scale)));
     const int height = std::max(1, static_cast<int>(std::lround(source.height * scale)));
-    return Resample(source, {0, 0, static_cast<double>(source.width), static_cast<double>(source.height)}, width,
-                    height);
+    return ResizeTo(source, width, height);
 }
 
 } // namespace tovi

@@ -13,4 +13,8 @@ Image ResizeToCover(const Image& source, int width, int height);
 // The picture scaled down (never up) to fit within maxWidth x maxHeight, proportions kept.
 Image ReduceToFit(const Image& source, int maxWidth, int maxHeight);
 
+// The whole picture scaled to exactly width x height. An empty source or target gives an empty
+// image.
+Image ResizeTo(const Image& source, int width, int height);
+
 } // namespace tovi

@@ -1,4 +1,4 @@
-// The program's log: five levels, any number of subscribers, and a switch that silences it.
+// The program's log: six levels, any number of subscribers, and a switch that silences it.
 #pragma once
 
 #include <exception>
@@ -7,7 +7,8 @@
 
 namespace tovi {
 
-enum class LogLevel { Info, Warning, Error, Assert, Exception };
+// Debug holds what other libraries say about themselves (the sound system probing its cards).
+enum class LogLevel { Debug, Info, Warning, Error, Assert, Exception };
 
 std::string_view LogLevelName(LogLevel level);
 
@@ -15,6 +16,7 @@ class Log {
 public:
     using Subscriber = std::function<void(LogLevel, std::string_view)>;
 
+    static void Debug(std::string_view message) { Write(LogLevel::Debug, message); }
     static void Info(std::string_view message) { Write(LogLevel::Info, message); }
     static void Warning(std::string_view message) { Write(LogLevel::Warning, message); }
     static void Error(std::string_view message) { Write(LogLevel::Error, message); }

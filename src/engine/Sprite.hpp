@@ -43,9 +43,11 @@ struct Sprite {
     // Size in world units.
     Vector2 size() const { return {rect.width / pixelsPerUnit, rect.height / pixelsPerUnit}; }
 
-    // The whole image, pivot at the centre, 100 pixels per unit.
-    static std::shared_ptr<const Sprite> FromImage(std::shared_ptr<const Image> image) {
+    // The whole image, pivot at the centre, 100 pixels per unit unless told otherwise.
+    static std::shared_ptr<const Sprite> FromImage(std::shared_ptr<const Image> image,
+                                                   float pixelsPerUnit = 100) {
         auto sprite = std::make_shared<Sprite>();
+        sprite->pixelsPerUnit = pixelsPerUnit;
         sprite->rect = {0, 0, static_cast<float>(image->width), static_cast<float>(image->height)};
         sprite->texture = std::move(image);
         return sprite;

@@ -6,6 +6,7 @@
 #include "chart/PECChartReader.hpp"
 #include "engine/Error.hpp"
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -15,6 +16,18 @@
 namespace tovi {
 
 enum class ChartFormat { Own, Orvane, PEC, RPE };
+
+// Bounds no real chart comes near (the densest hold some ten thousand notes in a few MB). A
+// larger chart file is refused before it is read; a chart of more notes once it is read.
+inline constexpr uintmax_t kMaxChartTextBytes = uintmax_t{256} << 20;
+inline constexpr int64_t kMaxChartNotes = 2'000'000;
+
+// A chart over kMaxChartNotes.
+class ChartTooLargeError final : public Error {
+public:
+    using Error::Error;
+    std::string_view Kind() const noexcept override { return "ChartTooLargeError"; }
+};
 
 struct DetectedFormat {
     ChartFormat format{ChartFormat::Own};
@@ -32,10 +45,15 @@ std::string_view ChartFormatName(ChartFormat format);
 // tests on the whole text.
 std::optional<DetectedFormat> DetectChartFormat(std::string_view text);
 
-// A text that no rule matches.
+// Why no rule matches the text, in one line: what kind of text it is (empty, not text, broken
+// JSON with the place of the fault) and what each rule looked for and did not find.
+std::string ExplainNoFormat(std::string_view text);
+
+// A text that no rule matches; the detail is ExplainNoFormat's.
 class NotAChartError final : public Error {
 public:
-    NotAChartError() : Error("Loaded chart is not in a correct format.") {}
+    explicit NotAChartError(std::string detail = {})
+        : Error("Loaded chart is not in a correct format.", std::move(detail)) {}
     std::string_view Kind() const noexcept override { return "NotAChartError"; }
 };
 
@@ -49,7 +67,8 @@ struct ChartTextRead {
 };
 
 // Detects the format and reads the text with its reader; resPath and lineCsv go to the readers
-// that use them. Raises NotAChartError when no rule matches and the reader's error when it fails.
+// that use them. Raises NotAChartError when no rule matches, the reader's error when it fails and
+// ChartTooLargeError for a chart of more than kMaxChartNotes notes.
 ChartTextRead ReadChartText(std::string_view text, const std::optional<std::string>& resPath,
                             const std::optional<std::string>& lineCsv,
                             const std::function<void(const PECBadRow&)>& onBadRow = {});

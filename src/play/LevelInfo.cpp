@@ -20,8 +20,13 @@ std::string_view LevelInfo::HarderName(HarderLV lv) {
     return "?";
 }
 
-std::shared_ptr<const Sprite> LevelInfo::GetSprite(const std::string& path) {
-    return Sprite::FromImage(std::make_shared<const Image>(LoadImageFile(path)));
+std::shared_ptr<const Sprite> LevelInfo::GetSprite(const std::string& path,
+                                                   const std::optional<ImageFit>& fit) {
+    ImageSize fileSize;
+    auto image = std::make_shared<const Image>(LoadImageFile(path, fit, &fileSize));
+    const float pixelsPerUnit =
+        100.0f * static_cast<float>(image->width) / static_cast<float>(fileSize.width);
+    return Sprite::FromImage(std::move(image), pixelsPerUnit);
 }
 
 } // namespace tovi

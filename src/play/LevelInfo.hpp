@@ -4,6 +4,7 @@
 #pragma once
 
 #include "chart/Chart.hpp"
+#include "engine/ImageFile.hpp"
 #include "engine/Sprite.hpp"
 #include "engine/audio/AudioClip.hpp"
 
@@ -43,9 +44,16 @@ public:
     // Plays the current level again: the play scene is reloaded with the chart already read.
     void Restart();
 
-    // The image file as a sprite of the whole picture, pivot at the centre, 100 pixels per unit.
-    // Raises FileError when the file cannot be read and ImageError when it is not an image.
-    static std::shared_ptr<const Sprite> GetSprite(const std::string& path);
+    // The image file as a sprite of the whole picture, pivot at the centre, 100 pixels per unit
+    // of the file's own size. Raises FileError when the file cannot be read and ImageError when
+    // it is not an image. With `fit` the picture is reduced as it is decoded, and the sprite
+    // keeps the size in world units that the whole picture would have.
+    static std::shared_ptr<const Sprite> GetSprite(const std::string& path,
+                                                   const std::optional<ImageFit>& fit = std::nullopt);
+
+    // Illustrations cover the screen and are shown on the result screen; the largest screen
+    // drawn on is 3840 x 2160, so more pixels than cover it are never needed.
+    static constexpr ImageFit kIllustrationFit{3840, 2160, ImageFit::Mode::Cover};
 
     // The level folder (no trailing separator); absent for a built-in level.
     std::optional<std::string> ResourcesPath;
@@ -68,6 +76,14 @@ public:
     std::string levelMd5;
     // The chart file holds encrypted text; cleared once decrypted.
     bool EncryptedChart{false};
+
+    // Why reading the level failed: the cause (also in the log) and its finer detail, for the
+    // command line; absent while reading has not failed.
+    struct LoadFailure {
+        std::string cause;
+        std::string detail;
+    };
+    std::optional<LoadFailure> loadFailure;
 };
 
 } // namespace tovi

@@ -14,8 +14,11 @@ void ReturnToMenu() {
     UIManager::Instance().ShowPanel("Menu");
 }
 
-void Report(const LevelLoadError& e) {
-    Log::Error(e.Describe());
+void Report(LevelInfo& info, const LevelLoadError& e) {
+    // Told to the player (or, for the quiet failures, not at all); the log keeps it for the
+    // overlay, and the command line reads it from the record.
+    Log::Info("Level not loaded: " + std::string(e.what()));
+    info.loadFailure = LevelInfo::LoadFailure{e.what(), e.Detail()};
     if (e.PlayerMessage()) {
         Utils::AndroidToastStringShow(*e.PlayerMessage());
     }
@@ -60,7 +63,7 @@ void LevelInfo::StartLoad() {
     try {
         ReadLevelFolder(*this);
     } catch (const LevelLoadError& e) {
-        Report(e);
+        Report(*this, e);
         return;
     }
     SceneManager::LoadSceneAsync("GamePlay");
@@ -70,7 +73,7 @@ void LevelInfo::StartLoadSimple(std::string_view type) {
     try {
         ReadBuiltinLevel(*this, type);
     } catch (const LevelLoadError& e) {
-        Report(e);
+        Report(*this, e);
         return;
     }
     SceneManager::LoadSceneAsync("GamePlay");

@@ -8,6 +8,7 @@
 #include "play/EncryptChartKey.hpp"
 #include "util/SecurityUtils.hpp"
 #include "util/ShortMessage.hpp"
+#include "util/TrimWhiteSpace.hpp"
 #include "util/Utf8Text.hpp"
 
 #include <algorithm>
@@ -19,15 +20,6 @@ namespace tovi {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string_view TrimSpace(std::string_view text) {
-    constexpr std::string_view space = " \t\r\n\v\f";
-    const size_t first = text.find_first_not_of(space);
-    if (first == std::string_view::npos) {
-        return {};
-    }
-    return text.substr(first, text.find_last_not_of(space) - first + 1);
-}
 
 std::string Lower(std::string_view text) {
     std::string out(text);
@@ -65,22 +57,22 @@ std::vector<FolderFile> ListFiles(const std::string& folder) {
         FolderFile file;
         file.path = entry.path().string();
         file.name = entry.path().filename().string();
-        file.key = Lower(TrimSpace(file.path));
+        file.key = Lower(TrimWhiteSpace(file.path));
         files.push_back(std::move(file));
     }
     return files;
 }
 
-std::string ReadText(const std::string& path) {
-    return ReplaceInvalidUtf8(ReadAllText(path));
+std::string ReadText(const std::string& path, std::string_view what) {
+    return ReplaceInvalidUtf8(ReadAllText(path, {kMaxChartTextBytes, what}));
 }
 
-[[noreturn]] void FailQuietly(const std::string& cause) {
-    throw LevelLoadError(std::nullopt, cause);
+[[noreturn]] void FailQuietly(const std::string& cause, const std::string& detail = {}) {
+    throw LevelLoadError(std::nullopt, cause, detail);
 }
 
-[[noreturn]] void FailReading(const std::string& description) {
-    throw LevelLoadError("Chart read error : " + description, "Chart read error : " + description);
+[[noreturn]] void FailReading(const std::string& description, const std::string& detail = {}) {
+    throw LevelLoadError("Chart read error : " + description, "Chart read error : " + description, detail);
 }
 
 // Runs a step whose failures the player is not told about.
@@ -91,7 +83,7 @@ auto Quietly(Step step) -> decltype(step()) {
     } catch (const LevelLoadError&) {
         throw;
     } catch (const Error& e) {
-        FailQuietly(e.Describe());
+        FailQuietly(e.Describe(), e.Detail());
     } catch (const std::exception& e) {
         FailQuietly(e.what());
     }
@@ -106,9 +98,9 @@ ChartTextRead ReadWithPlayerMessages(std::string_view text, const std::optional<
     try {
         return ReadChartText(text, resPath, lineCsv, show);
     } catch (const NotAChartError& e) {
-        throw LevelLoadError(std::string(e.what()), e.what());
+        throw LevelLoadError(std::string(e.what()), e.what(), e.Detail());
     } catch (const Error& e) {
-        FailReading(e.Describe());
+        FailReading(e.Describe(), e.Detail());
     } catch (const std::exception& e) {
         FailReading(e.what());
     }
@@ -191,7 +183,14 @@ void ReadLevelFolder(LevelInfo& info, LevelReadDetails* details, BadRows badRows
         return EndsWithAny(file.key, {".json", ".pec", ".bytes"});
     });
     if (chartFile != files.end()) {
-        info.chart = Quietly([&] { return ReadText(chartFile->path); });
+        info.chart = Quietly([&] {
+            try {
+                return ReadText(chartFile->path, "a chart file");
+            } catch (const FileTooLargeError& e) {
+                // Unlike a file that cannot be read, a chart too large is told to the player.
+                FailReading(e.Describe());
+            }
+        });
         found.chartFile = chartFile->path;
         Log::Info("Find chart file : " + chartFile->path);
     }
@@ -201,17 +200,18 @@ void ReadLevelFolder(LevelInfo& info, LevelReadDetails* details, BadRows badRows
     std::optional<std::string> lineCsv;
     std::vector<std::string> textures;
     const auto lineFile = std::find_if(files.begin(), files.end(), [](const FolderFile& file) {
-        return Lower(TrimSpace(file.name)).find("line.csv") != std::string::npos;
+        return Lower(TrimWhiteSpace(file.name)).find("line.csv") != std::string::npos;
     });
     if (lineFile != files.end()) {
-        lineCsv = Quietly([&] { return ReadText(lineFile->path); });
+        lineCsv = Quietly([&] { return ReadText(lineFile->path, "a line file"); });
         textures = Quietly([&] { return LineTextures(*lineCsv); });
         found.lineFile = lineFile->path;
     }
 
     if (info.EncryptedChart && info.chart) {
         info.chart = Quietly([&] {
-            const std::string plain = SecurityUtils::AESDecrypt(TrimSpace(*info.chart), EncryptChartKey());
+            const std::string plain =
+                SecurityUtils::AESDecrypt(TrimWhiteSpace(*info.chart), EncryptChartKey());
             return DecodeText(plain);
         });
         info.EncryptedChart = false;
@@ -233,7 +233,8 @@ void ReadLevelFolder(LevelInfo& info, LevelReadDetails* details, BadRows badRows
 
     found.illustrationFile = FindIllustration(folder, files, textures, read.namedIllustration);
     if (found.illustrationFile) {
-        info.illustration = Quietly([&] { return LevelInfo::GetSprite(*found.illustrationFile); });
+        info.illustration = Quietly(
+            [&] { return LevelInfo::GetSprite(*found.illustrationFile, LevelInfo::kIllustrationFit); });
         info.illustrationBlur = info.illustration;
     }
 }
@@ -254,7 +255,7 @@ void ReadBuiltinLevel(LevelInfo& info, std::string_view type) {
             chart = RPEChartReader::ReadRPEChart(text, std::nullopt, ignored);
         }
     } catch (const Error& e) {
-        FailReading(e.Describe());
+        FailReading(e.Describe(), e.Detail());
     } catch (const std::exception& e) {
         FailReading(e.what());
     }

@@ -21,8 +21,9 @@ namespace tovi {
 // the caller returns to the menu; what() always describes the cause, for the log.
 class LevelLoadError final : public Error {
 public:
-    LevelLoadError(std::optional<std::string> playerMessage, const std::string& cause)
-        : Error(cause), playerMessage_(std::move(playerMessage)) {}
+    LevelLoadError(std::optional<std::string> playerMessage, const std::string& cause,
+                   std::string detail = {})
+        : Error(cause, std::move(detail)), playerMessage_(std::move(playerMessage)) {}
 
     std::string_view Kind() const noexcept override { return "LevelLoadError"; }
     const std::optional<std::string>& PlayerMessage() const { return playerMessage_; }

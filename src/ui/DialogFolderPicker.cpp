@@ -29,7 +29,8 @@ std::vector<std::string> DialogFolderPicker::Arguments(Program program, const Fo
         if (!start.empty() && start.back() != '/') {
             start.push_back('/');
         }
-        std::vector<std::string> arguments{"zenity", "--file-selection", "--directory", "--title=" + request.title};
+        std::vector<std::string> arguments{"zenity", "--file-selection", "--directory",
+                                           "--title=" + request.title};
         if (!start.empty()) {
             arguments.push_back("--filename=" + start);
         }

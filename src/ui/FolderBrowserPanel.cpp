@@ -15,9 +15,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr double kRepeatDelay = 0.4;
-constexpr double kRepeatInterval = 0.05;
-
 FolderBrowserPanel* Panel() {
     return dynamic_cast<FolderBrowserPanel*>(UIManager::Instance().GetPanel(FolderBrowserPanel::kPanelName));
 }
@@ -182,18 +179,7 @@ void FolderBrowserPanel::Update() {
     if (!open_) {
         return;
     }
-    const double now = Time::unscaledTime();
-    int move = 0;
-    for (const KeyCode key : {KeyCode::UpArrow, KeyCode::DownArrow}) {
-        const int step = key == KeyCode::UpArrow ? -1 : 1;
-        if (Input::GetKeyDown(key)) {
-            move += step;
-            repeatAt_ = now + kRepeatDelay;
-        } else if (Input::GetKey(key) && now >= repeatAt_) {
-            move += step;
-            repeatAt_ = now + kRepeatInterval;
-        }
-    }
+    int move = upDown_.Steps(Time::unscaledTime());
     move -= static_cast<int>(Input::mouseScrollDelta().y);
     if (move != 0 && !folders_.empty()) {
         Choose(std::clamp(chosen_ < 0 && move > 0 ? move - 1 : chosen_ + move, 0,

@@ -8,6 +8,7 @@
 #include "engine/ui/Graphic.hpp"
 #include "framework/BasePanel.hpp"
 #include "ui/FolderPicker.hpp"
+#include "ui/KeyRepeat.hpp"
 #include "ui/ListView.hpp"
 
 #include <filesystem>
@@ -57,7 +58,7 @@ private:
     int chosen_{-1};
     bool open_{false};
     std::optional<FolderChoice> answer_;
-    double repeatAt_{0};
+    KeyRepeat upDown_{KeyCode::UpArrow, KeyCode::DownArrow};
 };
 
 // The picker over the panel registered as "FolderBrowser".

@@ -131,8 +131,9 @@ std::vector<LevelDetailsLoader::Request> LevelCatalog::Requests(int firstRow, in
         asked[static_cast<size_t>(chosen)] = true;
         const LevelEntry& entry = entries_[static_cast<size_t>(chosen)];
         const LevelDetails* details = Details(chosen);
-        const bool previewKnown = std::any_of(previews_.begin(), previews_.end(),
-                                              [&](const auto& preview) { return preview.first == entry.folder; });
+        const bool previewKnown = std::any_of(previews_.begin(), previews_.end(), [&](const auto& preview) {
+            return preview.first == entry.folder;
+        });
         if (details == nullptr) {
             requests.push_back({entry.folder, true, true, std::nullopt});
         } else if (!previewKnown && details->illustrationFile) {

@@ -56,7 +56,9 @@ LevelDetails ReadLevelDetails(const std::filesystem::path& folder, bool withPrev
 
 std::shared_ptr<const Image> ReadLevelPreview(const std::string& illustrationFile) {
     try {
-        return Cover(LoadImageFile(illustrationFile), kPreviewWidth, kPreviewHeight);
+        // Reduced while it is decoded, so a large illustration never costs its full size here.
+        const ImageFit fit{kPreviewWidth, kPreviewHeight, ImageFit::Mode::Cover};
+        return Cover(LoadImageFile(illustrationFile, fit), kPreviewWidth, kPreviewHeight);
     } catch (const Error& e) {
         Log::Warning(e.Describe());
     } catch (const std::exception& e) {

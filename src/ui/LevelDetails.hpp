@@ -17,8 +17,8 @@
 namespace tovi {
 
 // The list's small pictures and the details panel's large one, both 16 : 9.
-constexpr int kThumbnailWidth = 192;
-constexpr int kThumbnailHeight = 108;
+constexpr int kThumbnailWidth = 160;
+constexpr int kThumbnailHeight = 90;
 constexpr int kPreviewWidth = 960;
 constexpr int kPreviewHeight = 540;
 

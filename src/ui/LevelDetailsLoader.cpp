@@ -1,6 +1,7 @@
 #include "ui/LevelDetailsLoader.hpp"
 
 #include <exception>
+#include <malloc.h>
 
 namespace tovi {
 
@@ -68,6 +69,9 @@ void LevelDetailsLoader::Work(std::stop_token stop) {
             result.previewRead = true;
             result.preview = ReadLevelPreview(*request.illustrationFile);
         }
+        // A full-size illustration and a whole chart were just freed; without this the
+        // allocator keeps their pages for this thread, some megabytes per level read.
+        malloc_trim(0);
 
         guard.lock();
         busy_ = false;

@@ -1,18 +1,11 @@
 #include "ui/LevelFolderName.hpp"
 
+#include "util/TrimWhiteSpace.hpp"
+
 #include <charconv>
 #include <vector>
 
 namespace tovi {
-
-std::string_view TrimWhiteSpace(std::string_view text) {
-    constexpr std::string_view space = " \t\r\n\v\f";
-    const size_t first = text.find_first_not_of(space);
-    if (first == std::string_view::npos) {
-        return {};
-    }
-    return text.substr(first, text.find_last_not_of(space) - first + 1);
-}
 
 std::optional<int32_t> ParseDecimalInt(std::string_view text) {
     text = TrimWhiteSpace(text);
@@ -38,7 +31,8 @@ LevelFolderName SplitLevelFolderName(std::string_view caption) {
     size_t start = 0;
     while (true) {
         const size_t dot = whole.find('.', start);
-        parts.push_back(whole.substr(start, dot == std::string_view::npos ? std::string_view::npos : dot - start));
+        parts.push_back(
+            whole.substr(start, dot == std::string_view::npos ? std::string_view::npos : dot - start));
         if (dot == std::string_view::npos) {
             break;
         }

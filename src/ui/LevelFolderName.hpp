@@ -27,7 +27,4 @@ LevelFolderName SplitLevelFolderName(std::string_view caption);
 // A decimal 32-bit integer with optional surrounding white space and sign; nothing else.
 std::optional<int32_t> ParseDecimalInt(std::string_view text);
 
-// Surrounding white space (spaces, tabs, line breaks) removed.
-std::string_view TrimWhiteSpace(std::string_view text);
-
 } // namespace tovi

@@ -5,6 +5,7 @@
 
 #include "engine/Log.hpp"
 #include "ui/Zip.hpp"
+#include "util/TrimWhiteSpace.hpp"
 
 #include <algorithm>
 #include <cctype>
@@ -15,15 +16,6 @@ namespace tovi {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string_view Trim(std::string_view text) {
-    constexpr std::string_view kSpace = " \t\n\v\f\r";
-    const size_t first = text.find_first_not_of(kSpace);
-    if (first == std::string_view::npos) {
-        return {};
-    }
-    return text.substr(first, text.find_last_not_of(kSpace) - first + 1);
-}
 
 std::string RemoveAll(std::string text, std::string_view part) {
     for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at)) {
@@ -169,7 +161,7 @@ std::vector<fs::path> UnpackArchivesInLibrary(const fs::path& resourcesFolder) {
          entry.increment(error)) {
         std::error_code kindError;
         const std::string name = entry->path().filename().string();
-        const std::string_view trimmed = Trim(name);
+        const std::string_view trimmed = TrimWhiteSpace(name);
         if (entry->is_regular_file(kindError) && (trimmed.ends_with(".zip") || trimmed.ends_with(".pez"))) {
             archives.push_back(name);
         }
@@ -182,7 +174,7 @@ std::vector<fs::path> UnpackArchivesInLibrary(const fs::path& resourcesFolder) {
 
     std::vector<fs::path> unpacked;
     for (const std::string& name : archives) {
-        const std::string_view trimmed = Trim(name);
+        const std::string_view trimmed = TrimWhiteSpace(name);
         const std::string folder =
             trimmed.ends_with(".zip")
                 ? RemoveAll(name, ".zip")

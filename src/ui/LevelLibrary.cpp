@@ -45,7 +45,7 @@ std::vector<LevelEntry> ListLevelFolders(const fs::path& resources) {
     return levels;
 }
 
-std::vector<LevelEntry> RefreshLevelLibrary(const fs::path& resources) {
+LibraryRefresh RefreshLevelLibrary(const fs::path& resources) {
     std::error_code error;
     if (!fs::is_directory(resources, error)) {
         fs::create_directories(resources, error);
@@ -53,8 +53,15 @@ std::vector<LevelEntry> RefreshLevelLibrary(const fs::path& resources) {
             throw FileError("cannot create " + resources.string() + ": " + error.message());
         }
     }
-    UnpackArchivesInLibrary(resources);
-    return ListLevelFolders(resources);
+    LibraryRefresh refresh;
+    try {
+        UnpackArchivesInLibrary(resources);
+    } catch (const Error& e) {
+        // One broken download must not hide every other level.
+        refresh.archiveProblem = e.what();
+    }
+    refresh.levels = ListLevelFolders(resources);
+    return refresh;
 }
 
 } // namespace tovi

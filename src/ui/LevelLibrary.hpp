@@ -5,6 +5,7 @@
 #include "ui/LevelFolderName.hpp"
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,8 +26,15 @@ struct LevelEntry {
 // FileError when the folder cannot be listed.
 std::vector<LevelEntry> ListLevelFolders(const std::filesystem::path& resources);
 
+struct LibraryRefresh {
+    std::vector<LevelEntry> levels;
+    // Why an archive in the folder could not be unpacked; the folders are listed all the same.
+    std::optional<std::string> archiveProblem;
+};
+
 // The menu's refresh: creates the resources folder when missing, unpacks the archives dropped
-// into it, and lists the level folders. Raises the failure of any step.
-std::vector<LevelEntry> RefreshLevelLibrary(const std::filesystem::path& resources);
+// into it, and lists the level folders. Raises FileError when the folder cannot be made or
+// listed; a failing archive stops the unpacking (it is kept) but not the listing.
+LibraryRefresh RefreshLevelLibrary(const std::filesystem::path& resources);
 
 } // namespace tovi

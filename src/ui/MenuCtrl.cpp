@@ -4,12 +4,14 @@
 #include "engine/Input.hpp"
 #include "engine/Log.hpp"
 #include "engine/SceneObject.hpp"
+#include "engine/Screen.hpp"
 #include "engine/Time.hpp"
 #include "engine/audio/AudioSource.hpp"
 #include "engine/ui/RectTransform.hpp"
 #include "framework/UIManager.hpp"
 #include "play/ResultRank.hpp"
 #include "ui/FileManager.hpp"
+#include "ui/LanguageDictionary.hpp"
 #include "ui/LevelImport.hpp"
 #include "util/ShortMessage.hpp"
 
@@ -22,8 +24,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr double kRepeatDelay = 0.4;
-constexpr double kRepeatInterval = 0.05;
 constexpr Color kTextColour{1, 1, 1, 1};
 constexpr Color kDimTextColour{0.72f, 0.74f, 0.82f, 1};
 constexpr Color kProblemColour{1, 0.52f, 0.5f, 1};
@@ -73,7 +73,8 @@ void Cover(ui::RawImage& image) {
     const ui::UILayout layout = ui::LayoutOf(image.object());
     const float box = layout.rect.height > 0 ? layout.rect.width / layout.rect.height : 16.0f / 9;
     const float own = static_cast<float>(picture->width) / static_cast<float>(picture->height);
-    image.uvRect = box > own ? Rect{0, (1 - own / box) / 2, 1, own / box} : Rect{(1 - box / own) / 2, 0, box / own, 1};
+    image.uvRect =
+        box > own ? Rect{0, (1 - own / box) / 2, 1, own / box} : Rect{(1 - box / own) / 2, 0, box / own, 1};
 }
 
 void SetText(const Ref<ui::Text>& text, std::string value, Color colour = kTextColour) {
@@ -105,6 +106,8 @@ void MenuCtrl::Awake() {
     }
     loader_ = std::make_unique<LevelDetailsLoader>();
     results_.reserve(64);
+    lv = choice.lv;
+    catalog_.SetFilter(choice.filter);
     if (ListView* list = view.list.get()) {
         list->fillRow = [this](SceneObject& row, int item, bool selected) { FillRow(row, item, selected); };
         list->onItemClicked.AddListener(Callback<void(int)>([this](int item) {
@@ -129,6 +132,7 @@ void MenuCtrl::Start() {
 }
 
 void MenuCtrl::OnDestroy() {
+    KeepChoice();
     // Joins the worker: a level being read finishes first.
     loader_.reset();
     if (task_ && task_->result.valid()) {
@@ -159,7 +163,12 @@ void MenuCtrl::HideMe() {
 
 void MenuCtrl::Refresh() {
     try {
-        std::vector<LevelEntry> entries = RefreshLevelLibrary(FileManager::ResourcesPath());
+        LibraryRefresh refresh = RefreshLevelLibrary(FileManager::ResourcesPath());
+        if (refresh.archiveProblem) {
+            Log::Error("Menu refresh: " + *refresh.archiveProblem);
+            Utils::AndroidToastStringShow(*refresh.archiveProblem);
+        }
+        std::vector<LevelEntry> entries = std::move(refresh.levels);
         if (ui::Dropdown* dropdown = chooseLevel.get()) {
             dropdown->ClearOptions();
             std::vector<std::string> names;
@@ -169,7 +178,11 @@ void MenuCtrl::Refresh() {
             }
             dropdown->AddOptions(names);
         }
+        const bool first = catalog_.entries().empty();
         catalog_.SetEntries(std::move(entries));
+        if (first && !choice.folder.empty()) {
+            catalog_.SelectFolder(choice.folder);
+        }
     } catch (const std::exception& e) {
         Log::Error(std::string("Menu refresh: ") + e.what());
         Utils::AndroidToastStringShow(e.what());
@@ -187,11 +200,21 @@ void MenuCtrl::ShowDifficulty() {
 void MenuCtrl::ChangeDifficulty() {
     lv = static_cast<LevelInfo::HarderLV>((static_cast<int>(lv) + 1) % 5);
     ShowDifficulty();
+    KeepChoice();
 }
 
 void MenuCtrl::ChangeDifficultyBack() {
     lv = static_cast<LevelInfo::HarderLV>((static_cast<int>(lv) + 4) % 5);
     ShowDifficulty();
+    KeepChoice();
+}
+
+void MenuCtrl::KeepChoice() {
+    choice.lv = lv;
+    choice.filter = catalog_.filter();
+    if (const LevelEntry* entry = catalog_.selectedEntry()) {
+        choice.folder = entry->folder;
+    }
 }
 
 void MenuCtrl::SelectRow(int row) {
@@ -212,22 +235,22 @@ void MenuCtrl::RefreshView() {
         details->SetActive(!empty);
     }
     if (ui::Text* text = view.emptyText.get()) {
-        text->text = "Drop a chart folder, a .zip or a .pez on this window, or put it in the resources folder:\n" +
-                     FileManager::ResourcesPath() + "\n\nHold A and press Start to play the built-in level.";
+        text->text = TrFormat("EMPTY_HOW", {FileManager::ResourcesPath()});
     }
     if (ListView* list = view.list.get()) {
         list->object().SetActive(!empty);
         list->SetItems(static_cast<int>(catalog_.shown().size()), catalog_.selectedRow());
     }
     const std::string& filter = catalog_.filter();
-    SetText(view.filter, filter.empty() ? "Type to search" : "Search: " + filter,
+    SetText(view.filter, filter.empty() ? Tr("SEARCH_HINT") : TrFormat("SEARCH", {filter}),
             filter.empty() ? kDimTextColour : kTextColour);
     const size_t shown = catalog_.shown().size();
     const size_t total = catalog_.entries().size();
     SetText(view.count,
-            shown == total ? WithThousands(static_cast<int64_t>(total)) + (total == 1 ? " level" : " levels")
-                           : WithThousands(static_cast<int64_t>(shown)) + " of " +
-                                 WithThousands(static_cast<int64_t>(total)),
+            shown == total ? TrFormat(total == 1 ? "LEVEL_COUNT_ONE" : "LEVEL_COUNT",
+                                      {WithThousands(static_cast<int64_t>(total))})
+                           : TrFormat("LEVEL_COUNT_OF", {WithThousands(static_cast<int64_t>(shown)),
+                                                         WithThousands(static_cast<int64_t>(total))}),
             kDimTextColour);
     FillDetails();
     AskForDetails();
@@ -238,8 +261,8 @@ void MenuCtrl::AskForDetails() {
         return;
     }
     const ListView* list = view.list.get();
-    loader_->SetRequests(catalog_.Requests(list != nullptr ? list->firstItem() : 0,
-                                           list != nullptr ? list->rowCount() : 0));
+    loader_->SetRequests(
+        catalog_.Requests(list != nullptr ? list->firstItem() : 0, list != nullptr ? list->rowCount() : 0));
 }
 
 void MenuCtrl::FillRow(SceneObject& row, int item, bool selected) {
@@ -276,7 +299,7 @@ void MenuCtrl::FillRow(SceneObject& row, int item, bool selected) {
 void MenuCtrl::FillDetails() {
     const LevelEntry* entry = catalog_.selectedEntry();
     if (entry == nullptr) {
-        SetText(view.title, catalog_.entries().empty() ? std::string() : "No level matches the search");
+        SetText(view.title, catalog_.entries().empty() ? std::string() : Tr("NO_MATCH"));
         SetText(view.info, {});
         SetText(view.level, {});
         SetText(view.chart, {});
@@ -310,18 +333,19 @@ void MenuCtrl::FillDetails() {
 
     std::optional<StoredBest> best;
     if (details == nullptr) {
-        SetText(view.chart, "Reading the level\xE2\x80\xA6", kDimTextColour);
+        SetText(view.chart, Tr("READING"), kDimTextColour);
         SetText(view.best, {});
     } else if (details->problem) {
         SetText(view.chart, {});
         SetText(view.best, {});
     } else {
         SetText(view.chart,
-                std::string(ChartFormatName(details->format.value_or(ChartFormat::Own))) + " chart  \xC2\xB7  " +
-                    WithThousands(details->noteCount) + (details->noteCount == 1 ? " note" : " notes"),
+                TrFormat(details->noteCount == 1 ? "CHART_LINE_ONE" : "CHART_LINE",
+                         {ChartFormatName(details->format.value_or(ChartFormat::Own)),
+                          WithThousands(details->noteCount)}),
                 kDimTextColour);
         best = FindStoredBest(*details);
-        SetText(view.best, best ? "BEST  " + ScoreText(best->score) : "No best score yet",
+        SetText(view.best, best ? TrFormat("BEST", {ScoreText(best->score)}) : Tr("NO_BEST"),
                 best ? kTextColour : kDimTextColour);
     }
     SetText(view.problem, details != nullptr && details->problem ? *details->problem : std::string(),
@@ -346,6 +370,13 @@ void MenuCtrl::FillBackdrop(const std::shared_ptr<const Image>& picture) {
 }
 
 void MenuCtrl::Update() {
+    // A resized window changes the backdrop's proportions: crop the picture again.
+    if (const std::pair<int, int> screen{Screen::width(), Screen::height()}; screen != coveredFor_) {
+        coveredFor_ = screen;
+        if (ui::RawImage* backdrop = view.backdrop.get()) {
+            Cover(*backdrop);
+        }
+    }
     if (loader_) {
         loader_->TakeResults(results_);
         if (!results_.empty() && catalog_.Apply(results_)) {
@@ -401,18 +432,7 @@ void MenuCtrl::HandleTyping() {
 }
 
 void MenuCtrl::HandleKeys() {
-    int move = 0;
-    const double now = Time::unscaledTime();
-    for (const KeyCode key : {KeyCode::UpArrow, KeyCode::DownArrow}) {
-        const int step = key == KeyCode::UpArrow ? -1 : 1;
-        if (Input::GetKeyDown(key)) {
-            move += step;
-            repeatAt_ = now + kRepeatDelay;
-        } else if (Input::GetKey(key) && now >= repeatAt_) {
-            move += step;
-            repeatAt_ = now + kRepeatInterval;
-        }
-    }
+    int move = upDown_.Steps(Time::unscaledTime());
     // One notch of the wheel is one level; towards the user goes down the list.
     wheel_ += Input::mouseScrollDelta().y;
     const int notches = static_cast<int>(wheel_);
@@ -446,12 +466,13 @@ void MenuCtrl::LoadLevel() {
     }
     const LevelEntry* entry = catalog_.selectedEntry();
     if (entry == nullptr) {
-        Utils::AndroidToastStringShow(catalog_.entries().empty() ? "There is no level to start yet"
-                                                                  : "No level matches the search");
+        Utils::AndroidToastStringShow(catalog_.entries().empty() ? Tr("NOTHING_TO_START") : Tr("NO_MATCH"));
         return;
     }
     const ui::Dropdown* dropdown = chooseLevel.get();
-    const std::string caption = dropdown != nullptr && dropdown->captionText ? dropdown->captionText->text : entry->name;
+    const std::string caption =
+        dropdown != nullptr && dropdown->captionText ? dropdown->captionText->text : entry->name;
+    KeepChoice();
     starting_ = true;
     HideMe();
     AudioSource::PlayClipOnce(enterClip, 1.0f);
@@ -489,12 +510,13 @@ void MenuCtrl::StartNextTask() {
             task.moved = true;
             task.source = **answer;
             task.running = task.source.filename().string();
-            task.result = std::async(std::launch::async, [source = task.source,
-                                                          resources = fs::path(FileManager::ResourcesPath())] {
-                return MoveFolderIntoLibrary(source, resources);
-            });
+            task.result =
+                std::async(std::launch::async,
+                           [source = task.source, resources = fs::path(FileManager::ResourcesPath())] {
+                               return MoveFolderIntoLibrary(source, resources);
+                           });
             task_ = std::move(task);
-            Utils::AndroidToastStringShow("Moving " + task_->running + " into the library\xE2\x80\xA6");
+            Utils::AndroidToastStringShow(TrFormat("MOVING", {task_->running}));
             return;
         }
     }
@@ -510,7 +532,7 @@ void MenuCtrl::StartNextTask() {
                                  return ImportIntoLibrary(source, resources);
                              });
     task_ = std::move(task);
-    Utils::AndroidToastStringShow("Importing " + task_->running + "\xE2\x80\xA6");
+    Utils::AndroidToastStringShow(TrFormat("IMPORTING", {task_->running}));
 }
 
 void MenuCtrl::FinishTask() {
@@ -527,7 +549,7 @@ void MenuCtrl::FinishTask() {
     if (task.moved) {
         Log::Info("Move " + task.source.string() + " tp " + FileManager::ResourcesPath());
     } else {
-        Utils::AndroidToastStringShow("Imported " + level.filename().string());
+        Utils::AndroidToastStringShow(TrFormat("IMPORTED", {level.filename().string()}));
     }
     Refresh();
     if (catalog_.SelectFolder(level)) {

@@ -15,6 +15,7 @@
 #include "framework/BasePanel.hpp"
 #include "play/LevelInfo.hpp"
 #include "ui/FolderPicker.hpp"
+#include "ui/KeyRepeat.hpp"
 #include "ui/LevelCatalog.hpp"
 #include "ui/LevelDetailsLoader.hpp"
 #include "ui/LevelFolderName.hpp"
@@ -29,6 +30,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace tovi {
@@ -62,8 +64,17 @@ struct MenuView {
     Ref<ui::Image> backdropFallback;
 };
 
+// What the player had chosen when the menu last went away, so it comes back the same.
+struct MenuChoice {
+    std::filesystem::path folder;
+    LevelInfo::HarderLV lv{LevelInfo::HarderLV::IN};
+    std::string filter;
+};
+
 class MenuCtrl final : public BasePanel {
 public:
+    // Kept for the program's run.
+    static inline MenuChoice choice;
     // The menu panel, set each time it is shown.
     static inline Ref<MenuCtrl> instance;
 
@@ -134,6 +145,7 @@ private:
     void StartNextTask();
     void FinishTask();
     void ShowDifficulty();
+    void KeepChoice();
     Routine StartLevelAfterSound(std::filesystem::path folder, LevelFolderName values);
 
     LevelCatalog catalog_;
@@ -142,10 +154,10 @@ private:
     std::unique_ptr<FolderPicker> picker_;
     std::deque<std::filesystem::path> dropped_;
     std::optional<Task> task_;
-    // Held arrow keys repeat after a short wait.
-    double repeatAt_{0};
+    KeyRepeat upDown_{KeyCode::UpArrow, KeyCode::DownArrow};
     float wheel_{0};
     bool starting_{false};
+    std::pair<int, int> coveredFor_{0, 0};
 };
 
 } // namespace tovi

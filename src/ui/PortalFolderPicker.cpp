@@ -114,7 +114,8 @@ PortalFolderPicker::~PortalFolderPicker() {
 }
 
 bool PortalFolderPicker::Available() {
-    if (const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS"); address != nullptr && *address != '\0') {
+    if (const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+        address != nullptr && *address != '\0') {
         return true;
     }
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
@@ -274,8 +275,8 @@ void PortalFolderPicker::Ask(const FolderPickerRequest& request, std::stop_token
     }
     if (!reply.done) {
         // The program is closing: take the picker away.
-        sd_bus_call_method(bus.get(), kPortal, handle.c_str(), "org.freedesktop.portal.Request", "Close", nullptr,
-                           nullptr, "");
+        sd_bus_call_method(bus.get(), kPortal, handle.c_str(), "org.freedesktop.portal.Request", "Close",
+                           nullptr, nullptr, "");
         Answer(std::nullopt, false);
         return;
     }

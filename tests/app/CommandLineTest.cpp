@@ -7,12 +7,18 @@
 #include "play/EncryptChartKey.hpp"
 #include "util/SecurityUtils.hpp"
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <optional>
+#include <set>
 #include <simdjson.h>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace tovi {
@@ -40,7 +46,7 @@ class TempFiles : public testing::Test {
 protected:
     void SetUp() override {
         dir_ = std::filesystem::temp_directory_path() /
-               ("tovi-cli-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+               ("tovi-cli-" + std::to_string(::getpid()) + "-" +
                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::create_directories(dir_);
     }
@@ -58,7 +64,7 @@ protected:
 TEST(CommandLine, VersionAndHelp) {
     const Outcome version = RunTool({"--version"});
     EXPECT_EQ(version.code, 0);
-    EXPECT_EQ(version.out, "toviplayer " TOVI_VERSION_TEXT "\n");
+    EXPECT_EQ(version.out, "ToviPlayer v" TOVI_VERSION_TEXT " - Linux\n");
 
     const Outcome help = RunTool({"--help"});
     EXPECT_EQ(help.code, 0);
@@ -69,16 +75,139 @@ TEST(CommandLine, VersionAndHelp) {
     EXPECT_NE(chartHelp.out.find("--json"), std::string::npos);
 }
 
+// The window commands, with no display to be found: SDL's X11 driver without a DISPLAY.
+class NoDisplay {
+public:
+    NoDisplay() {
+        Keep("DISPLAY");
+        Keep("WAYLAND_DISPLAY");
+        Keep("SDL_VIDEODRIVER");
+        unsetenv("DISPLAY");
+        unsetenv("WAYLAND_DISPLAY");
+        setenv("SDL_VIDEODRIVER", "x11", 1);
+    }
+    ~NoDisplay() {
+        for (const auto& [name, value] : kept_) {
+            if (value) {
+                setenv(name.c_str(), value->c_str(), 1);
+            } else {
+                unsetenv(name.c_str());
+            }
+        }
+    }
+
+private:
+    void Keep(const std::string& name) {
+        const char* value = std::getenv(name.c_str());
+        kept_.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
+    }
+    std::vector<std::pair<std::string, std::optional<std::string>>> kept_;
+};
+
+TEST_F(TempFiles, EveryCommandEndsWithTheCodeOfItsTable) {
+    const std::string chart = TOVI_SAMPLE_CHART;
+    const std::string broken = Write("broken.json", "{\"alphaEvents\": [");
+    const std::string script = Write("touches.json", R"({"touches": [{"time": 1, "phase": "lifted"}]})");
+    const std::string out = (dir_ / "out.json").string();
+    const std::string missing = (dir_ / "missing").string();
+    std::filesystem::create_directories(dir_ / "empty-level");
+    const std::string emptyLevel = (dir_ / "empty-level").string();
+    const std::string data = (dir_ / "data").string();
+    std::filesystem::create_directories(dir_ / "Importable");
+    std::filesystem::copy_file(chart, dir_ / "Importable" / "chart.json");
+    const std::string importable = (dir_ / "Importable").string();
+    constexpr int ok = 0, unplayable = 1, usage = 2, noDisplay = 3;
+    const std::pair<std::vector<std::string>, int> cases[] = {
+        {{"--version"}, ok},
+        {{"--help"}, ok},
+        {{"chart", "info", "--help"}, ok},
+        {{"chart", "info", chart}, ok},
+        {{"chart", "info", chart, "--json"}, ok},
+        {{"chart", "convert", chart, "-o", out}, ok},
+        {{"chart", "validate", chart}, ok},
+        {{"chart", "info", missing}, unplayable},
+        {{"chart", "info", broken}, unplayable},
+        {{"chart", "convert", broken, "-o", out}, unplayable},
+        {{"chart", "validate", broken}, unplayable},
+        {{"chart", "validate", emptyLevel}, unplayable},
+        {{"play", emptyLevel, "--headless"}, unplayable},
+        {{"play", missing, "--headless"}, unplayable},
+        {{"play", missing}, unplayable},
+        {{"play", "--builtin", "--headless", "--touches", script}, unplayable},
+        {{"play", "--builtin", "--headless", "--touches", missing}, unplayable},
+        {{"bogus"}, usage},
+        {{"--bogus"}, usage},
+        {{"chart"}, usage},
+        {{"chart", "info"}, usage},
+        {{"chart", "info", "--builtin"}, usage},
+        {{"chart", "info", chart, "--nope"}, usage},
+        {{"chart", "info", chart, "extra"}, usage},
+        {{"chart", "convert", chart}, usage},
+        {{"chart", "convert", chart, "-o"}, usage},
+        {{"chart", "validate"}, usage},
+        {{"play", "--headless"}, usage},
+        {{"play", "--headless", "--builtin", emptyLevel}, usage},
+        {{"play", "--headless", "--builtin", "--fps", "0"}, usage},
+        {{"play", "--headless", "--builtin", "--fps", "fast"}, usage},
+        {{"play", "--headless", "--builtin", "--screenshot-at", "1"}, usage},
+        {{"play", "--headless", "--builtin", "--screenshot-at", "soon", "a.png"}, usage},
+        {{"play", "--builtin", "--touches", script}, usage},
+        {{"play", "--builtin", "--wav-out", out}, usage},
+        {{"play", "--builtin", emptyLevel}, usage},
+        {{"import", importable, "--data-dir", data}, ok},
+        {{"import", missing, "--data-dir", data}, unplayable},
+        {{"import", "--data-dir", data}, usage},
+        {{"import", chart, "--nope"}, usage},
+        {{"levels", "--data-dir", data}, ok},
+        {{"levels", "--json", "--bogus"}, usage},
+        {{"settings", "--data-dir", data}, ok},
+        {{"settings", "MusicOffset", "nan", "--data-dir", data}, unplayable},
+        {{"settings", "NoteSize", "--data-dir", data}, usage},
+        {{"settings", "Volume", "3", "--data-dir", data}, usage},
+        {{"play", "--builtin"}, noDisplay},
+        {{"play", "--builtin", "--fullscreen"}, noDisplay},
+        {{}, noDisplay},
+    };
+    const NoDisplay noDisplayHere;
+    for (const auto& [args, code] : cases) {
+        const Outcome outcome = RunTool(args);
+        std::string command;
+        for (const std::string& arg : args) {
+            command += " " + arg;
+        }
+        EXPECT_EQ(outcome.code, code) << "toviplayer" << command << "\n" << outcome.err;
+        if (code == usage) {
+            EXPECT_NE(outcome.err.find("Run 'toviplayer --help' for usage."), std::string::npos)
+                << command << "\n"
+                << outcome.err;
+        }
+        if (code == noDisplay) {
+            EXPECT_NE(outcome.err.find("--headless"), std::string::npos) << command << "\n" << outcome.err;
+        }
+    }
+}
+
 TEST(CommandLine, UsageErrorsFailWithAHint) {
     for (const std::vector<std::string>& args : {std::vector<std::string>{"chart"},
                                                  {"chart", "info"},
                                                  {"bogus"},
                                                  {"chart", "info", "a", "--nope"},
                                                  {"chart", "convert", "a"},
-                                                 {"chart", "validate"}}) {
+                                                 {"chart", "validate"},
+                                                 {"play", "--builtin", "--fps"}}) {
         const Outcome outcome = RunTool(args);
-        EXPECT_NE(outcome.code, 0);
+        EXPECT_EQ(outcome.code, 2) << args.back();
         EXPECT_NE(outcome.err.find("toviplayer --help"), std::string::npos) << outcome.err;
+    }
+}
+
+TEST(CommandLine, BadOptionValuesAreUsageMistakes) {
+    // Values the parser cannot take and values out of range alike; none of them starts a play.
+    for (const char* fps : {"0.001", "nan", "inf", "1e9", "abc", "", "0", "-1", "10001"}) {
+        const Outcome outcome = RunTool({"play", "--builtin", "--headless", "--fps", fps});
+        EXPECT_EQ(outcome.code, 2) << fps << ": " << outcome.err;
+        EXPECT_NE(outcome.err.find("--fps"), std::string::npos) << fps << ": " << outcome.err;
+        EXPECT_EQ(outcome.out, "") << fps;
     }
 }
 
@@ -145,6 +274,89 @@ TEST_F(TempFiles, BadChartsFailWithAClearMessage) {
         EXPECT_TRUE(outcome.err.starts_with("toviplayer: " + path + ": " + c.message)) << outcome.err;
         EXPECT_EQ(outcome.out, "") << c.name;
     }
+}
+
+TEST_F(TempFiles, ValidateSaysWhyAFileIsNoChart) {
+    const std::string noRule =
+        "no format rule matches: a (own) lacks \"alphaEvents\"; b (Orvane) lacks "
+        "\"judgeLineDisappearEvents\"; c (PEC) lacks \"bp\", \"#\", \"&\"; d (RPE) lacks "
+        "\"BPMList\", \"META\"";
+    const std::string notAChart = "Loaded chart is not in a correct format.";
+    std::string binary = "\x89PNG\r\n";
+    binary += std::string("\0\0\0\rIHDR\xff\xfe", 10);
+    const struct {
+        std::string name;
+        std::string content;
+        std::string message;
+        std::string detail;
+    } cases[] = {
+        {"empty.json", "", notAChart, "the text is empty; " + noRule},
+        {"blank.json", " \n\t", notAChart, "the text is only white space; " + noRule},
+        {"text.json", "hello", notAChart, "not JSON; " + noRule},
+        {"binary.json", binary, notAChart, "binary data, not UTF-8 text; " + noRule},
+        {"object.json", "{}", notAChart, "valid JSON; " + noRule},
+        {"cut.json", "{\"BPMList\": [{\"bpm\"", notAChart,
+         "not valid JSON at byte 19 (line 1, column 20): Missing a colon after a name of object member.; "
+         "no format rule matches: a (own) lacks \"alphaEvents\"; b (Orvane) lacks "
+         "\"judgeLineDisappearEvents\"; "
+         "c (PEC) lacks \"#\", \"&\"; d (RPE) lacks \"META\""},
+        {"both.json", R"({"alphaEvents": [], "BPMList": []})", notAChart,
+         "valid JSON; no format rule matches: a (own) has \"alphaEvents\" but also \"BPMList\"; b (Orvane) "
+         "lacks \"judgeLineDisappearEvents\"; c (PEC) lacks \"bp\", \"#\", \"&\"; d (RPE) lacks \"META\""},
+        {"truncated.json", "{\"judgeLineList\": [{\n  \"alphaEvents\": [",
+         "Chart read error : ChartFormatError: not valid JSON: The JSON document has an improper structure: "
+         "missing or superfluous commas, braces, missing keys, etc.",
+         "byte 39 (line 2, column 19): Invalid value."},
+        // A reader's own error says it all.
+        {"kind.json", R"({"alphaEvents":[],"judgeLineList":{}})",
+         "Chart read error : ChartFormatError: judgeLineList: expected an array", ""},
+    };
+    for (const auto& c : cases) {
+        const std::string path = Write(c.name, c.content);
+        const Outcome outcome = RunTool({"chart", "validate", path});
+        EXPECT_EQ(outcome.code, 1) << c.name;
+        EXPECT_EQ(outcome.out, "") << c.name;
+        const std::string expected = "toviplayer: " + path + ": " + c.message + "\n" +
+                                     (c.detail.empty() ? "" : "  " + c.detail + "\n");
+        EXPECT_EQ(outcome.err, expected) << c.name;
+    }
+}
+
+TEST_F(TempFiles, APlayThatCannotStartSaysSoOnce) {
+    std::filesystem::create_directories(dir_ / "empty-level");
+    const std::string level = (dir_ / "empty-level").string();
+    const Outcome outcome = RunTool({"play", level, "--headless", "--data-dir", (dir_ / "data").string()});
+    EXPECT_EQ(outcome.code, 1);
+    EXPECT_EQ(outcome.err, "toviplayer: Chart read error : FileError: no chart file (ending .json, .pec or "
+                           ".bytes) in " +
+                               level + "\n");
+
+    // A broken chart: the player's message, and under it where the text breaks.
+    std::filesystem::create_directories(dir_ / "broken-level");
+    std::ofstream(dir_ / "broken-level" / "chart.json") << "{\"alphaEvents\": [1 2]}";
+    const Outcome broken = RunTool(
+        {"play", (dir_ / "broken-level").string(), "--headless", "--data-dir", (dir_ / "data").string()});
+    EXPECT_EQ(broken.code, 1);
+    EXPECT_EQ(broken.err,
+              "toviplayer: Chart read error : ChartFormatError: not valid JSON: The JSON document has "
+              "an improper structure: missing or superfluous commas, braces, missing keys, etc.\n"
+              "  byte 19 (line 1, column 20): Missing a comma or ']' after an array element.\n");
+}
+
+TEST_F(TempFiles, AScreenshotThePlayNeverReachesIsAnError) {
+    const std::string early = (dir_ / "early.png").string();
+    const std::string late = (dir_ / "late.png").string();
+    const Outcome outcome =
+        RunTool({"play", "--builtin", "--headless", "--autoplay", "--fps", "20", "--data-dir",
+                 (dir_ / "data").string(), "--screenshot-at", "2", early, "--screenshot-at", "200", late});
+    EXPECT_EQ(outcome.code, 1);
+    // The play itself went through: its result is printed.
+    EXPECT_NE(outcome.out.find("Rank: tovi"), std::string::npos) << outcome.out;
+    EXPECT_TRUE(std::filesystem::exists(early));
+    EXPECT_FALSE(std::filesystem::exists(late));
+    EXPECT_TRUE(outcome.err.starts_with("toviplayer: no screenshot at 200 s (" + late +
+                                        " not written): the play ended at "))
+        << outcome.err;
 }
 
 TEST_F(TempFiles, MissingFilesAndFoldersFail) {
@@ -308,6 +520,158 @@ TEST_F(TempFiles, EncryptedCharts) {
     const Outcome wrong = RunTool({"chart", "info", TOVI_SAMPLE_CHART, "--encrypted"});
     EXPECT_EQ(wrong.code, 1);
     EXPECT_NE(wrong.err.find("cannot decrypt: not Base64"), std::string::npos) << wrong.err;
+}
+
+// Untrusted inputs and outputs of the tool: each crafted file gives its clear message and exit
+// code, and nothing but the intended file changes.
+class UntrustedFiles : public TempFiles {
+protected:
+    std::set<std::string> Names() const {
+        std::set<std::string> names;
+        for (const std::filesystem::directory_entry& entry : std::filesystem::directory_iterator(dir_)) {
+            names.insert(entry.path().filename().string());
+        }
+        return names;
+    }
+
+    // A sparse file: large to look at, nothing on the disk.
+    std::string Sparse(const std::string& name, uintmax_t size) {
+        const std::string path = Write(name, "");
+        std::filesystem::resize_file(path, size);
+        return path;
+    }
+
+    std::string Level(const std::string& name) {
+        const std::filesystem::path level = dir_ / name;
+        std::filesystem::create_directories(level);
+        std::filesystem::copy_file(TOVI_SAMPLE_CHART, level / "chart.json");
+        return level.string();
+    }
+};
+
+TEST_F(UntrustedFiles, ConvertRefusesTargetsThatAreNotRegularFiles) {
+    std::filesystem::create_directory(dir_ / "folder");
+    ASSERT_EQ(::mkfifo((dir_ / "fifo").c_str(), 0600), 0);
+    const std::set<std::string> before = Names();
+    const struct {
+        const char* target;
+        const char* reason;
+    } cases[] = {
+        {"folder", "it is a folder"},
+        {"fifo", "it is a FIFO (named pipe)"},
+    };
+    for (const auto& c : cases) {
+        const std::string target = (dir_ / c.target).string();
+        const Outcome outcome = RunTool({"chart", "convert", TOVI_SAMPLE_CHART, "-o", target});
+        EXPECT_EQ(outcome.code, 1) << c.target;
+        EXPECT_EQ(outcome.err, "toviplayer: cannot write " + target + ": " + c.reason + "\n");
+        EXPECT_EQ(outcome.out, "");
+    }
+    EXPECT_EQ(Names(), before);
+    EXPECT_TRUE(std::filesystem::is_fifo(dir_ / "fifo"));
+    EXPECT_TRUE(std::filesystem::is_empty(dir_ / "folder"));
+}
+
+TEST_F(UntrustedFiles, ConvertNeverFollowsALinkPlantedBesideTheTarget) {
+    const std::string victim = Write("victim", "keep");
+    const std::string out = (dir_ / "out.json").string();
+    std::filesystem::create_symlink(victim, out + ".part");
+    const Outcome outcome = RunTool({"chart", "convert", TOVI_SAMPLE_CHART, "-o", out});
+    ASSERT_EQ(outcome.code, 0) << outcome.err;
+    EXPECT_EQ(ReadAllText(victim), "keep");
+    EXPECT_TRUE(std::filesystem::is_symlink(out + ".part"));
+    EXPECT_EQ(ChartReader::ReadChart(ReadAllText(out)),
+              ChartReader::ReadChart(ReadAllText(TOVI_SAMPLE_CHART)));
+    EXPECT_EQ(Names(), (std::set<std::string>{"out.json", "out.json.part", "victim"}));
+}
+
+TEST_F(UntrustedFiles, OversizeInputsAreRefusedUnread) {
+    const std::string level = Level("big-music");
+    Sparse("big-music/music.wav", (uintmax_t{1} << 30) + 1);
+    const std::string picture = Level("big-picture");
+    // 23171 x 23171 pixels in 86 bytes: a header with a valid checksum and no pixels to speak of.
+    std::filesystem::copy_file(PlayFixture("images/huge-23171.png"),
+                               dir_ / "big-picture" / "Illustration.png");
+    const std::string chart = Sparse("chart.json", uintmax_t{300} << 20);
+    std::filesystem::create_directory(dir_ / "big-chart");
+    Sparse("big-chart/chart.json", uintmax_t{300} << 20);
+    // The notes themselves are empty objects, so the text stays small.
+    std::string notes;
+    for (int i = 0; i <= 2'000'000; ++i) {
+        notes += i == 0 ? "{}" : ",{}";
+    }
+    const std::string many =
+        Write("many.json",
+              R"({"numOfNotes":2000001,"judgeLineList":[{"alphaEvents":[],"notesAbove":[)" + notes + "]}]}");
+    const std::string data = (dir_ / "data").string();
+    const struct {
+        const char* name;
+        std::vector<std::string> args;
+        std::string message;
+    } cases[] = {
+        {"chart file",
+         {"chart", "info", chart},
+         "toviplayer: " + chart + " is 300 MB, more than the 256 MB a chart file may have\n"},
+        {"chart in a level",
+         {"chart", "info", (dir_ / "big-chart").string()},
+         "Chart read error : FileTooLargeError: " + (dir_ / "big-chart" / "chart.json").string() +
+             " is 300 MB, more than the 256 MB a chart file may have"},
+        {"notes",
+         {"chart", "convert", many, "-o", (dir_ / "never.json").string()},
+         "Chart read error : ChartTooLargeError: the chart holds 2000001 notes, more than the 2000000 a "
+         "chart may have"},
+        {"picture",
+         {"chart", "info", picture},
+         "Illustration.png: the picture is 23171 x 23171 pixels, more than a picture may have (16384 pixels "
+         "a side, 67108864 pixels in all)"},
+        {"picture in play",
+         {"play", picture, "--headless", "--data-dir", data},
+         "the picture is 23171 x 23171 pixels, more than a picture may have"},
+        {"music",
+         {"play", level, "--headless", "--data-dir", data},
+         "music.wav is 1025 MB, more than the 1024 MB a music file may have"},
+    };
+    for (const auto& c : cases) {
+        const Outcome outcome = RunTool(c.args);
+        EXPECT_EQ(outcome.code, 1) << c.name;
+        EXPECT_NE(outcome.err.find(c.message), std::string::npos) << c.name << ": " << outcome.err;
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "never.json"));
+}
+
+TEST_F(UntrustedFiles, PlayOutputsThatAreNotRegularFiles) {
+    ASSERT_EQ(::mkfifo((dir_ / "fifo").c_str(), 0600), 0);
+    std::filesystem::create_directory(dir_ / "folder");
+    const std::string data = (dir_ / "data").string();
+    const std::string fifo = (dir_ / "fifo").string();
+    const std::string folder = (dir_ / "folder").string();
+    const struct {
+        std::vector<std::string> args;
+        std::string message;
+    } cases[] = {
+        {{"--wav-out", fifo}, "toviplayer: cannot write " + fifo + ": it is a FIFO (named pipe)\n"},
+        {{"--screenshot-at", "0", folder}, "toviplayer: cannot write " + folder + ": it is a folder\n"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = {"play", "--builtin", "--headless", "--autoplay", "--data-dir", data};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const Outcome outcome = RunTool(args);
+        EXPECT_EQ(outcome.code, 1) << c.args[0];
+        EXPECT_NE(outcome.err.find(c.message), std::string::npos) << outcome.err;
+    }
+    EXPECT_TRUE(std::filesystem::is_fifo(dir_ / "fifo"));
+    EXPECT_TRUE(std::filesystem::is_empty(dir_ / "folder"));
+}
+
+TEST(CommandLine, ScreenshotTimesMustBeFinite) {
+    for (const char* time : {"nan", "inf", "-inf", "1e999", "2s", ""}) {
+        const Outcome outcome =
+            RunTool({"play", "--builtin", "--headless", "--screenshot-at", time, "shot.png"});
+        EXPECT_EQ(outcome.code, 2) << time;
+        EXPECT_EQ(outcome.err, "toviplayer: --screenshot-at takes SECONDS FILE, SECONDS a finite number\n"
+                               "Run 'toviplayer --help' for usage.\n")
+            << time;
+    }
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 #include "GoldenImage.hpp"
 #include "PlayFixtures.hpp"
 #include "app/PlaySession.hpp"
+#include "engine/SceneObject.hpp"
+#include "engine/Screen.hpp"
 #include "engine/prefs/Prefs.hpp"
 #include "engine/sdl/Screenshot.hpp"
 #include "play/LevelController.hpp"
@@ -11,11 +13,17 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
+#include <unistd.h>
 
 namespace tovi {
 namespace {
 
 namespace fs = std::filesystem;
+
+// Other builds may run the same tests on this machine at once: each process has its own folder.
+fs::path TestFolder(const std::string& name) {
+    return fs::temp_directory_path() / (name + "-" + std::to_string(::getpid()));
+}
 
 // Autoplay of the built-in level with its settings in an empty folder, pictures at half size.
 PlayOptions AutoplayInFreshFolder(const fs::path& folder) {
@@ -32,7 +40,7 @@ PlayOptions AutoplayInFreshFolder(const fs::path& folder) {
 }
 
 TEST(GoldenPlay, TheBuiltInLevelLooksAsItShould) {
-    const fs::path folder = fs::temp_directory_path() / "tovi-golden-play";
+    const fs::path folder = TestFolder("tovi-golden-play");
     PlayOptions options = AutoplayInFreshFolder(folder);
     // The build's first notes, a tilted line carrying a hold, the chorus on the centred line, and
     // the finale with the side line; then the result screen.
@@ -46,6 +54,8 @@ TEST(GoldenPlay, TheBuiltInLevelLooksAsItShould) {
         PlaySession session(options);
         ASSERT_TRUE(session.RunToEnd());
         ASSERT_TRUE(session.finished());
+        // The result screen covers the play scene; its heads-up display is not drawn under it.
+        EXPECT_EQ(SceneObject::Find("GameUI"), nullptr);
     }
     for (const auto& [time, name] : moments) {
         EXPECT_TRUE(testing::MatchesGolden(LoadPicture(folder / (std::string(name) + ".png")), name)) << time;
@@ -54,8 +64,40 @@ TEST(GoldenPlay, TheBuiltInLevelLooksAsItShould) {
     fs::remove_all(folder);
 }
 
+TEST(GoldenPlay, TheBackgroundCoversWindowsOfEveryShapeUndistorted) {
+    const fs::path folder = fs::temp_directory_path() / "tovi-golden-shapes";
+    PlayOptions options = AutoplayInFreshFolder(folder);
+    const struct {
+        int width;
+        int height;
+        const char* name;
+    } shapes[] = {{720, 540, "shape-4x3"},
+                  {864, 540, "shape-16x10"},
+                  {1260, 540, "shape-21x9"},
+                  {540, 960, "shape-tall"}};
+    {
+        PlaySession session(options);
+        for (int i = 0; i < 20000 && !(PauseGame::IsStart && LevelController::nowTime >= 3); ++i) {
+            session.RunFrame();
+        }
+        for (const auto& shape : shapes) {
+            // The window takes the new shape; a frame lets everything fit itself to it.
+            Screen::SetSize(shape.width, shape.height);
+            session.RunFrame();
+            ScreenshotRenderer renderer(shape.width, shape.height);
+            renderer.Render(session.app().engine());
+            renderer.SavePng((folder / (std::string(shape.name) + ".png")).string());
+        }
+    }
+    for (const auto& shape : shapes) {
+        EXPECT_TRUE(
+            testing::MatchesGolden(LoadPicture(folder / (std::string(shape.name) + ".png")), shape.name));
+    }
+    fs::remove_all(folder);
+}
+
 TEST(GoldenPlay, ThePausePanelAndItsCountdown) {
-    const fs::path folder = fs::temp_directory_path() / "tovi-golden-pause";
+    const fs::path folder = TestFolder("tovi-golden-pause");
     PlayOptions options = AutoplayInFreshFolder(folder);
     {
         PlaySession session(options);

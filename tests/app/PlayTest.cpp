@@ -1,12 +1,14 @@
 // Whole plays on the virtual clock: autoplay scores, the music offset, pauses, and what the audio
 // device heard.
 #include "PlayFixtures.hpp"
+#include "app/AppAssets.hpp"
 #include "app/CommandLine.hpp"
 #include "app/PlaySession.hpp"
 #include "chart/ChartReader.hpp"
 #include "chart/ChartWriter.hpp"
 #include "chart/OrvaneChartReader.hpp"
 #include "engine/Files.hpp"
+#include "engine/audio/AudioSettings.hpp"
 #include "engine/audio/WavWriter.hpp"
 #include "engine/prefs/Prefs.hpp"
 #include "play/LevelController.hpp"
@@ -55,7 +57,19 @@ struct Heard {
     std::vector<long> markers;
 };
 
-Heard Listen(const fs::path& wav) {
+// Plays to the end and returns the DSP frame at which the result screen opened: the capture goes
+// on through the result sound, which is no hit.
+long PlayToEnd(PlaySession& session) {
+    while (!session.finished() && !session.failed()) {
+        session.RunFrame();
+    }
+    const long opened = std::lround(AudioSettings::DspTime() * kRate);
+    EXPECT_TRUE(session.RunToEnd());
+    return opened;
+}
+
+// What the capture holds up to frame `until`.
+Heard Listen(const fs::path& wav, long until) {
     SF_INFO info{};
     SNDFILE* file = sf_open(wav.c_str(), SFM_READ, &info);
     EXPECT_NE(file, nullptr) << wav;
@@ -64,7 +78,7 @@ Heard Listen(const fs::path& wav) {
     sf_close(file);
     Heard heard;
     long quiet = 1000;
-    for (long f = 0; f < info.frames; ++f) {
+    for (long f = 0; f < std::min<long>(info.frames, until); ++f) {
         const float left = samples[static_cast<size_t>(f) * 2];
         const float right = samples[static_cast<size_t>(f) * 2 + 1];
         if (std::abs(left - right) > 0.1f) {
@@ -149,12 +163,13 @@ OffsetRun RunWithOffset(float offset, const std::string& name) {
     options.levelFolder = level.string();
     options.autoplay = true;
     options.wavOut = (data / "heard.wav").string();
+    long resultOpened = 0;
     {
         PlaySession session(options);
-        EXPECT_TRUE(session.RunToEnd());
+        resultOpened = PlayToEnd(session);
         EXPECT_TRUE(session.finished());
     }
-    const Heard heard = Listen(data / "heard.wav");
+    const Heard heard = Listen(data / "heard.wav", resultOpened);
     fs::remove_all(level);
     fs::remove_all(data);
     EXPECT_FALSE(heard.markers.empty());
@@ -274,13 +289,14 @@ PauseRun PlayWithPauses(const std::string& name, const std::function<void(PlaySe
     options.fps = 100;
     options.wavOut = (data / "heard.wav").string();
     PauseRun run;
+    long resultOpened = 0;
     {
         PlaySession session(options);
         during(session);
-        EXPECT_TRUE(session.RunToEnd());
+        resultOpened = PlayToEnd(session);
         run.perfect = session.Result().perfect;
     }
-    const Heard heard = Listen(data / "heard.wav");
+    const Heard heard = Listen(data / "heard.wav", resultOpened);
     run.places = HitsInMusic(heard);
     run.sounds = heard.hits.size();
     fs::remove_all(level);
@@ -528,6 +544,38 @@ TEST(BuiltinLevel, UsesEverythingTheGameHas) {
     EXPECT_TRUE(fades);
     EXPECT_GE(end, 60.0);
     EXPECT_LE(end, 90.0);
+}
+
+TEST(Play, TheBuiltInLevelsCaptureNeverClipsAndHoldsTheResultSoundToItsEnd) {
+    const fs::path data = TempFolder("capture-data");
+    PlayOptions options = Options(data);
+    options.builtin = true;
+    options.autoplay = true;
+    options.wavOut = (data / "heard.wav").string();
+    double resultOpened = 0;
+    {
+        PlaySession session(options);
+        for (long i = 0; i < 200000 && !session.finished(); ++i) {
+            session.RunFrame();
+        }
+        ASSERT_TRUE(session.finished());
+        resultOpened = AudioSettings::DspTime();
+        ASSERT_TRUE(session.RunToEnd());
+    }
+    SF_INFO info{};
+    SNDFILE* file = sf_open(options.wavOut->c_str(), SFM_READ, &info);
+    ASSERT_NE(file, nullptr);
+    std::vector<float> samples(static_cast<size_t>(info.frames * info.channels));
+    sf_readf_float(file, samples.data(), info.frames);
+    sf_close(file);
+    const long clipped =
+        std::count_if(samples.begin(), samples.end(), [](float v) { return std::abs(v) >= 1; });
+    EXPECT_EQ(clipped, 0);
+    // The built-in level is IN: the third result sound, started as the screen opened.
+    const double length = static_cast<double>(info.frames) / info.samplerate;
+    EXPECT_GE(length, resultOpened + AppAssets::ResultSounds()[2]->Length()) << resultOpened;
+    EXPECT_LT(length, resultOpened + AppAssets::ResultSounds()[2]->Length() + 0.5) << resultOpened;
+    fs::remove_all(data);
 }
 
 } // namespace

@@ -43,6 +43,20 @@ TEST(TouchScript, ReplaysEventsFrameByFrame) {
     }
 }
 
+TEST(TouchScript, TimesBeforeZeroComeBeforeThePlay) {
+    // A first entry before 0 is in order; it applies on the first frame at or past it.
+    TouchScript script = TouchScript::Parse(R"({"touches":[
+        {"time":-0.5,"slot":0,"phase":"began","x":0,"y":-3},
+        {"time":-0.25,"slot":0,"phase":"ended","x":0,"y":-3}]})");
+    using P = ScriptPhase;
+    EXPECT_EQ(script.Frame(-1), (std::vector<ScriptedTouch>{}));
+    EXPECT_EQ(script.Frame(-0.4), (std::vector<ScriptedTouch>{{0, P::Began, 0, -3}}));
+    EXPECT_EQ(script.Frame(0), (std::vector<ScriptedTouch>{{0, P::Ended, 0, -3}}));
+    EXPECT_EQ(ParseError(R"({"touches":[{"time":-1,"slot":0,"phase":"began","x":0,"y":0},
+        {"time":-2,"slot":1,"phase":"began","x":0,"y":0}]})"),
+              "touches[1].time: earlier than the entry before it");
+}
+
 TEST(TouchScript, RefusesMalformedScriptsNamingTheEntry) {
     const std::pair<std::string, std::string> cases[] = {
         {"not json", "not valid JSON: "},

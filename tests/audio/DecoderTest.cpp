@@ -141,6 +141,12 @@ TEST(AudioDecoding, BadFilesFailTheRequestWithAClearError) {
     const std::string text = "This is a note about the level, not a sound file.\n";
     auto half = [](const std::string& bytes) { return bytes.substr(0, bytes.size() / 2); };
     const std::string wav = Encoded(dir, kFormats[0]);
+    const std::string ogg = Encoded(dir, kFormats[3]);
+    // Bytes overwritten from `at` on, the file's length kept.
+    auto damaged = [](std::string bytes, size_t at, size_t count) {
+        bytes.replace(at, count, count, '\x5A');
+        return bytes;
+    };
     const BadCase cases[] = {
         {"empty.wav", AudioType::WAV, "", "the file is empty"},
         {"empty.mod", AudioType::MOD, "", "the file is empty"},
@@ -158,7 +164,11 @@ TEST(AudioDecoding, BadFilesFailTheRequestWithAClearError) {
         {"header.wav", AudioType::WAV, wav.substr(0, 44), "cut short"},
         {"cut.aiff", AudioType::AIFF, half(Encoded(dir, kFormats[1])), "cut short"},
         {"cut.flac", AudioType::FLAC, half(Encoded(dir, kFormats[2])), "cut short"},
-        {"cut.ogg", AudioType::OGGVORBIS, half(Encoded(dir, kFormats[3])), ""},
+        {"cut.ogg", AudioType::OGGVORBIS, half(ogg), "cut short"},
+        {"cut-page.ogg", AudioType::OGGVORBIS, ogg.substr(0, ogg.size() - 10), "cut short"},
+        {"damaged-header.ogg", AudioType::OGGVORBIS, damaged(ogg, 30, 20), ""},
+        {"damaged-sound.ogg", AudioType::OGGVORBIS, damaged(ogg, ogg.size() / 2, 200), "damaged"},
+        {"damaged-sound.bin", AudioType::Unknown, damaged(ogg, ogg.size() / 2, 200), "damaged"},
         {"cut.mp3", AudioType::MPEG, half(Encoded(dir, kFormats[4])), "cut short"},
         {"cut.mod", AudioType::MOD, test::TinyModule().substr(0, 600), "not a module"},
     };
@@ -171,6 +181,19 @@ TEST(AudioDecoding, BadFilesFailTheRequestWithAClearError) {
         EXPECT_EQ(error.rfind(std::string("Cannot load ") + c.file, 0), 0u) << error;
         EXPECT_NE(error.find(c.reason), std::string::npos) << error;
     }
+}
+
+TEST(AudioDecoding, SoundOverAnHourIsRefusedBeforeItIsDecoded) {
+    // A second over the hour at a low rate keeps the file small; its header tells the length.
+    test::TempFolder dir;
+    ASSERT_TRUE(
+        test::WriteSound(dir / "long.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_U8, test::Sine(100, 3601, 1000, 1)));
+    const AudioClipRequest request = LoadAndWait(dir / "long.wav", AudioType::WAV);
+    EXPECT_FALSE(request.Clip());
+    EXPECT_NE(
+        request.ErrorText().find("the sound lasts 61 minutes, more than the 60 minutes a song may have"),
+        std::string::npos)
+        << request.ErrorText();
 }
 
 TEST(AudioDecoding, AMissingFileFailsTheRequest) {

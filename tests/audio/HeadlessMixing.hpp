@@ -14,13 +14,15 @@
 namespace tovi::test {
 
 constexpr int kRate = 48000;
+constexpr float kRampStep = 524288.0f;
 
-// Frame k holds (k + 1) / 1024 (and its negative on the right), so every frame heard tells
-// which frame of the clip it came from.
+// Frame k holds (k + 1) / 2^19 (and its negative on the right), so every frame heard tells
+// which frame of the clip it came from; ten seconds of it, or two clips summed, stay under the
+// master limiter's threshold, so what is heard is the plain sum.
 inline AudioClipPtr Ramp(int64_t frames, int channels = 1, int rate = kRate) {
     std::vector<float> samples;
     for (int64_t k = 0; k < frames; ++k) {
-        const float value = static_cast<float>(k + 1) / 1024.0f;
+        const float value = static_cast<float>(k + 1) / kRampStep;
         samples.push_back(value);
         if (channels == 2) {
             samples.push_back(-value);
@@ -30,7 +32,7 @@ inline AudioClipPtr Ramp(int64_t frames, int channels = 1, int rate = kRate) {
 }
 
 inline float RampAt(double position) {
-    return static_cast<float>((position + 1.0) / 1024.0);
+    return static_cast<float>((position + 1.0) / kRampStep);
 }
 
 inline AudioClipPtr Constant(int64_t frames, float value) {

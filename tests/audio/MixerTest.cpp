@@ -155,7 +155,7 @@ TEST_F(HeadlessMixing, PitchSetsTheStepThroughTheClip) {
         const auto lasts = static_cast<int64_t>(std::ceil(2000 / c.step));
         for (int64_t f = 0; f < lasts; ++f) {
             const double position = std::min(static_cast<double>(f) * c.step, 1999.0);
-            ASSERT_NEAR(Left(heard, f), RampAt(position), 1e-5) << "frame " << f;
+            ASSERT_NEAR(Left(heard, f), RampAt(position), 0.01 / test::kRampStep) << "frame " << f;
         }
         EXPECT_EQ(Left(heard, lasts), 0.0f);
     }
@@ -230,19 +230,44 @@ TEST_F(HeadlessMixing, PauseHoldsTheOneShotsToo) {
     AudioSource source;
     source.SetClip(Ramp(5000));
     source.Play();
-    source.PlayOneShot(Constant(600, 1.0f));
+    source.PlayOneShot(Constant(600, 0.5f));
     device_->AdvanceTo(Seconds(256));
     source.Pause();
     device_->AdvanceTo(Seconds(768));
     source.UnPause();
     device_->AdvanceTo(Seconds(2048));
     const test::Sound heard = Heard();
-    EXPECT_EQ(Left(heard, 255), RampAt(255) + 1.0f);
+    EXPECT_EQ(Left(heard, 255), RampAt(255) + 0.5f);
     EXPECT_EQ(Left(heard, 256), 0.0f);
     EXPECT_EQ(Left(heard, 767), 0.0f);
-    EXPECT_EQ(Left(heard, 768), RampAt(256) + 1.0f);
-    EXPECT_EQ(Left(heard, 768 + 343), RampAt(256 + 343) + 1.0f); // the one-shot's last frame
+    EXPECT_EQ(Left(heard, 768), RampAt(256) + 0.5f);
+    EXPECT_EQ(Left(heard, 768 + 343), RampAt(256 + 343) + 0.5f); // the one-shot's last frame
     EXPECT_EQ(Left(heard, 768 + 344), RampAt(256 + 344));
+}
+
+// What a capture waits for before it closes.
+TEST_F(HeadlessMixing, SoundingFromThePlayUntilTheLastSoundEnds) {
+    Start(256);
+    Mixer& mixer = device_->GetMixer();
+    AudioSource source;
+    source.SetClip(Ramp(1000));
+    device_->AdvanceTo(Seconds(256));
+    EXPECT_FALSE(mixer.Sounding());
+    source.Play();
+    EXPECT_TRUE(mixer.Sounding()) << "sent, not mixed yet";
+    device_->AdvanceTo(Seconds(512));
+    EXPECT_TRUE(mixer.Sounding());
+    source.Pause();
+    device_->AdvanceTo(Seconds(768));
+    EXPECT_FALSE(mixer.Sounding()) << "a paused sound does not count";
+    source.UnPause();
+    device_->AdvanceTo(Seconds(2048));
+    EXPECT_FALSE(mixer.Sounding()) << "the clip ended";
+    AudioSource::PlayClipOnce(Ramp(300));
+    device_->AdvanceTo(Seconds(2304));
+    EXPECT_TRUE(mixer.Sounding()) << "a one-shot";
+    device_->AdvanceTo(Seconds(2560));
+    EXPECT_FALSE(mixer.Sounding());
 }
 
 TEST_F(HeadlessMixing, PlayingAndTimeFollowTheMixer) {

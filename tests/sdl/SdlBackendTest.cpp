@@ -10,6 +10,8 @@
 #include "engine/sdl/SdlApp.hpp"
 
 #include <gtest/gtest.h>
+#include <string_view>
+#include <utility>
 
 namespace tovi {
 namespace {
@@ -125,6 +127,48 @@ TEST(SdlBackend, F11SwitchesFullscreenAndMessagesShowForAWhile) {
     app.RunFrames(1);
     EXPECT_GT(app.backend().message().OpacityAt(Time::realtimeSinceStartup()), 0);
     EXPECT_EQ(app.backend().message().OpacityAt(Time::realtimeSinceStartup() + 2.1), 0);
+}
+
+// Run on a bare X server (no window manager) by the test list, which starts one; skipped
+// elsewhere. What the window really is matters here, so the sizes come from the window itself
+// after the display has had time to act.
+TEST(SdlBackend, FullscreenOnABareXServerCoversTheDisplayAndComesBack) {
+    const char* driver = SDL_getenv("SDL_VIDEODRIVER");
+    if (driver == nullptr || std::string_view(driver) != "x11") {
+        GTEST_SKIP() << "needs an X display without a window manager";
+    }
+    SdlApp app(SmallWindow());
+    auto settle = [&app] {
+        for (int i = 0; i < 20; ++i) {
+            app.RunFrames(1);
+            SDL_Delay(10);
+        }
+    };
+    auto size = [&app] {
+        int w = 0, h = 0;
+        SDL_GetWindowSize(app.backend().window(), &w, &h);
+        return std::pair(w, h);
+    };
+    settle();
+    SDL_Rect display{};
+    ASSERT_EQ(SDL_GetDisplayBounds(0, &display), 0) << SDL_GetError();
+    ASSERT_EQ(size(), std::pair(800, 450));
+
+    for (int round = 0; round < 2; ++round) {
+        app.backend().SetFullscreen(true);
+        settle();
+        EXPECT_TRUE(app.backend().isFullscreen());
+        EXPECT_EQ(size(), std::pair(display.w, display.h)) << round;
+        // What is drawn is what the window shows: the screen is the window, not a larger picture.
+        EXPECT_EQ(Screen::width(), display.w);
+        EXPECT_EQ(Screen::height(), display.h);
+
+        app.backend().SetFullscreen(false);
+        settle();
+        EXPECT_FALSE(app.backend().isFullscreen());
+        EXPECT_EQ(size(), std::pair(800, 450)) << round;
+        EXPECT_EQ(Screen::width(), 800);
+    }
 }
 
 TEST(FramePacer, WaitsForTheTargetRateWithoutVsync) {

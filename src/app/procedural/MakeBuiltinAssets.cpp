@@ -1,15 +1,16 @@
 // Build step: writes the built-in level (chart, music, illustration), the hit sounds, the pause
-// cue, the result sounds and the menu's sounds into a folder. Everything is synthesised or drawn here; nothing is
-// taken from anywhere.
+// cue, the result sounds and the menu's sounds into a folder, and with a second folder the program's
+// icon in the sizes desktops look for. Everything is synthesised or drawn here; nothing is taken from
+// anywhere.
+#include "app/procedural/AppIcon.hpp"
 #include "app/procedural/BuiltinChart.hpp"
 #include "app/procedural/BuiltinSong.hpp"
 #include "app/procedural/Illustration.hpp"
 #include "app/procedural/MenuSounds.hpp"
 #include "app/procedural/ResultSounds.hpp"
 #include "app/procedural/Synth.hpp"
+#include "engine/PngWriter.hpp"
 
-#include <SDL.h>
-#include <SDL_image.h>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -36,20 +37,6 @@ void WriteWav(const std::filesystem::path& path, const tovi::synth::StereoBuffer
     }
 }
 
-void WritePng(const std::filesystem::path& path, const tovi::Image& image) {
-    SDL_Surface* surface =
-        SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(image.pixels.data()), image.width,
-                                           image.height, 32, image.width * 4, SDL_PIXELFORMAT_RGBA32);
-    if (surface == nullptr) {
-        throw std::runtime_error(std::string("cannot make a surface: ") + SDL_GetError());
-    }
-    const int result = IMG_SavePNG(surface, path.c_str());
-    SDL_FreeSurface(surface);
-    if (result != 0) {
-        throw std::runtime_error("cannot write " + path.string() + ": " + IMG_GetError());
-    }
-}
-
 void WriteText(const std::filesystem::path& path, const std::string& text) {
     std::ofstream out(path, std::ios::binary);
     out << text;
@@ -61,8 +48,8 @@ void WriteText(const std::filesystem::path& path, const std::string& text) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s OUTPUT_FOLDER\n", argv[0]);
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: %s OUTPUT_FOLDER [ICON_FOLDER]\n", argv[0]);
         return 2;
     }
     try {
@@ -70,7 +57,7 @@ int main(int argc, char** argv) {
         std::filesystem::create_directories(out);
         WriteText(out / "chart.json", tovi::builtin::BuildBuiltinChart());
         WriteWav(out / "music.wav", tovi::synth::RenderBuiltinSong());
-        WritePng(out / "illustration.png", tovi::builtin::DrawIllustration(1600, 900));
+        tovi::SavePng(tovi::builtin::DrawIllustration(1600, 900), out / "illustration.png");
         for (int id = 1; id <= 3; ++id) {
             static const char* const kNames[] = {"tap.wav", "drag.wav", "flick.wav"};
             WriteWav(out / kNames[id - 1], tovi::synth::RenderHitSound(id, tovi::builtin::kSampleRate));
@@ -85,6 +72,13 @@ int main(int argc, char** argv) {
         WriteWav(out / "menu-enter.wav", RenderMenuSound(MenuSound::Enter, tovi::builtin::kSampleRate));
         WriteWav(out / "menu-option.wav", RenderMenuSound(MenuSound::Option, tovi::builtin::kSampleRate));
         WriteWav(out / "menu-log.wav", RenderMenuSound(MenuSound::Log, tovi::builtin::kSampleRate));
+        if (argc == 3) {
+            const std::filesystem::path icons(argv[2]);
+            std::filesystem::create_directories(icons);
+            for (const int size : {16, 24, 32, 48, 64, 128, 256, 512}) {
+                tovi::SavePng(tovi::builtin::DrawAppIcon(size), icons / (std::to_string(size) + ".png"));
+            }
+        }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s: %s\n", argv[0], e.what());
         return 1;

@@ -358,8 +358,8 @@ SpritePtr SlicedBox(int radius, auto alphaAt) {
     Canvas c(size, size);
     for (int y = 0; y < size; ++y) {
         for (int x = 0; x < size; ++x) {
-            const float d = RoundedRect(c, static_cast<float>(x), static_cast<float>(y), 0,
-                                        static_cast<float>(radius));
+            const float d =
+                RoundedRect(c, static_cast<float>(x), static_cast<float>(y), 0, static_cast<float>(radius));
             c.Blend(x, y, {1, 1, 1, 1}, alphaAt(d));
         }
     }
@@ -399,7 +399,8 @@ SpritePtr MenuBackdrop() {
                 const float v = (y + 0.5f) / kHeight;
                 Color colour = Mix(top, bottom, std::clamp(v * 0.8f + u * 0.35f, 0.0f, 1.0f));
                 // A soft glow towards the upper right, where the details panel sits.
-                const float g = std::exp(-(std::pow((u - 0.78f) / 0.35f, 2.0f) + std::pow((v - 0.25f) / 0.4f, 2.0f)));
+                const float g =
+                    std::exp(-(std::pow((u - 0.78f) / 0.35f, 2.0f) + std::pow((v - 0.25f) / 0.4f, 2.0f)));
                 colour = Mix(colour, glow, g * 0.35f);
                 c.Blend(x, y, colour, 1);
             }

@@ -26,6 +26,9 @@ struct AudioClipRequest::State {
 
 namespace {
 
+// Songs are a few to a few hundred MB even uncompressed; larger files are refused unread.
+constexpr uintmax_t kMaxMusicFileBytes = uintmax_t{1} << 30;
+
 struct Job {
     // A request nobody holds any more is skipped.
     std::weak_ptr<AudioClipRequest::State> state;
@@ -39,7 +42,7 @@ struct Job {
 void Run(Job& job, AudioClipRequest::State& state) {
     try {
         if (job.file) {
-            job.bytes = ReadAllBytes(*job.file);
+            job.bytes = ReadAllBytes(*job.file, {kMaxMusicFileBytes, "a music file"});
         }
         state.clip = DecodeAudioClip(job.name, job.bytes, job.type, job.targetRate);
     } catch (const AudioLoadError& e) {

@@ -5,12 +5,22 @@
 #include "engine/audio/ModuleDecoder.hpp"
 #include "engine/audio/SndfileDecoder.hpp"
 #include "engine/audio/VagDecoder.hpp"
+#include "engine/audio/VorbisDecoder.hpp"
 
 #include <new>
 #include <utility>
 
 namespace tovi {
 namespace {
+
+// Vorbis through its own library; Ogg of another codec through libsndfile.
+DecodedAudio DecodeOgg(std::string_view bytes) {
+    try {
+        return DecodeVorbis(bytes);
+    } catch (const NotVorbisError&) {
+        return DecodeWithSndfile(bytes);
+    }
+}
 
 DecodedAudio Decode(std::string_view bytes, AudioType type, int targetRate) {
     if (bytes.empty()) {
@@ -23,9 +33,10 @@ DecodedAudio Decode(std::string_view bytes, AudioType type, int targetRate) {
     case AudioType::S3M:
     case AudioType::IT:
         return DecodeModule(bytes, targetRate);
+    case AudioType::OGGVORBIS:
+        return DecodeOgg(bytes);
     case AudioType::WAV:
     case AudioType::MPEG:
-    case AudioType::OGGVORBIS:
     case AudioType::AIFF:
     case AudioType::FLAC:
         return DecodeWithSndfile(bytes, targetRate);
@@ -34,6 +45,9 @@ DecodedAudio Decode(std::string_view bytes, AudioType type, int targetRate) {
     }
     if (LooksLikeVag(bytes)) {
         return DecodeVag(bytes);
+    }
+    if (LooksLikeOgg(bytes)) {
+        return DecodeOgg(bytes);
     }
     try {
         return DecodeWithSndfile(bytes, targetRate);

@@ -311,7 +311,7 @@ struct Mixer::DeviceSide {
 };
 
 Mixer::Mixer(int sampleRate)
-    : sampleRate_(sampleRate), device_(std::make_unique<DeviceSide>()),
+    : sampleRate_(sampleRate), limiter_(sampleRate), device_(std::make_unique<DeviceSide>()),
       commands_(std::make_unique<SpscQueue<MixerCommand, 4096>>()),
       snapshots_(std::make_unique<TripleBuffer<Snapshot>>()) {
     overflow_.reserve(256);
@@ -358,6 +358,7 @@ void Mixer::Mix(float* out, int frames) {
             }
         }
     }
+    limiter_.Process(out, frames);
     device.framesMixed += frames;
 
     Snapshot& snapshot = snapshots_->Back();
@@ -443,6 +444,22 @@ void Mixer::ReleaseUnusedClips() {
         held = std::move(retained_.back());
         retained_.pop_back();
     }
+}
+
+bool Mixer::Sounding() {
+    const Snapshot& snapshot = Latest();
+    // A command not mixed yet may start a sound (a Play sent this frame).
+    if (snapshot.appliedSequence + 1 < nextSequence_) {
+        return true;
+    }
+    for (int i = 0; i < snapshot.sourceEnd; ++i) {
+        const SourceView& source = snapshot.sources[static_cast<size_t>(i)];
+        if (source.state != PlayState::Stopped && !source.paused) {
+            return true;
+        }
+    }
+    return std::any_of(snapshot.oneShotClips.begin(), snapshot.oneShotClips.end(),
+                       [](const AudioClip* clip) { return clip != nullptr; });
 }
 
 void Mixer::Update() {

@@ -16,6 +16,7 @@
 #pragma once
 
 #include "engine/audio/AudioClip.hpp"
+#include "engine/audio/Limiter.hpp"
 #include "engine/audio/SpscQueue.hpp"
 #include "engine/audio/TripleBuffer.hpp"
 
@@ -116,6 +117,9 @@ public:
     // The newest snapshot published by the device side.
     const Snapshot& Latest() { return snapshots_->Latest(); }
 
+    // Some sound is playing or waiting for its scheduled start, as of the last buffer mixed, or
+    // commands are still on their way to the mixer; a paused sound does not count.
+    bool Sounding();
     // Seconds on the DSP clock, as of the last buffer mixed.
     double DspTime() { return static_cast<double>(Latest().framesMixed) / sampleRate_; }
 
@@ -134,6 +138,8 @@ private:
     void ReleaseUnusedClips();
 
     int sampleRate_;
+    // Device side, after the sum.
+    Limiter limiter_;
     std::unique_ptr<DeviceSide> device_;
     std::unique_ptr<SpscQueue<MixerCommand, 4096>> commands_;
     std::unique_ptr<TripleBuffer<Snapshot>> snapshots_;

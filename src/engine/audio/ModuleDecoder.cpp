@@ -2,6 +2,7 @@
 
 #include "engine/audio/AudioLoadError.hpp"
 
+#include <algorithm>
 #include <cstddef>
 #include <libopenmpt/libopenmpt.hpp>
 #include <sstream>
@@ -19,7 +20,8 @@ DecodedAudio DecodeModule(std::string_view bytes, int sampleRate) {
         openmpt::module module(reinterpret_cast<const std::byte*>(bytes.data()), bytes.size(), libraryLog);
         module.set_repeat_count(0);
         const double seconds = module.get_duration_seconds();
-        if (seconds > 0 && seconds < 4 * 3600) {
+        if (seconds > 0) {
+            CheckSongLength(static_cast<int64_t>(std::min(seconds, 1e12) * sampleRate), sampleRate);
             out.samples.reserve(static_cast<size_t>(seconds * sampleRate + 1) * 2);
         }
         constexpr size_t kChunkFrames = 8192;
@@ -32,6 +34,7 @@ DecodedAudio DecodeModule(std::string_view bytes, int sampleRate) {
             if (got == 0) {
                 break;
             }
+            CheckSongLength(static_cast<int64_t>(out.samples.size() / 2), sampleRate);
         }
     } catch (const openmpt::exception& e) {
         throw AudioLoadError(std::string("not a module the player can read (") + e.what() + ")");

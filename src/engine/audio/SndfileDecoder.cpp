@@ -248,6 +248,9 @@ DecodedAudio DecodeWithSndfile(std::string_view bytes, int targetRate) {
     out.channels = info.channels;
     out.sampleRate = info.samplerate;
     const bool lengthKnown = info.frames > 0 && info.frames < SF_COUNT_MAX;
+    if (lengthKnown) {
+        CheckSongLength(info.frames, info.samplerate);
+    }
     // MPEG lengths from the stream header can be off by a frame's padding; the rest are exact.
     const sf_count_t tolerance = major == SF_FORMAT_MPEG ? 2 * 1152 : 0;
     // A stream longer than its bytes could hold is damaged; the one-pass decode finds where.
@@ -258,8 +261,11 @@ DecodedAudio DecodeWithSndfile(std::string_view bytes, int targetRate) {
         return out;
     }
     // The declared length guides the first allocation only; a damaged header cannot make it huge.
-    if (lengthKnown && static_cast<uint64_t>(info.frames) <= bytes.size() * 64) {
-        out.samples.reserve(static_cast<size_t>(info.frames) * static_cast<size_t>(info.channels));
+    // Counted in samples, so that many channels cannot multiply it either.
+    const uint64_t declared =
+        lengthKnown ? static_cast<uint64_t>(info.frames) * static_cast<uint64_t>(info.channels) : 0;
+    if (lengthKnown && declared <= static_cast<uint64_t>(bytes.size()) * 64) {
+        out.samples.reserve(static_cast<size_t>(declared));
     }
     constexpr sf_count_t kChunkFrames = 16384;
     sf_count_t frames = 0;
@@ -272,6 +278,7 @@ DecodedAudio DecodeWithSndfile(std::string_view bytes, int targetRate) {
             break;
         }
         frames += got;
+        CheckSongLength(frames, info.samplerate);
     }
     if (const int error = sf_error(file.get()); error != SF_ERR_NO_ERROR) {
         throw AudioLoadError(std::string("the file is damaged: ") + sf_error_number(error));

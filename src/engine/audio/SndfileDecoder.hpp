@@ -1,4 +1,5 @@
-// WAV, AIFF, Ogg Vorbis, MP3 (and MP2) and FLAC through libsndfile, from bytes in memory.
+// WAV, AIFF, MP3 (and MP2), FLAC and Ogg of codecs other than Vorbis through libsndfile, from bytes in
+// memory.
 #pragma once
 
 #include "engine/audio/DecodedAudio.hpp"

@@ -54,6 +54,8 @@ DecodedAudio DecodeVag(std::string_view bytes) {
                              " are there");
     }
 
+    CheckSongLength(static_cast<int64_t>(dataSize / kBlockSize) * kSamplesPerBlock,
+                    static_cast<int>(sampleRate));
     DecodedAudio out;
     out.channels = 1;
     out.sampleRate = static_cast<int>(sampleRate);

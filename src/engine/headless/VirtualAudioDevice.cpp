@@ -46,7 +46,10 @@ void VirtualAudioDevice::RecordTo(const std::filesystem::path& file) {
 }
 
 void VirtualAudioDevice::StopRecording() {
-    recording_.reset();
+    const std::unique_ptr<WavWriter> recording = std::move(recording_);
+    if (recording) {
+        recording->Close();
+    }
 }
 
 } // namespace tovi

@@ -31,9 +31,10 @@ public:
     // Mixes every whole buffer that ends at or before seconds of virtual time.
     void AdvanceTo(double seconds);
 
-    // Writes everything mixed from now on to file (stereo, 32-bit float), replacing it.
-    // Raises FileError when it cannot be created.
+    // Writes everything mixed from now on to file (stereo, 32-bit float), replacing it when the
+    // recording stops. Raises FileError when it cannot be created.
     void RecordTo(const std::filesystem::path& file);
+    // Puts the recording in place; raises FileError when that fails.
     void StopRecording();
 
     int64_t FramesMixed() const { return framesMixed_; }

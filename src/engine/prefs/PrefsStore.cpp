@@ -1,8 +1,11 @@
 #include "engine/prefs/PrefsStore.hpp"
 
+#include "engine/Error.hpp"
 #include "engine/Log.hpp"
+#include "engine/OutputFile.hpp"
 #include "engine/prefs/PrefsError.hpp"
 
+#include <optional>
 #include <sqlite3.h>
 #include <system_error>
 #include <utility>
@@ -39,49 +42,66 @@ void BindKey(sqlite3_stmt* statement, std::string_view key) {
     BindText(statement, 1, key);
 }
 
-// A side name that no earlier set-aside copy uses: file.corrupt, file.corrupt-2, ...
-std::filesystem::path FreeAsideName(const std::filesystem::path& file) {
-    std::error_code ec;
-    for (int n = 1;; ++n) {
-        std::filesystem::path aside = file;
-        aside += n == 1 ? std::string(".corrupt") : ".corrupt-" + std::to_string(n);
-        std::filesystem::path asideWal = aside;
-        asideWal += "-wal";
-        if (!std::filesystem::exists(std::filesystem::symlink_status(aside, ec)) &&
-            !std::filesystem::exists(std::filesystem::symlink_status(asideWal, ec))) {
+// file.corrupt, file.corrupt-2, ...
+std::filesystem::path AsideName(const std::filesystem::path& file, int n) {
+    std::filesystem::path aside = file;
+    aside += n == 1 ? std::string(".corrupt") : ".corrupt-" + std::to_string(n);
+    return aside;
+}
+
+std::filesystem::path WithSuffix(std::filesystem::path path, const char* suffix) {
+    path += suffix;
+    return path;
+}
+
+// Moves the store to the first free side name. A name already taken, by an earlier copy or by
+// anything else, is never replaced: the move itself refuses it, so nothing can slip in between.
+std::filesystem::path MoveAside(const std::filesystem::path& file) {
+    constexpr int kNames = 1000;
+    for (int n = 1; n <= kNames; ++n) {
+        const std::filesystem::path aside = AsideName(file, n);
+        std::error_code ec;
+        // A journal of that name would be taken for the copy's own.
+        if (std::filesystem::exists(std::filesystem::symlink_status(WithSuffix(aside, "-wal"), ec))) {
+            continue;
+        }
+        if (RenameWithoutReplacing(file, aside)) {
             return aside;
         }
     }
+    throw FileError("all " + std::to_string(kNames) + " side names are taken");
 }
 
 // Moves the store and its journal files aside so the copy stays readable as it was.
 [[noreturn]] void SetAside(const std::filesystem::path& file, const std::string& reason) {
+    const std::string opened = "Settings store " + file.string() + " could not be opened (" + reason + ")";
     std::error_code ec;
     if (!std::filesystem::exists(std::filesystem::symlink_status(file, ec))) {
-        const std::string message =
-            "Settings store " + file.string() + " could not be opened (" + reason + ")";
-        Log::Error(message);
-        throw PrefsError(message);
+        Log::Error(opened);
+        throw PrefsError(opened);
     }
-    const std::filesystem::path aside = FreeAsideName(file);
-    std::filesystem::rename(file, aside, ec);
-    if (ec) {
-        const std::string message = "Settings store " + file.string() + " could not be opened (" + reason +
-                                    ") and could not be set aside: " + ec.message();
+    std::filesystem::path aside;
+    try {
+        aside = MoveAside(file);
+    } catch (const FileError& e) {
+        const std::string message = opened + " and could not be set aside: " + e.what();
         Log::Error(message);
         throw PrefsError(message);
     }
     for (const char* suffix : {"-wal", "-shm"}) {
-        std::filesystem::path from = file;
-        from += suffix;
-        std::filesystem::path to = aside;
-        to += suffix;
-        if (std::filesystem::exists(std::filesystem::symlink_status(from, ec))) {
-            std::filesystem::rename(from, to, ec);
+        const std::filesystem::path from = WithSuffix(file, suffix);
+        if (!std::filesystem::exists(std::filesystem::symlink_status(from, ec))) {
+            continue;
+        }
+        try {
+            if (!RenameWithoutReplacing(from, WithSuffix(aside, suffix))) {
+                Log::Warning("Settings store journal " + from.string() + " stays: its side name is taken");
+            }
+        } catch (const FileError& e) {
+            Log::Warning(e.what());
         }
     }
-    const std::string message = "Settings store " + file.string() + " could not be opened (" + reason +
-                                "); it was set aside as " + aside.string();
+    const std::string message = opened + "; it was set aside as " + aside.string();
     Log::Error(message);
     throw PrefsError(message);
 }
@@ -89,6 +109,12 @@ std::filesystem::path FreeAsideName(const std::filesystem::path& file) {
 } // namespace
 
 PrefsStore::PrefsStore(std::filesystem::path file) : file_(std::move(file)) {
+    // A folder or a pipe in the store's place is not a damaged store: it is left alone.
+    if (const std::optional<std::string> why = WhyNotARegularFile(file_)) {
+        const std::string message = "Settings store " + file_.string() + " cannot be used: " + *why;
+        Log::Error(message);
+        throw PrefsError(message);
+    }
     std::string failure;
     const int rc = sqlite3_open_v2(file_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) {

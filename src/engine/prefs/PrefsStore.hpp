@@ -18,7 +18,8 @@ public:
     // Opens the store at file, creating it when absent. A file that cannot be opened or is not a
     // healthy store is logged, renamed aside (file + ".corrupt", then ".corrupt-2", ... so no
     // earlier copy is overwritten) and reported by raising PrefsError whose message names both
-    // paths; the next open of the same path then starts a new store.
+    // paths; the next open of the same path then starts a new store. A folder, a pipe or a device
+    // at file is no store at all: PrefsError names what it is, and it is left where it is.
     explicit PrefsStore(std::filesystem::path file);
 
     // A store that lives in memory only, for when no file can be used at all.

@@ -351,14 +351,17 @@ void SceneRenderer::DrawSliced(SDL_Texture* texture, const Sprite& sprite, const
     const auto th = static_cast<float>(sprite.texture->height);
     const SpriteBorder& b = sprite.border;
     // Borders wider than the rectangle shrink together, so the corners meet instead of crossing.
-    const float fitX = b.left + b.right > r.width && b.left + b.right > 0 ? r.width / (b.left + b.right) : 1.0f;
-    const float fitY = b.top + b.bottom > r.height && b.top + b.bottom > 0 ? r.height / (b.top + b.bottom) : 1.0f;
+    const float fitX =
+        b.left + b.right > r.width && b.left + b.right > 0 ? r.width / (b.left + b.right) : 1.0f;
+    const float fitY =
+        b.top + b.bottom > r.height && b.top + b.bottom > 0 ? r.height / (b.top + b.bottom) : 1.0f;
     const float xs[4] = {r.x, r.x + b.left * fitX, r.x + r.width - b.right * fitX, r.x + r.width};
     const float ys[4] = {r.y, r.y + b.bottom * fitY, r.y + r.height - b.top * fitY, r.y + r.height};
     const Rect& s = sprite.rect;
     const float us[4] = {s.x / tw, (s.x + b.left) / tw, (s.x + s.width - b.right) / tw, (s.x + s.width) / tw};
     // Texture rows count from the top, the rectangle's y from the bottom.
-    const float vs[4] = {(s.y + s.height) / th, (s.y + s.height - b.bottom) / th, (s.y + b.top) / th, s.y / th};
+    const float vs[4] = {(s.y + s.height) / th, (s.y + s.height - b.bottom) / th, (s.y + b.top) / th,
+                         s.y / th};
     // Unturned, the nine parts meet on whole pixels: edges shared at fractions of a pixel leave
     // hairline gaps in the software rasteriser.
     if (toPixels.m[0][1] == 0 && toPixels.m[1][0] == 0) {

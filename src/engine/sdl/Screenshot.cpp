@@ -1,12 +1,12 @@
 #include "engine/sdl/Screenshot.hpp"
 
 #include "engine/Error.hpp"
+#include "engine/ImageFile.hpp"
 #include "engine/Screen.hpp"
 #include "engine/sdl/SceneRenderer.hpp"
 #include "engine/sdl/SdlError.hpp"
 #include "engine/sdl/SdlSystem.hpp"
 
-#include <SDL_image.h>
 #include <cstring>
 #include <stdexcept>
 #include <string>
@@ -92,28 +92,12 @@ void ScreenshotRenderer::SavePng(const std::filesystem::path& file) const {
     tovi::SavePng(Capture(), file);
 }
 
-void SavePng(const Image& image, const std::filesystem::path& file) {
-    SDL_Surface* surface =
-        SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(image.pixels.data()), image.width,
-                                           image.height, 32, image.width * 4, SDL_PIXELFORMAT_RGBA32);
-    if (surface == nullptr) {
-        throw FileError("Cannot write " + file.string() + ": " + SDL_GetError());
-    }
-    const int result = IMG_SavePNG(surface, file.string().c_str());
-    SDL_FreeSurface(surface);
-    if (result != 0) {
-        throw FileError("Cannot write " + file.string() + ": " + IMG_GetError());
-    }
-}
-
 Image LoadPicture(const std::filesystem::path& file) {
-    SDL_Surface* surface = IMG_Load(file.string().c_str());
-    if (surface == nullptr) {
-        throw FileError("Cannot read the picture " + file.string() + ": " + IMG_GetError());
+    try {
+        return LoadImageFile(file);
+    } catch (const ImageError& e) {
+        throw FileError(std::string("Cannot read the picture ") + e.what());
     }
-    Image image = FromSurface(surface);
-    SDL_FreeSurface(surface);
-    return image;
 }
 
 void RenderScreenshot(Engine& engine, int width, int height, const std::filesystem::path& file,

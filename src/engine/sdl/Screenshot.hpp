@@ -8,6 +8,7 @@
 #pragma once
 
 #include "engine/Image.hpp"
+#include "engine/PngWriter.hpp"
 
 #include <SDL.h>
 #include <filesystem>
@@ -35,7 +36,7 @@ public:
 
     // The picture drawn last, RGBA rows from the top.
     Image Capture() const;
-    // Raises FileError when the file cannot be written.
+    // Raises FileError when the file cannot be written (the target is left as it was).
     void SavePng(const std::filesystem::path& file) const;
 
     int width() const { return width_; }
@@ -55,9 +56,7 @@ private:
 void RenderScreenshot(Engine& engine, int width, int height, const std::filesystem::path& file,
                       const MessageOverlay* message = nullptr);
 
-// Writes RGBA pixels as PNG; raises FileError when that fails.
-void SavePng(const Image& image, const std::filesystem::path& file);
-// Reads a PNG (or any picture SDL_image knows) as RGBA; raises FileError when that fails.
+// Reads a PNG, JPEG or BMP as RGBA through the picture door; raises FileError when that fails.
 Image LoadPicture(const std::filesystem::path& file);
 
 } // namespace tovi

@@ -8,7 +8,9 @@
 #include "engine/headless/VirtualAudioDevice.hpp"
 #include "engine/sdl/SceneRenderer.hpp"
 #include "engine/sdl/SdlError.hpp"
+#include "engine/sdl/WindowManagerCheck.hpp"
 
+#include <algorithm>
 #include <chrono>
 #include <string_view>
 #include <thread>
@@ -50,10 +52,7 @@ SdlBackend::SdlBackend(const SdlWindowOptions& options) : video_(VideoWithHints(
         (std::string_view(driver) == "dummy" || std::string_view(driver) == "offscreen")) {
         throw SdlError("There is no display to open a window on");
     }
-    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-    if (options.fullscreen) {
-        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    }
+    const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                options.width, options.height, flags);
     if (window_ == nullptr) {
@@ -77,6 +76,9 @@ SdlBackend::SdlBackend(const SdlWindowOptions& options) : video_(VideoWithHints(
               (vsync() ? ", vsync" : ", paced to the target frame rate"));
     scene_ = std::make_unique<SceneRenderer>(renderer_);
     SDL_StartTextInput();
+    if (options.fullscreen) {
+        SetFullscreen(true);
+    }
     RefreshSizes();
     start_ = SDL_GetPerformanceCounter();
 }
@@ -107,12 +109,43 @@ void SdlBackend::RefreshSizes() {
 }
 
 void SdlBackend::SetFullscreen(bool fullscreen) {
-    SDL_SetWindowFullscreen(window_, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    if (fullscreen == isFullscreen()) {
+        return;
+    }
+    if (fullscreen) {
+        SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+        SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
+        if (!HasWindowManager(window_) ||
+            SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+            CoverDisplay();
+        }
+    } else if (borderless_) {
+        SDL_SetWindowBordered(window_, SDL_TRUE);
+        SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
+        SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
+        borderless_ = false;
+    } else {
+        SDL_SetWindowFullscreen(window_, 0);
+    }
     RefreshSizes();
 }
 
+void SdlBackend::CoverDisplay() {
+    SDL_Rect bounds{};
+    if (SDL_GetDisplayBounds(std::max(SDL_GetWindowDisplayIndex(window_), 0), &bounds) != 0) {
+        Log::Warning(std::string("Cannot go fullscreen: ") + SDL_GetError());
+        return;
+    }
+    SDL_SetWindowBordered(window_, SDL_FALSE);
+    SDL_SetWindowPosition(window_, bounds.x, bounds.y);
+    SDL_SetWindowSize(window_, bounds.w, bounds.h);
+    SDL_RaiseWindow(window_);
+    borderless_ = true;
+}
+
 bool SdlBackend::isFullscreen() const {
-    return (SDL_GetWindowFlags(window_) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP)) != 0;
+    return borderless_ ||
+           (SDL_GetWindowFlags(window_) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP)) != 0;
 }
 
 double SdlBackend::BeginFrame(InputFrame& input, std::vector<AppNotice>& notices) {

@@ -49,6 +49,8 @@ public:
     void ShowMessage(std::string text);
     const MessageOverlay& message() const { return message_; }
 
+    // Desktop fullscreen where a window manager can give it; elsewhere a borderless window the
+    // size of the display, which leaving fullscreen puts back where and as large as it was.
     void SetFullscreen(bool fullscreen);
     bool isFullscreen() const;
     // Presenting waits for the display.
@@ -62,6 +64,7 @@ public:
 
 private:
     void RefreshSizes();
+    void CoverDisplay();
 
     SdlSubsystem video_;
     SDL_Window* window_{nullptr};
@@ -73,6 +76,9 @@ private:
     Uint64 start_{0};
     int pixelWidth_{1};
     int pixelHeight_{1};
+    // Fullscreen as a borderless window, and the window's place before it.
+    bool borderless_{false};
+    SDL_Rect windowed_{};
     const VirtualAudioDevice* silentDevice_{nullptr};
     double silentBase_{0};
 };

@@ -1,6 +1,7 @@
 #include "engine/sdl/SdlSystem.hpp"
 
 #include "engine/sdl/SdlError.hpp"
+#include "engine/sdl/SystemLibraryMessages.hpp"
 
 #include <SDL.h>
 #include <SDL_ttf.h>
@@ -12,6 +13,7 @@ SdlError SdlError::Last(const std::string& what) {
 }
 
 SdlSubsystem::SdlSubsystem(uint32_t flags, bool fonts) : flags_(flags), fonts_(fonts) {
+    RouteSystemLibraryMessages();
     // SDL counts SDL_InitSubSystem calls per subsystem, and TTF_Init counts too, so holders nest.
     if (flags_ != 0 && SDL_InitSubSystem(flags_) != 0) {
         throw SdlError::Last("Cannot start SDL");

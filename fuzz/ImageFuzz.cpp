@@ -1,0 +1,58 @@
+// Any bytes through the picture door end in a picture of the size its header declared, within
+// the bounds, or in an ImageError; a reduced decode ends within its box.
+#include "engine/ImageFile.hpp"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+
+namespace {
+
+// Decoding is run only up to this size, so that runs stay fast; larger sizes still go through
+// the header reading and the bounds.
+constexpr int64_t kDecodedPixels = int64_t{2048} * 2048;
+
+void CheckShape(const tovi::Image& image) {
+    if (image.width <= 0 || image.height <= 0 ||
+        image.pixels.size() != static_cast<size_t>(image.width) * static_cast<size_t>(image.height) * 4) {
+        std::abort();
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    tovi::ImageSize header;
+    try {
+        header = tovi::ReadImageSize(bytes);
+    } catch (const tovi::ImageError&) {
+        return 0;
+    }
+    if (header.width > tovi::kMaxImageSide || header.height > tovi::kMaxImageSide ||
+        int64_t{header.width} * header.height > tovi::kMaxImagePixels) {
+        std::abort();
+    }
+    if (int64_t{header.width} * header.height > kDecodedPixels) {
+        return 0;
+    }
+    try {
+        const tovi::Image image = tovi::DecodeImage(bytes);
+        CheckShape(image);
+        if (image.width != header.width || image.height != header.height) {
+            std::abort();
+        }
+    } catch (const tovi::ImageError&) {
+    }
+    try {
+        const tovi::Image reduced =
+            tovi::DecodeImage(bytes, tovi::ImageFit{37, 23, tovi::ImageFit::Mode::Inside});
+        CheckShape(reduced);
+        if (reduced.width > 37 || reduced.height > 23) {
+            std::abort();
+        }
+    } catch (const tovi::ImageError&) {
+    }
+    return 0;
+}

@@ -1,0 +1,62 @@
+#include "app/MenuWidgets.hpp"
+
+#include "app/procedural/Pictures.hpp"
+#include "engine/SceneObject.hpp"
+#include "ui/Language.hpp"
+
+namespace tovi::scenes {
+
+ui::RectTransform& Inset(SceneObject& object, Vector2 anchorMin, Vector2 anchorMax, float left, float right,
+                         float top, float bottom) {
+    auto& rect = object.AddComponent<ui::RectTransform>();
+    rect.anchorMin = anchorMin;
+    rect.anchorMax = anchorMax;
+    rect.pivot = {0, 1};
+    rect.sizeDelta = {-(left + right), -(top + bottom)};
+    rect.SetAnchoredPosition({left, -top});
+    return rect;
+}
+
+ui::Image& Rounded(ui::Image& image, int radius) {
+    image.sprite = pictures::RoundedBox(radius);
+    image.type = ui::ImageType::Sliced;
+    return image;
+}
+
+ui::Button& Pill(SceneObject& parent, const char* name, Vector2 anchor, Vector2 pivot, Vector2 size,
+                 Vector2 position, const char* label, int fontSize, Color colour, Callback<void()> onClick) {
+    SceneObject& object = SceneObject::Create(name, &parent);
+    Place(object, anchor, pivot, size, position);
+    auto& image = object.AddComponent<ui::Image>();
+    Rounded(image, static_cast<int>(size.y / 2));
+    image.color = colour;
+    auto& button = object.AddComponent<ui::Button>();
+    button.onClick.AddListener(std::move(onClick));
+    AddText(object, "Label", kCentre, kCentre, size, {}, fontSize, TextAnchor::MiddleCenter, label);
+    return button;
+}
+
+ui::Text& Line(SceneObject& parent, const char* name, Vector2 anchor, Vector2 pivot, Vector2 size,
+               Vector2 position, int fontSize, TextAnchor alignment, Color colour, std::string text) {
+    ui::Text& line =
+        AddText(parent, name, anchor, pivot, size, position, fontSize, alignment, std::move(text));
+    line.color = colour;
+    line.ellipsis = true;
+    return line;
+}
+
+void Localise(ui::Text& text, std::string_view key) {
+    auto& language = text.object().AddComponent<Language>();
+    language.keyZh = std::string(key) + "_ZH";
+    language.keyEn = std::string(key) + "_EN";
+}
+
+void Localise(ui::Button& button, std::string_view key) {
+    if (SceneObject* label = button.object().FindChild("Label")) {
+        if (ui::Text* text = label->GetComponent<ui::Text>()) {
+            Localise(*text, key);
+        }
+    }
+}
+
+} // namespace tovi::scenes

@@ -1,0 +1,117 @@
+#include "app/OptionsPanel.hpp"
+
+#include "app/MenuWidgets.hpp"
+#include "app/procedural/Pictures.hpp"
+#include "engine/SceneObject.hpp"
+#include "engine/ui/InputField.hpp"
+#include "engine/ui/Toggle.hpp"
+#include "play/LevelController.hpp"
+#include "ui/FolderPickers.hpp"
+#include "ui/LanguageDictionary.hpp"
+#include "ui/OptionsCtrl.hpp"
+
+namespace tovi {
+namespace {
+
+using namespace scenes;
+
+constexpr float kRowHeight = 92;
+constexpr float kLabelWidth = 360;
+constexpr float kFieldWidth = 200;
+
+// A label that takes its text from the language table by its key pair.
+ui::Text& Label(SceneObject& box, const std::string& name, const std::string& key, Vector2 size, Vector2 at) {
+    ui::Text& label =
+        Line(box, name.c_str(), kTopLeft, kTopLeft, size, at, 26, TextAnchor::MiddleLeft, kWhite, key);
+    Localise(label, key);
+    return label;
+}
+
+// A label and, right of it, a field of one line of text.
+ui::InputField& Field(SceneObject& box, const char* name, const char* key, const char* hint, Vector2 at) {
+    Label(box, std::string(name) + "Label", key, {kLabelWidth, 60}, at);
+    SceneObject& field = SceneObject::Create(name, &box);
+    Place(field, kTopLeft, kTopLeft, {kFieldWidth, 60}, {at.x + kLabelWidth, at.y});
+    Rounded(field.AddComponent<ui::Image>(), 12).color = {1, 1, 1, 0.12f};
+    SceneObject& shown = SceneObject::Create("Text", &field);
+    Inset(shown, {0, 0}, {1, 1}, 18, 18, 0, 0);
+    auto& text = shown.AddComponent<ui::Text>();
+    text.fontSize = 30;
+    text.alignment = TextAnchor::MiddleLeft;
+    text.color = kWhite;
+    text.ellipsis = true;
+    auto& input = field.AddComponent<ui::InputField>();
+    input.textComponent = text;
+    input.characterLimit = 40;
+    Line(box, (std::string(name) + "Hint").c_str(), kTopLeft, kTopLeft, {170, 60},
+         {at.x + kLabelWidth + kFieldWidth + 20, at.y}, 22, TextAnchor::MiddleLeft, kDim,
+         hint[0] != '\0' ? Tr(hint) : "");
+    return input;
+}
+
+ui::Toggle& Switch(SceneObject& box, const char* name, const char* key, Vector2 at) {
+    SceneObject& toggle = SceneObject::Create(name, &box);
+    Place(toggle, kTopLeft, kTopLeft, {60, 60}, at);
+    Rounded(toggle.AddComponent<ui::Image>(), 12).color = {1, 1, 1, 0.12f};
+    auto& control = toggle.AddComponent<ui::Toggle>();
+    ui::Image& mark =
+        AddImage(toggle, "Checkmark", kCentre, kCentre, {36, 36}, {0, 0}, pictures::RoundedBox(8), kAccent);
+    mark.type = ui::ImageType::Sliced;
+    mark.raycastTarget = false;
+    control.graphic = mark;
+    Label(box, std::string(name) + "Label", key, {400, 60}, {at.x + 84, at.y});
+    return control;
+}
+
+} // namespace
+
+void BuildOptionsPanel(SceneObject& root) {
+    SceneObject& panel = SceneObject::Create("Options", &root);
+    panel.AddComponent<ui::RectTransform>().StretchToParent();
+    auto& backdrop = panel.AddComponent<ui::Image>();
+    backdrop.sprite = pictures::MenuBackdrop();
+    backdrop.color = {0.2f, 0.2f, 0.23f, 1};
+
+    SceneObject& box = SceneObject::Create("Box", &panel);
+    Place(box, kCentre, kCentre, {1600, 900}, {0, 0});
+    Rounded(box.AddComponent<ui::Image>(), 28).color = {0.09f, 0.09f, 0.16f, 0.96f};
+    auto& options = panel.AddComponent<OptionsCtrl>();
+    Label(box, "Title", "SETTING", {800, 80}, {56, -36}).fontSize = 52;
+
+    const float left = 56;
+    const float right = 820;
+    float y = -150;
+    options.musicOffset = Field(box, "MusicOffset", "OFFSET", "HINT_SECONDS", {left, y});
+    options.noteSize = Field(box, "NoteSize", "NOTESIZE", "HINT_NOTESIZE", {right, y});
+    y -= kRowHeight;
+    options.hitsoundVolume = Field(box, "HitsoundVolume", "HITSOUND", "HINT_ZERO_ONE", {left, y});
+    options.showNoteHeight = Field(box, "ShowNoteHeight", "NOTEHEIGHT", "HINT_HEIGHT", {right, y});
+    y -= kRowHeight;
+    options.backgroundBrightness = Field(box, "BackgroundBrightness", "DIM", "HINT_ZERO_ONE", {left, y});
+    options.dspBuffer = Field(box, "DspBuffer", "DSP", "HINT_DSP", {right, y});
+    y -= kRowHeight;
+    options.playerName = Field(box, "PlayerName", "NAME", "", {left, y});
+    y -= kRowHeight + 20;
+    options.autoPlay = Switch(box, "AutoPlay", "AUTO", {left, y});
+    options.hyperMode = Switch(box, "HyperMode", "HYPER", {right, y});
+    y -= kRowHeight + 20;
+
+    Label(box, "ResourcesLabel", "PATH", {kLabelWidth, 60}, {left, y});
+    options.resourcesPath = Line(box, "ResourcesPath", kTopLeft, kTopLeft, {880, 60}, {left + kLabelWidth, y},
+                                 26, TextAnchor::MiddleLeft, kDim);
+    Pill(box, "ChooseFolder", {1, 1}, {1, 1}, {260, 64}, {-56, y + 2}, Tr("CHOOSE").c_str(), 30, kButton,
+         Callback<void()>::Bind(&options, &OptionsCtrl::SetResourcesPath));
+
+    options.status =
+        Line(box, "Status", kBottomLeft, kBottomLeft, {1100, 44}, {56, 56}, 26, TextAnchor::MiddleLeft, kDim);
+    Line(box, "Keys", kBottomLeft, kBottomLeft, {1100, 36}, {56, 20}, 22, TextAnchor::MiddleLeft, kDim,
+         Tr("SETTINGS_KEYS"));
+    Localise(Pill(box, "Back", {1, 0}, {1, 0}, {240, 76}, {-56, 40}, "Back", 34, kAccent,
+                  Callback<void()>::Bind(&options, &OptionsCtrl::BackToMenu)),
+             "BACK");
+
+    options.makeFolderPicker = [] { return MakeFolderPicker(); };
+    options.onHitSoundsVolume = [](float volume) { LevelController::hitSoundsVolume = volume; };
+}
+
+} // namespace tovi

@@ -1,0 +1,58 @@
+#include "app/SettingsCommand.hpp"
+
+#include "app/ErrorOutput.hpp"
+#include "engine/DataFolder.hpp"
+#include "engine/Error.hpp"
+#include "engine/prefs/Prefs.hpp"
+#include "ui/SettingKeys.hpp"
+
+#include <CLI/CLI.hpp>
+#include <ostream>
+#include <stdexcept>
+
+namespace tovi {
+
+SettingsCommand::SettingsCommand(CLI::App& app) {
+    command_ = app.add_subcommand("settings", "Show every setting, or store one as the settings panel would");
+    command_->add_option("KEY_VALUE", keyAndValue_, "A setting to store, then its value")->expected(0, 2);
+    command_->add_option("--data-dir", dataDir_, "Folder of settings and best scores");
+}
+
+bool SettingsCommand::Parsed() const {
+    return command_->parsed();
+}
+
+ExitCode SettingsCommand::Run(std::ostream& out, std::ostream& err) const {
+    if (keyAndValue_.size() == 1) {
+        throw UsageError("settings " + keyAndValue_[0] + " needs a VALUE");
+    }
+    if (dataDir_) {
+        DataFolder::Set(*dataDir_);
+    }
+    Prefs::UseFile();
+    if (keyAndValue_.empty()) {
+        for (const SettingKey& key : SettingKeys()) {
+            const std::optional<std::string> stored = StoredSettingText(key.name);
+            out << key.name << " = " << stored.value_or(key.defaultText)
+                << (stored ? " (default " + key.defaultText + ")" : std::string(" (default)")) << '\n';
+        }
+        return ExitCode::Success;
+    }
+    try {
+        const std::string stored = StoreSetting(keyAndValue_[0], keyAndValue_[1]);
+        out << keyAndValue_[0] << " = " << stored << '\n';
+        if (keyAndValue_[0] == "AutoPlay" || keyAndValue_[0] == "HyperMode") {
+            // The other toggle may have changed with it.
+            const std::string other = keyAndValue_[0] == "AutoPlay" ? "HyperMode" : "AutoPlay";
+            out << other << " = " << StoredSettingText(other).value_or("0") << '\n';
+        }
+        return ExitCode::Success;
+    } catch (const std::invalid_argument& e) {
+        throw UsageError(std::string(e.what()) + " (see 'toviplayer settings')");
+    } catch (const Error& e) {
+        PrintError(err, e.what(), e.Detail());
+        return ExitCode::Unplayable;
+    }
+}
+
+} // namespace tovi

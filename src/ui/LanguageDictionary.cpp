@@ -1,0 +1,159 @@
+#include "ui/LanguageDictionary.hpp"
+
+#include "util/TrimWhiteSpace.hpp"
+
+#include <cstdlib>
+#include <utility>
+
+namespace tovi {
+namespace {
+
+struct Entry {
+    const char* key;
+    const char* zh;
+    const char* en;
+};
+
+// The labels' pairs, then the menus' own texts.
+constexpr Entry kEntries[] = {
+    {"LOG", "更新日志", "Update Log"},
+    {"SETTING", "设置", "Settings"},
+    {"CHART", "已选中谱面：", "Selected Chart :"},
+    {"ENTER", "开始", "Enter"},
+    {"NAME", "玩家名称", "Player Name"},
+    {"OFFSET", "音频延迟（秒）", "Offset (s)"},
+    {"AUTO", "自动模式", "Auto Play"},
+    {"HYPER", "严格模式", "Hyper Mode"},
+    {"DIM", "背景亮度", "Background Dim"},
+    {"HITSOUND", "打击音量", "Hitsound Volume"},
+    {"DSP", "Dsp缓冲区", "Dsp Buffer"},
+    {"NOTESIZE", "音符大小（标准0.055）", "Note Size"},
+    {"NOTEHEIGHT", "音符最大显示高度", "Note Maximum Display Height"},
+    {"PATH", "谱面资源路径", "Resourse Path"},
+    {"BACK", "返回", "Back"},
+
+    {"IMPORT", "导入", "Import"},
+    {"SEARCH_HINT", "输入以搜索", "Type to search"},
+    {"SEARCH", "搜索：{}", "Search: {}"},
+    {"LEVEL_COUNT_ONE", "{} 个关卡", "{} level"},
+    {"LEVEL_COUNT", "{} 个关卡", "{} levels"},
+    {"LEVEL_COUNT_OF", "{} / {}", "{} of {}"},
+    {"NO_LEVELS", "还没有关卡", "No levels yet"},
+    {"EMPTY_HOW",
+     "把谱面文件夹、.zip 或 .pez 拖到此窗口，或放进资源文件夹：\n{}\n\n按住 A 再按开始，可游玩内置关卡。",
+     "Drop a chart folder, a .zip or a .pez on this window, or put it in the resources folder:\n{}\n\nHold A "
+     "and "
+     "press Enter to play the built-in level."},
+    {"IMPORT_FOLDER", "导入文件夹", "Import a folder"},
+    {"BUILTIN", "内置关卡", "Built-in level"},
+    {"MENU_KEYS",
+     "↑↓ 选择     ←→ 难度     Enter 开始     输入即搜索     Esc 清除     按住 A + 开始：内置关卡     "
+     "拖入文件夹、.zip 或 .pez 即可导入",
+     "↑↓ choose     ←→ difficulty     Enter start     type to search     Esc clear     hold A + Start: "
+     "built-in level     drop a folder, .zip or .pez to import"},
+    {"NO_MATCH", "没有符合搜索的关卡", "No level matches the search"},
+    {"NOTHING_TO_START", "还没有可以开始的关卡", "There is no level to start yet"},
+    {"READING", "正在读取关卡…", "Reading the level…"},
+    {"CHART_LINE_ONE", "{} 谱面  ·  {} 个音符", "{} chart  ·  {} note"},
+    {"CHART_LINE", "{} 谱面  ·  {} 个音符", "{} chart  ·  {} notes"},
+    {"BEST", "最佳  {}", "BEST  {}"},
+    {"NO_BEST", "暂无最佳成绩", "No best score yet"},
+    {"MOVING", "正在把 {} 移入资源库…", "Moving {} into the library…"},
+    {"IMPORTING", "正在导入 {}…", "Importing {}…"},
+    {"IMPORTED", "已导入 {}", "Imported {}"},
+
+    {"BROWSER_SELECTED", "已选择：", "Selected:"},
+    {"BROWSER_PARENT", "上一级文件夹", "Parent folder"},
+    {"BROWSER_CANCEL", "取消", "Cancel"},
+    {"BROWSER_KEYS", "↑↓ 选择   → 打开   ← 上一级   Enter 选定   Esc 取消",
+     "↑↓ choose   → open   ← up   Enter select   Esc cancel"},
+
+    {"HINT_SECONDS", "秒", "seconds"},
+    {"HINT_ZERO_ONE", "0 到 1", "0 to 1"},
+    {"HINT_NOTESIZE", "通常为 0.055", "0.055 is usual"},
+    {"HINT_HEIGHT", "至少 20", "20 or more"},
+    {"HINT_DSP", "128 到 2048", "128 to 2048"},
+    {"CHOOSE", "选择…", "Choose…"},
+    {"SETTINGS_KEYS", "Tab / Shift+Tab 切换输入框     Enter 保存     Esc 返回",
+     "Tab / Shift+Tab next field     Enter save     Esc back"},
+    {"SAVED", "已保存", "Saved"},
+    {"SAVED_ON_CONFIRM", "确认修改后立即保存", "Changes are saved as soon as they are confirmed"},
+    {"NOT_ON_DISK", "设置无法写入磁盘：只在本次运行中有效",
+     "Settings cannot be saved to disk: they last until the program closes"},
+    {"NOT_A_NUMBER", "{}不是数字：它之后的设置没有保存",
+     "{} is not a number: the settings after it were not saved"},
+    {"SAVE_FAILED", "设置无法保存：{}", "The settings could not be saved: {}"},
+};
+
+} // namespace
+
+UiLanguage LanguageOfLocale(std::string_view locale) {
+    locale = TrimWhiteSpace(locale);
+    // "zh_TW.UTF-8@variant": the language and territory come before any dot or at sign.
+    locale = locale.substr(0, locale.find_first_of(".@"));
+    if (locale == "zh_TW" || locale == "zh_HK" || locale == "zh_MO") {
+        return UiLanguage::TraditionalChinese;
+    }
+    if (locale == "zh" || locale.starts_with("zh_")) {
+        return UiLanguage::SimplifiedChinese;
+    }
+    return UiLanguage::English;
+}
+
+UiLanguage SystemLanguage() {
+    for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const char* value = std::getenv(variable);
+        if (value != nullptr && *value != '\0') {
+            return LanguageOfLocale(value);
+        }
+    }
+    return UiLanguage::English;
+}
+
+void LanguageDictionary::Fill() {
+    if (!dictionary.empty()) {
+        return;
+    }
+    for (const Entry& entry : kEntries) {
+        dictionary.emplace(std::string(entry.key) + "_ZH", entry.zh);
+        dictionary.emplace(std::string(entry.key) + "_EN", entry.en);
+    }
+}
+
+UiLanguage LanguageDictionary::Current() {
+    return override_ ? *override_ : SystemLanguage();
+}
+
+void LanguageDictionary::SetOverride(std::optional<UiLanguage> language) {
+    override_ = language;
+}
+
+std::optional<std::string> LanguageDictionary::Lookup(std::string_view keyZh, std::string_view keyEn) {
+    Fill();
+    const auto found = dictionary.find(IsChinese() ? keyZh : keyEn);
+    if (found == dictionary.end()) {
+        return std::nullopt;
+    }
+    return found->second;
+}
+
+std::string LanguageDictionary::Text(std::string_view key) {
+    const std::string base(key);
+    return Lookup(base + "_ZH", base + "_EN").value_or(base);
+}
+
+std::string TrFormat(std::string_view key, std::initializer_list<std::string_view> args) {
+    std::string text = Tr(key);
+    size_t at = 0;
+    for (const std::string_view arg : args) {
+        at = text.find("{}", at);
+        if (at == std::string::npos) {
+            break;
+        }
+        text.replace(at, 2, arg);
+        at += arg.size();
+    }
+    return text;
+}
+
+} // namespace tovi

@@ -1,0 +1,224 @@
+#include "ui/OptionsCtrl.hpp"
+
+#include "engine/Error.hpp"
+#include "engine/Input.hpp"
+#include "engine/Log.hpp"
+#include "engine/SceneObject.hpp"
+#include "engine/prefs/Prefs.hpp"
+#include "framework/UIManager.hpp"
+#include "ui/FileManager.hpp"
+#include "ui/LanguageDictionary.hpp"
+#include "util/ShortMessage.hpp"
+
+#include <algorithm>
+
+namespace tovi {
+namespace {
+
+constexpr Color kStatusColour{0.72f, 0.74f, 0.82f, 1};
+constexpr Color kProblemColour{1, 0.52f, 0.5f, 1};
+
+// The label key of the field that stores each key, for the message of a save that stopped.
+std::string FieldName(std::string_view key) {
+    if (key == "NoteSize") {
+        return Tr("NOTESIZE");
+    }
+    if (key == "HitSoundsVolume") {
+        return Tr("HITSOUND");
+    }
+    if (key == "MusicOffset") {
+        return Tr("OFFSET");
+    }
+    if (key == "BackgroundBrightness") {
+        return Tr("DIM");
+    }
+    return Tr("NOTEHEIGHT");
+}
+
+} // namespace
+
+std::array<ui::InputField*, 7> OptionsCtrl::Fields() const {
+    return {musicOffset.get(), hitsoundVolume.get(),       playerName.get(),    dspBuffer.get(),
+            noteSize.get(),    backgroundBrightness.get(), showNoteHeight.get()};
+}
+
+void OptionsCtrl::Start() {
+    for (ui::InputField* field : Fields()) {
+        if (field != nullptr) {
+            field->onEndEdit.AddListener(Callback<void(const std::string&)>([this](const std::string&) {
+                if (!filling_) {
+                    ChangeData();
+                }
+            }));
+        }
+    }
+    for (ui::Toggle* toggle : {autoPlay.get(), hyperMode.get()}) {
+        if (toggle != nullptr) {
+            toggle->onValueChanged.AddListener(Callback<void(bool)>([this](bool) {
+                if (!filling_) {
+                    ChangeData();
+                }
+            }));
+        }
+    }
+    // The panel starts hidden.
+    HideMe();
+}
+
+void OptionsCtrl::ShowMe() {
+    BasePanel::ShowMe();
+    UpdateData();
+    ApplyHitSoundsVolume();
+    if (Prefs::Store().Path().empty()) {
+        ShowStatus(Tr("NOT_ON_DISK"), true);
+    } else {
+        ShowStatus(Tr("SAVED_ON_CONFIRM"), false);
+    }
+}
+
+void OptionsCtrl::HideMe() {
+    for (ui::InputField* field : Fields()) {
+        if (field != nullptr) {
+            field->DeactivateInputField();
+        }
+    }
+    BasePanel::HideMe();
+}
+
+void OptionsCtrl::BackToMenu() {
+    UIManager::Instance().ShowPanel("Menu");
+    HideMe();
+}
+
+void OptionsCtrl::UpdateData() {
+    const SettingsForm form = ReadSettingsForm();
+    filling_ = true;
+    const std::pair<ui::InputField*, const std::string*> fields[] = {
+        {musicOffset.get(), &form.musicOffset},
+        {hitsoundVolume.get(), &form.hitsoundVolume},
+        {playerName.get(), &form.playerName},
+        {dspBuffer.get(), &form.dspBuffer},
+        {noteSize.get(), &form.noteSize},
+        {backgroundBrightness.get(), &form.backgroundBrightness},
+        {showNoteHeight.get(), &form.showNoteHeight},
+    };
+    for (const auto& [field, text] : fields) {
+        if (field != nullptr) {
+            field->SetTextWithoutNotify(*text);
+        }
+    }
+    if (ui::Toggle* toggle = autoPlay.get()) {
+        toggle->SetIsOnWithoutNotify(form.autoPlay);
+    }
+    if (ui::Toggle* toggle = hyperMode.get()) {
+        toggle->SetIsOnWithoutNotify(form.hyperMode);
+    }
+    if (ui::Text* path = resourcesPath.get()) {
+        path->text = FileManager::ResourcesPath();
+    }
+    filling_ = false;
+}
+
+void OptionsCtrl::ChangeData() {
+    const auto text = [](const Ref<ui::InputField>& field) {
+        return field.get() != nullptr ? field->text() : std::string();
+    };
+    SettingsForm form;
+    form.musicOffset = text(musicOffset);
+    form.hitsoundVolume = text(hitsoundVolume);
+    form.playerName = text(playerName);
+    form.dspBuffer = text(dspBuffer);
+    form.noteSize = text(noteSize);
+    form.backgroundBrightness = text(backgroundBrightness);
+    form.showNoteHeight = text(showNoteHeight);
+    form.autoPlay = autoPlay.get() != nullptr && autoPlay->isOn();
+    form.hyperMode = hyperMode.get() != nullptr && hyperMode->isOn();
+    try {
+        const SettingsSave save = StoreSettingsForm(form);
+        ApplyHitSoundsVolume();
+        if (!save.complete()) {
+            // The fields after it stay as typed until corrected.
+            ShowStatus(std::string(FieldName(*save.stoppedAt)) +
+                           " is not a number: the settings after it were not saved",
+                       true);
+            return;
+        }
+    } catch (const Error& e) {
+        Log::Error(std::string("Settings: ") + e.what());
+        ShowStatus(TrFormat("SAVE_FAILED", {e.what()}), true);
+        return;
+    }
+    UpdateData();
+    ShowStatus(Tr("SAVED"), false);
+}
+
+void OptionsCtrl::SetResourcesPath() {
+    if (!makeFolderPicker) {
+        return;
+    }
+    if (!picker_) {
+        picker_ = makeFolderPicker();
+    }
+    if (picker_ && !picker_->isOpen()) {
+        picker_->Open({"Load", "Select", FileManager::ResourcesPath()});
+    }
+}
+
+void OptionsCtrl::Update() {
+    if (picker_) {
+        if (std::optional<FolderChoice> answer = picker_->TakeAnswer()) {
+            if (*answer) {
+                Prefs::SetString("ResourcesPath", (*answer)->string());
+                Prefs::Save();
+                Log::Info("Set resources path = " + FileManager::ResourcesPath());
+                UpdateData();
+            } else {
+                Utils::AndroidToastStringShow("Resources path is invalid");
+            }
+        }
+        if (picker_->isOpen()) {
+            return;
+        }
+    }
+    if (Input::GetKeyDown(KeyCode::Tab)) {
+        MoveFocus(Input::GetKey(KeyCode::LeftShift) || Input::GetKey(KeyCode::RightShift) ? -1 : 1);
+    }
+    const auto fields = Fields();
+    const bool editing = std::any_of(fields.begin(), fields.end(),
+                                     [](const ui::InputField* f) { return f != nullptr && f->isFocused(); });
+    if (Input::GetKeyDown(KeyCode::Escape)) {
+        BackToMenu();
+    } else if (!editing && Input::GetKeyDown(KeyCode::Return)) {
+        ChangeData();
+    }
+}
+
+void OptionsCtrl::MoveFocus(int step) {
+    const auto fields = Fields();
+    const int count = static_cast<int>(fields.size());
+    int at = -1;
+    for (int i = 0; i < count; ++i) {
+        if (fields[static_cast<size_t>(i)] != nullptr && fields[static_cast<size_t>(i)]->isFocused()) {
+            at = i;
+        }
+    }
+    const int next = at < 0 ? (step > 0 ? 0 : count - 1) : (at + step + count) % count;
+    if (ui::InputField* field = fields[static_cast<size_t>(next)]) {
+        field->ActivateInputField();
+    }
+}
+
+void OptionsCtrl::ShowStatus(std::string text, bool problem) {
+    if (ui::Text* line = status.get()) {
+        line->text = std::move(text);
+        line->color = problem ? kProblemColour : kStatusColour;
+    }
+}
+
+void OptionsCtrl::ApplyHitSoundsVolume() {
+    if (onHitSoundsVolume) {
+        onHitSoundsVolume(Prefs::GetFloat("HitSoundsVolume", 0.6f));
+    }
+}
+
+} // namespace tovi

@@ -1,0 +1,61 @@
+// The settings panel "Options": every setting the player changes, shown from the store and
+// stored back when an edit is confirmed (Enter, leaving the field, or a toggle), and the
+// resources folder chosen with the folder picker. Tab and Shift+Tab move between the fields,
+// Escape goes back to the menu.
+#pragma once
+
+#include "engine/ui/Graphic.hpp"
+#include "engine/ui/InputField.hpp"
+#include "engine/ui/Toggle.hpp"
+#include "framework/BasePanel.hpp"
+#include "ui/FolderPicker.hpp"
+#include "ui/SettingsForm.hpp"
+
+#include <array>
+#include <functional>
+#include <memory>
+
+namespace tovi {
+
+class OptionsCtrl final : public BasePanel {
+public:
+    Ref<ui::InputField> musicOffset;
+    Ref<ui::InputField> hitsoundVolume;
+    Ref<ui::InputField> playerName;
+    Ref<ui::InputField> dspBuffer;
+    Ref<ui::InputField> noteSize;
+    Ref<ui::InputField> backgroundBrightness;
+    Ref<ui::InputField> showNoteHeight;
+    Ref<ui::Toggle> autoPlay;
+    Ref<ui::Toggle> hyperMode;
+    Ref<ui::Text> resourcesPath;
+    // What the last save did, or why settings cannot be kept.
+    Ref<ui::Text> status;
+
+    // Makes the folder picker of the resources-folder button.
+    std::function<std::unique_ptr<FolderPicker>()> makeFolderPicker;
+    // The stored hit-sound volume, for the play to come.
+    std::function<void(float)> onHitSoundsVolume;
+
+    void Start() override;
+    void Update() override;
+    void ShowMe() override;
+    void HideMe() override;
+
+    void BackToMenu();
+    void UpdateData();
+    void ChangeData();
+    void SetResourcesPath();
+
+private:
+    std::array<ui::InputField*, 7> Fields() const;
+    void MoveFocus(int step);
+    void ShowStatus(std::string text, bool problem);
+    void ApplyHitSoundsVolume();
+
+    std::unique_ptr<FolderPicker> picker_;
+    // The panel is filling its own controls: their change events are not edits.
+    bool filling_{false};
+};
+
+} // namespace tovi

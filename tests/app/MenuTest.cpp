@@ -1,0 +1,391 @@
+// The menu as a player meets it, headless: the library it lists, the keys that drive it, the
+// difficulty classes, the player bar, starting a level and coming back to the same choice, and
+// how it looks with levels and without.
+#include "../prefs/TempFolder.hpp"
+#include "GoldenImage.hpp"
+#include "PlayFixtures.hpp"
+#include "app/PlaySession.hpp"
+#include "engine/SceneManager.hpp"
+#include "engine/SceneObject.hpp"
+#include "engine/prefs/Prefs.hpp"
+#include "engine/ui/RectTransform.hpp"
+#include "play/LevelController.hpp"
+#include "play/LevelInfo.hpp"
+#include "play/OverUI.hpp"
+#include "ui/LanguageDictionary.hpp"
+#include "ui/MenuCtrl.hpp"
+#include "ui/OptionsCtrl.hpp"
+#include "ui/PlayerBarCtrl.hpp"
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace tovi {
+namespace {
+
+namespace fs = std::filesystem;
+using Lv = LevelInfo::HarderLV;
+
+// A level of two taps on a still line over three seconds of music.
+void WriteLevel(const fs::path& folder) {
+    fs::create_directories(folder);
+    Chart chart;
+    JudgeLineSet line = fixtures::StillLine(-3);
+    line.notesAbove = {fixtures::MakeNote(NoteType::Click, 1.0, 0),
+                       fixtures::MakeNote(NoteType::Click, 2.0, 1)};
+    chart.judgeLineList = {line};
+    chart.numOfNotes = 2;
+    std::ofstream(folder / "chart.json") << ChartWriter::WriteChart(chart);
+    fixtures::WriteMarkerMusic(folder / "music.wav", 3.0);
+}
+
+class Menu : public ::testing::Test {
+protected:
+    fs::path Library() const { return data_ / "Tracks"; }
+
+    // Opens the menu on the data folder and waits until every level in it has been read.
+    void Open(bool autoplay = false) {
+        PlayOptions options = fixtures::Options(data_);
+        options.autoplay = autoplay;
+        options.screenshotWidth = 960;
+        options.screenshotHeight = 540;
+        session_ = std::make_unique<PlaySession>(options);
+        ASSERT_TRUE(WaitForMenu());
+    }
+
+    // Levels are read on a thread of their own, in real time: frames wait for it a little.
+    bool WaitForMenu() {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (std::chrono::steady_clock::now() < until) {
+            session_->RunFrame();
+            const MenuCtrl* menu = MenuCtrl::instance.get();
+            if (menu != nullptr && menu->object().activeInHierarchy() && menu->settled()) {
+                return true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return false;
+    }
+
+    MenuCtrl& menu() { return *MenuCtrl::instance; }
+
+    // One frame with the keys held, then one with none.
+    void Press(std::initializer_list<KeyCode> keys, std::string text = {}) {
+        InputFrame down;
+        for (const KeyCode key : keys) {
+            down.SetKey(key, true);
+        }
+        down.text = std::move(text);
+        session_->app().backend().QueueInput(std::move(down));
+        session_->RunFrame();
+        session_->app().backend().QueueInput(InputFrame{});
+        session_->RunFrame();
+    }
+
+    std::vector<std::string> ShownNames() {
+        std::vector<std::string> names;
+        for (const int entry : menu().catalog().shown()) {
+            names.push_back(menu().catalog().entries()[static_cast<size_t>(entry)].name);
+        }
+        return names;
+    }
+
+    std::string SelectedName() {
+        const LevelEntry* entry = menu().catalog().selectedEntry();
+        return entry == nullptr ? std::string() : entry->name;
+    }
+
+    TempFolder root_;
+    fs::path data_ = root_.Path() / "data";
+    std::unique_ptr<PlaySession> session_;
+};
+
+TEST_F(Menu, WithoutAResourcesFolderItIsCreatedAndTheMenuSaysHowToAddLevels) {
+    Open();
+    EXPECT_TRUE(fs::is_directory(Library()));
+    EXPECT_TRUE(menu().catalog().entries().empty());
+    ASSERT_NE(menu().view.empty.get(), nullptr);
+    EXPECT_TRUE(menu().view.empty->activeSelf());
+    const std::string& text = menu().view.emptyText->text;
+    EXPECT_NE(text.find(Library().string()), std::string::npos) << text;
+    EXPECT_NE(text.find(".zip"), std::string::npos) << text;
+    EXPECT_NE(text.find("Hold A"), std::string::npos) << text;
+
+    // Start with nothing to start says so and stays in the menu.
+    Press({KeyCode::Return});
+    EXPECT_EQ(session_->messages().back(), "There is no level to start yet");
+    EXPECT_TRUE(menu().object().activeInHierarchy());
+}
+
+TEST_F(Menu, ListsLevelFoldersInNaturalOrderWithWhatTheirNamesSay) {
+    for (const char* name : {"song.10", "Song.9", "Alpha.Composer.Artist.7", ".unpacking", "Broken"}) {
+        WriteLevel(Library() / name);
+    }
+    fs::remove(Library() / "Broken" / "chart.json");
+    std::ofstream(Library() / "notes.txt") << "not a level";
+    Open();
+
+    EXPECT_EQ(ShownNames(),
+              (std::vector<std::string>{"Alpha.Composer.Artist.7", "Broken", "Song.9", "song.10"}));
+    EXPECT_EQ(SelectedName(), "Alpha.Composer.Artist.7");
+    EXPECT_EQ(menu().view.title->text, "Alpha");
+
+    // Typing filters by title; Backspace takes the last character back off.
+    Press({}, "son");
+    EXPECT_EQ(ShownNames(), (std::vector<std::string>{"Song.9", "song.10"}));
+    EXPECT_EQ(SelectedName(), "Song.9");
+    Press({KeyCode::Backspace});
+    Press({KeyCode::Backspace});
+    Press({KeyCode::Backspace});
+    EXPECT_EQ(ShownNames().size(), 4u);
+
+    // The level that cannot be played says why, in the details.
+    Press({KeyCode::UpArrow});
+    EXPECT_EQ(SelectedName(), "Broken");
+    ASSERT_TRUE(WaitForMenu());
+    EXPECT_TRUE(menu().view.problem->object().activeSelf());
+    EXPECT_FALSE(menu().view.problem->text.empty());
+}
+
+TEST_F(Menu, DifficultyGoesRoundTheFiveClassesWithTheirColours) {
+    Open();
+    struct Step {
+        const char* name;
+        Color colour;
+    };
+    const Step cycle[] = {
+        {"AT", {72 / 255.0f, 86 / 255.0f, 234 / 255.0f, 200 / 255.0f}},
+        {"SP", {50 / 255.0f, 50 / 255.0f, 50 / 255.0f, 1}},
+        {"EZ", {51 / 255.0f, 1, 64 / 255.0f, 200 / 255.0f}},
+        {"HD", {251 / 255.0f, 1, 51 / 255.0f, 200 / 255.0f}},
+        {"IN", {1, 51 / 255.0f, 51 / 255.0f, 200 / 255.0f}},
+    };
+    ASSERT_EQ(menu().lv, Lv::IN);
+    for (const Step& step : cycle) {
+        menu().ChangeDifficulty();
+        EXPECT_EQ(menu().diffcultyShow->text, step.name);
+        EXPECT_EQ(menu().harderShow->color, step.colour) << step.name;
+    }
+    EXPECT_EQ(menu().lv, Lv::IN);
+    // The arrow keys go either way.
+    Press({KeyCode::LeftArrow});
+    EXPECT_EQ(menu().lv, Lv::HD);
+    Press({KeyCode::RightArrow});
+    Press({KeyCode::RightArrow});
+    EXPECT_EQ(menu().lv, Lv::AT);
+}
+
+TEST_F(Menu, ThePlayerBarClosesInTwelveFramesToTheFirstPlaceBeyondItsText) {
+    Open();
+    SceneObject* bar = SceneObject::Find("PlayerBar");
+    ASSERT_NE(bar, nullptr);
+    PlayerBarCtrl& ctrl = *bar->GetComponent<PlayerBarCtrl>();
+    ASSERT_NE(ctrl.text.get(), nullptr);
+    ctrl.text->text = "0123456789";
+    ctrl.rect->SetAnchoredPosition({0, ctrl.rect->anchoredPosition().y});
+    ASSERT_FALSE(PlayerBarCtrl::isOn);
+    ctrl.Click(); // open: already there
+    ctrl.Click(); // close
+    std::vector<float> places;
+    for (int i = 0; i < 20; ++i) {
+        session_->RunFrame();
+        const float x = ctrl.rect->anchoredPosition().x;
+        if (places.empty() || x != places.back()) {
+            places.push_back(x);
+        }
+    }
+    ASSERT_FALSE(places.empty());
+    EXPECT_EQ(places.size(), 12u);
+    EXPECT_NEAR(places.back(), -321, 1.0);
+    EXPECT_LE(places.back(), -299);
+    EXPECT_GT(places[places.size() - 2], -299);
+}
+
+TEST_F(Menu, HoldingAWhileStartingPlaysTheBuiltInLevelWhateverIsSelected) {
+    WriteLevel(Library() / "Song.3");
+    Open();
+    ASSERT_EQ(SelectedName(), "Song.3");
+    Press({KeyCode::A, KeyCode::Return}, "a");
+    for (int i = 0; i < 600 && SceneManager::GetSceneByName("GamePlay") == nullptr; ++i) {
+        session_->RunFrame();
+    }
+    ASSERT_NE(LevelInfo::currentInfo, nullptr);
+    EXPECT_FALSE(LevelInfo::currentInfo->ResourcesPath.has_value()) << "the built-in level has no folder";
+    EXPECT_NE(SceneManager::GetSceneByName("GamePlay"), nullptr);
+}
+
+TEST_F(Menu, APlayedLevelComesBackToTheSameLevelAndDifficulty) {
+    for (const char* name : {"First.A.B.1", "Second.C.D.12", "Third.E.F.3"}) {
+        WriteLevel(Library() / name);
+    }
+    Open(true);
+    Press({KeyCode::DownArrow});
+    Press({KeyCode::LeftArrow});
+    ASSERT_EQ(SelectedName(), "Second.C.D.12");
+    Press({KeyCode::Return});
+
+    ASSERT_TRUE(session_->RunToEnd());
+    ASSERT_TRUE(session_->finished()) << (session_->messages().empty() ? "" : session_->messages().back());
+    EXPECT_EQ(LevelInfo::currentInfo->musicName, "Second");
+    EXPECT_EQ(LevelInfo::currentInfo->levelInfo, "C,D");
+    EXPECT_EQ(LevelInfo::currentInfo->levelHarder, 12);
+    EXPECT_EQ(LevelInfo::currentInfo->levelHarderLv, Lv::HD);
+    EXPECT_EQ(session_->Result().perfect, 2);
+
+    session_->RunFrames(240);
+    SceneObject* over = SceneObject::Find("OverUI");
+    ASSERT_NE(over, nullptr);
+    over->GetComponent<OverUI>()->ClickBack();
+    ASSERT_TRUE(WaitForMenu());
+    EXPECT_EQ(SelectedName(), "Second.C.D.12");
+    EXPECT_EQ(menu().lv, Lv::HD);
+    EXPECT_EQ(menu().diffcultyShow->text, "HD");
+    // Autoplay stores no best.
+    EXPECT_EQ(menu().view.best->text, "No best score yet");
+}
+
+TEST_F(Menu, ALevelThatCannotBePlayedComesBackWithItsMessage) {
+    WriteLevel(Library() / "Fine.1");
+    fs::create_directories(Library() / "No chart.2");
+    std::ofstream(Library() / "No chart.2" / "music.wav") << "RIFF";
+    Open();
+    Press({KeyCode::DownArrow});
+    ASSERT_EQ(SelectedName(), "No chart.2");
+    const size_t before = session_->messages().size();
+    Press({KeyCode::Return});
+    session_->RunFrames(120);
+    ASSERT_TRUE(WaitForMenu());
+    EXPECT_TRUE(session_->failed());
+    ASSERT_GT(session_->messages().size(), before);
+    EXPECT_EQ(SelectedName(), "No chart.2");
+}
+
+TEST_F(Menu, AFolderDroppedOnTheWindowIsCopiedInAndSelected) {
+    WriteLevel(Library() / "Alpha.1");
+    WriteLevel(Library() / "Beta.2");
+    const fs::path dropped = root_.Path() / "Downloads" / "Zed.Dropped.Charter.4";
+    WriteLevel(dropped);
+    Open();
+    ASSERT_EQ(SelectedName(), "Alpha.1");
+    InputFrame drop;
+    drop.droppedFiles = {dropped.string()};
+    session_->app().backend().QueueInput(std::move(drop));
+    session_->RunFrame();
+    ASSERT_TRUE(WaitForMenu());
+    EXPECT_EQ(SelectedName(), "Zed.Dropped.Charter.4");
+    EXPECT_TRUE(fs::exists(Library() / "Zed.Dropped.Charter.4" / "chart.json"));
+    EXPECT_TRUE(fs::exists(dropped / "chart.json")) << "a dropped folder is copied, not moved";
+    EXPECT_EQ(menu().view.title->text, "Zed");
+}
+
+TEST_F(Menu, SettingsTypedInThePanelAreStoredAndUsedByTheNextPlay) {
+    WriteLevel(Library() / "Song.1");
+    Open(true);
+    menu().ShowSettingsPenel();
+    session_->RunFrame();
+    SceneObject* panel = SceneObject::Find("Options");
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(panel->activeSelf());
+    EXPECT_FALSE(menu().object().activeSelf());
+    OptionsCtrl& options = *panel->GetComponent<OptionsCtrl>();
+    EXPECT_EQ(options.noteSize->text(), "0.055");
+    EXPECT_EQ(options.dspBuffer->text(), "512");
+
+    // Tab from nowhere focuses the first field; typing replaces its text; Tab confirms it.
+    Press({KeyCode::Tab});
+    ASSERT_TRUE(options.musicOffset->isFocused());
+    Press({KeyCode::Backspace});
+    Press({}, "0.25");
+    Press({KeyCode::Tab});
+    EXPECT_TRUE(options.hitsoundVolume->isFocused());
+    EXPECT_FLOAT_EQ(Prefs::GetFloat("MusicOffset", 0), 0.25f);
+
+    options.noteSize->ActivateInputField();
+    for (int i = 0; i < 5; ++i) {
+        Press({KeyCode::Backspace});
+    }
+    Press({}, "0.07");
+    Press({KeyCode::Return});
+    EXPECT_FLOAT_EQ(Prefs::GetFloat("NoteSize", 0), 0.07f);
+    EXPECT_EQ(options.status->text, "Saved");
+
+    // A height below the least is stored as the least, and the panel shows what was stored.
+    options.showNoteHeight->SetText("5");
+    options.ChangeData();
+    EXPECT_EQ(options.showNoteHeight->text(), "20");
+
+    Press({KeyCode::Escape});
+    EXPECT_FALSE(panel->activeSelf());
+    ASSERT_TRUE(WaitForMenu());
+    Press({KeyCode::Return});
+    for (int i = 0; i < 600 && SceneManager::GetSceneByName("GamePlay") == nullptr; ++i) {
+        session_->RunFrame();
+    }
+    session_->RunFrames(10);
+    EXPECT_FLOAT_EQ(LevelController::noteSize, 0.07f);
+    EXPECT_FLOAT_EQ(Prefs::GetFloat("ShowNoteHeight", 0), 20.0f);
+}
+
+TEST_F(Menu, LooksAsItShould) {
+    // The empty menu shows the folder's path: the same on every run.
+    data_ = fs::temp_directory_path() / "tovi-golden-menu";
+    fs::remove_all(data_);
+    const char* names[] = {"Aurora.Composer.Charter.12", "Bright Lines.Someone.Someone Else.7", "Cascade.15",
+                           "Drift"};
+    for (const char* name : names) {
+        WriteLevel(Library() / name);
+    }
+    // The built-in level's illustration stands in for a chart's own.
+    fs::copy_file(fs::path(TOVI_BUILTIN_DIR) / "illustration.png", Library() / names[0] / "Illustration.png");
+    Open();
+    session_->RunFrames(60);
+    const fs::path shot = root_.Path() / "menu.png";
+    session_->SaveScreenshot(shot.string());
+    EXPECT_TRUE(testing::MatchesGolden(LoadPicture(shot), "menu-levels"));
+
+    menu().ShowSettingsPenel();
+    session_->RunFrames(2);
+    session_->SaveScreenshot(shot.string());
+    EXPECT_TRUE(testing::MatchesGolden(LoadPicture(shot), "settings"));
+
+    for (const char* name : names) {
+        fs::remove_all(Library() / name);
+    }
+    session_.reset();
+    Open();
+    session_->RunFrames(60);
+    session_->SaveScreenshot(shot.string());
+    EXPECT_TRUE(testing::MatchesGolden(LoadPicture(shot), "menu-empty"));
+    session_.reset();
+    fs::remove_all(data_);
+}
+
+TEST_F(Menu, TheMenuAndItsSettingsInChinese) {
+    // A folder of its own: the tests run side by side.
+    data_ = fs::temp_directory_path() / "tovi-golden-menu-zh";
+    fs::remove_all(data_);
+    WriteLevel(Library() / "Aurora.Composer.Charter.12");
+    LanguageDictionary::SetOverride(UiLanguage::SimplifiedChinese);
+    Open();
+    session_->RunFrames(2);
+    const fs::path shot = root_.Path() / "menu.png";
+    session_->SaveScreenshot(shot.string());
+    EXPECT_TRUE(testing::MatchesGolden(LoadPicture(shot), "menu-zh"));
+    menu().ShowSettingsPenel();
+    session_->RunFrames(2);
+    session_->SaveScreenshot(shot.string());
+    EXPECT_TRUE(testing::MatchesGolden(LoadPicture(shot), "settings-zh"));
+    session_.reset();
+    LanguageDictionary::SetOverride(std::nullopt);
+    fs::remove_all(data_);
+}
+
+} // namespace
+} // namespace tovi

@@ -1,0 +1,169 @@
+// Output files: replaced whole or not at all, never written through a link or into a node that
+// is not a regular file, and nothing else in the folder touched.
+#include "engine/OutputFile.hpp"
+
+#include "TempFolder.hpp"
+#include "engine/Error.hpp"
+#include "engine/Files.hpp"
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <set>
+#include <string>
+#include <sys/stat.h>
+#include <thread>
+
+namespace tovi {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::set<std::string> Names(const fs::path& folder) {
+    std::set<std::string> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+        names.insert(entry.path().filename().string());
+    }
+    return names;
+}
+
+void Put(const fs::path& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+std::string WriteError(const fs::path& target) {
+    try {
+        WriteFileWhole(target, "new");
+    } catch (const FileError& e) {
+        return e.what();
+    }
+    return "written";
+}
+
+TEST(OutputFile, TargetsThatAreNotRegularFilesAreRefused) {
+    const TempFolder folder;
+    fs::create_directory(folder / "folder");
+    ASSERT_EQ(::mkfifo((folder / "fifo").c_str(), 0600), 0);
+    fs::create_symlink(folder / "fifo", folder / "link-to-fifo");
+    fs::create_symlink(folder / "missing", folder / "dangling");
+    const std::set<std::string> before = Names(folder.Path());
+    const struct {
+        const char* name;
+        const char* message;
+    } cases[] = {
+        {"folder", ": it is a folder"},
+        {"fifo", ": it is a FIFO (named pipe)"},
+        {"link-to-fifo", ": it is a FIFO (named pipe)"},
+        {"dangling", ": it is a symbolic link that leads nowhere"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(WriteError(folder / c.name), "cannot write " + (folder / c.name).string() + c.message);
+    }
+    EXPECT_EQ(WriteError(folder / "no-such-folder" / "file"),
+              "cannot write " + (folder / "no-such-folder" / "file").string() +
+                  ": No such file or directory");
+    // Nothing changed: the FIFO is still a FIFO and no temporary file was left behind.
+    EXPECT_EQ(Names(folder.Path()), before);
+    EXPECT_TRUE(fs::is_fifo(folder / "fifo"));
+    EXPECT_FALSE(fs::exists(folder / "missing"));
+}
+
+TEST(OutputFile, ReplacesWholeAndTouchesNothingElse) {
+    const TempFolder folder;
+    const fs::path target = folder / "out.json";
+    // A link planted at the name a careless writer would use for its temporary file.
+    Put(folder / "victim", "keep");
+    fs::create_symlink(folder / "victim", folder / "out.json.part");
+    Put(target, "old");
+    ASSERT_EQ(::chmod(target.c_str(), 0640), 0);
+
+    {
+        OutputFile file(target);
+        file.Write("new ");
+        // Until the commit the target is as it was.
+        EXPECT_EQ(ReadAllBytes(target), "old");
+        file.Write("text");
+        file.Commit();
+    }
+    EXPECT_EQ(ReadAllBytes(target), "new text");
+    EXPECT_EQ(fs::status(target).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    EXPECT_EQ(ReadAllBytes(folder / "victim"), "keep");
+    EXPECT_EQ(Names(folder.Path()), (std::set<std::string>{"out.json", "out.json.part", "victim"}));
+
+    // Given up before the commit: the target stays and the temporary file goes.
+    {
+        OutputFile file(target);
+        file.Write("never");
+    }
+    EXPECT_EQ(ReadAllBytes(target), "new text");
+    EXPECT_EQ(Names(folder.Path()), (std::set<std::string>{"out.json", "out.json.part", "victim"}));
+}
+
+TEST(OutputFile, ALinkToARegularFileHasThatFileReplaced) {
+    const TempFolder folder;
+    fs::create_directory(folder / "real");
+    Put(folder / "real" / "file", "old");
+    fs::create_symlink(folder / "real" / "file", folder / "link");
+    WriteFileWhole(folder / "link", "new");
+    EXPECT_TRUE(fs::is_symlink(folder / "link"));
+    EXPECT_EQ(ReadAllBytes(folder / "real" / "file"), "new");
+    EXPECT_EQ(Names(folder / "real"), (std::set<std::string>{"file"}));
+}
+
+TEST(OutputFile, RenameWithoutReplacing) {
+    const TempFolder folder;
+    Put(folder / "a", "a");
+    Put(folder / "b", "b");
+    fs::create_symlink(folder / "missing", folder / "dangling");
+    EXPECT_FALSE(RenameWithoutReplacing(folder / "a", folder / "b"));
+    EXPECT_FALSE(RenameWithoutReplacing(folder / "a", folder / "dangling"));
+    EXPECT_EQ(ReadAllBytes(folder / "a"), "a");
+    EXPECT_EQ(ReadAllBytes(folder / "b"), "b");
+    EXPECT_TRUE(RenameWithoutReplacing(folder / "a", folder / "c"));
+    EXPECT_EQ(ReadAllBytes(folder / "c"), "a");
+    EXPECT_FALSE(fs::exists(folder / "a"));
+    EXPECT_THROW(RenameWithoutReplacing(folder / "a", folder / "d"), FileError);
+}
+
+TEST(ReadAllBytes, LimitedReadsRefuseLargerFilesBeforeReading) {
+    const TempFolder folder;
+    Put(folder / "small", std::string(100, 'x'));
+    EXPECT_EQ(ReadAllBytes(folder / "small", {100, "a test file"}).size(), 100u);
+    // A sparse file: its size is refused without a byte being read.
+    {
+        std::ofstream(folder / "huge").close();
+        fs::resize_file(folder / "huge", uintmax_t{3} << 30);
+    }
+    try {
+        ReadAllBytes(folder / "huge", {uintmax_t{1} << 30, "a test file"});
+        ADD_FAILURE();
+    } catch (const FileTooLargeError& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  (folder / "huge").string() + " is 3072 MB, more than the 1024 MB a test file may have");
+    }
+    // A pipe tells no size: the read stops once it passes the limit. The writer then finds the
+    // pipe closed, which must not end the test.
+    std::signal(SIGPIPE, SIG_IGN);
+    ASSERT_EQ(::mkfifo((folder / "pipe").c_str(), 0600), 0);
+    std::thread writer([&] { Put(folder / "pipe", std::string(3000000, 'y')); });
+    try {
+        ReadAllBytes(folder / "pipe", {2000000, "a test file"});
+        ADD_FAILURE();
+    } catch (const FileTooLargeError& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  (folder / "pipe").string() + " holds more than the 2 MB a test file may have");
+    }
+    writer.join();
+    try {
+        ReadAllBytes(folder / "small", {99, "a test file"});
+        ADD_FAILURE();
+    } catch (const FileTooLargeError& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  (folder / "small").string() + " is 100 bytes, more than the 99 bytes a test file may have");
+    }
+}
+
+} // namespace
+} // namespace tovi

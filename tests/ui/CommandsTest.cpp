@@ -1,0 +1,187 @@
+// `toviplayer import`, `levels` and `settings` run as the program itself: what they print and
+// their exit codes.
+#include "FolderTree.hpp"
+#include "TempFolder.hpp"
+#include "ZipBuilder.hpp"
+#include "engine/audio/WavWriter.hpp"
+
+#include <cstdlib>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+namespace tovi {
+namespace {
+
+namespace fs = std::filesystem;
+using test::FolderTree;
+using Tree = std::vector<std::string>;
+
+struct Outcome {
+    int code{-1};
+    std::string out;
+    std::string err;
+};
+
+class Commands : public testing::Test {
+protected:
+    Outcome Run(const std::string& arguments) const {
+        const fs::path out = root.Path() / "out.txt";
+        const fs::path err = root.Path() / "err.txt";
+        const std::string command = std::string("cd '") + root.Path().string() + "' && '" +
+                                    TOVI_PLAYER_BINARY + "' " + arguments + " >'" + out.string() + "' 2>'" +
+                                    err.string() + "'";
+        const int status = std::system(command.c_str());
+        Outcome outcome{WIFEXITED(status) ? WEXITSTATUS(status) : -1, test::ReadBytes(out),
+                        test::ReadBytes(err)};
+        fs::remove(out);
+        fs::remove(err);
+        return outcome;
+    }
+
+    fs::path Library() const { return root.Path() / "data" / "Tracks"; }
+
+    TempFolder root;
+};
+
+TEST_F(Commands, EachPathPrintsTheLevelItBecame) {
+    fs::create_directories(root.Path() / "MyChart");
+    test::WriteBytes(root.Path() / "MyChart" / "chart.json", "{}");
+    test::WriteZip(root.Path() / "Song.12.zip", {{"Song.12/chart.json", "[]"}});
+
+    const Outcome outcome = Run("import MyChart Song.12.zip --data-dir data");
+
+    EXPECT_EQ(outcome.code, 0) << outcome.err;
+    EXPECT_EQ(outcome.out, (Library() / "MyChart").string() + "\n" + (Library() / "Song.12").string() + "\n");
+    EXPECT_EQ(outcome.err, "");
+    EXPECT_EQ(FolderTree(Library()),
+              (Tree{"MyChart/", "MyChart/chart.json={}", "Song.12/", "Song.12/chart.json=[]"}));
+    EXPECT_TRUE(fs::exists(root.Path() / "MyChart")) << "the original stays";
+    EXPECT_TRUE(fs::exists(root.Path() / "Song.12.zip"));
+}
+
+TEST_F(Commands, AFailedPathIsReportedAndTheOthersAreImported) {
+    fs::create_directories(root.Path() / "MyChart");
+    test::WriteBytes(root.Path() / "broken.zip", "not a zip");
+
+    const Outcome outcome = Run("import broken.zip MyChart gone --data-dir data");
+
+    EXPECT_EQ(outcome.code, 1);
+    EXPECT_EQ(outcome.out, (Library() / "MyChart").string() + "\n");
+    EXPECT_EQ(outcome.err, "toviplayer: broken.zip: ZIp.Unzip ---->\nbroken.zip is not a zip archive\n"
+                           "toviplayer: gone: gone does not exist\n");
+    EXPECT_EQ(FolderTree(Library()), Tree{"MyChart/"});
+}
+
+TEST_F(Commands, ImportingTheSameLevelTwiceFails) {
+    fs::create_directories(root.Path() / "MyChart");
+    EXPECT_EQ(Run("import MyChart --data-dir data").code, 0);
+    const Outcome again = Run("import MyChart --data-dir data");
+    EXPECT_EQ(again.code, 1);
+    EXPECT_EQ(again.err, "toviplayer: MyChart: a level named MyChart is already in the library (" +
+                             (Library() / "MyChart").string() + "); nothing was changed\n");
+}
+
+TEST_F(Commands, NoPathIsAUsageMistake) {
+    const Outcome outcome = Run("import --data-dir data");
+    EXPECT_EQ(outcome.code, 2);
+    EXPECT_EQ(outcome.out, "");
+    EXPECT_EQ(outcome.err, "toviplayer: import needs at least one PATH (a level folder, a .zip or a .pez)\n"
+                           "Run 'toviplayer --help' for usage.\n");
+    EXPECT_FALSE(fs::exists(Library()));
+}
+
+TEST_F(Commands, LevelsListsTheLibraryAsTheMenuDoesWithStoredBests) {
+    EXPECT_EQ(Run("levels --data-dir data").out,
+              "No levels in " + Library().string() +
+                  ": put level folders or .zip / .pez archives there, or use 'toviplayer import'.\n");
+    EXPECT_EQ(Run("levels --json --data-dir data").out, "[]\n");
+
+    const fs::path level = Library() / "Song.Composer.Charter.12";
+    fs::create_directories(level);
+    fs::copy_file(fs::path(TOVI_PLAY_FIXTURES) / "level_own.json", level / "chart.json");
+    {
+        const std::vector<float> silence(48000 * 2, 0.0f);
+        WavWriter(level / "music.wav", 48000).Write(silence.data(), 48000);
+    }
+    fs::create_directories(Library() / "empty");
+    const Outcome before = Run("levels --json --data-dir data");
+    EXPECT_EQ(before.code, 0) << before.err;
+    const std::string chartless =
+        "{\"folder\":\"empty\",\"title\":\"empty\",\"levelInfo\":\"Unknown,Unknown\","
+        "\"level\":-1,\"format\":null,\"best\":null,\"rank\":null,"
+        "\"problem\":\"Chart read error : FileError: no chart file";
+    const std::string song =
+        "{\"folder\":\"Song.Composer.Charter.12\",\"title\":\"Song\",\"levelInfo\":"
+        "\"Composer,Charter\",\"level\":12,\"format\":\"own\",\"best\":null,\"rank\":null}]\n";
+    EXPECT_TRUE(before.out.starts_with("[" + chartless)) << before.out;
+    EXPECT_TRUE(before.out.ends_with("," + song)) << before.out;
+
+    // Nobody touches the screen: a chart without notes is a perfect play, and its best is stored.
+    const Outcome played = Run("play '" + level.string() + "' --headless --json --data-dir data");
+    ASSERT_EQ(played.code, 0) << played.err;
+    const size_t at = played.out.find("\"score\":");
+    ASSERT_NE(at, std::string::npos) << played.out;
+    const std::string score = played.out.substr(at + 8, played.out.find(',', at) - at - 8);
+    const Outcome after = Run("levels --json --data-dir data");
+    EXPECT_NE(after.out.find("\"best\":" + score + ",\"rank\":\""), std::string::npos) << after.out;
+
+    const Outcome text = Run("levels --data-dir data");
+    EXPECT_NE(text.out.find("Song.Composer.Charter.12\n  Song | Composer,Charter | Lv.12\n  own, best "),
+              std::string::npos)
+        << text.out;
+    EXPECT_NE(text.out.find("empty\n  empty | Unknown,Unknown | Lv.?\n  cannot be played: "),
+              std::string::npos)
+        << text.out;
+}
+
+TEST_F(Commands, SettingsListsEveryKeyAndStoresOneThroughThePanelsChecks) {
+    const Outcome fresh = Run("settings --data-dir data");
+    EXPECT_EQ(fresh.code, 0) << fresh.err;
+    EXPECT_TRUE(fresh.out.starts_with("MusicOffset = 0 (default)\nHitSoundsVolume = 0.6 (default)\n"
+                                      "PlayerName = Guest (default)\nDspBuffer = 512 (default)\n"))
+        << fresh.out;
+
+    struct Case {
+        const char* arguments;
+        int code;
+        const char* out;
+    };
+    const Case cases[] = {
+        {"settings DspBuffer 300", 0, "DspBuffer = 256\n"},
+        {"settings DspBuffer 1024", 0, "DspBuffer = 1024\n"},
+        {"settings DspBuffer abc", 0, "DspBuffer = 256\n"},
+        {"settings ShowNoteHeight 5", 0, "ShowNoteHeight = 20\n"},
+        {"settings MusicOffset -0.04", 0, "MusicOffset = -0.04\n"},
+        {"settings MusicOffset 1e999", 1, ""},
+        {"settings NoteSize nan", 1, ""},
+        {"settings HyperMode on", 0, "HyperMode = 1\nAutoPlay = 0\n"},
+        {"settings AutoPlay 1", 0, "AutoPlay = 0\nHyperMode = 0\n"},
+        {"settings AutoPlay yes", 1, ""},
+        {"settings AutoPlay true", 0, "AutoPlay = 1\nHyperMode = 0\n"},
+        {"settings PlayerName 'Ann Lee'", 0, "PlayerName = Ann Lee\n"},
+        {"settings ResourcesPath missing", 1, ""},
+        {"settings Volume 3", 2, ""},
+        {"settings NoteSize", 2, ""},
+    };
+    for (const Case& c : cases) {
+        const Outcome outcome = Run(std::string(c.arguments) + " --data-dir data");
+        EXPECT_EQ(outcome.code, c.code) << c.arguments << ": " << outcome.err;
+        EXPECT_EQ(outcome.out, c.out) << c.arguments;
+        EXPECT_EQ(outcome.err.empty(), c.code == 0) << c.arguments << ": " << outcome.err;
+    }
+    const Outcome after = Run("settings --data-dir data");
+    EXPECT_NE(after.out.find("MusicOffset = -0.04 (default 0)\n"), std::string::npos) << after.out;
+    EXPECT_NE(after.out.find("NoteSize = 0.055 (default)\n"), std::string::npos) << after.out;
+
+    // The folder of levels moves, and the library commands follow it.
+    fs::create_directories(root.Path() / "Charts" / "Song.2");
+    EXPECT_EQ(Run("settings ResourcesPath Charts --data-dir data").out,
+              "ResourcesPath = " + (root.Path() / "Charts").string() + "\n");
+    EXPECT_TRUE(Run("levels --data-dir data").out.starts_with("Song.2\n"));
+}
+
+} // namespace
+} // namespace tovi
