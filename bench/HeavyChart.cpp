@@ -27,7 +27,7 @@ Chart GenerateHeavyChart(const HeavyChartShape& shape) {
     std::mt19937 random(shape.seed);
     Chart chart;
     chart.chartVersion = "heavy";
-    chart.offset = 0.1f;
+    chart.offset = kHeavyChartOffset;
     chart.numOfNotes = shape.notes;
     chart.judgeLineList.resize(static_cast<size_t>(shape.lines));
 
@@ -72,7 +72,7 @@ Chart GenerateHeavyChart(const HeavyChartShape& shape) {
         note.time = shape.seconds * (n + 0.5) / shape.notes;
         note.holdTime = note.type == NoteType::Hold ? 0.25 + (random() % 8) * 0.125 : 0;
         note.positionX = position(random);
-        note.speed = 12;
+        note.speed = shape.noteSpeed;
         note.isFake = shape.fakeEvery > 0 && random() % static_cast<uint32_t>(shape.fakeEvery) == 0;
         note.size = 1;
         note.alpha = 1;
@@ -81,6 +81,20 @@ Chart GenerateHeavyChart(const HeavyChartShape& shape) {
         (random() % 4 == 0 ? line.notesBelow : line.notesAbove).push_back(note);
     }
     return chart;
+}
+
+HeavyChartShape PlayBenchShape(int notes, double seconds) {
+    HeavyChartShape shape;
+    shape.notes = notes;
+    shape.seconds = seconds;
+    shape.lines = 200;
+    shape.layers = 4;
+    shape.eventsPerLayer = static_cast<int>(seconds / 2);
+    shape.speedSteps = static_cast<int>(seconds);
+    shape.customLines = 20;
+    shape.fakeEvery = 20;
+    shape.noteSpeed = 1;
+    return shape;
 }
 
 } // namespace tovi::bench

@@ -21,9 +21,19 @@ struct HeavyChartShape {
     int customLines{20};
     // One note in this many is fake (0: none).
     int fakeEvery{50};
+    // Every note's speed; slow notes stay within the show height for long, so many are on.
+    float noteSpeed{12};
     uint32_t seed{1};
 };
 
+// The offset every generated chart has, seconds.
+constexpr float kHeavyChartOffset = 0.1f;
+
 Chart GenerateHeavyChart(const HeavyChartShape& shape);
+
+// The play benchmarks' density: 333 notes a second on 200 lines, an event every two seconds on
+// each of four layers of every kind, 5 % fake notes, and notes slow enough that tens of seconds
+// of them are within the show height at once.
+HeavyChartShape PlayBenchShape(int notes, double seconds);
 
 } // namespace tovi::bench

@@ -1,6 +1,7 @@
 // The scene builders: what each scene holds, how its objects are laid out and wired, and which
 // factory makes which note. This is the program's authored content.
 #include "app/AppAssets.hpp"
+#include "app/NoteDrawing.hpp"
 #include "app/SceneParts.hpp"
 #include "app/Scenes.hpp"
 #include "app/procedural/Pictures.hpp"
@@ -15,6 +16,7 @@
 #include "engine/Log.hpp"
 #include "engine/SceneManager.hpp"
 #include "engine/SceneObject.hpp"
+#include "engine/SpriteBatch.hpp"
 #include "engine/SpriteRenderer.hpp"
 #include "engine/TextMesh.hpp"
 #include "engine/Time.hpp"
@@ -25,15 +27,9 @@
 #include "engine/ui/RectTransform.hpp"
 #include "framework/BasePanel.hpp"
 #include "framework/UIManager.hpp"
-#include "gameplay/AutoPlay.hpp"
-#include "gameplay/Click.hpp"
-#include "gameplay/Hold.hpp"
-#include "gameplay/JudgeControl.hpp"
 #include "gameplay/JudgementLine.hpp"
-#include "gameplay/LevelController.hpp"
-#include "gameplay/NotesManager.hpp"
-#include "gameplay/ProgressControl.hpp"
 #include "play/HealthBarManager.hpp"
+#include "play/LevelController.hpp"
 #include "play/LevelInfo.hpp"
 #include "play/OverUI.hpp"
 #include "play/PauseGame.hpp"
@@ -59,6 +55,23 @@ public:
         }
         blur->StartBlur(false);
         SetEnabled(false);
+    }
+};
+
+// The hit-effect manager of the run (the first one made lives on) takes this play's judgements,
+// sized for its note size.
+class HitEffectsOfThePlay final : public Behaviour {
+public:
+    Ref<LevelController> controller;
+
+    void Start() override {
+        HitEffectManager* effects = HitEffectManager::instance();
+        LevelController* level = controller.get();
+        if (effects == nullptr || level == nullptr) {
+            return;
+        }
+        effects->GameStart();
+        level->AddJudgementListener(*effects, *effects);
     }
 };
 
@@ -103,47 +116,6 @@ Factory<JudgementLine> LineTemplate() {
         line.lineNumShow = Ref<TextMesh>(numberText);
         line.customTextShow = Ref<TextMesh>(customText);
         return line;
-    };
-}
-
-template <class Kind>
-Factory<Note> NoteTemplate(NoteType type, int soundId) {
-    return [type, soundId](SceneObject* parent) -> Note& {
-        SceneObject& object = SceneObject::Create("Note", parent);
-        auto& renderer = object.AddComponent<SpriteRenderer>();
-        renderer.sprite = pictures::NotePicture(type, false);
-        renderer.sortingLayer = kNoteLayer;
-        Kind& note = object.AddComponent<Kind>();
-        note.thisRenderer = Ref<SpriteRenderer>(renderer);
-        note.HighLight = pictures::NotePicture(type, true);
-        note.noteSoundID = soundId;
-        return note;
-    };
-}
-
-Factory<Note> HoldTemplate() {
-    return [](SceneObject* parent) -> Note& {
-        SceneObject& object = SceneObject::Create("Hold", parent);
-        auto part = [&object](const char* name, SpritePtr sprite, int order) -> SpriteRenderer& {
-            SceneObject& child = SceneObject::Create(name, &object);
-            auto& renderer = child.AddComponent<SpriteRenderer>();
-            renderer.sprite = std::move(sprite);
-            renderer.sortingLayer = kNoteLayer;
-            renderer.sortingOrder = order;
-            return renderer;
-        };
-        SpriteRenderer& body = part("Body", pictures::HoldBody(false), 0);
-        SpriteRenderer& head = part("Head", pictures::HoldHead(false), 1);
-        SpriteRenderer& end = part("End", pictures::HoldEnd(false), 1);
-        auto& hold = object.AddComponent<Hold>();
-        hold.holdHead = Ref<SpriteRenderer>(head);
-        hold.holdBody = Ref<SpriteRenderer>(body);
-        hold.holdEnd = Ref<SpriteRenderer>(end);
-        hold.HighlightHead = pictures::HoldHead(true);
-        hold.HighlightBody = pictures::HoldBody(true);
-        hold.HighlightEnd = pictures::HoldEnd(true);
-        hold.noteSoundID = 0;
-        return hold;
     };
 }
 
@@ -212,13 +184,42 @@ void BuildGamePlay() {
                                    pictures::WhiteSquare(), {1, 1, 1, 0.75f});
 
     SceneObject& manager = SceneObject::Create("GameManager");
-    auto& clock = manager.AddComponent<ProgressControl>();
-    auto& judge = manager.AddComponent<JudgeControl>();
     auto& controller = manager.AddComponent<LevelController>();
     auto& pause = manager.AddComponent<PauseGame>();
-    auto& notesManager = manager.AddComponent<NotesManager>();
-    manager.AddComponent<AutoPlay>();
     auto& health = manager.AddComponent<HealthBarManager>();
+    manager.AddComponent<HitEffectsOfThePlay>().controller = Ref<LevelController>(controller);
+
+    // The notes: drawn in two batches over the lines, hold heads and ends over the rest.
+    NoteLook look;
+    for (const NoteType kind : {NoteType::Click, NoteType::Drag, NoteType::Hold, NoteType::Flick}) {
+        if (kind != NoteType::Hold) {
+            look.note[static_cast<size_t>(kind)] = pictures::NotePicture(kind, false);
+            look.highlight[static_cast<size_t>(kind)] = pictures::NotePicture(kind, true);
+        }
+    }
+    look.holdHead = {pictures::HoldHead(false), pictures::HoldHead(true)};
+    look.holdBody = {pictures::HoldBody(false), pictures::HoldBody(true)};
+    look.holdEnd = {pictures::HoldEnd(false), pictures::HoldEnd(true)};
+    look.sortingLayer = kNoteLayer;
+    SceneObject& noteBatches = SceneObject::Create("Notes", &level);
+    auto& notesBatch = noteBatches.AddComponent<SpriteBatch>();
+    notesBatch.sortingLayer = kNoteLayer;
+    auto& capsBatch = noteBatches.AddComponent<SpriteBatch>();
+    capsBatch.sortingLayer = kNoteLayer;
+    capsBatch.sortingOrder = 1;
+    auto& drawing = noteBatches.AddComponent<NoteDrawing>();
+    drawing.controller = Ref<LevelController>(controller);
+    drawing.look = look;
+    drawing.notes = Ref<SpriteBatch>(notesBatch);
+    drawing.caps = Ref<SpriteBatch>(capsBatch);
+    controller.notePictureReach = look.Reach();
+    // Click 1, drag 2, hold none (its tap sound is its own), flick 3.
+    controller.noteSoundID = {1, 2, 0, 3};
+    Ref<NoteDrawing> drawn(drawing);
+    controller.shownNotesAsObjects = [drawn] {
+        const NoteDrawing* notes = drawn.get();
+        return notes != nullptr ? notes->MakeObjects() : std::vector<SceneObject*>();
+    };
 
     // Made after the controller, so that on the first frame they find the illustration it set.
     background.AddComponent<AutoBackGround>();
@@ -264,26 +265,18 @@ void BuildGamePlay() {
     controller.background = Ref<ui::RawImage>(backgroundImage);
     controller.backgroundDim = Ref<ui::Image>(dimImage);
     controller.lineTemplate = LineTemplate();
-    controller.progressBar = Ref<SceneObject>(progress.object());
+    controller.hud.progressBar = Ref<SceneObject>(progress.object());
     controller.musicNameText = Ref<ui::Text>(musicName);
-    controller.comboShow = Ref<ui::Text>(combo);
-    controller.comboNameText = Ref<ui::Text>(comboName);
-    controller.scoreText = Ref<ui::Text>(score);
-    controller.accText = Ref<ui::Text>(accuracy);
+    controller.hud.comboShow = Ref<ui::Text>(combo);
+    controller.hud.comboNameText = Ref<ui::Text>(comboName);
+    controller.hud.scoreText = Ref<ui::Text>(score);
+    controller.hud.accText = Ref<ui::Text>(accuracy);
     controller.harderText = Ref<ui::Text>(harder);
     controller.levelHarderImage = Ref<ui::Image>(badge);
     for (int i = 0; i < 5; ++i) {
         controller.levelHarderTexture[static_cast<size_t>(i)] = pictures::DifficultyBadge(i);
     }
-    controller.notesManager = Ref<NotesManager>(notesManager);
-    controller.judgeControl = Ref<JudgeControl>(judge);
-    controller.progressControl = Ref<ProgressControl>(clock);
     controller.pauseManager = Ref<PauseGame>(pause);
-
-    notesManager.click = NoteTemplate<Click>(NoteType::Click, 1);
-    notesManager.drag = NoteTemplate<Drag>(NoteType::Drag, 2);
-    notesManager.flick = NoteTemplate<Flick>(NoteType::Flick, 3);
-    notesManager.hold = HoldTemplate();
 
     pause.pausePanel = Ref<ui::CanvasGroup>(panelGroup);
     pause.pauseRing = Ref<ui::Image>(ring);

@@ -5,7 +5,7 @@
 #include "engine/SceneObject.hpp"
 #include "engine/ui/InputField.hpp"
 #include "engine/ui/Toggle.hpp"
-#include "gameplay/LevelController.hpp"
+#include "play/LevelController.hpp"
 #include "ui/FolderPickers.hpp"
 #include "ui/LanguageDictionary.hpp"
 #include "ui/OptionsCtrl.hpp"

@@ -1,6 +1,7 @@
 #include "app/PlayCommand.hpp"
 
 #include "app/PlaySession.hpp"
+#include "app/PlaySettings.hpp"
 #include "engine/Error.hpp"
 #include "engine/NumberFormat.hpp"
 #include "play/LevelInfo.hpp"
@@ -43,6 +44,7 @@ void CheckLevelChoice(const PlayOptions& options) {
 }
 
 ExitCode RunPlay(const PlayOptions& options, std::ostream& out, std::ostream& err) {
+    err << PlaySettingsNotice(options);
     if (!options.headless) {
         return RunWindowPlay(options, err);
     }

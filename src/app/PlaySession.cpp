@@ -12,8 +12,7 @@
 #include "engine/prefs/Prefs.hpp"
 #include "engine/sdl/Screenshot.hpp"
 #include "framework/Singleton.hpp"
-#include "gameplay/LevelController.hpp"
-#include "gameplay/ProgressControl.hpp"
+#include "play/LevelController.hpp"
 #include "play/LevelInfo.hpp"
 #include "play/OverUI.hpp"
 #include "play/PauseGame.hpp"
@@ -49,11 +48,10 @@ double FrameGameTime() {
     if (controller == nullptr) {
         return -std::numeric_limits<double>::infinity();
     }
-    const ProgressControl* clock = controller->progressControl.get();
-    if (clock == nullptr || PauseGame::IsPause || !PauseGame::IsStart) {
+    if (PauseGame::IsPause || !PauseGame::IsStart) {
         return LevelController::nowTime;
     }
-    return clock->clock().Peek(AudioSettings::DspTime());
+    return controller->field().progressControl().clock().Peek(AudioSettings::DspTime());
 }
 
 // Far more than hours of touches take.

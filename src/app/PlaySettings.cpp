@@ -10,14 +10,24 @@ void ApplyPlaySettings(const PlayOptions& options) {
         DataFolder::Set(*options.dataDir);
     }
     Prefs::UseFile();
-    if (options.autoplay) {
+    // Hyper mode is judged by a player, never by autoplay: both together are neither.
+    if (options.autoplay && options.hyper) {
+        Prefs::OverrideInt("AutoPlay", 0);
+        Prefs::OverrideInt("HyperMode", 0);
+    } else if (options.autoplay) {
         Prefs::OverrideInt("AutoPlay", 1);
-    }
-    // Hyper mode is judged by a player, never by autoplay.
-    if (options.hyper) {
+    } else if (options.hyper) {
         Prefs::OverrideInt("HyperMode", 1);
         Prefs::OverrideInt("AutoPlay", 0);
     }
+}
+
+std::string PlaySettingsNotice(const PlayOptions& options) {
+    if (options.autoplay && options.hyper) {
+        return "toviplayer: --autoplay and --hyper together turn both off (hyper mode is never played by "
+               "autoplay); playing with neither\n";
+    }
+    return {};
 }
 
 LaunchRequest LaunchRequestFor(const PlayOptions& options) {

@@ -4,11 +4,18 @@
 #include "app/PlayCommand.hpp"
 #include "app/Scenes.hpp"
 
+#include <string>
+
 namespace tovi {
 
 // Opens the settings store in the chosen data folder and applies the run's own autoplay and hyper
-// choices as overrides, so the stored settings stay as they are.
+// choices as overrides, so the stored settings stay as they are. Both asked for give neither,
+// as the settings panel stores them.
 void ApplyPlaySettings(const PlayOptions& options);
+
+// What to tell the player about the run's choices before it starts, or "" (both autoplay and
+// hyper mode asked for).
+std::string PlaySettingsNotice(const PlayOptions& options);
 
 // What the menu starts: the level folder or the built-in level asked for; neither opens the menu.
 LaunchRequest LaunchRequestFor(const PlayOptions& options);

@@ -60,6 +60,12 @@ ParserLease::ParserLease() {
 ParserLease::~ParserLease() {
     if (!own_) {
         t_parser.leased = false;
+        // The buffers of a big chart are let go: a play holds its chart and its song, not the
+        // parse of the text it came from.
+        constexpr size_t kKeptCapacity = 1 << 22;
+        if (t_parser.parser.capacity() > kKeptCapacity) {
+            t_parser.parser = simdjson::dom::parser();
+        }
     }
 }
 

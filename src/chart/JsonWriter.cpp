@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <simdjson.h>
 #include <stdexcept>
 #include <system_error>
 
@@ -161,48 +162,9 @@ void JsonWriter::String(std::string_view value) {
 }
 
 bool IsValidUtf8(std::string_view text) {
-    size_t i = 0;
-    const size_t n = text.size();
-    while (i < n) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        if (c < 0x80) {
-            ++i;
-            continue;
-        }
-        size_t length = 0;
-        char32_t code = 0;
-        char32_t minimum = 0;
-        if ((c & 0xE0) == 0xC0) {
-            length = 2;
-            code = c & 0x1F;
-            minimum = 0x80;
-        } else if ((c & 0xF0) == 0xE0) {
-            length = 3;
-            code = c & 0x0F;
-            minimum = 0x800;
-        } else if ((c & 0xF8) == 0xF0) {
-            length = 4;
-            code = c & 0x07;
-            minimum = 0x10000;
-        } else {
-            return false;
-        }
-        if (i + length > n) {
-            return false;
-        }
-        for (size_t k = 1; k < length; ++k) {
-            const auto cc = static_cast<unsigned char>(text[i + k]);
-            if ((cc & 0xC0) != 0x80) {
-                return false;
-            }
-            code = (code << 6) | (cc & 0x3F);
-        }
-        if (code < minimum || code > 0x10FFFF || (code >= 0xD800 && code < 0xE000)) {
-            return false;
-        }
-        i += length;
-    }
-    return true;
+    // Strict UTF-8 (no overlong forms, surrogates or code points past U+10FFFF), many bytes at a
+    // time: a whole chart is checked before it is read.
+    return simdjson::validate_utf8(text.data(), text.size());
 }
 
 } // namespace tovi

@@ -1,10 +1,11 @@
 #include "effects/HitEffectManager.hpp"
 
+#include "chart/TimingUtils.hpp"
 #include "effects/HitEffect.hpp"
 #include "engine/Error.hpp"
 #include "engine/Time.hpp"
 #include "engine/audio/AudioSettings.hpp"
-#include "gameplay/LevelController.hpp"
+#include "gameplay/PlayConfig.hpp"
 
 namespace tovi {
 namespace {
@@ -19,13 +20,13 @@ public:
 
 HitEffectManager::HitSoundPlayer::HitSoundPlayer(int SoundID, const AudioClipPtr& clip)
     : soundID(SoundID - 1) {
-    player.SetVolume(LevelController::hitSoundsVolume);
+    player.SetVolume(PlayConfig::hitSoundsVolume);
     player.SetClip(clip);
     clipLength = clip ? clip->Length() : 0;
 }
 
 void HitEffectManager::HitSoundPlayer::Play() {
-    player.SetVolume(LevelController::hitSoundsVolume);
+    player.SetVolume(PlayConfig::hitSoundsVolume);
     player.Stop();
     player.Play();
     timer = 0;
@@ -60,7 +61,7 @@ void HitEffectManager::OnCreate() {
 }
 
 void HitEffectManager::GameStart() {
-    const float size = LevelController::noteSize + LevelController::NoteSizeOffset();
+    const float size = PlayConfig::noteSize + PlayConfig::kNoteSizeOffset * Utils::ScreenDelta();
     perfectPool_.scale = size * 10 / 2.55f;
     goodPool_.scale = size * 10 / 2.55f;
     for (Pool& pool : badPools_) {
@@ -71,6 +72,25 @@ void HitEffectManager::GameStart() {
     Prepare(goodPool_, goodEffect, 16);
     for (size_t kind = 0; kind < badPools_.size(); ++kind) {
         Prepare(badPools_[kind], badEffects[kind], 4);
+    }
+}
+
+void HitEffectManager::OnJudgement(const JudgementRecord& record, SceneObject* line) {
+    switch (record.kind) {
+    case JudgementRecord::Kind::Judged:
+        if (record.grade != HitACC::Miss) {
+            ShowEffect(record.grade, record.place, line, record.soundID, record.type);
+        }
+        return;
+    case JudgementRecord::Kind::HoldTap:
+        ShowEffect(record.grade, record.place, line, 0, NoteType::Hold);
+        PlayHitSoundById(1);
+        return;
+    case JudgementRecord::Kind::HoldTick:
+        ShowEffect(record.grade, record.place, line, 0, NoteType::Hold);
+        return;
+    case JudgementRecord::Kind::ComboBreak:
+        return;
     }
 }
 
@@ -144,7 +164,7 @@ void HitEffectManager::ShowEffect(HitACC acc, Vector3 pos, SceneObject* parent, 
 }
 
 void HitEffectManager::PlayHitSoundById(int soundID) {
-    if (LevelController::hitSoundsVolume <= 0) {
+    if (PlayConfig::hitSoundsVolume <= 0) {
         return;
     }
     const auto found = soundPool.find(soundID);

@@ -13,6 +13,7 @@
 #include "engine/audio/AudioClip.hpp"
 #include "engine/audio/AudioSource.hpp"
 #include "framework/Singleton.hpp"
+#include "gameplay/JudgementRecord.hpp"
 #include "gameplay/NoteJudgement.hpp"
 
 #include <array>
@@ -23,7 +24,7 @@ namespace tovi {
 
 class HitEffect;
 
-class HitEffectManager final : public SceneSingleton<HitEffectManager> {
+class HitEffectManager final : public SceneSingleton<HitEffectManager>, public JudgementListener {
 public:
     static constexpr int MaxTapSoundsStream = 16;
     static constexpr int MaxDragSoundsStream = 32;
@@ -57,6 +58,9 @@ public:
 
     // Sizes the bursts for the note size of the level that starts.
     void GameStart();
+    // A judged note's burst and sound (none for a Miss); a hold's tap with the tap sound, and its
+    // effect every half beat while held.
+    void OnJudgement(const JudgementRecord& record, SceneObject* line) override;
     // Plays the sound (unless Bad or id 0) and shows the burst: Perfect and Good where the hit
     // happened, Bad on the line (parent) so it moves with it. Any other grade raises an error
     // after the sound.

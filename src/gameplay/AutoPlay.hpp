@@ -1,37 +1,36 @@
-// Autoplay: with the stored "AutoPlay" at 1 every real note is hit Perfect on the first frame
-// after its time, and every hold is carried from its head to its end with its effects.
+// Autoplay: every real note is hit Perfect on the first frame after its time, and every hold is
+// carried from its head to its end with its sound and effects.
 #pragma once
 
-#include "engine/Component.hpp"
-#include "framework/Singleton.hpp"
+#include "gameplay/NoteStore.hpp"
 
+#include <span>
 #include <vector>
 
 namespace tovi {
 
-class Hold;
+struct NoteFrame;
 
-class AutoPlay final : public SceneSingleton<AutoPlay> {
+class AutoPlay {
 public:
-    // Carries one hold: takes over its per-frame update until it ends. Holders are kept by
-    // autoplay itself (in a list made once), so carrying a hold creates nothing during play.
+    // Carries one hold in place of the hold's own rules until it ends.
     struct AutoHolder {
         float holdEffectTimer{0};
-        Ref<Hold> hold;
+        NoteStore::NoteRef hold;
         bool played{false};
 
-        // Switches the hold's own update off.
-        void Take(Hold& taken);
         // One frame; true once the hold has ended and been scored.
-        bool Update();
+        bool Update(const NoteFrame& frame);
     };
 
     // Autoplay is on ("auto" in the stored setting's words).
     bool isAuto{false};
     std::vector<AutoHolder> autoHolders;
 
-    void OnCreate() override;
-    void Update() override;
+    AutoPlay() { autoHolders.reserve(256); }
+
+    // `frames` holds one frame context per line; `byTime` every note by time.
+    void Update(std::span<const NoteFrame> frames, std::span<const NoteStore::NoteRef> byTime, double now);
 
 private:
     // Notes are taken in time order; everything before the cursor has been seen.

@@ -1,64 +1,66 @@
 #include "gameplay/Click.hpp"
 
-#include "engine/SceneObject.hpp"
-#include "gameplay/JudgementLine.hpp"
-#include "gameplay/LevelController.hpp"
-#include "play/PauseGame.hpp"
+#include "gameplay/Finger.hpp"
+#include "gameplay/NoteFrame.hpp"
 
 namespace tovi {
 
-void Click::UpdateJudgeNote() {
-    if (judgement::ClickOpen(Offset(), noteData.time - LevelController::nowTime)) {
-        AddToNearJudgeNotes();
+void Click::OnNoteUpdate(const NoteFrame& frame, int32_t n) {
+    const Note& note = frame.at(n);
+    if (judgement::ClickOpen(frame.Offset(note), note.time - frame.now)) {
+        notes::AddToNearJudgeNotes(frame, n);
     }
 }
 
-void Click::HitNote(Finger&) {
-    RemoveNearJudgeNotes();
-    const HitACC grade = JudgeNote();
-    Hit(grade, static_cast<float>(Offset()));
+void Click::HitNote(const NoteFrame& frame, int32_t n) {
+    notes::RemoveNearJudgeNotes(frame, n);
+    const double d = frame.Offset(frame.at(n));
+    notes::Hit(frame, n, judgement::JudgeClick(d), static_cast<float>(d));
 }
 
-void Drag::OnNoteUpdate() {
-    if (PauseGame::IsPause) {
+void Drag::OnNoteUpdate(const NoteFrame& frame, int32_t n) {
+    Note& note = frame.at(n);
+    if (frame.paused) {
         return;
     }
-    if (draged) {
-        if (LevelController::nowTime - noteData.time > 0) {
-            Hit(HitACC::Perfect, 0);
+    if (note.caught) {
+        if (frame.now - note.time > 0) {
+            notes::Hit(frame, n, HitACC::Perfect, 0);
         }
         return;
     }
-    JudgementLine* line = judgeline.get();
-    if (line != nullptr && judgement::DragCatches(Offset()) && line->HasPointX(object().localPosition().x)) {
-        draged = true;
+    if (judgement::DragCatches(frame.Offset(note)) && frame.line->HasPointX(frame.DrawnX(note), frame.fingers)) {
+        note.caught = true;
     }
 }
 
-void Flick::OnNoteUpdate() {
-    if (PauseGame::IsPause) {
+void Flick::OnNoteUpdate(const NoteFrame& frame, int32_t n) {
+    Note& note = frame.at(n);
+    if (frame.paused) {
         return;
     }
-    if (isFlicked && noteData.time < LevelController::nowTime) {
-        Hit(HitACC::Perfect, 0);
-    }
-    UpdateJudgeNote();
-}
-
-void Flick::UpdateJudgeNote() {
-    if (!isFlicked && judgement::FlickOpen(Offset(), noteData.time - LevelController::nowTime)) {
-        AddToNearJudgeNotes();
-    }
-}
-
-void Flick::HitNote(Finger& finger) {
-    if (noteData.isFake) {
+    if (note.caught && note.time < frame.now) {
+        notes::Hit(frame, n, HitACC::Perfect, 0);
         return;
     }
-    RemoveNearJudgeNotes();
-    isFlicked = true;
+    if (!note.caught && judgement::FlickOpen(frame.Offset(note), note.time - frame.now)) {
+        notes::AddToNearJudgeNotes(frame, n);
+    }
+}
+
+void Flick::HitNote(const NoteFrame& frame, int32_t n, Finger& finger) {
+    Note& note = frame.at(n);
+    if (note.isFake) {
+        return;
+    }
+    notes::RemoveNearJudgeNotes(frame, n);
+    note.caught = true;
     finger.ClearOldPoss();
     finger.isNewFlick = false;
+    // Caught after its time: this is already the first frame after it.
+    if (note.time < frame.now) {
+        notes::Hit(frame, n, HitACC::Perfect, 0);
+    }
 }
 
 } // namespace tovi

@@ -1,46 +1,31 @@
-// A tap note: open for touch within 0.2 s of its time, graded by the tap's offset.
+// The rules of the three single-moment kinds.
+//   Click: open for touch within 0.2 s of its time (at most 0.18 s late), graded by the tap's
+//          offset.
+//   Drag:  caught by any finger over it as it passes, hit Perfect just after its time; it never
+//          opens for touch and never takes a finger.
+//   Flick: caught by a new flick over it, hit Perfect just after its time.
 #pragma once
 
-#include "gameplay/Note.hpp"
+#include <cstdint>
 
 namespace tovi {
 
-class Click final : public Note {
-public:
-    void OnNoteStart() override { type = NoteType::Click; }
-    void OnNoteUpdate() override { UpdateJudgeNote(); }
-    void UpdateJudgeNote() override;
-    HitACC JudgeNote() override { return judgement::JudgeClick(Offset()); }
-    bool RightInput(const Finger& finger) override { return finger.isFirstClick(); }
-    void HitNote(Finger& finger) override;
-};
+class Finger;
+struct NoteFrame;
 
-// A drag note: caught by any finger over it as it passes, hit Perfect just after its time. It
-// never opens for touch and never takes a finger.
-class Drag final : public Note {
-public:
-    bool draged{false};
+namespace Click {
+void OnNoteUpdate(const NoteFrame& frame, int32_t n);
+void HitNote(const NoteFrame& frame, int32_t n);
+} // namespace Click
 
-    void OnNoteStart() override {
-        type = NoteType::Drag;
-        draged = false;
-    }
-    void OnNoteUpdate() override;
-};
+namespace Drag {
+void OnNoteUpdate(const NoteFrame& frame, int32_t n);
+} // namespace Drag
 
-// A flick note: caught by a new flick over it, hit Perfect just after its time.
-class Flick final : public Note {
-public:
-    bool isFlicked{false};
-
-    void OnNoteStart() override {
-        type = NoteType::Flick;
-        isFlicked = false;
-    }
-    void OnNoteUpdate() override;
-    void UpdateJudgeNote() override;
-    bool RightInput(const Finger& finger) override { return finger.isNewFlick; }
-    void HitNote(Finger& finger) override;
-};
+namespace Flick {
+void OnNoteUpdate(const NoteFrame& frame, int32_t n);
+// Catches the flick and uses up the finger's flick; a flick caught after its time is hit at once.
+void HitNote(const NoteFrame& frame, int32_t n, Finger& finger);
+} // namespace Flick
 
 } // namespace tovi

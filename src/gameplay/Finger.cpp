@@ -1,16 +1,14 @@
 #include "gameplay/Finger.hpp"
 
-#include "engine/Camera.hpp"
 #include "gameplay/NoteJudgement.hpp"
 
 #include <cmath>
 
 namespace tovi {
 
-void Finger::CheckInput() {
+void Finger::CheckInput(Vector3 world) {
     screenPosition = {newPosition.x, newPosition.y, 8};
-    const Camera* camera = Camera::main();
-    worldPosition = camera != nullptr ? camera->ScreenToWorldPoint(screenPosition) : screenPosition;
+    worldPosition = world;
     newPosition = {worldPosition.x, worldPosition.y};
 
     isNewFlick = false;

@@ -29,9 +29,10 @@ public:
     bool isFirstClick() const { return phase == TouchPhase::Began; }
     void ClearOldPoss() { oldPosCounter = 0; }
 
-    // Converts the pixel position to the world and looks for a flick: a travel of more than 0.6
-    // world units from any point recorded since the history was last emptied.
-    void CheckInput();
+    // Takes the touch's place (its pixel position in newPosition, its place in the world as the
+    // play camera sees it) and looks for a flick: a travel of more than 0.6 world units from any
+    // point recorded since the history was last emptied.
+    void CheckInput(Vector3 world);
 };
 
 } // namespace tovi

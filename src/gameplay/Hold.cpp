@@ -1,200 +1,146 @@
 #include "gameplay/Hold.hpp"
 
-#include "chart/TimingUtils.hpp"
-#include "effects/HitEffectManager.hpp"
-#include "engine/SceneObject.hpp"
-#include "engine/Time.hpp"
-#include "gameplay/JudgementLine.hpp"
-#include "gameplay/LevelController.hpp"
-#include "play/PauseGame.hpp"
+#include "gameplay/NoteFrame.hpp"
 
 namespace tovi {
+namespace {
 
-void Hold::OnNoteStart() {
-    isHolding = false;
-    isJudged = false;
-    type = NoteType::Hold;
-    holdFirstHit = HitACC::Miss;
-    missedNote = false;
+void Emit(const NoteFrame& frame, const Note& note, JudgementRecord::Kind kind, HitACC grade) {
+    JudgementRecord record;
+    record.kind = kind;
+    record.grade = grade;
+    record.type = NoteType::Hold;
+    record.line = frame.lineIndex;
+    record.note = note.index;
+    // The tap's timing goes with the hold's effects; a break times nothing.
+    record.offset = kind == JudgementRecord::Kind::ComboBreak ? 0 : note.hitOffset;
+    record.place = frame.Place(frame.DrawnX(note), note.posY);
+    frame.log->Emit(record);
 }
 
-void Hold::Initialize() {
-    Note::Initialize();
-    object().SetLocalScale({NoteScale() * noteData.size, 1, 1});
-}
-
-void Hold::SetNoteHighLight() {
-    if (!HLNote(noteData.time)) {
+// The tap on the head: Perfect within 0.08 s, else Good; the tap sound and an effect.
+void OnClick(const NoteFrame& frame, int32_t n) {
+    Note& note = frame.at(n);
+    if (note.isFake || note.missHold) {
         return;
     }
-    const std::pair<const Ref<SpriteRenderer>*, const std::shared_ptr<const Sprite>*> parts[] = {
-        {&holdBody, &HighlightBody}, {&holdHead, &HighlightHead}, {&holdEnd, &HighlightEnd}};
-    for (const auto& [renderer, sprite] : parts) {
-        if (SpriteRenderer* r = renderer->get(); r != nullptr && *sprite) {
-            r->sprite = *sprite;
-        }
-    }
+    const double d = frame.Offset(note);
+    note.hitOffset = static_cast<float>(d);
+    note.holdFirstHit = judgement::JudgeHoldClick(d);
+    note.isJudged = true;
+    notes::RemoveNearJudgeNotes(frame, n);
+    Hold::OnHoldStart(frame, n, note.holdFirstHit);
+    note.isHolding = true;
 }
 
-bool Hold::InJudgeTime(double time) {
-    return judgement::InJudgeTime(LevelController::nowTime - time);
-}
-
-float Hold::HalfBeat() const {
-    const JudgementLine* line = judgeline.get();
-    return line != nullptr ? 60 / line->nowBpm * 0.5f : 0;
-}
-
-float Hold::GetHoldSize(double now, double start, double end) {
-    JudgementLine* line = judgeline.get();
-    return line != nullptr ? line->HoldArea(now, start, end) : 0.0f;
-}
-
-void Hold::UpdateHoldSize() {
-    const double now = LevelController::nowTime;
-    const float len = GetHoldSize(now, noteData.time, noteData.time + noteData.holdTime) * noteData.speed *
-                      0.5f / Utils::HoldLengthFactor();
-    const bool visible = len > 0 && noteData.time + noteData.holdTime - now < noteData.visibleTime;
-    for (const Ref<SpriteRenderer>* part : {&holdHead, &holdBody, &holdEnd}) {
-        if (SpriteRenderer* r = part->get(); r != nullptr && r->enabled() != visible) {
-            r->SetEnabled(visible);
-        }
-    }
-    if (len == 0) {
-        return;
-    }
-    if (SpriteRenderer* head = holdHead.get()) {
-        head->object().SetLocalScale({0.9f, 0.22f, 0.9f});
-    }
-    if (SpriteRenderer* end = holdEnd.get()) {
-        end->object().SetLocalScale({0.9f, 0.22f, 0.9f});
-        end->object().SetLocalPosition({0, len, 0});
-    }
-    if (SpriteRenderer* body = holdBody.get()) {
-        body->object().SetLocalScale({0.9f, len / 19 * 0.844f, 0.9f});
-    }
-    object().SetLocalScale({NoteScale() * noteData.size * 0.9f, 1, 1});
-}
-
-void Hold::SetDirection() {
-    object().SetLocalRotation(direction == Direction::Below ? -180.0f : 0.0f);
-}
-
-void Hold::SetHoldPosition() {
-    JudgementLine* line = judgeline.get();
-    if (line != nullptr && line->GetSpeedDistance(noteData.time) >= 0) {
-        object().SetLocalPosition({noteData.positionX * Utils::ScreenDelta(), CalculateNotePosY(), 0});
-    }
-}
-
-void Hold::UpdateHoldJudge() {
-    const double now = LevelController::nowTime;
-    const double time = noteData.time;
-    if (noteData.isFake) {
-        if (time + noteData.holdTime - now < 0) {
-            RemoveNearJudgeNotes();
-            Destroy(object());
+void UpdateHoldJudge(const NoteFrame& frame, int32_t n) {
+    Note& note = frame.at(n);
+    const double now = frame.now;
+    const double time = note.time;
+    if (note.isFake) {
+        if (time + note.holdTime - now < 0) {
+            note.gone = true;
         }
         return;
     }
-    if (InJudgeTime(time) && !isJudged) {
-        AddToNearJudgeNotes();
+    if (judgement::InJudgeTime(now - time) && !note.isJudged) {
+        notes::AddToNearJudgeNotes(frame, n);
     }
-    if (time < now - judgement::kMissLate && !isHolding) {
-        MissHold();
+    if (time < now - judgement::kMissLate && !note.isHolding) {
+        Hold::MissHold(frame, n);
     }
     if (!(time < now)) {
         return;
     }
-    if (SpriteRenderer* head = holdHead.get(); head != nullptr && head->object().activeSelf()) {
-        head->object().SetActive(false);
+    note.headHidden = true;
+    note.posY = 0;
+    note.placed = true;
+    note.holdEffectTimer += frame.deltaTime;
+    if (note.isHolding && note.holdEffectTimer > Hold::HalfBeat(*frame.line) && !note.missHold) {
+        Hold::OnHold(frame, n, note.holdFirstHit);
+        note.holdEffectTimer = 0;
     }
-    object().SetLocalPosition({noteData.positionX * Utils::ScreenDelta(), 0, 0});
-    holdEffectTimer += Time::deltaTime();
-    if (isHolding && holdEffectTimer > HalfBeat() && !missHold) {
-        OnHold(holdFirstHit);
-        holdEffectTimer = 0;
-    }
-    JudgementLine* line = judgeline.get();
-    const bool fingerOver = line != nullptr && line->HasPointX(object().localPosition().x);
-    if (!fingerOver && !PauseGame::IsPause) {
+    const bool fingerOver = frame.line->HasPointX(frame.DrawnX(note), frame.fingers);
+    if (!fingerOver && !frame.paused) {
         // Letting go is allowed in the first 0.15 s after the head and in the last 0.18 s.
-        if (now - time <= noteData.holdTime - judgement::kMissLate &&
-            now - judgement::kHoldReleaseGrace > time) {
-            MissHold();
+        if (now - time <= note.holdTime - judgement::kMissLate && now - judgement::kHoldReleaseGrace > time) {
+            Hold::MissHold(frame, n);
         }
     }
-    if (now - time > noteData.holdTime) {
-        Hit(holdFirstHit, hitOffset);
+    if (now - time > note.holdTime) {
+        notes::Hit(frame, n, note.holdFirstHit, note.hitOffset);
     }
 }
 
-void Hold::Update() {
-    UpdateHoldSize();
-    SetDirection();
-    UpdateHoldJudge();
-    if (!object().IsDestroying()) {
-        SetHoldPosition();
+} // namespace
+
+float Hold::HalfBeat(const LineState& line) {
+    return 60 / line.nowBpm * 0.5f;
+}
+
+float Hold::HoldLength(const Note& note, const NoteFrame& frame) {
+    return frame.line->HoldArea(note.time, note.time + note.holdTime) * note.speed * 0.5f /
+           frame.holdLengthFactor;
+}
+
+bool Hold::Visible(const Note& note, float length, double now) {
+    return length > 0 && note.time + note.holdTime - now < note.visibleTime;
+}
+
+void Hold::SetHoldPosition(const NoteFrame& frame, int32_t n) {
+    Note& note = frame.at(n);
+    const float scrolled = frame.line->GetSpeedDistance(note.time, note.speedsStarted);
+    if (scrolled >= 0) {
+        note.posY = notes::CalculateNotePosY(note, note.speed * scrolled);
+        note.placed = true;
     }
 }
 
-void Hold::HitNote(Finger&) {
-    if (noteData.isFake || isJudged) {
+void Hold::Update(const NoteFrame& frame, int32_t n) {
+    UpdateHoldJudge(frame, n);
+    if (!frame.at(n).gone) {
+        SetHoldPosition(frame, n);
+    }
+}
+
+void Hold::HitNote(const NoteFrame& frame, int32_t n) {
+    Note& note = frame.at(n);
+    if (note.isFake || note.isJudged) {
         return;
     }
-    RemoveNearJudgeNotes();
-    OnClick();
-    isJudged = true;
+    notes::RemoveNearJudgeNotes(frame, n);
+    OnClick(frame, n);
+    note.isJudged = true;
 }
 
-void Hold::OnClick() {
-    if (noteData.isFake || missHold) {
+void Hold::OnHold(const NoteFrame& frame, int32_t n, HitACC acc) {
+    const Note& note = frame.at(n);
+    if (!note.isFake) {
+        Emit(frame, note, JudgementRecord::Kind::HoldTick, acc);
+    }
+}
+
+void Hold::OnHoldStart(const NoteFrame& frame, int32_t n, HitACC acc) {
+    const Note& note = frame.at(n);
+    if (!note.isFake) {
+        Emit(frame, note, JudgementRecord::Kind::HoldTap, acc);
+    }
+}
+
+void Hold::MissHold(const NoteFrame& frame, int32_t n) {
+    Note& note = frame.at(n);
+    if (note.isFake) {
         return;
     }
-    holdFirstHit = JudgeClick();
-    isJudged = true;
-    RemoveNearJudgeNotes();
-    OnHold(holdFirstHit);
-    if (HitEffectManager* effects = HitEffectManager::instance()) {
-        effects->PlayHitSoundById(1);
+    if (!note.missedNote) {
+        notes::RemoveNearJudgeNotes(frame, n);
+        Emit(frame, note, JudgementRecord::Kind::ComboBreak, HitACC::Miss);
+        note.missedNote = true;
     }
-    isHolding = true;
-}
-
-Note::HitACC Hold::JudgeClick() {
-    const double d = LevelController::nowTime - noteData.time;
-    hitOffset = static_cast<float>(d);
-    return judgement::JudgeHoldClick(d);
-}
-
-void Hold::OnHold(HitACC acc) {
-    if (noteData.isFake) {
-        return;
-    }
-    if (HitEffectManager* effects = HitEffectManager::instance()) {
-        JudgementLine* line = judgeline.get();
-        effects->ShowEffect(acc, object().position(), line != nullptr ? &line->object() : nullptr, 0,
-                            NoteType::Hold);
-    }
-}
-
-void Hold::MissHold() {
-    if (noteData.isFake) {
-        return;
-    }
-    if (!missedNote) {
-        MissNote();
-        missedNote = true;
-    }
-    for (const Ref<SpriteRenderer>* part : {&holdBody, &holdEnd}) {
-        if (SpriteRenderer* r = part->get()) {
-            r->color = {1, 1, 1, 0.4f};
-        }
-    }
-    holdFirstHit = HitACC::Miss;
-    isJudged = true;
-    isHolding = false;
-    missHold = true;
+    note.holdFirstHit = HitACC::Miss;
+    note.isJudged = true;
+    note.isHolding = false;
+    note.missHold = true;
 }
 
 } // namespace tovi

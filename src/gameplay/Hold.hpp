@@ -1,53 +1,39 @@
-// A hold note: tapped as its head reaches the line and kept under a finger to its end. It draws
-// a head, a body as long as the part of the hold still to come, and an end cap; shows an effect
-// every half beat while held; fails when not tapped or let go too early; and reports one grade,
-// the tap's, when its end passes the line.
+// The rules of a hold: tapped as its head reaches the line and kept under a finger to its end.
+// Its body is as long as the part of the hold still to come; it shows an effect every half beat
+// while held, fails when not tapped or let go too early, and reports one grade, the tap's, when
+// its end passes the line.
 #pragma once
 
-#include "gameplay/Note.hpp"
+#include "gameplay/NoteJudgement.hpp"
+
+#include <cstdint>
 
 namespace tovi {
 
-class Hold final : public Note {
-public:
-    bool isHolding{false};
-    bool missHold{false};
-    float hitOffset{0};
-    std::shared_ptr<const Sprite> HighlightHead;
-    std::shared_ptr<const Sprite> HighlightBody;
-    std::shared_ptr<const Sprite> HighlightEnd;
-    Ref<SpriteRenderer> holdHead;
-    Ref<SpriteRenderer> holdBody;
-    Ref<SpriteRenderer> holdEnd;
-    float holdEffectTimer{0};
-    bool missedNote{false};
-    HitACC holdFirstHit{HitACC::Miss};
-    bool isJudged{false};
+class LineState;
+struct Note;
+struct NoteFrame;
 
-    void OnNoteStart() override;
-    void Initialize() override;
-    void SetNoteHighLight() override;
-    void SetNoteVisible() override {}
-    void Update() override;
-    bool RightInput(const Finger& finger) override { return finger.isFirstClick(); }
-    void HitNote(Finger& finger) override;
+namespace Hold {
 
-    // Area under the line's speed curve from max(now, start) to end.
-    float GetHoldSize(double now, double start, double end);
-    void UpdateHoldSize();
-    void SetDirection();
-    void UpdateHoldJudge();
-    void SetHoldPosition();
-    void OnClick();
-    void MissHold();
-    HitACC JudgeClick();
-    // An effect at the hold without a sound.
-    void OnHold(HitACC acc);
+// The hold's own frame step (autoplay replaces it with its own).
+void Update(const NoteFrame& frame, int32_t n);
+// A touch that began this frame picked the hold: its tap is graded.
+void HitNote(const NoteFrame& frame, int32_t n);
+// While the head is short of the line, the hold sits where its head is.
+void SetHoldPosition(const NoteFrame& frame, int32_t n);
+// The body's length: the rest of the hold's area under the speed curve, times its speed.
+float HoldLength(const Note& note, const NoteFrame& frame);
+// Drawn when it has a length and its end is less than its visible time ahead.
+bool Visible(const Note& note, float length, double now);
+// An effect at the hold without a sound.
+void OnHold(const NoteFrame& frame, int32_t n, HitACC acc);
+// The start of the hold: an effect and the tap sound.
+void OnHoldStart(const NoteFrame& frame, int32_t n, HitACC acc);
+// The hold fails: the combo breaks at once (the first time), the Miss comes at its end.
+void MissHold(const NoteFrame& frame, int32_t n);
+// Half a beat of the line's tempo in effect now, in seconds.
+float HalfBeat(const LineState& line);
 
-    static bool InJudgeTime(double time);
-
-    // Half a beat of the line's tempo in effect now, in seconds.
-    float HalfBeat() const;
-};
-
+} // namespace Hold
 } // namespace tovi

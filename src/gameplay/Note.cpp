@@ -1,16 +1,14 @@
 #include "gameplay/Note.hpp"
 
-#include "chart/TimingUtils.hpp"
-#include "effects/HitEffectManager.hpp"
 #include "engine/Error.hpp"
-#include "engine/SceneObject.hpp"
-#include "gameplay/JudgementLine.hpp"
-#include "gameplay/LevelController.hpp"
+#include "gameplay/Click.hpp"
+#include "gameplay/Hold.hpp"
+#include "gameplay/NoteFrame.hpp"
 
+#include <algorithm>
 #include <charconv>
-#include <cmath>
 
-namespace tovi {
+namespace tovi::notes {
 namespace {
 
 // A note that is not graded as it should be: a fault of the program, never of the chart.
@@ -20,211 +18,135 @@ public:
     std::string_view Kind() const noexcept override { return "JudgementError"; }
 };
 
-std::string TimeText(double time) {
+std::string NoteName(const Note& note) {
     char digits[32];
-    const auto end = std::to_chars(digits, digits + sizeof digits, time).ptr;
-    return std::string(digits, end);
+    const auto end = std::to_chars(digits, digits + sizeof digits, note.time).ptr;
+    return (note.isFake ? "FakeNote - " : "Note - ") + std::string(digits, end);
 }
 
 } // namespace
 
-double Note::Offset() const {
-    return LevelController::nowTime - noteData.time;
+float CalculateDistance(const Note& note, const NoteFrame& frame) {
+    return note.speed * frame.line->GetSpeedDistance(note.time, note.speedsStarted);
 }
 
-float Note::NoteScale() {
-    return LevelController::noteSize + LevelController::NoteSizeOffset();
+float CalculateNotePosY(const Note& note, float distance) {
+    return note.direction == Direction::Above ? note.yOffset + distance : note.yOffset - distance;
 }
 
-void Note::Awake() {
-    Initialize();
-}
-
-void Note::Start() {
-    Initialize();
-}
-
-void Note::Initialize() {
-    isRegistered = false;
-    std::string name = (noteData.isFake ? "FakeNote - " : "Note - ") + TimeText(noteData.time);
-    if (object().name() != name) {
-        object().SetName(std::move(name));
+bool NoteOn(const Note& note, float distance, double now, float showNoteHeight) {
+    if (note.isFake) {
+        return true;
     }
-    if (SpriteRenderer* renderer = thisRenderer.get()) {
-        renderer->color = {1, 1, 1, noteData.alpha};
-    }
-    const float scale = NoteScale();
-    object().SetLocalScale({scale * noteData.size, scale, 1});
-    object().SetLocalRotation(0);
-    OnNoteStart();
+    return (distance <= showNoteHeight || now > note.time - 1) && (distance >= 0 || note.time < now);
 }
 
-void Note::SetNoteHighLight() {
-    if (HLNote(noteData.time) && HighLight) {
-        if (SpriteRenderer* renderer = thisRenderer.get()) {
-            renderer->sprite = HighLight;
+float ShownAlpha(const Note& note, double now) {
+    if (!(note.time - now < 0)) {
+        return note.alpha;
+    }
+    if (note.isFake) {
+        return 0;
+    }
+    const auto late = static_cast<float>(note.time - now);
+    return std::max(0.0f, note.alpha + late / 0.18f);
+}
+
+void UpdateNote(const NoteFrame& frame, int32_t n) {
+    Note& note = frame.at(n);
+    // The frame worked out the distance when it switched the note on.
+    note.posY = CalculateNotePosY(note, note.distance);
+    const double lateBy = note.time - frame.now;
+    if (lateBy < 0) {
+        if (note.isFake) {
+            note.gone = true;
+            return;
+        }
+        if (judgement::MissedLate(lateBy)) {
+            Hit(frame, n, HitACC::Miss, static_cast<float>(judgement::kMissLate));
+            return;
         }
     }
-}
-
-bool Note::HLNote(double time) {
-    LevelController* controller = LevelController::instance();
-    return controller != nullptr && controller->NotesNear(time, judgement::kHighlightWindow) > 1;
-}
-
-float Note::CalculateDistance() {
-    JudgementLine* line = judgeline.get();
-    return line != nullptr ? noteData.speed * line->GetSpeedDistance(noteData.time) : 0.0f;
-}
-
-float Note::CalculateNotePosY() {
-    const float distance = CalculateDistance();
-    return direction == Direction::Above ? noteData.yOffset + distance : noteData.yOffset - distance;
-}
-
-void Note::SetNotePosition() {
-    object().SetLocalPosition({noteData.positionX * Utils::ScreenDelta(), CalculateNotePosY(), 0});
-    const float scale = NoteScale();
-    object().SetLocalScale({scale * noteData.size, scale, 1});
-}
-
-void Note::SetNoteVisible() {
-    if (SpriteRenderer* renderer = thisRenderer.get()) {
-        const bool visible =
-            noteData.time + noteData.holdTime - LevelController::nowTime < noteData.visibleTime;
-        if (renderer->enabled() != visible) {
-            renderer->SetEnabled(visible);
-        }
+    switch (note.type) {
+    case NoteType::Drag:
+        Drag::OnNoteUpdate(frame, n);
+        break;
+    case NoteType::Flick:
+        Flick::OnNoteUpdate(frame, n);
+        break;
+    default:
+        Click::OnNoteUpdate(frame, n);
+        break;
     }
 }
 
-void Note::ChangeToMissColor() {
-    SpriteRenderer* renderer = thisRenderer.get();
-    if (renderer == nullptr) {
+void HitNote(const NoteFrame& frame, int32_t n, Finger& finger) {
+    switch (frame.at(n).type) {
+    case NoteType::Hold:
+        Hold::HitNote(frame, n);
+        return;
+    case NoteType::Flick:
+        Flick::HitNote(frame, n, finger);
+        return;
+    case NoteType::Drag:
+        // A drag never opens for touch; should one be picked, it only leaves the list.
+        RemoveNearJudgeNotes(frame, n);
+        return;
+    default:
+        Click::HitNote(frame, n);
         return;
     }
-    if (noteData.isFake) {
-        renderer->color = {1, 1, 1, 0};
+}
+
+void Hit(const NoteFrame& frame, int32_t n, HitACC acc, float offset) {
+    Note& note = frame.at(n);
+    if (note.isFake || note.gone) {
         return;
     }
-    const auto late = static_cast<float>(noteData.time - LevelController::nowTime);
-    renderer->color = {1, 1, 1, std::max(0.0f, noteData.alpha + late / 0.18f)};
-}
-
-void Note::UpdateNoteMiss() {
-    const double lateBy = noteData.time - LevelController::nowTime;
-    if (!(lateBy < 0)) {
-        return;
-    }
-    ChangeToMissColor();
-    if (noteData.isFake) {
-        RemoveNearJudgeNotes();
-        Destroy(object());
-        return;
-    }
-    if (judgement::MissedLate(lateBy)) {
-        MissNote();
-        Hit(HitACC::Miss, static_cast<float>(judgement::kMissLate));
-    }
-}
-
-void Note::Update() {
-    SetNotePosition();
-    SetNoteVisible();
-    UpdateNoteMiss();
-    if (!judged_ && !object().IsDestroying()) {
-        OnNoteUpdate();
-    }
-}
-
-bool Note::RightInput(const Finger&) {
-    return false;
-}
-
-void Note::HitNote(Finger&) {
-    if (!noteData.isFake) {
-        RemoveNearJudgeNotes();
-    }
-}
-
-void Note::AddToNearJudgeNotes() {
-    if (noteData.isFake || isRegistered) {
-        return;
-    }
-    if (JudgementLine* line = judgeline.get()) {
-        line->nearJudgeNotes.push_back(Ref<Note>(this));
-        isRegistered = true;
-    }
-}
-
-void Note::RemoveNearJudgeNotes() {
-    if (!isRegistered) {
-        return;
-    }
-    if (JudgementLine* line = judgeline.get()) {
-        auto& list = line->nearJudgeNotes;
-        for (auto it = list.begin(); it != list.end(); ++it) {
-            if (it->Is(this)) {
-                list.erase(it);
-                break;
-            }
-        }
-    }
-    isRegistered = false;
-}
-
-void Note::MissNote() {
-    RemoveNearJudgeNotes();
-    if (LevelController* controller = LevelController::instance()) {
-        controller->FCAPState = LevelController::FCAP::None;
-        controller->combo = 0;
-    }
-}
-
-void Note::Hit(HitACC acc, float offset) {
-    if (noteData.isFake || judged_) {
-        return;
-    }
-    RemoveNearJudgeNotes();
-    LevelController* controller = LevelController::instance();
-    HitEffectManager* effects = HitEffectManager::instance();
-    JudgementLine* line = judgeline.get();
+    RemoveNearJudgeNotes(frame, n);
+    JudgementRecord record;
+    record.kind = JudgementRecord::Kind::Judged;
+    record.grade = acc;
+    record.type = note.type;
+    record.soundID = frame.soundIDs[static_cast<size_t>(note.type) & 3];
+    record.line = frame.lineIndex;
+    record.note = note.index;
+    record.offset = offset;
     switch (acc) {
     case HitACC::Perfect:
-    case HitACC::Good: {
-        judged_ = true;
-        if (controller != nullptr) {
-            controller->AddScore(acc, offset);
-        }
-        const Vector3 local = object().localPosition();
-        object().SetLocalPosition({local.x, 0, 0});
-        if (effects != nullptr) {
-            effects->ShowEffect(acc, object().position(), line != nullptr ? &line->object() : nullptr,
-                                noteSoundID, type);
-        }
-        Destroy(object());
-        return;
-    }
+    case HitACC::Good:
+        // Shown on the line, where it was hit.
+        record.place = frame.Place(frame.DrawnX(note), 0);
+        break;
     case HitACC::Bad:
-        judged_ = true;
-        if (controller != nullptr) {
-            controller->AddScore(acc, offset);
-        }
-        if (effects != nullptr) {
-            effects->ShowEffect(acc, object().position(), line != nullptr ? &line->object() : nullptr,
-                                noteSoundID, type);
-        }
-        Destroy(object());
-        return;
     case HitACC::Miss:
-        judged_ = true;
-        if (controller != nullptr) {
-            controller->AddScore(acc, offset);
-        }
-        Destroy(object());
-        return;
+        record.place = frame.Place(frame.DrawnX(note), note.posY);
+        break;
+    default:
+        throw JudgementError("This note \"" + NoteName(note) + "\" not judged!!! Check logic!");
     }
-    throw JudgementError("This note \"" + object().name() + "\" not judged!!! Check logic!");
+    note.gone = true;
+    frame.log->Emit(record);
 }
 
-} // namespace tovi
+void AddToNearJudgeNotes(const NoteFrame& frame, int32_t n) {
+    Note& note = frame.at(n);
+    if (note.isFake || note.isRegistered) {
+        return;
+    }
+    frame.open->push_back(n);
+    note.isRegistered = true;
+}
+
+void RemoveNearJudgeNotes(const NoteFrame& frame, int32_t n) {
+    Note& note = frame.at(n);
+    if (!note.isRegistered) {
+        return;
+    }
+    if (const auto it = std::find(frame.open->begin(), frame.open->end(), n); it != frame.open->end()) {
+        frame.open->erase(it);
+    }
+    note.isRegistered = false;
+}
+
+} // namespace tovi::notes

@@ -1,75 +1,102 @@
-// A live note on its judgement line: it places itself at the scrolled distance to its time,
-// shows or hides itself, opens itself for touch judgement while it can be hit, and, once judged,
-// reports its grade, asks for its effect and sound and goes. A note not hit in time fades and
-// counts as a miss. The kinds (Click, Drag, Flick, Hold) fill in the hooks.
+// One live note as plain data: what the chart says of it, and how far its play has come. The
+// notes of a line are kept together in time order; the kinds' rules (Click.hpp, Hold.hpp) work
+// on these records, and nothing of a note exists in the scene unless it is drawn.
 #pragma once
 
 #include "chart/Chart.hpp"
-#include "engine/Component.hpp"
-#include "engine/SpriteRenderer.hpp"
-#include "gameplay/Finger.hpp"
 #include "gameplay/NoteJudgement.hpp"
 
-#include <memory>
+#include <cstdint>
 
 namespace tovi {
 
-class JudgementLine;
-
-class Note : public Behaviour {
-public:
+struct Note {
     using HitACC = tovi::HitACC;
     using Direction = tovi::Direction;
 
+    // From the chart.
+    double time{0};
+    double holdTime{0};
+    float positionX{0};
+    float speed{1};
+    float size{1};
+    float alpha{1};
+    float visibleTime{0};
+    float yOffset{0};
     NoteType type{NoteType::Click};
     Direction direction{Direction::Above};
-    NoteData noteData;
-    // Hit-sound id of the kind (1 tap, 2 drag, 3 flick; 0 plays nothing).
-    int noteSoundID{0};
-    // The picture used when another note falls on the same time.
-    std::shared_ptr<const Sprite> HighLight;
-    Ref<SpriteRenderer> thisRenderer;
-    Ref<JudgementLine> judgeline;
+    bool isFake{false};
+    // Another note of the chart lies within 0.001 s: drawn with the highlight picture.
+    bool highlight{false};
+    // Place in the chart's order (every line's notes above, then below, line after line).
+    int32_t index{0};
+    // Place among its line's notes in the chart, which is also its drawing order.
+    int32_t order{0};
+    // Speed events of its line that start at or before its time.
+    uint32_t speedsStarted{0};
+
+    // Judged (or, for a fake note, past): the note takes no further part.
+    bool gone{false};
+    // Switched on by the activation rule this frame.
+    bool on{false};
+    // In its line's list of notes open for touch.
     bool isRegistered{false};
+    // A drag with a finger over it in its window, a flick caught by a new flick.
+    bool caught{false};
+    // Holds.
+    bool isHolding{false};
+    bool missHold{false};
+    bool missedNote{false};
+    // The head is decided (tapped or failed): the hold no longer opens for touch.
+    bool isJudged{false};
+    // Autoplay carries the hold; its own rules no longer run.
+    bool carried{false};
+    // The hold has a place of its own (set while its head was short of the line).
+    bool placed{false};
+    // The hold's head has passed the line and is no longer drawn.
+    bool headHidden{false};
+    HitACC holdFirstHit{HitACC::Miss};
+    // now - time at the tap.
+    float hitOffset{0};
+    float holdEffectTimer{0};
+    // Line-local height the note was last placed at.
+    float posY{0};
+    // Its distance (speed x scrolled distance) in the frame that last looked at it.
+    float distance{0};
+    // The last frame that looked at the note.
+    uint32_t stamp{0};
 
-    void Awake() override;
-    void Start() override;
-    void Update() override;
-
-    virtual void OnNoteStart() {}
-    // Name, colour, scale; runs at creation and again on the first active frame.
-    virtual void Initialize();
-    virtual void SetNoteHighLight();
-    virtual float CalculateNotePosY();
-    virtual float CalculateDistance();
-    virtual void SetNotePosition();
-    virtual void SetNoteVisible();
-    virtual void ChangeToMissColor();
-    virtual void UpdateNoteMiss();
-    virtual void OnNoteUpdate() {}
-    virtual HitACC JudgeNote() { return HitACC::Perfect; }
-    virtual bool RightInput(const Finger& finger);
-    virtual void HitNote(Finger& finger);
-    virtual void UpdateJudgeNote() {}
-    virtual void AddToNearJudgeNotes();
-    virtual void RemoveNearJudgeNotes();
-
-    // The single exit of a judged note: scores it, asks for the effect, and destroys it. A note
-    // is judged once; later calls are ignored.
-    void Hit(HitACC acc, float offset);
-    // Breaks the combo and spoils the full combo; the note leaves its line's open list.
-    void MissNote();
-
-    // Whether more than one note of the chart (this one included) lies within 0.001 s of time.
-    static bool HLNote(double time);
-
-    // d = now - time: negative early, positive late.
-    double Offset() const;
-    // (noteSize + NoteSizeOffset): the scale every note picture takes.
-    static float NoteScale();
-
-protected:
-    bool judged_{false};
+    bool isHold() const { return type == NoteType::Hold; }
 };
 
+class Finger;
+struct NoteFrame;
+
+// The rules every kind shares. `n` is the note's place among its line's notes.
+namespace notes {
+
+// The note's distance: its speed times its line's scrolled distance to its time.
+float CalculateDistance(const Note& note, const NoteFrame& frame);
+// Its height over the line: yOffset + distance above, yOffset - distance below.
+float CalculateNotePosY(const Note& note, float distance);
+// The activation rule: a real note is on within the show height of its line (and not behind
+// it) or less than a second from its time, and always once its time has passed; a fake note is
+// always on.
+bool NoteOn(const Note& note, float distance, double now, float showNoteHeight);
+
+// The frame step of a click, drag or flick: place, miss, then the kind's own rule.
+void UpdateNote(const NoteFrame& frame, int32_t n);
+// The single exit of a judged note: the grade is recorded (with its effect and sound), the note
+// goes. A note is judged once; a fake note never.
+void Hit(const NoteFrame& frame, int32_t n, HitACC acc, float offset);
+// A touch that began this frame picked the note.
+void HitNote(const NoteFrame& frame, int32_t n, Finger& finger);
+
+void AddToNearJudgeNotes(const NoteFrame& frame, int32_t n);
+void RemoveNearJudgeNotes(const NoteFrame& frame, int32_t n);
+// Where the note is drawn: white with its alpha until its time, then fading to nothing over
+// 0.18 s; a fake note is gone once its time has passed.
+float ShownAlpha(const Note& note, double now);
+
+} // namespace notes
 } // namespace tovi

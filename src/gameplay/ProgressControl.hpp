@@ -1,26 +1,20 @@
-// The playback clock of the play scene: turns the audio DSP clock into the game time that every
-// play-scene component reads (LevelController::nowTime), smoothed and with pauses cut out.
+// The playback clock of a play: the audio DSP clock turned into the game time, smoothed and with
+// pauses cut out. It steps once a frame, on the DSP time read once for that frame.
 #pragma once
 
-#include "engine/Component.hpp"
 #include "gameplay/PlaybackClock.hpp"
 
 namespace tovi {
 
-class ProgressControl final : public Behaviour {
+class ProgressControl {
 public:
-    void Start() override;
-    void Update() override;
-
-    // Game time 0 lies at the DSP time now.
-    void StartAudio();
     // Game time 0 lies at `dspTime`.
-    void StartAudioAt(double dspTime);
-    void PauseAudio();
+    void StartAudioAt(double dspTime) { clock_.StartAudio(dspTime); }
     void PauseAudioAt(double dspTime) { clock_.PauseAudio(dspTime); }
-    void ResumeAudio();
-    // The clock continues as if the pause ended at `dspTime`.
-    void ResumeAudioAt(double dspTime);
+    // The clock continues as if the pause ended at `resumeAt`; `dspNow` is the DSP time now.
+    void ResumeAudioAt(double resumeAt, double dspNow) { clock_.ResumeAudio(resumeAt, dspNow); }
+    // One frame of play; returns the game time.
+    double Advance(double dspNow) { return clock_.Advance(dspNow); }
 
     const PlaybackClock& clock() const { return clock_; }
 

@@ -76,11 +76,10 @@ size_t ScrollDistance::CountStartedBy(double time) const {
     return static_cast<size_t>(it - speeds_.begin());
 }
 
-float ScrollDistance::Distance(double time) const {
+float ScrollDistance::Distance(double time, size_t visited) const {
     if (!disjoint_ || speeds_.empty()) {
         return ScrollDistanceByWalk(speeds_, now_, time);
     }
-    const size_t visited = CountStartedBy(time);
     if (visited == 0) {
         return static_cast<float>((time - nowF_) * speeds_.front().value) * 0.5f;
     }

@@ -31,7 +31,11 @@ public:
     void SetNow(double now);
 
     // ScrollDistanceByWalk(speeds, now, time) for the now last set, within float rounding.
-    float Distance(double time) const;
+    float Distance(double time) const { return Distance(time, CountStartedBy(time)); }
+    // The same, with `started` = StartedBy(time) worked out once for a time that stays.
+    float Distance(double time, size_t started) const;
+    // Number of events whose start is at or before `time` (double comparison).
+    size_t StartedBy(double time) const { return CountStartedBy(time); }
 
     // HoldAreaByWalk(speeds, now, start, end) for the now last set, within float rounding.
     float HoldArea(double start, double end) const;

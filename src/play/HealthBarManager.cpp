@@ -7,8 +7,7 @@
 #include "engine/Tween.hpp"
 #include "engine/prefs/Prefs.hpp"
 #include "gameplay/JudgementLine.hpp"
-#include "gameplay/LevelController.hpp"
-#include "gameplay/Note.hpp"
+#include "play/LevelController.hpp"
 
 #include <algorithm>
 
@@ -56,7 +55,10 @@ void HealthBarManager::Start() {
         SetEnabled(false);
     }
     nowHP = 1;
-    const LevelController* controller = LevelController::instance();
+    LevelController* controller = LevelController::instance();
+    if (isEnabled && controller != nullptr) {
+        controller->AddJudgementListener(*this, *this);
+    }
     const int32_t notes =
         controller != nullptr && controller->gameChart ? controller->gameChart->numOfNotes : 0;
     maxMissAndBad = MaxMissAndBad(notes);
@@ -74,6 +76,13 @@ void HealthBarManager::Decrease(float factor) {
         Tween::LocalScaleX(bar->object(), health, 0.1f);
     }
     nowHP = health;
+}
+
+void HealthBarManager::OnJudgement(const JudgementRecord& record, SceneObject*) {
+    if (record.kind == JudgementRecord::Kind::Judged &&
+        (record.grade == HitACC::Bad || record.grade == HitACC::Miss) && g_instance.Is(this)) {
+        Decrease(1);
+    }
 }
 
 void HealthBarManager::Update() {
@@ -108,13 +117,12 @@ void HealthBarManager::BreakLoose(SceneObject& object) {
 }
 
 void HealthBarManager::HPZero(const std::vector<Ref<JudgementLine>>& judgelines,
-                              const std::vector<Ref<Note>>& notes) {
-    for (const Ref<Note>& ref : notes) {
-        Note* note = ref.get();
+                              std::span<SceneObject* const> notes) {
+    for (SceneObject* note : notes) {
         if (note == nullptr) {
             continue;
         }
-        SceneObject& object = note->object();
+        SceneObject& object = *note;
         BreakLoose(object);
         if (auto* own = object.GetComponent<SpriteRenderer>()) {
             Tween::Color(*own, {1, 1, 1, 0}, 3);
@@ -124,8 +132,6 @@ void HealthBarManager::HPZero(const std::vector<Ref<JudgementLine>>& judgelines,
                 Tween::Color(*sprite, {1, 1, 1, 0}, 3);
             }
         }
-        note->RemoveNearJudgeNotes();
-        Destroy(*note);
     }
     for (const Ref<JudgementLine>& ref : judgelines) {
         JudgementLine* line = ref.get();

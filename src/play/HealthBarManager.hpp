@@ -5,17 +5,18 @@
 
 #include "engine/Component.hpp"
 #include "engine/ui/Graphic.hpp"
+#include "gameplay/JudgementRecord.hpp"
 
 #include <cstdint>
 #include <random>
+#include <span>
 #include <vector>
 
 namespace tovi {
 
 class JudgementLine;
-class Note;
 
-class HealthBarManager final : public Behaviour {
+class HealthBarManager final : public Behaviour, public JudgementListener {
 public:
     // Hyper mode is on for this play.
     static inline bool isEnabled{false};
@@ -36,9 +37,12 @@ public:
     static int32_t MaxMissAndBad(int32_t numOfNotes);
 
     void Decrease(float factor);
-    // Every line and note that still exists gets a physics body, a push and a spin, fades out
-    // over 3 s and stops following the chart.
-    void HPZero(const std::vector<Ref<JudgementLine>>& judgelines, const std::vector<Ref<Note>>& notes);
+    // Every Bad and every Miss takes its share.
+    void OnJudgement(const JudgementRecord& record, SceneObject* line) override;
+    // Every note on screen and every line that still exists gets a physics body, a push and a
+    // spin, fades out over 3 s and stops following the chart. The notes come as scene objects
+    // made for the purpose, since a note is only drawn, not an object, while it plays.
+    void HPZero(const std::vector<Ref<JudgementLine>>& judgelines, std::span<SceneObject* const> notes);
 
 private:
     void BreakLoose(SceneObject& object);

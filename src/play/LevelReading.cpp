@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <future>
 #include <system_error>
 
 namespace tovi {
@@ -219,12 +220,15 @@ void ReadLevelFolder(LevelInfo& info, LevelReadDetails* details, BadRows badRows
     if (!info.chart) {
         FailReading("FileError: no chart file (ending .json, .pec or .bytes) in " + folder);
     }
+    // The digest of the text is worked out beside the reading of it.
+    std::future<std::string> digest =
+        std::async(std::launch::async, [&text = *info.chart] { return SecurityUtils::Md5Sum(text); });
     ChartTextRead read = ReadWithPlayerMessages(*info.chart, info.ResourcesPath, lineCsv, badRows);
     found.detected = read.detected;
     found.pecBadRows = std::move(read.pecBadRows);
     found.namedIllustration = read.namedIllustration;
 
-    Digest(info);
+    info.levelMd5 = digest.get();
     info.Chart = std::make_shared<const Chart>(std::move(read.chart));
 
     found.illustrationFile = FindIllustration(folder, files, textures, read.namedIllustration);

@@ -9,8 +9,7 @@
 #include "engine/audio/AudioSource.hpp"
 #include "framework/EventCenter.hpp"
 #include "framework/TimerManager.hpp"
-#include "gameplay/LevelController.hpp"
-#include "gameplay/ProgressControl.hpp"
+#include "play/LevelController.hpp"
 #include "play/LevelInfo.hpp"
 
 namespace tovi {
@@ -24,9 +23,19 @@ double ScheduleLead() {
 
 } // namespace
 
+PauseGame::PhaseFlag::operator bool() const {
+    if (const LevelController* controller = LevelController::instance()) {
+        return test(controller->field().state());
+    }
+    return test(PlayStatus{});
+}
+
+PlayStatus* PauseGame::State() const {
+    LevelController* controller = LevelController::instance();
+    return controller != nullptr ? &controller->field().state() : nullptr;
+}
+
 void PauseGame::Start() {
-    IsPause = true;
-    IsStart = false;
     if (LevelController* controller = LevelController::instance()) {
         if (SceneObject* level = controller->m_level.get()) {
             level->SetLocalPosition({114514, 114514, 114514});
@@ -49,22 +58,35 @@ void PauseGame::Update() {
 void PauseGame::PrepareStartGame() {
     Ref<PauseGame> self(this);
     TimerManager::instance().RegisterOneShot(1, [self] {
-        PauseGame* pause = self.get();
-        if (pause == nullptr) {
-            return;
+        if (PauseGame* pause = self.get()) {
+            pause->startDue_ = true;
+            pause->TryStart();
         }
-        const double offset = LevelController::musicOffset;
-        if (offset >= 0) {
-            pause->PlayMusic(offset);
-            pause->StartGame();
-        } else {
-            pause->PlayMusic(1.0);
-            const float wait = static_cast<float>(std::abs(offset)) + 1;
-            TimerManager::instance().RegisterOneShot(wait, [self] {
-                if (PauseGame* later = self.get()) {
-                    later->StartGame();
-                }
-            });
+    });
+}
+
+void PauseGame::MusicReady() {
+    musicReady_ = true;
+    TryStart();
+}
+
+void PauseGame::TryStart() {
+    if (!startDue_ || !musicReady_ || started_) {
+        return;
+    }
+    started_ = true;
+    const double offset = LevelController::musicOffset;
+    if (offset >= 0) {
+        PlayMusic(offset);
+        StartGame();
+        return;
+    }
+    PlayMusic(1.0);
+    const float wait = static_cast<float>(std::abs(offset)) + 1;
+    Ref<PauseGame> self(this);
+    TimerManager::instance().RegisterOneShot(wait, [self] {
+        if (PauseGame* later = self.get()) {
+            later->StartGame();
         }
     });
 }
@@ -89,21 +111,19 @@ void PauseGame::StartGame() {
         }
     });
     if (controller != nullptr) {
-        controller->EnableJudgelines(true);
         // Chart time 0 lies musicOffset before the music's start: exactly, whichever of the two
         // was delayed and whenever the timer's frame came.
-        if (ProgressControl* clock = controller->progressControl.get()) {
-            clock->StartAudioAt(musicStartDsp_ - LevelController::musicOffset);
-        }
-    }
-    IsStart = true;
-    IsPause = false;
-    if (controller != nullptr) {
+        controller->StartSyncMusicTime(musicStartDsp_ - LevelController::musicOffset);
         EventCenter::Instance().EventTrigger<LevelController*>("StartGame", controller);
     }
 }
 
 void PauseGame::ClickPauseButton() {
+    // Already paused: the button neither arms nor pauses again.
+    if (const PlayStatus* state = State();
+        state != nullptr && (state->phase == PlayPhase::Paused || state->phase == PlayPhase::CountingDown)) {
+        return;
+    }
     if (_clickedPause) {
         Pause();
         _clickedPause = false;
@@ -134,21 +154,21 @@ Routine PauseGame::ClickPause() {
 }
 
 void PauseGame::Pause() {
-    if (!IsStart) {
+    PlayStatus* state = State();
+    // Only a running play pauses: a second pause would replay the sound and move the pause time.
+    if (state == nullptr || state->phase != PlayPhase::Running) {
         return;
     }
     Log::Info("Pause");
     const double at = AudioSettings::DspTime() + ScheduleLead();
     if (LevelController* controller = LevelController::instance()) {
         controller->musicSource.PauseScheduled(at);
-        if (ProgressControl* clock = controller->progressControl.get()) {
-            clock->PauseAudioAt(at);
-        }
+        controller->progressControl().PauseAudioAt(at);
     }
     if (clip) {
         AudioSource::PlayClipOnce(clip, 1.0f);
     }
-    IsPause = true;
+    state->phase = PlayPhase::Paused;
     if (ui::CanvasGroup* panel = pausePanel.get()) {
         panel->object().SetActive(true);
         Tween::Member(*panel, &ui::CanvasGroup::alpha, 1, 0.25f);
@@ -156,6 +176,12 @@ void PauseGame::Pause() {
 }
 
 void PauseGame::ClickContinueButton() {
+    PlayStatus* state = State();
+    // One countdown at a time: a second would resume twice and leave the chart behind the music.
+    if (state == nullptr || state->phase != PlayPhase::Paused) {
+        return;
+    }
+    state->phase = PlayPhase::CountingDown;
     if (resumeTimer) {
         SceneObject& countdown = resumeTimer(nullptr);
         countdown.SetLocalPosition({0, 0, 0});
@@ -171,6 +197,11 @@ void PauseGame::ClickContinueButton() {
 }
 
 void PauseGame::FinishCountdown() {
+    const PlayStatus* state = State();
+    // A play that failed or ended meanwhile stays where it is.
+    if (state == nullptr || (state->phase != PlayPhase::CountingDown && state->phase != PlayPhase::Paused)) {
+        return;
+    }
     resumeDsp_ = AudioSettings::DspTime() + ScheduleLead();
     ContinueGame();
     ResumeAudio();
@@ -178,11 +209,9 @@ void PauseGame::FinishCountdown() {
 
 void PauseGame::ContinueGame() {
     if (LevelController* controller = LevelController::instance()) {
-        if (ProgressControl* clock = controller->progressControl.get()) {
-            clock->ResumeAudioAt(resumeDsp_);
-        }
+        controller->progressControl().ResumeAudioAt(resumeDsp_, AudioSettings::DspTime());
+        controller->field().state().phase = PlayPhase::Running;
     }
-    IsPause = false;
     if (ui::CanvasGroup* panel = pausePanel.get()) {
         Tween::Member(*panel, &ui::CanvasGroup::alpha, 0, 0.25f);
         Ref<ui::CanvasGroup> group(panel);

@@ -16,6 +16,7 @@
 #include "engine/audio/AudioClip.hpp"
 #include "engine/ui/CanvasGroup.hpp"
 #include "engine/ui/Graphic.hpp"
+#include "gameplay/PlayStatus.hpp"
 
 #include <functional>
 #include <string_view>
@@ -24,11 +25,17 @@ namespace tovi {
 
 class PauseGame final : public Behaviour {
 public:
+    // A view of the play state's phase under the flags' names (before a play scene is up: the
+    // state of a play waiting to start).
+    struct PhaseFlag {
+        bool (*test)(const PlayStatus&);
+        operator bool() const;
+    };
     // The chart clock and all play-scene updates are frozen (from the scene's first frame until
-    // play starts, and while paused).
-    static inline bool IsPause{true};
+    // play starts, while paused and counting down, and after a failure).
+    static constexpr PhaseFlag IsPause{[](const PlayStatus& state) { return state.IsPause(); }};
     // Play has started and has not ended; pausing is only possible while it holds.
-    static inline bool IsStart{false};
+    static constexpr PhaseFlag IsStart{[](const PlayStatus& state) { return state.IsStart(); }};
 
     Ref<ui::CanvasGroup> pausePanel;
     // The countdown shown while resuming; made for each resume and destroyed after 3 s.
@@ -43,13 +50,17 @@ public:
     void OnApplicationFocus(bool hasFocus) override;
     void OnApplicationPause(bool isPaused) override;
 
+    // The waits before play begin; play starts when they are over and the music is ready.
     void PrepareStartGame();
+    void MusicReady();
     void StartGame();
     // Schedules the music `offset` seconds ahead on the DSP clock; returns the DSP time.
     double PlayMusic(double offset);
     void ClickPauseButton();
     Routine ClickPause();
+    // Nothing before play, after its end, or while already paused or counting down.
     void Pause();
+    // Starts the resume countdown; a resume already counting down ignores it.
     void ClickContinueButton();
     // The end of the resume countdown: the clock and the music go on, both scheduled for the
     // same DSP time.
@@ -63,8 +74,16 @@ public:
     bool clickedPause() const { return _clickedPause; }
 
 private:
+    // Once the waits before play are over and the music is ready, the start sequence's timer
+    // step: the music is scheduled and the chart clock started.
+    void TryStart();
+    PlayStatus* State() const;
+
     bool _clickedPause{false};
     TweenHandle _pauseRingTween;
+    bool startDue_{false};
+    bool musicReady_{false};
+    bool started_{false};
     // The DSP time the music was scheduled to start at, from which the chart clock's start is
     // set exactly.
     double musicStartDsp_{0};

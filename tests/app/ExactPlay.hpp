@@ -8,7 +8,7 @@
 #include "PlayFixtures.hpp"
 #include "app/PlaySession.hpp"
 #include "engine/prefs/Prefs.hpp"
-#include "gameplay/LevelController.hpp"
+#include "play/LevelController.hpp"
 #include "play/OverUI.hpp"
 #include "play/PauseGame.hpp"
 
@@ -71,6 +71,9 @@ struct Judgement {
 
 struct PlaySettings {
     bool hyper{false};
+    // Another rate than kFps takes a buffer of one frame (48000 / fps samples); its frames'
+    // game times are then whole frames only to within rounding.
+    int fps{kFps};
     bool autoplay{false};
     // Shared by plays that should see each other's stored scores; a folder of its own otherwise.
     std::optional<fs::path> dataDir;
@@ -82,12 +85,12 @@ public:
               const std::vector<TouchEvent>& touches, PlaySettings settings = {})
         : level_(MakeLevel(name, chart, musicSeconds)),
           data_(settings.dataDir ? *settings.dataDir : TempFolder(name + "-data")),
-          ownsData_(!settings.dataDir) {
+          ownsData_(!settings.dataDir), fps_(settings.fps) {
         Prefs::UseFile(data_ / "settings.sqlite");
-        Prefs::SetInt("DspBuffer", kBuffer);
+        Prefs::SetInt("DspBuffer", settings.fps == kFps ? kBuffer : 48000 / settings.fps);
         PlayOptions options = Options(data_);
         options.levelFolder = level_.string();
-        options.fps = kFps;
+        options.fps = settings.fps;
         options.hyper = settings.hyper;
         options.autoplay = settings.autoplay;
         if (!touches.empty()) {
@@ -117,8 +120,12 @@ public:
     void RunFrame() {
         session_->RunFrame();
         if (PauseGame::IsStart) {
-            const double frames = LevelController::nowTime * kFps;
-            EXPECT_EQ(frames, std::floor(frames)) << "the clock left whole frames";
+            const double frames = LevelController::nowTime * fps_;
+            if (fps_ == kFps) {
+                EXPECT_EQ(frames, std::floor(frames)) << "the clock left whole frames";
+            } else {
+                EXPECT_NEAR(frames, std::round(frames), 1e-6) << "the clock left whole frames";
+            }
         }
         if (afterFrame) {
             afterFrame();
@@ -160,6 +167,7 @@ private:
     fs::path level_;
     fs::path data_;
     bool ownsData_;
+    int fps_;
     std::unique_ptr<PlaySession> session_;
     std::vector<Judgement> judged_;
     int seen_[5]{};

@@ -1,11 +1,13 @@
 // The built-in level as a player sees it, drawn by the software renderer at fixed game times and
 // compared with stored pictures (with a tolerance: font rasterising may move a few pixels).
 #include "GoldenImage.hpp"
+#include "PlayFixtures.hpp"
 #include "app/PlaySession.hpp"
 #include "engine/SceneObject.hpp"
 #include "engine/Screen.hpp"
+#include "engine/prefs/Prefs.hpp"
 #include "engine/sdl/Screenshot.hpp"
-#include "gameplay/LevelController.hpp"
+#include "play/LevelController.hpp"
 #include "play/PauseGame.hpp"
 
 #include <filesystem>
@@ -113,6 +115,45 @@ TEST(GoldenPlay, ThePausePanelAndItsCountdown) {
     }
     EXPECT_TRUE(testing::MatchesGolden(LoadPicture(folder / "paused.png"), "builtin-paused"));
     EXPECT_TRUE(testing::MatchesGolden(LoadPicture(folder / "countdown.png"), "builtin-countdown"));
+    fs::remove_all(folder);
+}
+
+TEST(GoldenPlay, FakeNotesAreDrawnWhereTheyWereAsTheirLineComesIntoView) {
+    // A line that waits far above the screen with its fake notes, sweeps in, turns, and leaves
+    // again below, beside a still line with fakes among its real notes: the pictures were taken
+    // when every fake note ran every frame wherever it was.
+    // A fixed folder: the level's name on screen is the folder's.
+    const fs::path folder = fs::temp_directory_path() / "tovi-golden-fake-notes";
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    fs::copy_file(fs::path(TOVI_APP_FIXTURES) / "fake_notes.json", folder / "chart.json");
+    fixtures::WriteMarkerMusic(folder / "music.wav", 9);
+    // An exact clock (a buffer of one frame at 128 frames a second): each picture is taken at
+    // exactly its game time, away from the notes' times, whatever the start's place in the buffer.
+    fs::create_directories(folder / "data");
+    Prefs::UseFile(folder / "data" / "settings.sqlite");
+    Prefs::SetInt("DspBuffer", 375);
+    PlayOptions options = fixtures::Options(folder / "data");
+    options.levelFolder = folder.string();
+    options.autoplay = true;
+    options.fps = 128;
+    options.screenshotWidth = 960;
+    options.screenshotHeight = 540;
+    const std::pair<double, const char*> moments[] = {{154 / 128.0, "fake-notes-1.20s"},
+                                                      {269 / 128.0, "fake-notes-2.10s"},
+                                                      {448 / 128.0, "fake-notes-3.50s"},
+                                                      {678 / 128.0, "fake-notes-5.30s"}};
+    for (const auto& [time, name] : moments) {
+        options.screenshots.emplace_back(time, (folder / (std::string(name) + ".png")).string());
+    }
+    {
+        PlaySession session(options);
+        ASSERT_TRUE(session.RunToEnd());
+        ASSERT_TRUE(session.finished());
+    }
+    for (const auto& [time, name] : moments) {
+        EXPECT_TRUE(testing::MatchesGolden(LoadPicture(folder / (std::string(name) + ".png")), name)) << time;
+    }
     fs::remove_all(folder);
 }
 

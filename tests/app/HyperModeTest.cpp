@@ -5,8 +5,7 @@
 #include "engine/SceneObject.hpp"
 #include "engine/SpriteRenderer.hpp"
 #include "gameplay/JudgementLine.hpp"
-#include "gameplay/LevelController.hpp"
-#include "gameplay/Note.hpp"
+#include "play/LevelController.hpp"
 #include "play/HealthBarManager.hpp"
 #include "play/OverUI.hpp"
 #include "play/PauseGame.hpp"
@@ -77,8 +76,8 @@ TEST(HyperMode, FailsWhenTheBadsAndMissesReachTheLimitOfTheNoteCount) {
         const Failure failure = WatchForFailure(play);
         EXPECT_EQ(HealthBarManager::maxMissAndBad, c.limit);
         ASSERT_GE(play.judged().size(), static_cast<size_t>(c.limit));
-        // Seen on the frame after the limit-th Miss; the notes still to come are never judged.
-        EXPECT_EQ(failure.at, play.judged()[static_cast<size_t>(c.limit) - 1].time + kFrame);
+        // Seen on the frame of the limit-th Miss; the notes still to come are never judged.
+        EXPECT_EQ(failure.at, play.judged()[static_cast<size_t>(c.limit) - 1].time);
         EXPECT_EQ(failure.missesAtFailure, c.limit);
         EXPECT_EQ(play.judged().size(), static_cast<size_t>(c.limit));
         const PlayResult result = play.session().Result();
@@ -99,11 +98,7 @@ TEST(HyperMode, AFailedPlayBreaksApartSlowsTheMusicAndShowsTheResultFourSecondsL
     SceneObject& hpBar = bar->HPBar->object();
     EXPECT_EQ(HealthBarManager::nowHP, 1.0f);
 
-    // The objects that break apart, while they still carry their behaviours.
-    std::vector<Ref<SceneObject>> notes;
-    for (const Ref<Note>& note : controller->notes) {
-        notes.emplace_back(note->object());
-    }
+    // The lines that break apart, while they still carry their behaviours.
     std::vector<Ref<SceneObject>> lines;
     for (const Ref<JudgementLine>& line : controller->judgelines) {
         lines.emplace_back(line->object());
@@ -130,6 +125,17 @@ TEST(HyperMode, AFailedPlayBreaksApartSlowsTheMusicAndShowsTheResultFourSecondsL
     EXPECT_TRUE(PauseGame::IsPause);
     const double frozen = LevelController::nowTime;
     const int judgedAtFailure = static_cast<int>(play.judged().size());
+    // The notes on screen when it failed become objects on their lines that break loose: the
+    // three clicks still to come; those a minute away are not drawn and have nothing to show.
+    std::vector<Ref<SceneObject>> notes;
+    for (const Ref<SceneObject>& line : lines) {
+        for (SceneObject* child : line->children()) {
+            if (child->GetComponent<Rigidbody2D>() != nullptr) {
+                notes.emplace_back(*child);
+            }
+        }
+    }
+    ASSERT_EQ(notes.size(), 16u - 13u);
     const float heightBefore = notes.back()->position().y;
 
     // Pausing is no longer possible.
@@ -138,19 +144,12 @@ TEST(HyperMode, AFailedPlayBreaksApartSlowsTheMusicAndShowsTheResultFourSecondsL
     pause->ClickPauseButton();
     pause->ClickPauseButton();
 
-    // Every note that was left and every line: a body, no behaviour, falling and fading.
+    // Every note on screen and every line: a body, no behaviour, falling and fading.
     play.RunFrame();
     for (const Ref<SceneObject>& ref : notes) {
-        if (SceneObject* note = ref.get()) {
-            EXPECT_NE(note->GetComponent<Rigidbody2D>(), nullptr) << note->name();
-            EXPECT_EQ(note->GetComponent<Note>(), nullptr) << note->name();
-        }
+        ASSERT_NE(ref.get(), nullptr);
+        EXPECT_NE(ref->GetComponent<SpriteRenderer>(), nullptr) << ref->name();
     }
-    int remaining = 0;
-    for (const Ref<SceneObject>& ref : notes) {
-        remaining += ref.get() != nullptr;
-    }
-    EXPECT_EQ(remaining, 500 - 13);
     for (const Ref<SceneObject>& ref : lines) {
         ASSERT_NE(ref.get(), nullptr);
         EXPECT_NE(ref->GetComponent<Rigidbody2D>(), nullptr);

@@ -9,7 +9,7 @@
 #include "engine/SceneObject.hpp"
 #include "engine/prefs/Prefs.hpp"
 #include "engine/ui/RectTransform.hpp"
-#include "gameplay/LevelController.hpp"
+#include "play/LevelController.hpp"
 #include "play/LevelInfo.hpp"
 #include "play/OverUI.hpp"
 #include "ui/LanguageDictionary.hpp"
@@ -368,7 +368,8 @@ TEST_F(Menu, LooksAsItShould) {
 }
 
 TEST_F(Menu, TheMenuAndItsSettingsInChinese) {
-    data_ = fs::temp_directory_path() / "tovi-golden-menu";
+    // A folder of its own: the tests run side by side.
+    data_ = fs::temp_directory_path() / "tovi-golden-menu-zh";
     fs::remove_all(data_);
     WriteLevel(Library() / "Aurora.Composer.Charter.12");
     LanguageDictionary::SetOverride(UiLanguage::SimplifiedChinese);

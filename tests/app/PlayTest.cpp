@@ -2,6 +2,7 @@
 // device heard.
 #include "PlayFixtures.hpp"
 #include "app/AppAssets.hpp"
+#include "app/CommandLine.hpp"
 #include "app/PlaySession.hpp"
 #include "chart/ChartReader.hpp"
 #include "chart/ChartWriter.hpp"
@@ -10,17 +11,19 @@
 #include "engine/audio/AudioSettings.hpp"
 #include "engine/audio/WavWriter.hpp"
 #include "engine/prefs/Prefs.hpp"
-#include "gameplay/LevelController.hpp"
+#include "play/LevelController.hpp"
 #include "play/PauseGame.hpp"
 
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <map>
 #include <set>
 #include <sndfile.h>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -91,21 +94,6 @@ Heard Listen(const fs::path& wav, long until) {
         }
     }
     return heard;
-}
-
-// Each hit's distance from the last music marker before it, in frames.
-std::vector<long> HitsAgainstMusic(const Heard& heard) {
-    std::vector<long> distances;
-    for (const long hit : heard.hits) {
-        long last = -1;
-        for (const long marker : heard.markers) {
-            if (marker <= hit) {
-                last = marker;
-            }
-        }
-        distances.push_back(last < 0 ? -1 : hit - last);
-    }
-    return distances;
 }
 
 TEST(Play, AutoplayOfTheBuiltInLevelIsPerfect) {
@@ -252,56 +240,206 @@ TEST(Play, APauseOfTenSecondsLeavesTheGameTimeWhereItStopped) {
     fs::remove_all(level);
 }
 
-TEST(Play, HitSoundsKeepTheirPlaceInTheMusicThroughFivePauses) {
+// Where each hit sound starts in the music, in frames of the music: markers counted up to it
+// plus the distance from the last one.
+std::vector<long> HitsInMusic(const Heard& heard) {
+    std::vector<long> places;
+    for (const long hit : heard.hits) {
+        long markers = 0;
+        long last = -1;
+        for (const long marker : heard.markers) {
+            if (marker <= hit) {
+                ++markers;
+                last = marker;
+            }
+        }
+        places.push_back(last < 0 ? -1 : (markers - 1) * (kRate / 4) + hit - last);
+    }
+    return places;
+}
+
+// A click every half second from 1 s, a quarter frame after the frame grid (as above), played
+// by autoplay at 100 frames a second with a buffer of one frame; `during` drives the play
+// (pauses, continues, keys) frame by frame. What was heard, with every sound and its place.
+struct PauseRun {
+    std::vector<long> places;
+    size_t sounds{0};
+    int perfect{0};
+};
+
+Chart HalfSecondClicks() {
     Chart chart;
     JudgeLineSet line = StillLine(-3);
     for (int i = 0; i < 24; ++i) {
-        line.notesAbove.push_back(MakeNote(NoteType::Click, 1.0 + 0.5 * i, static_cast<float>(i % 5) - 2));
+        line.notesAbove.push_back(MakeNote(NoteType::Click, 1.0025 + 0.5 * i, static_cast<float>(i % 5) - 2));
     }
     chart.judgeLineList = {line};
     chart.numOfNotes = 24;
+    return chart;
+}
 
-    // A frame of 1/100 s is exactly one buffer of 480 frames at 48 kHz, so the DSP clock moves
-    // one buffer a frame and the clock's smoothing never lags it: a hit then starts exactly
-    // where the chart clock puts it, and any shift against the music would show to the sample.
-    auto run = [&chart](const std::string& name, bool pauses) {
-        const fs::path level = MakeLevel(name, chart, 15);
-        const fs::path data = TempFolder(name + "-data");
-        Prefs::UseFile(data / "settings.sqlite");
-        Prefs::SetInt("DspBuffer", 480);
-        PlayOptions options = Options(data);
-        options.levelFolder = level.string();
-        options.autoplay = true;
-        options.fps = 100;
-        options.wavOut = (data / "heard.wav").string();
-        long resultOpened = 0;
-        {
-            PlaySession session(options);
-            if (pauses) {
-                for (const double at : {1.6, 3.1, 5.6, 7.1, 9.6}) {
-                    RunUntilGameTime(session, at);
-                    // The pause cue would be heard as one more hit.
-                    Pauser()->clip = nullptr;
-                    Pauser()->Pause();
-                    session.RunFrames(1000 + static_cast<long>(at * 37));
-                    Pauser()->FinishCountdown();
-                }
-            }
-            resultOpened = PlayToEnd(session);
-            EXPECT_EQ(session.Result().perfect, 24);
-        }
-        const Heard heard = Listen(data / "heard.wav", resultOpened);
-        fs::remove_all(level);
-        fs::remove_all(data);
-        return HitsAgainstMusic(heard);
-    };
-    const std::vector<long> straight = run("straight", false);
-    const std::vector<long> paused = run("paused", true);
-    ASSERT_EQ(straight.size(), 24u);
-    ASSERT_EQ(paused.size(), 24u);
-    for (size_t i = 0; i < straight.size(); ++i) {
-        EXPECT_NEAR(paused[i], straight[i], kRate / 1000) << "hit " << i;
+PauseRun PlayWithPauses(const std::string& name, const std::function<void(PlaySession&)>& during) {
+    const fs::path level = MakeLevel(name, HalfSecondClicks(), 15);
+    const fs::path data = TempFolder(name + "-data");
+    Prefs::UseFile(data / "settings.sqlite");
+    Prefs::SetInt("DspBuffer", 480);
+    PlayOptions options = Options(data);
+    options.levelFolder = level.string();
+    options.autoplay = true;
+    options.fps = 100;
+    options.wavOut = (data / "heard.wav").string();
+    PauseRun run;
+    long resultOpened = 0;
+    {
+        PlaySession session(options);
+        during(session);
+        resultOpened = PlayToEnd(session);
+        run.perfect = session.Result().perfect;
     }
+    const Heard heard = Listen(data / "heard.wav", resultOpened);
+    run.places = HitsInMusic(heard);
+    run.sounds = heard.hits.size();
+    fs::remove_all(level);
+    fs::remove_all(data);
+    return run;
+}
+
+// Presses `key` on the next frame and lets it go on the one after.
+void PressKey(PlaySession& session, KeyCode key) {
+    InputFrame down;
+    down.SetKey(key, true);
+    session.app().backend().QueueInput(down);
+    session.app().backend().QueueInput(InputFrame{});
+    session.RunFrames(2);
+}
+
+void ExpectHitsInPlace(const PauseRun& run, const PauseRun& straight) {
+    EXPECT_EQ(run.perfect, 24);
+    ASSERT_EQ(run.places.size(), straight.places.size());
+    for (size_t i = 0; i < straight.places.size(); ++i) {
+        EXPECT_NEAR(run.places[i], straight.places[i], kRate / 1000) << "hit " << i;
+    }
+}
+
+TEST(Play, HitSoundsKeepTheirPlaceInTheMusicThroughFivePauses) {
+    const PauseRun straight = PlayWithPauses("straight", [](PlaySession&) {});
+    ASSERT_EQ(straight.places.size(), 24u);
+    const PauseRun paused = PlayWithPauses("paused", [](PlaySession& session) {
+        for (const double at : {1.6, 3.1, 5.6, 7.1, 9.6}) {
+            RunUntilGameTime(session, at);
+            // The pause cue would be heard as one more hit.
+            Pauser()->clip = nullptr;
+            Pauser()->Pause();
+            session.RunFrames(1000 + static_cast<long>(at * 37));
+            Pauser()->FinishCountdown();
+        }
+    });
+    ExpectHitsInPlace(paused, straight);
+}
+
+TEST(Play, ContinueTappedOrSpacePressedAgainDuringTheCountdownResumesOnce) {
+    const PauseRun straight = PlayWithPauses("resume-straight", [](PlaySession&) {});
+    ASSERT_EQ(straight.places.size(), 24u);
+    // Twice Continue, six times Continue, and Space twice: each resume counts down once, and the
+    // chart goes on where the music does.
+    const PauseRun resumed = PlayWithPauses("resume-twice", [](PlaySession& session) {
+        const struct {
+            double at;
+            int continues;
+            bool space;
+        } pauses[] = {{2.1, 2, false}, {4.6, 6, false}, {7.1, 0, true}};
+        for (const auto& p : pauses) {
+            RunUntilGameTime(session, p.at);
+            PauseGame* pause = Pauser();
+            ASSERT_NE(pause, nullptr);
+            pause->clip = nullptr;
+            pause->ClickPauseButton();
+            pause->ClickPauseButton();
+            ASSERT_TRUE(PauseGame::IsPause);
+            session.RunFrames(150);
+            if (p.space) {
+                PressKey(session, KeyCode::Space);
+                session.RunFrames(40);
+                PressKey(session, KeyCode::Space);
+            }
+            for (int i = 0; i < p.continues; ++i) {
+                pause->ClickContinueButton();
+                session.RunFrames(40);
+            }
+            for (int i = 0; i < 600 && PauseGame::IsPause; ++i) {
+                session.RunFrame();
+            }
+            ASSERT_FALSE(PauseGame::IsPause);
+        }
+    });
+    ExpectHitsInPlace(resumed, straight);
+}
+
+TEST(Play, ThePauseButtonDoesNothingWhilePausedOrCountingDown) {
+    const PauseRun straight = PlayWithPauses("repause-straight", [](PlaySession&) {});
+    // One pause cue: the pause button pressed twice (and Escape) while paused and again while
+    // counting down neither plays it again nor moves the pause time.
+    const PauseRun repaused = PlayWithPauses("repause", [](PlaySession& session) {
+        // Well clear of the hit before, so that the cue is heard on its own.
+        RunUntilGameTime(session, 3.3);
+        PauseGame* pause = Pauser();
+        ASSERT_NE(pause, nullptr);
+        pause->ClickPauseButton();
+        pause->ClickPauseButton();
+        const LevelController* controller = LevelController::instance();
+        ASSERT_NE(controller, nullptr);
+        const double pausedAt = controller->field().progressControl().clock().pauseTime();
+        session.RunFrames(200);
+        pause->ClickPauseButton();
+        pause->ClickPauseButton();
+        session.RunFrames(200);
+        PressKey(session, KeyCode::Escape);
+        session.RunFrames(100);
+        EXPECT_EQ(controller->field().progressControl().clock().pauseTime(), pausedAt);
+        pause->ClickContinueButton();
+        session.RunFrames(50);
+        pause->ClickPauseButton();
+        pause->ClickPauseButton();
+        PressKey(session, KeyCode::Escape);
+        EXPECT_EQ(controller->field().progressControl().clock().pauseTime(), pausedAt);
+        for (int i = 0; i < 600 && PauseGame::IsPause; ++i) {
+            session.RunFrame();
+        }
+        ASSERT_FALSE(PauseGame::IsPause);
+    });
+    // The cue is heard once, among the hits; the hits keep their places around it.
+    ASSERT_EQ(repaused.sounds, straight.sounds + 1) << "the pause cue once";
+    PauseRun hits = repaused;
+    const auto isHit = [&straight](long place) {
+        return std::any_of(straight.places.begin(), straight.places.end(),
+                           [place](long s) { return std::abs(s - place) <= kRate / 1000; });
+    };
+    std::erase_if(hits.places, [&isHit](long place) { return !isHit(place); });
+    EXPECT_EQ(hits.places.size() + 1, repaused.places.size());
+    ExpectHitsInPlace(hits, straight);
+}
+
+TEST(Play, HyperModeAndAutoplayAskedForTogetherPlayWithNeitherAndSaySo) {
+    const fs::path level = MakeLevel("hyper-auto", EveryKindChart(), 9);
+    const fs::path data = TempFolder("hyper-auto-data");
+    const std::vector<std::string> args = {"toviplayer", "play",        "--headless",
+                                           "--hyper",    "--autoplay",  "--json",
+                                           "--data-dir", data.string(), level.string()};
+    std::vector<const char*> argv;
+    for (const std::string& arg : args) {
+        argv.push_back(arg.c_str());
+    }
+    std::ostringstream out;
+    std::ostringstream err;
+    EXPECT_EQ(RunCommandLine(static_cast<int>(argv.size()), argv.data(), out, err), 0) << err.str();
+    EXPECT_EQ(err.str(),
+              "toviplayer: --autoplay and --hyper together turn both off (hyper mode is never played "
+              "by autoplay); playing with neither\n");
+    // Nobody touches: every real note is missed, and neither mode shows in the result.
+    EXPECT_NE(out.str().find("\"miss\":10,"), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find("\"auto\":false,\"hyper\":false"), std::string::npos) << out.str();
+    fs::remove_all(level);
+    fs::remove_all(data);
 }
 
 // Plays a level folder and expects it refused, with `message` the last thing shown.

@@ -1,9 +1,7 @@
 // Touch judgement end to end: touch scripts on still lines, every touch on an exact frame, every
 // note at an exact offset from it, and the grades read back with the frame that gave them.
 #include "ExactPlay.hpp"
-#include "gameplay/JudgeControl.hpp"
-#include "gameplay/JudgementLine.hpp"
-#include "gameplay/LevelController.hpp"
+#include "play/LevelController.hpp"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -54,6 +52,7 @@ TEST(TouchJudgement, TapsAtTheWindowEdgesOfAClick) {
         {0.08, "Good late"},
         {0.15, "Good late"},
         {Frame(kMissFrames - 1), "Good late"}, // the last frame before it is missed
+        {Frame(kMissFrames), "Miss"},          // 0.1875 s: missed on this frame, before the tap
     };
     std::vector<NoteData> notes;
     std::vector<TouchEvent> touches;
@@ -87,6 +86,48 @@ TEST(TouchJudgement, TapsAtTheWindowEdgesOfAClick) {
     }
     EXPECT_EQ(play.judged().front().time, MissFrame(1.0 + 0.21)) << "the tap that came too early";
     EXPECT_EQ(play.judged().back().time, untouched + Frame(kMissFrames));
+}
+
+TEST(TouchJudgement, BothWindowEdgesHoldAtAnyFrameRate) {
+    // Each tap is judged at the game time of its own frame, after the notes have opened and
+    // missed for that frame: a tenth of a millisecond either side of an edge decides the grade
+    // whatever the frame rate, and the frame before never leaves a note unopened.
+    struct Case {
+        double d;
+        const char* grade;
+    };
+    constexpr double e = 0.0001;
+    const Case cases[] = {
+        {-0.2 - e, "Miss"}, // not yet open: the tap finds nothing
+        {-0.2 + e, "Bad"},  // open on this very frame
+        {-0.18 - e, "Bad"},      {-0.18 + e, "Good early"},
+        {0.18 - e, "Good late"}, {0.18 + e, "Miss"}, // missed on this frame before the tap is looked at
+    };
+    for (const int fps : {60, 128, 240}) {
+        SCOPED_TRACE(fps);
+        const double frame = 1.0 / fps;
+        std::vector<NoteData> notes;
+        std::vector<TouchEvent> touches;
+        for (size_t i = 0; i < std::size(cases); ++i) {
+            // The tap's frame: the first at or after a quarter frame before it.
+            const double tap = static_cast<double>(fps * (i + 1)) * frame;
+            notes.push_back(MakeNote(NoteType::Click, tap - cases[i].d, 0));
+            touches.push_back({tap - frame / 4, 0, "began", 0.3f});
+            touches.push_back({tap + frame * 3 / 4, 0, "ended", 0.3f});
+        }
+        ExactPlay play("click-edges-" + std::to_string(fps), OneLine(notes),
+                       static_cast<double>(std::size(cases)) + 2, touches, {.fps = fps, .dataDir = {}});
+        play.RunToEnd();
+        std::vector<std::string> grades;
+        for (const Judgement& j : play.judged()) {
+            grades.push_back(j.grade);
+        }
+        std::vector<std::string> expected;
+        for (const Case& c : cases) {
+            expected.push_back(c.grade);
+        }
+        EXPECT_EQ(grades, expected);
+    }
 }
 
 TEST(TouchJudgement, OneTouchHitsAChordAcrossLinesWithinThreeHundredthsOfASecond) {
@@ -201,7 +242,7 @@ TEST(TouchJudgement, AHoldLetGoEarlyFailsAtOnceAndIsMissedAtItsEnd) {
     play.afterFrame = [&brokeAt] {
         const LevelController* controller = LevelController::instance();
         if (brokeAt < 0 && controller != nullptr && LevelController::nowTime > 1.5 &&
-            controller->combo == 0 && controller->FCAPState == LevelController::FCAP::None) {
+            controller->field().state().combo == 0 && controller->field().state().fcap == FCAP::None) {
             brokeAt = LevelController::nowTime;
         }
     };
@@ -235,6 +276,102 @@ TEST(TouchJudgement, ADragIsCaughtByAFingerOverIt) {
     EXPECT_EQ(play.judged(), expected);
 }
 
+// Keeps every judgement record the play hands out, with the game time of its frame.
+struct RecordLog final : JudgementListener {
+    struct Entry {
+        JudgementRecord record;
+        double now;
+    };
+    std::vector<Entry> entries;
+    void OnJudgement(const JudgementRecord& record, SceneObject*) override {
+        entries.push_back({record, LevelController::nowTime});
+    }
+};
+
+TEST(TouchJudgement, TheRecordsOfAPlayAreItsGradesWithTheirNotesOffsetsAndPlaces) {
+    // Two lines; on the low one a click tapped 0.09 s late, a flick caught, a drag never
+    // touched, and a hold tapped 0.1 s early and let go at once (it breaks the combo once its
+    // grace of 0.15 s is over, and is missed at its end); on the high one a click tapped 0.1 s
+    // early.
+    Chart chart;
+    JudgeLineSet low = StillLine(-3);
+    JudgeLineSet high = StillLine(3);
+    low.notesAbove = {MakeNote(NoteType::Click, 1.0, -2), MakeNote(NoteType::Flick, 2.0, 0),
+                      MakeNote(NoteType::Drag, 3.0, 4), MakeNote(NoteType::Hold, 4.0, -1, 1.0)};
+    high.notesAbove = {MakeNote(NoteType::Click, 5.0, 1)};
+    chart.judgeLineList = {low, high};
+    chart.numOfNotes = 5;
+    std::vector<TouchEvent> touches = Tap(1.0 + Frame(12), -2);
+    for (const TouchEvent& e : std::vector<TouchEvent>{{2.0 - Frame(8), 0, "began", 0},
+                                                       {2.0 - Frame(7), 0, "moved", 0.05f},
+                                                       {2.0 - Frame(6), 0, "moved", 0.7f},
+                                                       {2.0 - Frame(5), 0, "ended", 0.7f},
+                                                       {4.0 - Frame(13), 0, "began", -1},
+                                                       {4.0 - Frame(12), 0, "ended", -1},
+                                                       {5.0 - Frame(13), 0, "began", 1, 3},
+                                                       {5.0 - Frame(12), 0, "ended", 1, 3}}) {
+        touches.push_back(e);
+    }
+    ExactPlay play("records", chart, 7, touches);
+    RecordLog log;
+    while (LevelController::instance() == nullptr) {
+        play.RunFrame();
+    }
+    LevelController::instance()->AddJudgementListener(*LevelController::instance(), log);
+    play.RunToEnd();
+
+    using Kind = JudgementRecord::Kind;
+    struct Expected {
+        Kind kind;
+        HitACC grade;
+        NoteType type;
+        int line;
+        int note;
+        double offset;
+        double now;
+    };
+    const Expected expected[] = {
+        {Kind::Judged, HitACC::Good, NoteType::Click, 0, 0, Frame(12), 1.0 + Frame(12)},
+        {Kind::Judged, HitACC::Perfect, NoteType::Flick, 0, 1, 0, 2.0 + Frame(1)},
+        // A miss gives the window it fell out of.
+        {Kind::Judged, HitACC::Miss, NoteType::Drag, 0, 2, 0.18, 3.0 + Frame(kMissFrames)},
+        {Kind::HoldTap, HitACC::Good, NoteType::Hold, 0, 3, -Frame(13), 4.0 - Frame(13)},
+        {Kind::ComboBreak, HitACC::Miss, NoteType::Hold, 0, 3, 0, 4.0 + Frame(20)},
+        {Kind::Judged, HitACC::Good, NoteType::Click, 1, 4, -Frame(13), 5.0 - Frame(13)},
+        {Kind::Judged, HitACC::Miss, NoteType::Hold, 0, 3, -Frame(13), 5.0 + Frame(1)},
+    };
+    ASSERT_EQ(log.entries.size(), std::size(expected));
+    for (size_t i = 0; i < std::size(expected); ++i) {
+        SCOPED_TRACE(i);
+        const JudgementRecord& r = log.entries[i].record;
+        const Expected& e = expected[i];
+        EXPECT_EQ(r.kind, e.kind);
+        EXPECT_EQ(r.type, e.type);
+        EXPECT_EQ(r.line, e.line);
+        EXPECT_EQ(r.note, e.note);
+        EXPECT_EQ(log.entries[i].now, e.now);
+        EXPECT_EQ(r.grade, e.grade);
+        EXPECT_FLOAT_EQ(r.offset, static_cast<float>(e.offset));
+        // Hits happen on their line, under the note; a flick, drag or miss where the note was.
+        EXPECT_NEAR(r.place.y, e.line == 0 ? -3 : 3, 1.5) << "on its line";
+    }
+    // The records are the grades the play counted, in the same order.
+    std::vector<std::string> graded;
+    for (const RecordLog::Entry& entry : log.entries) {
+        if (entry.record.kind == Kind::Judged) {
+            const bool late = entry.record.offset > 0;
+            static const char* const kNames[] = {"Perfect", "Good", "Bad", "Miss"};
+            const std::string name = kNames[static_cast<int>(entry.record.grade)];
+            graded.push_back(name == "Good" ? (late ? "Good late" : "Good early") : name);
+        }
+    }
+    std::vector<std::string> counted;
+    for (const Judgement& j : play.judged()) {
+        counted.push_back(j.grade);
+    }
+    EXPECT_EQ(graded, counted);
+}
+
 TEST(TouchJudgement, AutoplayLeavesTheFingersAlone) {
     // With autoplay on, a touch script changes nothing and no line learns where a finger is.
     ExactPlay play("auto-touch", OneLine({MakeNote(NoteType::Click, 1.0, 0)}), 2, Tap(1.0 - Frame(12), 3),
@@ -242,11 +379,9 @@ TEST(TouchJudgement, AutoplayLeavesTheFingersAlone) {
     play.RunUntil(1.5);
     const LevelController* controller = LevelController::instance();
     ASSERT_NE(controller, nullptr);
-    const JudgementLine* line = controller->judgelines.front().get();
-    ASSERT_NE(line, nullptr);
-    ASSERT_NE(controller->judgeControl.get(), nullptr);
-    EXPECT_EQ(controller->judgeControl.get()->numOfFingers, 0);
-    EXPECT_EQ(line->positionX[0], 0.0f);
+    ASSERT_FALSE(controller->field().lines().empty());
+    EXPECT_EQ(controller->field().judgeControl().numOfFingers, 0);
+    EXPECT_EQ(controller->field().lines().front().positionX[0], 0.0f);
     play.RunToEnd();
     const std::vector<Judgement> expected = {{1.0 + Frame(1), "Perfect"}};
     EXPECT_EQ(play.judged(), expected);

@@ -2,7 +2,10 @@
 // format the player reads, and the bad files a loading routine must see fail.
 #include "AudioTestSupport.hpp"
 #include "engine/audio/AudioClipRequest.hpp"
+#include "engine/audio/SndfileDecoder.hpp"
 
+#include <algorithm>
+#include <cmath>
 #include <gtest/gtest.h>
 #include <sndfile.h>
 #include <string>
@@ -98,6 +101,40 @@ struct BadCase {
     std::string bytes;
     const char* reason; // part of the error text; empty where the library words it
 };
+
+TEST(AudioDecoding, ALongStreamDecodedInPiecesIsTheWholeStreamAtTheWantedRate) {
+    // Ogg Vorbis and MP3, 20 s of rising tones: long enough to be decoded in pieces side by side, and every
+    // frame of it, across the joins, is what a reader from the start gives, folded and converted in one pass.
+    test::TempFolder dir;
+    constexpr int kOgg = SF_FORMAT_OGG | SF_FORMAT_VORBIS;
+    constexpr int kMp3 = SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III;
+    const struct {
+        int format;
+        int channels;
+        int rate;
+    } cases[] = {{kOgg, 2, 44100}, {kOgg, 2, 48000}, {kOgg, 1, 48000}, {kOgg, 3, 48000}, {kMp3, 2, 48000}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE((c.format == kOgg ? "Ogg, " : "MP3, ") + std::to_string(c.channels) + " channels to " +
+                     std::to_string(c.rate));
+        test::Sound sound = test::Sine(440, 20, 44100, c.channels);
+        for (size_t i = 0; i < sound.samples.size(); ++i) {
+            const auto channel = static_cast<int>(i % static_cast<size_t>(c.channels));
+            const double t = static_cast<double>(i / static_cast<size_t>(c.channels)) / 44100;
+            sound.samples[i] +=
+                static_cast<float>(0.3 * std::sin(2 * M_PI * (100 + 60 * t + 200 * channel) * t));
+        }
+        const std::filesystem::path file = dir / (c.format == kOgg ? "long.ogg" : "long.mp3");
+        ASSERT_TRUE(test::WriteSound(file, c.format, sound));
+        const test::Sound read = test::ReadSound(file);
+        // The clip a one-pass decode makes.
+        const AudioClipPtr expected = AudioClip::Create("long", read.samples, c.channels, 44100, c.rate);
+        const DecodedAudio decoded = DecodeWithSndfile(test::ReadBytes(file), c.rate);
+        EXPECT_EQ(decoded.channels, std::min(c.channels, 2));
+        EXPECT_EQ(decoded.sampleRate, c.rate);
+        ASSERT_EQ(decoded.samples.size(), expected->Samples().size());
+        EXPECT_TRUE(std::equal(decoded.samples.begin(), decoded.samples.end(), expected->Samples().begin()));
+    }
+}
 
 TEST(AudioDecoding, BadFilesFailTheRequestWithAClearError) {
     test::TempFolder dir;

@@ -1,6 +1,7 @@
 #include "engine/audio/AudioDecoder.hpp"
 
 #include "engine/audio/AudioLoadError.hpp"
+#include "engine/audio/AudioSettings.hpp"
 #include "engine/audio/ModuleDecoder.hpp"
 #include "engine/audio/SndfileDecoder.hpp"
 #include "engine/audio/VagDecoder.hpp"
@@ -38,7 +39,7 @@ DecodedAudio Decode(std::string_view bytes, AudioType type, int targetRate) {
     case AudioType::MPEG:
     case AudioType::AIFF:
     case AudioType::FLAC:
-        return DecodeWithSndfile(bytes);
+        return DecodeWithSndfile(bytes, targetRate);
     case AudioType::Unknown:
         break;
     }
@@ -49,7 +50,7 @@ DecodedAudio Decode(std::string_view bytes, AudioType type, int targetRate) {
         return DecodeOgg(bytes);
     }
     try {
-        return DecodeWithSndfile(bytes);
+        return DecodeWithSndfile(bytes, targetRate);
     } catch (const AudioLoadError& sndfileFailure) {
         try {
             return DecodeModule(bytes, targetRate);
@@ -64,7 +65,7 @@ DecodedAudio Decode(std::string_view bytes, AudioType type, int targetRate) {
 AudioClipPtr DecodeAudioClip(std::string name, std::string_view bytes, AudioType type, int targetRate) {
     const std::string context = "Cannot load " + name + " as " + std::string(AudioTypeName(type)) + ": ";
     try {
-        DecodedAudio decoded = Decode(bytes, type, targetRate);
+        DecodedAudio decoded = Decode(bytes, type, targetRate > 0 ? targetRate : AudioSettings::SampleRate());
         return AudioClip::Create(std::move(name), std::move(decoded.samples), decoded.channels,
                                  decoded.sampleRate, targetRate);
     } catch (const AudioLoadError& e) {

@@ -8,7 +8,10 @@
 
 namespace tovi {
 
-// Raises AudioLoadError naming the reason: not a format it knows, cut short, damaged.
-DecodedAudio DecodeWithSndfile(std::string_view bytes);
+// Raises AudioLoadError naming the reason: not a format it knows, cut short, damaged. Sound
+// comes back at the file's own rate, except a long Ogg Vorbis or MPEG stream, which is decoded
+// in pieces side by side and comes back already at `targetRate` (when given) and in at most two
+// channels.
+DecodedAudio DecodeWithSndfile(std::string_view bytes, int targetRate = 0);
 
 } // namespace tovi

@@ -4,6 +4,7 @@
 #include "engine/Engine.hpp"
 #include "engine/Scene.hpp"
 #include "engine/SceneObject.hpp"
+#include "engine/SpriteBatch.hpp"
 #include "engine/SpriteRenderer.hpp"
 #include "engine/TextMesh.hpp"
 #include "engine/Time.hpp"
@@ -53,6 +54,7 @@ SceneRenderer::SceneRenderer(SDL_Renderer* renderer)
     SDL_RendererInfo info{};
     splitSlanted_ = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     world_.reserve(4096);
+    batchItems_.reserve(4096);
     canvases_.reserve(16);
 }
 
@@ -122,10 +124,16 @@ void SceneRenderer::Build(Engine& engine, int width, int height, const MessageOv
             return a.sequence < b.sequence;
         });
         for (const WorldItem& item : world_) {
-            if (item.text) {
-                DrawTextMesh(*static_cast<const TextMesh*>(item.component));
-            } else {
+            switch (item.kind) {
+            case WorldKind::Sprite:
                 DrawSprite(*static_cast<const SpriteRenderer*>(item.component));
+                break;
+            case WorldKind::Text:
+                DrawTextMesh(*static_cast<const TextMesh*>(item.component));
+                break;
+            case WorldKind::Batch:
+                DrawBatch(*static_cast<const SpriteBatch*>(item.component));
+                break;
             }
         }
     }
@@ -155,12 +163,18 @@ void SceneRenderer::Collect(const SceneObject& object) {
         if (type == typeid(SpriteRenderer)) {
             const auto* sprite = static_cast<const SpriteRenderer*>(component);
             if (sprite->enabled() && sprite->sprite && sprite->color.a > 0) {
-                world_.push_back({sprite->sortingLayer, sprite->sortingOrder, sequence_++, sprite, false});
+                world_.push_back(
+                    {sprite->sortingLayer, sprite->sortingOrder, sequence_++, sprite, WorldKind::Sprite});
             }
         } else if (type == typeid(TextMesh)) {
             const auto* text = static_cast<const TextMesh*>(component);
             if (text->enabled() && !text->text.empty() && text->color.a > 0) {
-                world_.push_back({text->sortingLayer, text->sortingOrder, sequence_++, text, true});
+                world_.push_back({text->sortingLayer, text->sortingOrder, sequence_++, text, WorldKind::Text});
+            }
+        } else if (type == typeid(SpriteBatch)) {
+            const auto* batch = static_cast<const SpriteBatch*>(component);
+            if (batch->enabled() && batch->fill) {
+                world_.push_back({batch->sortingLayer, batch->sortingOrder, sequence_++, batch, WorldKind::Batch});
             }
         } else if (type == typeid(Camera)) {
             const auto* camera = static_cast<const Camera*>(component);
@@ -253,7 +267,21 @@ void SceneRenderer::AddSplit(SDL_Texture* texture, const SDL_FPoint (&p)[4], con
 }
 
 void SceneRenderer::DrawSprite(const SpriteRenderer& renderer) {
-    const Sprite& sprite = *renderer.sprite;
+    DrawSpriteAt(*renderer.sprite, worldToPixels_ * renderer.object().localToWorld(), Tint(renderer.color, 1));
+}
+
+void SceneRenderer::DrawBatch(const SpriteBatch& batch) {
+    batchItems_.clear();
+    batch.fill(batchItems_);
+    const AffineMatrix toPixels = worldToPixels_ * batch.object().localToWorld();
+    for (const SpriteBatch::Item& item : batchItems_) {
+        if (item.sprite != nullptr && item.color.a > 0) {
+            DrawSpriteAt(*item.sprite, toPixels * item.placement, Tint(item.color, 1));
+        }
+    }
+}
+
+void SceneRenderer::DrawSpriteAt(const Sprite& sprite, const AffineMatrix& toPixels, SDL_Color color) {
     if (!sprite.texture || sprite.pixelsPerUnit <= 0) {
         return;
     }
@@ -265,10 +293,8 @@ void SceneRenderer::DrawSprite(const SpriteRenderer& renderer) {
     const Rect local{-sprite.pivot.x * size.x, -sprite.pivot.y * size.y, size.x, size.y};
     const auto tw = static_cast<float>(sprite.texture->width);
     const auto th = static_cast<float>(sprite.texture->height);
-    const AffineMatrix toPixels = worldToPixels_ * renderer.object().localToWorld();
-    Quad(texture, toPixels, local, sprite.rect.x / tw, sprite.rect.y / th,
-         (sprite.rect.x + sprite.rect.width) / tw, (sprite.rect.y + sprite.rect.height) / th,
-         Tint(renderer.color, 1));
+    Quad(texture, toPixels, local, sprite.rect.x / tw, sprite.rect.y / th, (sprite.rect.x + sprite.rect.width) / tw,
+         (sprite.rect.y + sprite.rect.height) / th, color);
 }
 
 void SceneRenderer::DrawTextMesh(const TextMesh& text) {

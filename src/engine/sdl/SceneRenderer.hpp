@@ -16,7 +16,10 @@
 #include "engine/sdl/TextPainter.hpp"
 #include "engine/sdl/TextureCache.hpp"
 
+#include "engine/SpriteBatch.hpp"
+
 #include <SDL.h>
+#include <cstdint>
 #include <vector>
 
 namespace tovi {
@@ -26,6 +29,7 @@ class Engine;
 class MessageOverlay;
 class SceneObject;
 class SpriteRenderer;
+
 class TextMesh;
 namespace ui {
 class Canvas;
@@ -57,12 +61,13 @@ public:
     TextPainter& painter() { return painter_; }
 
 private:
+    enum class WorldKind : uint8_t { Sprite, Text, Batch };
     struct WorldItem {
         int layer{0};
         int order{0};
         int sequence{0};
         const Component* component{nullptr};
-        bool text{false};
+        WorldKind kind{WorldKind::Sprite};
     };
     struct CanvasItem {
         int order{0};
@@ -72,6 +77,9 @@ private:
 
     void Collect(const SceneObject& object);
     void DrawSprite(const SpriteRenderer& renderer);
+    void DrawBatch(const SpriteBatch& batch);
+    // A sprite whose local frame goes to pixels by toPixels.
+    void DrawSpriteAt(const Sprite& sprite, const AffineMatrix& toPixels, SDL_Color color);
     void DrawTextMesh(const TextMesh& text);
     void DrawUI(const SceneObject& object, const ui::UILayout& parent, float alpha);
     void DrawImage(const ui::Image& image, const ui::UILayout& layout, const AffineMatrix& toPixels,
@@ -97,6 +105,8 @@ private:
     TextPainter painter_;
     DrawList list_;
     std::vector<WorldItem> world_;
+    // The items of the batch being drawn, kept from frame to frame.
+    std::vector<SpriteBatch::Item> batchItems_;
     std::vector<CanvasItem> canvases_;
     const Component* camera_{nullptr};
     AffineMatrix worldToPixels_;

@@ -1,0 +1,115 @@
+// Drawing the play scene with 10,000 notes on screen at once: twenty still lines in the lower
+// half of the screen, 500 slow notes above each, all within four units of their line for the
+// whole measurement. Reports the time of building the frame's batches at 1920 x 1080 (walking
+// what is drawn, sorting, SDL_RenderGeometry batches; no rasterising), the quads drawn and the
+// heap allocations per frame.
+#include "AllocationCounter.hpp"
+#include "app/AppAssets.hpp"
+#include "app/Scenes.hpp"
+#include "engine/SceneManager.hpp"
+#include "engine/audio/AudioClipRequest.hpp"
+#include "engine/headless/HeadlessApp.hpp"
+#include "engine/headless/VirtualAudioDevice.hpp"
+#include "engine/prefs/Prefs.hpp"
+#include "engine/sdl/SceneRenderer.hpp"
+#include "engine/sdl/Screenshot.hpp"
+#include "framework/Singleton.hpp"
+#include "play/LevelController.hpp"
+#include "play/LevelInfo.hpp"
+#include "play/PauseGame.hpp"
+
+#include <benchmark/benchmark.h>
+#include <filesystem>
+#include <random>
+
+namespace tovi::bench {
+namespace {
+
+constexpr int kWidth = 1920;
+constexpr int kHeight = 1080;
+constexpr int kLines = 20;
+constexpr int kNotesPerLine = 500;
+
+Chart CrowdedChart() {
+    Chart chart;
+    chart.chartVersion = "crowded";
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> along(-8, 8);
+    for (int l = 0; l < kLines; ++l) {
+        JudgeLineSet line;
+        line.bpm = {{120, 0, 0}};
+        line.speedEvents = {{0, 9999, 1}};
+        const float y = -4.5f + 0.2f * static_cast<float>(l);
+        line.moveYEvents = {{{0, 1, y, y}}};
+        line.alphaEvents = {{{0, 1, 1, 1}}};
+        for (int n = 0; n < kNotesPerLine; ++n) {
+            NoteData note;
+            note.type = static_cast<NoteType>(n % 4 == 2 ? 0 : n % 4);
+            // From 5 s to 25 s; at speed 0.3 the last is 3.6 units above its line at 1 s.
+            note.time = 5 + 20.0 * n / kNotesPerLine;
+            note.positionX = along(random);
+            note.speed = 0.3f;
+            note.size = 1;
+            note.alpha = 1;
+            note.visibleTime = 999999;
+            line.notesAbove.push_back(note);
+        }
+        chart.judgeLineList.push_back(std::move(line));
+    }
+    chart.numOfNotes = kLines * kNotesPerLine;
+    return chart;
+}
+
+void BM_BuildPlayFrameWith10000NotesOnScreen(benchmark::State& state) {
+    const auto data = std::filesystem::temp_directory_path() / "tovi-play-draw-bench";
+    std::filesystem::create_directories(data);
+    Prefs::UseFile(data / "settings.sqlite");
+    Prefs::OverrideInt("AutoPlay", 1);
+    {
+        HeadlessApp app(120, kWidth, kHeight);
+        VirtualAudioDevice device(256);
+        app.backend().AddClockListener([&device](double now) {
+            AudioClipRequest::WaitForAll();
+            device.AdvanceTo(now);
+        });
+        AppAssets::Load();
+        RegisterScenes();
+        auto info = std::make_shared<LevelInfo>();
+        info->Chart = std::make_shared<const Chart>(CrowdedChart());
+        info->music = AudioClip::Create("silence", std::vector<float>(48000 * 30 * 2, 0.0f), 2, 48000);
+        info->musicName = "crowded";
+        LevelInfo::currentInfo = info;
+        SceneManager::LoadSceneAsync("GamePlay");
+        while (!(PauseGame::IsStart && LevelController::nowTime >= 1)) {
+            app.engine().RunFrame();
+        }
+        ScreenshotRenderer target(kWidth, kHeight);
+        SceneRenderer& scene = target.scene();
+        // Pictures and glyphs uploaded once, as in a window.
+        target.Render(app.engine());
+        long allocations = 0;
+        for (auto _ : state) {
+            state.PauseTiming();
+            app.engine().RunFrame();
+            const long before = AllocationCount();
+            state.ResumeTiming();
+            scene.Build(app.engine(), kWidth, kHeight);
+            allocations += AllocationCount() - before;
+        }
+        state.counters["quads"] = scene.drawList().quadCount();
+        state.counters["batches"] = static_cast<double>(scene.drawList().batches().size());
+        state.counters["game_time"] = static_cast<double>(LevelController::nowTime);
+        state.counters["allocs/frame"] =
+            benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
+        LevelInfo::currentInfo.reset();
+    }
+    Prefs::ClearOverrides();
+    ResetAllSingletons();
+}
+// 400 frames: from 1 s to about 4.3 s of play, before the first note reaches its line.
+BENCHMARK(BM_BuildPlayFrameWith10000NotesOnScreen)->Iterations(400)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+} // namespace tovi::bench
+
+BENCHMARK_MAIN();

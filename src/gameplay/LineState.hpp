@@ -1,0 +1,114 @@
+// A judgement line at the frame's game time: its chart line's events evaluated once a frame
+// (tempo, position, rotation, custom scale and colour, alpha, speed, custom text), the scrolled
+// distance from now to any time, its placement in the play area, and the fingers projected onto
+// it. Plain data: the line's scene object only shows what this holds.
+#pragma once
+
+#include "chart/Chart.hpp"
+#include "engine/Color.hpp"
+#include "engine/Matrix.hpp"
+#include "gameplay/PlayStatus.hpp"
+#include "gameplay/ScrollDistance.hpp"
+
+#include <array>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tovi {
+
+// What the line's scene template brings: the line picture's scale and the state colours.
+struct LineLook {
+    Vector2 spriteScale{1, 1};
+    // While every judgement is Perfect, and while the combo holds with a Good in it.
+    Color AP{1, 1, 1, 1};
+    Color FC{1, 1, 1, 1};
+    bool hasCustomText{false};
+};
+
+class LineState {
+public:
+    static constexpr int kFingerSlots = 10;
+
+    // Copies the chart line's events, sorting those that came out of order by start (a layer
+    // holds its last value until the next event starts, so only start order matters).
+    LineState(const JudgeLineSet& set, const LineLook& look);
+
+    // The frame's values at `now`; `fcap` picks the colour. Cursors only move forward.
+    void Evaluate(double now, FCAP fcap, float screenDelta);
+    // The line's place in the world once the play area's root is at `rootWorld`.
+    void PlaceIn(const AffineMatrix& rootWorld) {
+        world_ = rootWorld * local_;
+        toLocal_ = world_.Inverse();
+    }
+
+    // Half the area under the speed curve from the frame's now to `time` (negative for past
+    // times), the last event's speed continued past its end.
+    float GetSpeedDistance(double time) const { return scroll_.Distance(time); }
+    // The same for a note, whose place among the speed events was found once.
+    float GetSpeedDistance(double time, size_t started) const { return scroll_.Distance(time, started); }
+    // Area under the speed curve from max(now, start) to end, for hold bodies.
+    float HoldArea(double start, double end) const { return scroll_.HoldArea(start, end); }
+    float GetSpeed(double time) const { return scroll_.SpeedAt(time); }
+    const ScrollDistance& scroll() const { return scroll_; }
+
+    // Is any of the first `fingers` fingers within reach of line-local x?
+    bool HasPointX(float x, int fingers) const;
+
+    // The frame's values.
+    float speed{0};
+    // Sum of the alpha layers, not clamped.
+    float alpha{0};
+    float nowBpm{0};
+    Vector3 localPosition;
+    float rotation{0};
+    // The line picture's colour (alpha clamped to 0 ... 1) and scale; off once text events
+    // exist (a text line draws only its text).
+    Color color{1, 1, 1, 1};
+    Vector2 spriteScale{1, 1};
+    bool spriteOn{true};
+    // The custom text and whether the line shows one.
+    bool showsText{false};
+    const std::string& text() const { return shownText_; }
+    const AffineMatrix& local() const { return local_; }
+    const AffineMatrix& world() const { return world_; }
+    // World to the line's own frame (x along the line, y across it).
+    const AffineMatrix& toLocal() const { return toLocal_; }
+
+    // Per finger slot, the finger's line-local x (written by touch judgement).
+    std::array<float, kFingerSlots> positionX{};
+
+private:
+    void UpdateBpm(double now);
+    void UpdateScale(double now, float screenDelta);
+    void UpdateColor(double now, FCAP fcap);
+    void UpdateCustomText(double now);
+
+    std::vector<BpmGroup> bpm_;
+    LayeredEvents moveXEvents_;
+    LayeredEvents moveYEvents_;
+    LayeredEvents rotateEvents_;
+    LayeredEvents alphaEvents_;
+    bool useCustom_{false};
+    std::optional<CustomSet> customSet_;
+    Color AP_;
+    Color FC_;
+    bool hasCustomText_{false};
+    ScrollDistance scroll_;
+
+    std::vector<size_t> nowMoveXIndex_;
+    std::vector<size_t> nowMoveYIndex_;
+    std::vector<size_t> nowRotateIndex_;
+    std::vector<size_t> nowAlphaIndex_;
+    size_t nowColorIndex_{0};
+    size_t nowScaleXIndex_{0};
+    size_t nowScaleYIndex_{0};
+    size_t nowTextIndex_{0};
+    size_t bpmIndex_{0};
+    std::string shownText_;
+    AffineMatrix local_;
+    AffineMatrix world_;
+    AffineMatrix toLocal_;
+};
+
+} // namespace tovi

@@ -1,0 +1,243 @@
+#include "gameplay/NoteStore.hpp"
+
+#include "engine/Log.hpp"
+#include "gameplay/NoteJudgement.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <tuple>
+
+namespace tovi {
+namespace {
+
+// Notes of the chart whose time differs from `time` by less than the highlight window.
+int NotesNear(const std::vector<double>& sorted, double time) {
+    const auto low = std::upper_bound(sorted.begin(), sorted.end(), time - judgement::kHighlightWindow);
+    const auto high = std::lower_bound(sorted.begin(), sorted.end(), time + judgement::kHighlightWindow);
+    return high > low ? static_cast<int>(high - low) : 0;
+}
+
+Note FromChart(const NoteData& data, Direction direction) {
+    Note note;
+    note.time = data.time;
+    note.holdTime = data.holdTime;
+    note.positionX = data.positionX;
+    note.speed = data.speed;
+    note.size = data.size;
+    note.alpha = data.alpha;
+    note.visibleTime = data.visibleTime;
+    note.yOffset = data.yOffset;
+    note.type = data.type;
+    const int kind = static_cast<int>(data.type);
+    if (kind < 0 || kind > 3) {
+        // A kind outside the four plays as a click, as the readers also take unknown kinds.
+        Log::Warning("A note of kind " + std::to_string(kind) + " is made as a click");
+        note.type = NoteType::Click;
+    }
+    note.direction = direction;
+    note.isFake = data.isFake;
+    return note;
+}
+
+// The first entry at or past `floor`, searched outwards from where the last frame's window began:
+// windows move little from frame to frame, so this touches a few entries, not a whole search's.
+std::vector<std::pair<double, int32_t>>::const_iterator
+LowerBoundNear(const std::vector<std::pair<double, int32_t>>& entries, double floor, size_t& hint) {
+    const std::pair<double, int32_t> key{floor, -1};
+    const size_t size = entries.size();
+    size_t low = 0;
+    size_t high = size;
+    size_t at = std::min(hint, size);
+    if (at < size && entries[at] < key) {
+        // Forward: gallop until an entry at or past the key bounds it.
+        size_t step = 1;
+        low = at + 1;
+        while (low + step - 1 < size && entries[low + step - 1] < key) {
+            low += step;
+            step *= 2;
+        }
+        high = std::min(low + step - 1, size);
+    } else {
+        // Backward from an entry at or past the key (or the end).
+        size_t step = 1;
+        high = at;
+        while (high >= step && !(entries[high - step] < key)) {
+            high -= step;
+            step *= 2;
+        }
+        low = high >= step ? high - step + 1 : 0;
+    }
+    const auto first = std::lower_bound(entries.begin() + static_cast<std::ptrdiff_t>(low),
+                                        entries.begin() + static_cast<std::ptrdiff_t>(high), key);
+    hint = static_cast<size_t>(first - entries.begin());
+    return first;
+}
+
+} // namespace
+
+void NoteStore::Build(const Chart& chart, std::span<const LineState> lines) {
+    lines_.clear();
+    lines_.resize(lines.size());
+    byTime_.clear();
+    realNotes_ = 0;
+    fakeNotes_ = 0;
+    std::vector<double> times;
+    int32_t index = 0;
+    for (size_t l = 0; l < lines.size() && l < chart.judgeLineList.size(); ++l) {
+        const JudgeLineSet& set = chart.judgeLineList[l];
+        Line& line = lines_[l];
+        line.state = &lines[l];
+        line.notes.reserve(set.notesAbove.size() + set.notesBelow.size());
+        for (const auto& [side, direction] :
+             {std::pair{&set.notesAbove, Direction::Above}, std::pair{&set.notesBelow, Direction::Below}}) {
+            for (const NoteData& data : *side) {
+                Note note = FromChart(data, direction);
+                note.index = index++;
+                note.order = static_cast<int32_t>(line.notes.size());
+                ++(note.isFake ? fakeNotes_ : realNotes_);
+                times.push_back(note.time);
+                line.notes.push_back(note);
+            }
+        }
+        std::stable_sort(line.notes.begin(), line.notes.end(),
+                         [](const Note& a, const Note& b) { return a.time < b.time; });
+        line.live.reserve(64);
+        line.open.reserve(32);
+        line.frame.reserve(256);
+    }
+    std::sort(times.begin(), times.end());
+
+    for (size_t l = 0; l < lines_.size(); ++l) {
+        Line& line = lines_[l];
+        const ScrollDistance& scroll = line.state->scroll();
+        double scale = 0;
+        for (const SpeedEvent& e : scroll.speeds()) {
+            scale += std::abs((static_cast<double>(e.endTime) - e.startTime) * e.value);
+        }
+        line.scale = std::isfinite(scale) ? scale : 0;
+        // Buckets by side, kind and power of two of the speed, so one slow note or one long
+        // hold does not widen every window.
+        std::map<std::tuple<bool, Direction, bool, int>, Bucket> buckets;
+        for (size_t n = 0; n < line.notes.size(); ++n) {
+            Note& note = line.notes[n];
+            note.highlight = NotesNear(times, note.time) > 1;
+            byTime_.push_back({static_cast<int32_t>(l), static_cast<int32_t>(n)});
+            note.speedsStarted = static_cast<uint32_t>(scroll.StartedBy(note.time));
+            const bool ordered = scroll.regular() && !scroll.speeds().empty() && note.speed > 0 &&
+                                 std::isfinite(note.speed) && std::isfinite(note.time) &&
+                                 std::isfinite(note.holdTime) && std::isfinite(note.yOffset) &&
+                                 std::isfinite(note.size);
+            const double floor = ordered ? scroll.Floor(note.time) : 0;
+            if (!ordered || !std::isfinite(floor)) {
+                line.always.push_back(static_cast<int32_t>(n));
+                continue;
+            }
+            const int exponent = std::ilogb(note.speed);
+            Bucket& bucket = buckets[{note.isFake, note.direction, note.isHold(), exponent}];
+            if (bucket.byFloor.empty()) {
+                bucket.minSpeed = std::ldexp(1.0f, exponent);
+                bucket.fake = note.isFake;
+                bucket.direction = note.direction;
+                bucket.minYOffset = note.yOffset;
+                bucket.maxYOffset = note.yOffset;
+            }
+            bucket.maxSize = std::max(bucket.maxSize, std::abs(note.size));
+            bucket.minYOffset = std::min(bucket.minYOffset, note.yOffset);
+            bucket.maxYOffset = std::max(bucket.maxYOffset, note.yOffset);
+            if (note.isHold()) {
+                const float area =
+                    HoldAreaByWalk(scroll.speeds(), note.time, note.time, note.time + note.holdTime);
+                bucket.maxHold = std::max(bucket.maxHold, std::abs(area) * note.speed * 0.5f);
+            }
+            bucket.byFloor.emplace_back(floor, static_cast<int32_t>(n));
+        }
+        for (auto& [key, bucket] : buckets) {
+            std::sort(bucket.byFloor.begin(), bucket.byFloor.end());
+            line.buckets.push_back(std::move(bucket));
+        }
+    }
+    std::stable_sort(byTime_.begin(), byTime_.end(), [this](const NoteRef& a, const NoteRef& b) {
+        const Note& x = lines_[static_cast<size_t>(a.line)].notes[static_cast<size_t>(a.note)];
+        const Note& y = lines_[static_cast<size_t>(b.line)].notes[static_cast<size_t>(b.note)];
+        return x.time != y.time ? x.time < y.time : x.index < y.index;
+    });
+}
+
+void NoteStore::Look(Line& line, int32_t n) {
+    Note& note = line.notes[static_cast<size_t>(n)];
+    if (note.gone || note.stamp == frame_) {
+        return;
+    }
+    note.stamp = frame_;
+    line.frame.push_back(n);
+}
+
+std::span<const int32_t> NoteStore::Collect(size_t l, const Query& query, ScreenSpan screen) {
+    ++frame_;
+    Line& line = lines_[l];
+    line.frame.clear();
+    // Within a second of their time, or past it: judged or missed soon.
+    while (line.timeCursor < line.notes.size() && line.notes[line.timeCursor].time < query.now + 1) {
+        line.live.push_back(static_cast<int32_t>(line.timeCursor++));
+    }
+    const auto gone = [&line](int32_t n) { return line.notes[static_cast<size_t>(n)].gone; };
+    std::erase_if(line.live, gone);
+    for (const int32_t n : line.live) {
+        Look(line, n);
+    }
+    std::erase_if(line.always, gone);
+    for (const int32_t n : line.always) {
+        Look(line, n);
+    }
+    if (!line.buckets.empty()) {
+        const double floorNow = line.state->scroll().Floor(query.now);
+        for (Bucket& bucket : line.buckets) {
+            CollectWindow(line, bucket, query, screen, floorNow);
+        }
+    }
+    std::sort(line.frame.begin(), line.frame.end(), [&line](int32_t a, int32_t b) {
+        return line.notes[static_cast<size_t>(a)].order < line.notes[static_cast<size_t>(b)].order;
+    });
+    return line.frame;
+}
+
+// The notes of the bucket whose distance puts them on screen (and, for real notes, within the
+// show height and not behind the line).
+void NoteStore::CollectWindow(Line& line, Bucket& bucket, const Query& query, ScreenSpan screen,
+                              double floorNow) {
+    const float reach = query.pictureReach * query.noteScale * bucket.maxSize;
+    const float hold = query.holdLengthFactor > 0 ? bucket.maxHold / query.holdLengthFactor : bucket.maxHold;
+    double low = 0;
+    double high = 0;
+    if (bucket.direction == Direction::Above) {
+        // Height yOffset + d; a hold's body reaches up from there.
+        low = static_cast<double>(screen.low) - reach - hold - bucket.maxYOffset;
+        high = static_cast<double>(screen.high) + reach - bucket.minYOffset;
+    } else {
+        // Height yOffset - d; a hold is turned, its body reaches down.
+        low = static_cast<double>(bucket.minYOffset) - screen.high - reach - hold;
+        high = static_cast<double>(bucket.maxYOffset) - screen.low + reach;
+    }
+    if (!bucket.fake) {
+        low = std::max(low, 0.0);
+        high = std::min(high, static_cast<double>(query.showNoteHeight));
+    }
+    if (!(low <= high)) {
+        return;
+    }
+    // d = speed x (floor - floorNow) with speed in [minSpeed, 2 x minSpeed).
+    const double slow = bucket.minSpeed;
+    const double fast = 2.0 * bucket.minSpeed;
+    const double from = low >= 0 ? low / fast : low / slow;
+    const double to = high >= 0 ? high / slow : high / fast;
+    const double slack =
+        1 + 1e-4 * (line.scale + std::abs(floorNow) + std::max(std::abs(from), std::abs(to)));
+    const auto first = LowerBoundNear(bucket.byFloor, floorNow + from - slack, bucket.hint);
+    const double last = floorNow + to + slack;
+    for (auto it = first; it != bucket.byFloor.end() && it->first <= last; ++it) {
+        Look(line, it->second);
+    }
+}
+
+} // namespace tovi

@@ -1,0 +1,106 @@
+// Every note of the play, kept per line as plain records in time order, and which of them a frame
+// has to look at. A frame looks at a line's notes that are within a second of their time or past
+// it (they can be judged or missed), and at those that can be on screen, found by search: on a
+// regular line a note's distance is its speed times the difference of two floors (how far the
+// line scrolls before it arrives), so notes sorted by floor give the ones at a distance range.
+// Notes the floor cannot order (on an irregular line, or with a speed that is not positive) are
+// looked at every frame.
+#pragma once
+
+#include "chart/Chart.hpp"
+#include "gameplay/LineState.hpp"
+#include "gameplay/Note.hpp"
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace tovi {
+
+class NoteStore {
+public:
+    struct NoteRef {
+        int32_t line{0};
+        int32_t note{0};
+    };
+
+    // The screen in a line's own frame: the range of line-local heights its corners take.
+    struct ScreenSpan {
+        float low{0};
+        float high{0};
+    };
+
+    // What a frame asks: its time, the show height above which real notes stay off, the margin a
+    // note picture reaches beyond its place at scale 1, the note scale and the hold length factor.
+    struct Query {
+        double now{0};
+        float showNoteHeight{50};
+        float pictureReach{1};
+        float noteScale{1};
+        float holdLengthFactor{1};
+    };
+
+    // Notes of every line in time order (chart order among equal times), highlights marked.
+    // `lines` are the chart's lines made into states; they must outlive the store.
+    void Build(const Chart& chart, std::span<const LineState> lines);
+
+    size_t lineCount() const { return lines_.size(); }
+    std::span<Note> notes(size_t line) { return lines_[line].notes; }
+    std::span<const Note> notes(size_t line) const { return lines_[line].notes; }
+    Note& at(NoteRef ref) {
+        return lines_[static_cast<size_t>(ref.line)].notes[static_cast<size_t>(ref.note)];
+    }
+    // Every note by time across lines (chart order among equal times), for walks in time order.
+    std::span<const NoteRef> byTime() const { return byTime_; }
+    int32_t realNotes() const { return realNotes_; }
+    int32_t fakeNotes() const { return fakeNotes_; }
+
+    // The notes of `line` this frame has to look at, once each, in drawing order. Notes that
+    // are gone are dropped from the lists kept across frames. Times only move forward.
+    std::span<const int32_t> Collect(size_t line, const Query& query, ScreenSpan screen);
+
+    // Notes of the line open for touch, in the order they opened.
+    std::vector<int32_t>& open(size_t line) { return lines_[line].open; }
+
+private:
+    struct Bucket {
+        // Notes of one side and kind whose speed lies in [minSpeed, 2 x minSpeed), by floor.
+        float minSpeed{0};
+        bool fake{false};
+        Direction direction{Direction::Above};
+        // Over its notes: the largest size and hold body (at a length factor of 1), and the
+        // range of height offsets.
+        float maxSize{0};
+        float maxHold{0};
+        float minYOffset{0};
+        float maxYOffset{0};
+        std::vector<std::pair<double, int32_t>> byFloor;
+        // Where the last frame's window began.
+        size_t hint{0};
+    };
+    struct Line {
+        const LineState* state{nullptr};
+        std::vector<Note> notes;
+        std::vector<Bucket> buckets;
+        // Bounds the float rounding of the line's distances: the total area of its events.
+        double scale{0};
+        // Notes the floor cannot order.
+        std::vector<int32_t> always;
+        // Notes within a second of their time or past it, until gone.
+        std::vector<int32_t> live;
+        size_t timeCursor{0};
+        std::vector<int32_t> open;
+        std::vector<int32_t> frame;
+    };
+
+    void Look(Line& line, int32_t note);
+    void CollectWindow(Line& line, Bucket& bucket, const Query& query, ScreenSpan screen, double floorNow);
+
+    std::vector<Line> lines_;
+    std::vector<NoteRef> byTime_;
+    int32_t realNotes_{0};
+    int32_t fakeNotes_{0};
+    uint32_t frame_{0};
+};
+
+} // namespace tovi

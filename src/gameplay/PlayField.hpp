@@ -1,0 +1,129 @@
+// The play core: the play state, the lines, the note store, touch judgement, autoplay and the
+// clock, stepped once a frame in one place. A frame, in order:
+//   in:  the DSP time (read once), the frame's scaled duration, the screen factors, where the
+//        play area and the view are in the world, the frame's touches;
+//   1. the clock steps (while running) and the frame's game time is taken;
+//   2. every line evaluates its events at that time, once;
+//   3. the touches are read and projected onto the lines (not under autoplay; not while paused);
+//   4. autoplay hits the notes whose time has passed;
+//   5. the notes that can be on screen, judged or missed open and close their windows, move and
+//      miss; holds follow their fingers;
+//   6. each touch that began this frame hits the open notes it is over, at this frame's time;
+//   out: the frame's judgement records (each applied to the play state as it was made) and the
+//        notes to draw with their places.
+// It knows nothing of sounds, effects, panels or scenes.
+#pragma once
+
+#include "chart/Chart.hpp"
+#include "engine/Matrix.hpp"
+#include "gameplay/AutoPlay.hpp"
+#include "gameplay/JudgeControl.hpp"
+#include "gameplay/JudgementRecord.hpp"
+#include "gameplay/LineState.hpp"
+#include "gameplay/NoteFrame.hpp"
+#include "gameplay/NoteStore.hpp"
+#include "gameplay/PlayConfig.hpp"
+#include "gameplay/PlayStatus.hpp"
+#include "gameplay/ProgressControl.hpp"
+
+#include <array>
+#include <span>
+#include <vector>
+
+namespace tovi {
+
+struct FieldSettings {
+    // "NoteSize"; notes are scaled by it plus 0.17901234 x the screen factor.
+    float noteSize{0.055f};
+    // "ShowNoteHeight": real notes further from their line than this stay off.
+    float showNoteHeight{50};
+    bool autoPlay{false};
+    // Hit sound of each note kind, by NoteType.
+    std::array<int, 4> noteSoundID{};
+    // How far a note picture reaches from its place at scale 1 (half its diagonal), world units:
+    // notes further off screen than this are not looked at.
+    float pictureReach{2};
+};
+
+struct FrameInput {
+    double dspTime{0};
+    float deltaTime{0};
+    float screenDelta{1};
+    float holdLengthFactor{1};
+    // The play area's root in the world.
+    AffineMatrix rootWorld;
+    // The corners of what the camera sees, in the world.
+    std::array<Vector2, 4> view{};
+    std::span<const FingerTouch> touches;
+};
+
+// A note to draw this frame and its place on its line (line-local).
+struct ShownNote {
+    int32_t line{0};
+    NoteType type{NoteType::Click};
+    bool highlight{false};
+    Vector3 position;
+    float rotation{0};
+    Vector3 scale;
+    // Of the note's picture; for a hold, of its body and end.
+    float alpha{1};
+    // A hold's body length; its head is drawn while it is short of the line.
+    float length{0};
+    bool head{false};
+};
+
+class PlayField {
+public:
+    static constexpr float kNoteSizeOffset = PlayConfig::kNoteSizeOffset;
+
+    PlayField() = default;
+    // The judgement log refers to the state it applies records to.
+    PlayField(const PlayField&) = delete;
+    PlayField& operator=(const PlayField&) = delete;
+
+    // One line state per chart line (made with its template's look) and every note of the chart.
+    void Build(const Chart& chart, std::span<const LineLook> looks, const FieldSettings& settings);
+
+    void Step(const FrameInput& input);
+
+    PlayStatus& state() { return state_; }
+    const PlayStatus& state() const { return state_; }
+    std::span<LineState> lines() { return lines_; }
+    std::span<const LineState> lines() const { return lines_; }
+    NoteStore& store() { return store_; }
+    ProgressControl& progressControl() { return clock_; }
+    const ProgressControl& progressControl() const { return clock_; }
+    JudgeControl& judgeControl() { return judge_; }
+    const JudgeControl& judgeControl() const { return judge_; }
+    AutoPlay& autoPlay() { return autoPlay_; }
+    const FieldSettings& settings() const { return settings_; }
+
+    // This frame's records, in the order they were made.
+    std::span<const JudgementRecord> judgements() const { return log_.records(); }
+    // This frame's notes to draw, line by line in their lines' drawing order.
+    std::span<const ShownNote> shownNotes() const { return shown_; }
+    // noteSize + NoteSizeOffset of this frame.
+    float noteScale() const { return noteScale_; }
+
+private:
+    void UpdateNotes(const FrameInput& input);
+    // Lists the note to draw this frame, if it is to be seen.
+    void Show(const NoteFrame& frame, size_t line, int32_t n);
+    void DropGoneShown();
+
+    FieldSettings settings_;
+    PlayStatus state_;
+    JudgementLog log_{state_};
+    std::vector<LineState> lines_;
+    NoteStore store_;
+    ProgressControl clock_;
+    JudgeControl judge_;
+    AutoPlay autoPlay_;
+    std::vector<NoteFrame> frames_;
+    std::vector<ShownNote> shown_;
+    // The note of each entry of shown_.
+    std::vector<NoteStore::NoteRef> shownRefs_;
+    float noteScale_{1};
+};
+
+} // namespace tovi

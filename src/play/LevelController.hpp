@@ -1,0 +1,128 @@
+// The controller of the play scene: it takes the chart of the current level, reads the play
+// settings and loads the music (LevelSetup.cpp), builds the play field with one judgement line per
+// chart line, steps the field once a frame and shows what it worked out (the lines, the heads-up
+// display), hands the frame's judgements to whoever listens, and leads to the result screen at
+// the end of the level or when hyper mode fails (LevelEnd.cpp).
+#pragma once
+
+#include "engine/Component.hpp"
+#include "engine/Factory.hpp"
+#include "engine/Routine.hpp"
+#include "engine/Sprite.hpp"
+#include "engine/audio/AudioSource.hpp"
+#include "engine/audio/AudioType.hpp"
+#include "engine/ui/Graphic.hpp"
+#include "framework/Singleton.hpp"
+#include "gameplay/JudgementLine.hpp"
+#include "gameplay/JudgementRecord.hpp"
+#include "gameplay/PlayConfig.hpp"
+#include "gameplay/PlayField.hpp"
+#include "play/PlayHud.hpp"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace tovi {
+
+struct Chart;
+class PauseGame;
+
+class LevelController final : public SceneSingleton<LevelController> {
+public:
+    using FCAP = tovi::FCAP;
+
+    // The game time of the play being played: a view of its play state (0 when none is).
+    struct NowTime {
+        operator double() const;
+    };
+    static constexpr NowTime nowTime{};
+    // The play-wide settings under their Part names.
+    static inline float& noteSize = PlayConfig::noteSize;
+    static inline float& hitSoundsVolume = PlayConfig::hitSoundsVolume;
+    static inline double& musicOffset = PlayConfig::musicOffset;
+    static inline int& dspBuffer = PlayConfig::dspBuffer;
+    // 0.17901234 x the screen factor: what notes and effects add to the note size.
+    static float NoteSizeOffset();
+
+    std::vector<Ref<JudgementLine>> judgelines;
+    float musicLength{0};
+    AudioClipPtr music;
+    AudioSource musicSource;
+    std::shared_ptr<const Chart> gameChart;
+    bool missOverload{false};
+    float showNoteHeight{50};
+    float noteSizeOffset{PlayField::kNoteSizeOffset};
+    // Autoplay is on (stored "AutoPlay" = 1).
+    bool isAuto{false};
+
+    // Scene references and authored content, set by the scene builder.
+    Ref<SceneObject> m_level;
+    Ref<ui::RawImage> background;
+    Ref<ui::Image> backgroundDim;
+    Factory<JudgementLine> lineTemplate;
+    PlayHud hud;
+    Ref<ui::Text> musicNameText;
+    Ref<ui::Text> harderText;
+    Ref<ui::Image> levelHarderImage;
+    std::array<std::shared_ptr<const Sprite>, 5> levelHarderTexture;
+    Ref<PauseGame> pauseManager;
+    // Hit sound of each note kind, by NoteType, and how far a note picture reaches from its place
+    // at scale 1 (world units).
+    std::array<int, 4> noteSoundID{};
+    float notePictureReach{2};
+    // Makes a scene object for every note drawn now, so that a failed play can break them loose.
+    std::function<std::vector<SceneObject*>()> shownNotesAsObjects;
+
+    void OnCreate() override;
+    void Start() override;
+    void Update() override;
+    void OnDestroy() override;
+
+    // Every judgement record of the play goes to `listener` while `owner` lives.
+    void AddJudgementListener(Component& owner, JudgementListener& listener);
+
+    int32_t CalculateScore() const;
+    void SetJudgeLines();
+    void SetNotes();
+    void LoadChart();
+    void FindMusicFile();
+    Routine LoadMusic(std::string path, AudioType type);
+    // Play starts: the chart clock's 0 lies at `dspStart`, and the lines and notes move.
+    void StartSyncMusicTime(double dspStart);
+
+    PlayField& field() { return field_; }
+    const PlayField& field() const { return field_; }
+    ProgressControl& progressControl() { return field_.progressControl(); }
+    JudgeControl& judgeControl() { return field_.judgeControl(); }
+    // The play could not be set up (no chart, no music, a chart the scene cannot run): the menu
+    // is on its way.
+    bool failed() const { return failed_; }
+
+private:
+    struct Listener {
+        Ref<Component> owner;
+        JudgementListener* listener{nullptr};
+    };
+
+    void Fail(const std::string& playerMessage);
+    bool CheckChart();
+    void StartWhenMusicReady();
+    FrameInput ReadFrame();
+    void ShowLines();
+    void HandJudgements();
+    // The end of the level and the failure of hyper mode; true when the frame's play is over.
+    bool CheckHyperFailure();
+    void CheckLevelEnd();
+    void HandResults();
+
+    PlayField field_;
+    std::vector<Listener> listeners_;
+    std::vector<FingerTouch> touches_;
+    bool failed_{false};
+};
+
+} // namespace tovi

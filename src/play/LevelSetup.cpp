@@ -1,0 +1,298 @@
+// The set-up of a play: the stored play settings, the chart of the current level, the music
+// (found in the level folder and decoded in the background while the waits before play run),
+// the lines from the line template and the play field with every note.
+#include "chart/Chart.hpp"
+#include "chart/TimingUtils.hpp"
+#include "engine/Application.hpp"
+#include "engine/Error.hpp"
+#include "engine/Input.hpp"
+#include "engine/Log.hpp"
+#include "engine/SceneManager.hpp"
+#include "engine/SceneObject.hpp"
+#include "engine/Tween.hpp"
+#include "engine/audio/AudioClipRequest.hpp"
+#include "engine/audio/AudioSettings.hpp"
+#include "engine/prefs/Prefs.hpp"
+#include "framework/RoutineManager.hpp"
+#include "framework/UIManager.hpp"
+#include "play/LevelController.hpp"
+#include "play/LevelInfo.hpp"
+#include "play/OverUI.hpp"
+#include "play/PauseGame.hpp"
+#include "util/ShortMessage.hpp"
+
+#include <charconv>
+#include <filesystem>
+
+namespace tovi {
+namespace {
+
+// The set-up could not go on; the menu has been asked for.
+class PlaySetupError final : public Error {
+public:
+    using Error::Error;
+    std::string_view Kind() const noexcept override { return "PlaySetupError"; }
+};
+
+struct MusicExtension {
+    const char* suffix;
+    AudioType type;
+};
+
+constexpr MusicExtension kMusicExtensions[] = {
+    {".wav", AudioType::WAV},       {".mp2", AudioType::MPEG},  {".mp3", AudioType::MPEG},
+    {".ogg", AudioType::OGGVORBIS}, {".aiff", AudioType::AIFF}, {".vag", AudioType::VAG},
+    {".mod", AudioType::MOD},       {".s3m", AudioType::S3M},   {".it", AudioType::IT},
+};
+
+void BackToMenu() {
+    UIManager::Instance().ShowPanel("Menu");
+    SceneManager::LoadSceneAsync(0);
+}
+
+std::string FloatText(float value) {
+    char digits[32];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    return std::string(digits, end);
+}
+
+void SetText(ui::Text* text, const std::string& value) {
+    if (text != nullptr) {
+        text->text = value;
+    }
+}
+
+// A custom line picture from the level folder; a picture that cannot be read leaves the default
+// one rather than stopping the level.
+void SetJudgeLineImage(JudgementLine& line, const JudgeLineSet& set) {
+    if (!set.useCustom || !set.customSet || !set.customSet->customLineImage) {
+        return;
+    }
+    const std::string& path = *set.customSet->customLineImage;
+    SpriteRenderer* picture = line.lineShow.get();
+    if (path.empty() || path == "null" || picture == nullptr) {
+        return;
+    }
+    try {
+        picture->sprite = LevelInfo::GetSprite(path);
+    } catch (const Error& e) {
+        Log::Warning("Line picture " + path + " cannot be shown: " + e.Describe());
+    }
+}
+
+} // namespace
+
+float LevelController::NoteSizeOffset() {
+    return PlayField::kNoteSizeOffset * Utils::ScreenDelta();
+}
+
+void LevelController::Fail(const std::string& playerMessage) {
+    failed_ = true;
+    Utils::AndroidToastStringShow(playerMessage);
+    BackToMenu();
+}
+
+void LevelController::OnCreate() {
+    touches_.reserve(InputFrame::kMaxTouches);
+    noteSize = Prefs::GetFloat("NoteSize", 0.055f);
+    hitSoundsVolume = Prefs::GetFloat("HitSoundsVolume", 0.6f);
+    musicOffset = Prefs::GetFloat("MusicOffset", 0);
+    dspBuffer = Prefs::GetInt("DspBuffer", 256);
+
+    if (ui::Image* dim = backgroundDim.get()) {
+        dim->color = {0, 0, 0, 0};
+        Tween::Color(*dim, {0, 0, 0, Prefs::GetFloat("BackgroundBrightness", 0.5f)}, 0.8f)
+            .SetEase(TweenEase::OutQuad);
+    }
+    AudioSettings::RequestBufferSize(dspBuffer);
+    Application::SetTargetFrameRate(120);
+
+    LoadChart();
+    if (!gameChart) {
+        Fail("Chart read error : the level has no chart");
+        throw PlaySetupError("no chart to play");
+    }
+    if (!CheckChart()) {
+        throw PlaySetupError("the chart cannot be played");
+    }
+    const LevelInfo* info = LevelInfo::currentInfo.get();
+    if (info != nullptr && info->music) {
+        music = info->music;
+    } else {
+        FindMusicFile();
+    }
+    musicOffset = musicOffset - gameChart->offset;
+    noteSizeOffset = PlayField::kNoteSizeOffset;
+    showNoteHeight = Prefs::GetFloat("ShowNoteHeight", 50);
+}
+
+void LevelController::LoadChart() {
+    const LevelInfo* info = LevelInfo::currentInfo.get();
+    gameChart = info != nullptr ? info->Chart : nullptr;
+}
+
+// The chart model leaves some lines undefined for the play scene; such a chart is refused with a
+// clear message instead of being played wrongly.
+bool LevelController::CheckChart() {
+    const auto& lines = gameChart->judgeLineList;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const JudgeLineSet& line = lines[i];
+        const bool hasNotes = !line.notesAbove.empty() || !line.notesBelow.empty();
+        if (!hasNotes) {
+            continue;
+        }
+        if (line.bpm.empty()) {
+            Fail("Chart read error : line " + std::to_string(i) + " has notes but no tempo");
+            return false;
+        }
+        if (line.speedEvents.empty()) {
+            Fail("Chart read error : line " + std::to_string(i) + " has notes but no speed events");
+            return false;
+        }
+    }
+    return true;
+}
+
+void LevelController::FindMusicFile() {
+    const LevelInfo* info = LevelInfo::currentInfo.get();
+    std::error_code ec;
+    if (info != nullptr && info->ResourcesPath) {
+        for (const auto& entry : std::filesystem::directory_iterator(*info->ResourcesPath, ec)) {
+            const std::string name = entry.path().string();
+            for (const MusicExtension& extension : kMusicExtensions) {
+                if (name.ends_with(extension.suffix)) {
+                    RoutineManager::CreateRoutine(RoutineType::WebRequest, 0, LoadMusic(name, extension.type));
+                    return;
+                }
+            }
+        }
+    }
+    Fail("Music file not found");
+    throw PlaySetupError("MusicFileNotFound");
+}
+
+// The song decodes on a worker while the waits before play run: the wait after the request, then
+// the start's own (PauseGame::PrepareStartGame), which holds the start until the music is ready.
+Routine LevelController::LoadMusic(std::string path, AudioType type) {
+    // The routine runs on a host that outlives the play scene: it checks the controller is still
+    // there after every wait.
+    Ref<LevelController> self(this);
+    const std::string shown = "file://" + path;
+    Log::Info("Music path : " + shown);
+    AudioClipRequest request = AudioClipRequest::Load(path, type);
+    co_await WaitForSeconds{0.1};
+    if (LevelController* controller = self.get(); controller != nullptr && !controller->failed_) {
+        if (PauseGame* pause = controller->pauseManager.get()) {
+            pause->PrepareStartGame();
+        }
+    }
+    // Looking only from the next frame on keeps headless runs repeatable: the headless loop
+    // finishes every load at the start of a frame, while a fast load could otherwise be seen
+    // done in this frame on one run and in the next on another.
+    co_await NextFrame{};
+    co_await WaitUntil{[&request] { return request.IsDone(); }};
+    LevelController* controller = self.get();
+    if (controller == nullptr) {
+        co_return;
+    }
+    if (!request.Clip()) {
+        Log::Error(request.ErrorText());
+        Utils::AndroidToastStringShow(request.ErrorText() + ", Path:\"" + shown + "\"");
+        controller->failed_ = true;
+        BackToMenu();
+        co_return;
+    }
+    controller->music = request.Clip();
+    Log::Info("Music length is " + FloatText(controller->music->Length()));
+    controller->StartWhenMusicReady();
+}
+
+void LevelController::StartWhenMusicReady() {
+    if (!music || failed_) {
+        return;
+    }
+    musicLength = music->Length();
+    musicSource.SetClip(music);
+    if (PauseGame* pause = pauseManager.get()) {
+        pause->MusicReady();
+    }
+}
+
+void LevelController::Start() {
+    const LevelInfo* info = LevelInfo::currentInfo.get();
+    const std::string harder = info != nullptr ? std::string(LevelInfo::HarderName(info->levelHarderLv)) : "EZ";
+    if (info != nullptr) {
+        SetText(musicNameText.get(), info->musicName);
+        SetText(harderText.get(), harder + "  Lv." +
+                                      (info->levelHarder == -1 ? std::string("?") : std::to_string(info->levelHarder)));
+        if (ui::RawImage* bg = background.get()) {
+            bg->texture = info->illustrationBlur ? info->illustrationBlur->texture : nullptr;
+        }
+        if (ui::Image* badge = levelHarderImage.get()) {
+            badge->sprite = levelHarderTexture[static_cast<size_t>(info->levelHarderLv)];
+        }
+        OverUI::Harder = harder + "  Lv.";
+        OverUI::Level = info->musicName;
+        OverUI::Illustration = info->illustration;
+        OverUI::IllustrationBlur = info->illustrationBlur;
+    }
+    OverUI::Initialize(Prefs::GetInt("AutoPlay", 0) == 1);
+    isAuto = Prefs::GetInt("AutoPlay", 0) == 1;
+    SetJudgeLines();
+    SetNotes();
+    // A level that brings its music along (a built-in level) starts as soon as it is set up.
+    if (!failed_ && info != nullptr && info->music) {
+        if (PauseGame* pause = pauseManager.get()) {
+            pause->PrepareStartGame();
+        }
+        StartWhenMusicReady();
+    }
+}
+
+void LevelController::SetJudgeLines() {
+    judgelines.clear();
+    const auto& lines = gameChart->judgeLineList;
+    judgelines.reserve(lines.size());
+    SceneObject* root = m_level.get();
+    for (size_t i = 0; i < lines.size(); ++i) {
+        JudgementLine& line = lineTemplate(root);
+        line.object().SetName("JudgeLine - " + std::to_string(i));
+        if (TextMesh* number = line.lineNumShow.get()) {
+            number->text = std::to_string(i);
+        }
+        line.object().SetLocalScale({1, 1, 1});
+        SetJudgeLineImage(line, lines[i]);
+        judgelines.push_back(Ref<JudgementLine>(line));
+    }
+}
+
+void LevelController::SetNotes() {
+    const auto& lines = gameChart->judgeLineList;
+    size_t count = 0;
+    for (const JudgeLineSet& line : lines) {
+        count += line.notesAbove.size() + line.notesBelow.size();
+    }
+    if (gameChart->numOfNotes < 0 || count != static_cast<size_t>(gameChart->numOfNotes)) {
+        Fail("Chart read error : Note count error");
+        return;
+    }
+    std::vector<LineLook> looks;
+    looks.reserve(judgelines.size());
+    for (const Ref<JudgementLine>& line : judgelines) {
+        looks.push_back(line ? line->Look() : LineLook{});
+    }
+    FieldSettings settings;
+    settings.noteSize = noteSize;
+    settings.showNoteHeight = showNoteHeight;
+    settings.autoPlay = isAuto;
+    settings.noteSoundID = noteSoundID;
+    settings.pictureReach = notePictureReach;
+    field_.Build(*gameChart, looks, settings);
+    for (size_t l = 0; l < lines.size(); ++l) {
+        Log::Info("Generate Notes which on Line " + std::to_string(l));
+    }
+    Log::Info("NotesCount : Real " + std::to_string(field_.store().realNotes()) + " + Fake " +
+              std::to_string(field_.store().fakeNotes()));
+}
+
+} // namespace tovi
