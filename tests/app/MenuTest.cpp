@@ -8,6 +8,7 @@
 #include "engine/SceneManager.hpp"
 #include "engine/SceneObject.hpp"
 #include "engine/Time.hpp"
+#include "engine/audio/AudioSettings.hpp"
 #include "engine/prefs/Prefs.hpp"
 #include "engine/ui/RectTransform.hpp"
 #include "play/LevelController.hpp"
@@ -392,6 +393,30 @@ TEST_F(Menu, TheOffsetPreviewLandsTheNoteByTheOffsetAgainstTheThirdBeat) {
     EXPECT_EQ(marks(), 1);
     session_->RunFrames(120);
     EXPECT_EQ(marks(), 0);
+}
+
+TEST_F(Menu, ATapTestOfLateTapsSuggestsTheOffsetThatCancelsThem) {
+    Open();
+    menu().ShowSettingsPenel();
+    OptionsCtrl& options = *SceneObject::Find("Options")->GetComponent<OptionsCtrl>();
+    options.StartTapTest();
+    // Space 40 ms after each beat as the device mixes it, on the first frame past that time.
+    for (int beat = 0; beat < TapTest::kBeats; ++beat) {
+        while (AudioSettings::DspTime() < options.tapTest().BeatTime(beat) + 0.04) {
+            session_->RunFrame();
+        }
+        Press({KeyCode::Space});
+    }
+    session_->RunFrames(120);
+    ASSERT_FALSE(options.tapTest().running());
+    EXPECT_EQ(options.tapTest().taps(), TapTest::kBeats);
+    // Taps land on the first frame at or past their time: up to a frame and a buffer later.
+    EXPECT_NEAR(options.tapTest().mean(), 0.04, 0.015);
+    EXPECT_TRUE(options.useTapOffset->object().activeSelf());
+    options.UseTapOffset();
+    EXPECT_FLOAT_EQ(Prefs::GetFloat("MusicOffset", 0), options.tapTest().SuggestedOffset());
+    EXPECT_LT(Prefs::GetFloat("MusicOffset", 0), -0.03f);
+    EXPECT_EQ(options.musicOffset->text(), FormatSettingNumber(options.tapTest().SuggestedOffset()));
 }
 
 TEST_F(Menu, LooksAsItShould) {
