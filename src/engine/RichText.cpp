@@ -7,6 +7,7 @@ namespace tovi {
 namespace {
 
 constexpr float kMaxSize = 1000;
+constexpr size_t kMaxDepth = 32;
 
 struct NamedColor {
     std::string_view name;
@@ -140,7 +141,9 @@ void ParseRichText(std::string_view source, RichText& out) {
         TagKind kind;
         RichStyle before;
     };
-    std::vector<Open> open;
+    // Fixed, so that drawing a rich text every frame allocates nothing once its text fits.
+    std::array<Open, kMaxDepth> open{};
+    size_t depth = 0;
     RichStyle style;
     size_t runBegin = 0;
     const auto endRun = [&] {
@@ -171,15 +174,14 @@ void ParseRichText(std::string_view source, RichText& out) {
         }
         const std::optional<Tag> tag = ReadTag(source.substr(lt + 1, gt - lt - 1), style);
         bool used = false;
-        if (tag && !tag->closing) {
+        if (tag && !tag->closing && depth < kMaxDepth) {
             endRun();
-            open.push_back({tag->kind, style});
+            open[depth++] = {tag->kind, style};
             style = tag->style;
             used = true;
-        } else if (tag && !open.empty() && open.back().kind == tag->kind) {
+        } else if (tag && tag->closing && depth > 0 && open[depth - 1].kind == tag->kind) {
             endRun();
-            style = open.back().before;
-            open.pop_back();
+            style = open[--depth].before;
             used = true;
         }
         if (!used) {

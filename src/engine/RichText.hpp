@@ -2,7 +2,7 @@
 // the runs of one style each. Tags: <color=NAME> or <color=#RRGGBB[AA]> ... </color>,
 // <size=N> ... </size> (N in the text's own units), <b> ... </b>; they nest. A tag that is not
 // one of these, has a bad value, or closes a tag other than the innermost open one is shown as
-// it stands; a tag left open lasts to the end of the text.
+// it stands, and so is one opened inside 32 others; a tag left open lasts to the end of the text.
 #pragma once
 
 #include "engine/Color.hpp"

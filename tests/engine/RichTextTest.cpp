@@ -75,6 +75,19 @@ TEST(RichText, TagsBecomeRunsOfOneStyleEach) {
     }
 }
 
+TEST(RichText, TagsNestThirtyTwoDeep) {
+    std::string source;
+    for (int i = 0; i < 33; ++i) {
+        source += "<size=40>";
+    }
+    source += "x";
+    RichText parsed;
+    ParseRichText(source, parsed);
+    EXPECT_EQ(parsed.text, "<size=40>x");
+    ASSERT_EQ(parsed.runs.size(), 1u);
+    EXPECT_EQ(parsed.runs[0].style, Sized(40));
+}
+
 TEST(RichText, ColoursByNameAndHexWithOrWithoutAlpha) {
     EXPECT_EQ(RichTextColor("orange"), (Color{1, 165 / 255.0f, 0, 1}));
     EXPECT_EQ(RichTextColor("#FF8000"), (Color{1, 128 / 255.0f, 0, 1}));
