@@ -76,6 +76,7 @@ constexpr Entry kEntries[] = {
     {"CHOOSE", "选择…", "Choose…"},
     {"SETTINGS_KEYS", "Tab / Shift+Tab 切换输入框     Enter 保存     Esc 返回",
      "Tab / Shift+Tab next field     Enter save     Esc back"},
+    {"LOG_KEYS", "滚轮 / ↑↓ 滚动     Esc 返回", "Wheel / ↑↓ scroll     Esc back"},
     {"SAVED", "已保存", "Saved"},
     {"SAVED_ON_CONFIRM", "确认修改后立即保存", "Changes are saved as soon as they are confirmed"},
     {"NOT_ON_DISK", "设置无法写入磁盘：只在本次运行中有效",
