@@ -23,7 +23,8 @@ std::string_view CapturedLevelName(LogLevel level) {
     return "Log";
 }
 
-std::string LogEntry(std::string_view when, LogLevel level, std::string_view text, std::string_view stackTrace) {
+std::string LogEntry(std::string_view when, LogLevel level, std::string_view text,
+                     std::string_view stackTrace) {
     std::string entry = "\n\n[";
     entry.append(when).append("] ").append(CapturedLevelName(level)).append(": ").append(text).append("\n ");
     entry.append(stackTrace);

@@ -17,7 +17,8 @@ namespace tovi {
 // "Error", "Assert", "Warning", "Log" (information and debug lines) or "Exception".
 std::string_view CapturedLevelName(LogLevel level);
 
-std::string LogEntry(std::string_view when, LogLevel level, std::string_view text, std::string_view stackTrace);
+std::string LogEntry(std::string_view when, LogLevel level, std::string_view text,
+                     std::string_view stackTrace);
 
 // The local date and time in the C library's default form ("Fri Dec 25 21:02:48 2026").
 std::string LocalDateTimeText(std::time_t when);

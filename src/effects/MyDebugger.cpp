@@ -19,9 +19,8 @@ void MyDebugger::Start() {
         return;
     }
     Log::SetLowestLevel(LogLevel::Debug);
-    subscription_ = std::make_unique<LogSubscription>([this](LogLevel level, std::string_view text) {
-        log_.Add(LocalDateTimeText(std::time(nullptr)), level, text);
-    });
+    subscription_ = std::make_unique<LogSubscription>(
+        [this](LogLevel level, std::string_view text) { log_.Add(dateTimeText(), level, text); });
     pass_ = std::make_unique<OverlayPass>([this] { OnGUI(); });
     object().MarkPersistent();
 }
@@ -65,8 +64,9 @@ void MyDebugger::ShowLineNum() {
 ImVec2 MyDebugger::WindowSize(std::string_view shown) {
     const ImGuiStyle& style = ImGui::GetStyle();
     const ImVec2 text = ImGui::CalcTextSize(shown.data(), shown.data() + shown.size());
-    float width = std::max({kButtonWidth, ImGui::CalcTextSize("FPS: 000.0").x, ImGui::CalcTextSize("For GamePlay").x,
-                            ImGui::CalcTextSize("Debug Build").x, text.x});
+    float width =
+        std::max({kButtonWidth, ImGui::CalcTextSize("FPS: 000.0").x, ImGui::CalcTextSize("For GamePlay").x,
+                  ImGui::CalcTextSize("Debug Build").x, text.x});
     width += 2 * style.WindowPadding.x;
     const float labels = 3 * (ImGui::GetTextLineHeight() + style.ItemSpacing.y);
     const float buttons = 4 * (kButtonHeight + style.ItemSpacing.y);
@@ -98,8 +98,9 @@ void MyDebugger::OnGUI() {
         if (ImGui::Button("ShowLineNum", button)) {
             ShowLineNum();
         }
-        log_.ReadShown(
-            [](std::string_view shown) { ImGui::TextUnformatted(shown.data(), shown.data() + shown.size()); });
+        log_.ReadShown([](std::string_view shown) {
+            ImGui::TextUnformatted(shown.data(), shown.data() + shown.size());
+        });
     }
     ImGui::End();
 }

@@ -11,9 +11,11 @@
 #include "engine/OverlayPasses.hpp"
 #include "framework/Singleton.hpp"
 
+#include <ctime>
 #include <functional>
 #include <imgui.h>
 #include <memory>
+#include <string>
 
 namespace tovi {
 
@@ -35,6 +37,9 @@ public:
     // What the play-scene buttons do, handed in by the scene's builder.
     std::function<void()> restartLevel;
     std::function<void()> flipLineNumbers;
+    // The date and time an entry is stamped with; set before the first frame (it is read on
+    // whichever thread logs).
+    std::function<std::string()> dateTimeText{[] { return LocalDateTimeText(std::time(nullptr)); }};
 
     void Start() override;
     void OnDestroy() override;
@@ -45,7 +50,9 @@ public:
     void Restart();
     void ShowLineNum();
 
-    const CapturedLog& log() const { return log_; }
+    const CapturedLog& log() const {
+        return log_;
+    }
 
 private:
     void OnGUI();

@@ -46,7 +46,8 @@ std::string_view LogLevelName(LogLevel level) {
 
 void Log::Write(LogLevel level, std::string_view message) {
     LogState& state = State();
-    if (!state.enabled.load(std::memory_order_relaxed) || level < state.lowest.load(std::memory_order_relaxed)) {
+    if (!state.enabled.load(std::memory_order_relaxed) ||
+        level < state.lowest.load(std::memory_order_relaxed)) {
         return;
     }
     std::lock_guard guard(state.lock);

@@ -50,15 +50,17 @@ void OverlayPainter::Paint(const ImDrawData& data) {
                 continue;
             }
             const SDL_Rect clip{static_cast<int>(left), static_cast<int>(top),
-                                static_cast<int>(std::ceil(right - left)), static_cast<int>(std::ceil(bottom - top))};
+                                static_cast<int>(std::ceil(right - left)),
+                                static_cast<int>(std::ceil(bottom - top))};
             SDL_RenderSetClipRect(renderer_, &clip);
             // Every command of the overlay draws with the font atlas (its white pixel fills shapes).
             const ImDrawVert* const first = vertices + cmd.VtxOffset;
             constexpr int kStride = static_cast<int>(sizeof(ImDrawVert));
             SDL_RenderGeometryRaw(renderer_, font, &first->pos.x, kStride,
-                                  reinterpret_cast<const SDL_Color*>(&first->col), kStride, &first->uv.x, kStride,
-                                  list.VtxBuffer.Size - static_cast<int>(cmd.VtxOffset), indices + cmd.IdxOffset,
-                                  static_cast<int>(cmd.ElemCount), static_cast<int>(sizeof(ImDrawIdx)));
+                                  reinterpret_cast<const SDL_Color*>(&first->col), kStride, &first->uv.x,
+                                  kStride, list.VtxBuffer.Size - static_cast<int>(cmd.VtxOffset),
+                                  indices + cmd.IdxOffset, static_cast<int>(cmd.ElemCount),
+                                  static_cast<int>(sizeof(ImDrawIdx)));
         }
     }
     SDL_RenderSetClipRect(renderer_, nullptr);
