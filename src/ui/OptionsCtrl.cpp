@@ -68,6 +68,9 @@ void OptionsCtrl::Start() {
 void OptionsCtrl::ShowMe() {
     BasePanel::ShowMe();
     UpdateData();
+    if (OffsetShowCtrl* offset = offsetCtrl.get()) {
+        offset->Start();
+    }
     ApplyHitSoundsVolume();
     if (Prefs::Store().Path().empty()) {
         ShowStatus(Tr("NOT_ON_DISK"), true);
@@ -81,6 +84,9 @@ void OptionsCtrl::HideMe() {
         if (field != nullptr) {
             field->DeactivateInputField();
         }
+    }
+    if (OffsetShowCtrl* offset = offsetCtrl.get()) {
+        offset->StopLoop();
     }
     BasePanel::HideMe();
 }
@@ -115,6 +121,9 @@ void OptionsCtrl::UpdateData() {
     }
     if (ui::Text* path = resourcesPath.get()) {
         path->text = FileManager::ResourcesPath();
+    }
+    if (OffsetShowCtrl* offset = offsetCtrl.get()) {
+        offset->nowOffset = Prefs::GetFloat("MusicOffset", 0);
     }
     filling_ = false;
 }

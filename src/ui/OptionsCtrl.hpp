@@ -9,6 +9,7 @@
 #include "engine/ui/Toggle.hpp"
 #include "framework/BasePanel.hpp"
 #include "ui/FolderPicker.hpp"
+#include "ui/OffsetShowCtrl.hpp"
 #include "ui/SettingsForm.hpp"
 
 #include <array>
@@ -31,6 +32,8 @@ public:
     Ref<ui::Text> resourcesPath;
     // What the last save did, or why settings cannot be kept.
     Ref<ui::Text> status;
+    // The live preview of the music offset.
+    Ref<OffsetShowCtrl> offsetCtrl;
 
     // Makes the folder picker of the resources-folder button.
     std::function<std::unique_ptr<FolderPicker>()> makeFolderPicker;

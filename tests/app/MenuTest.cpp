@@ -7,6 +7,7 @@
 #include "app/PlaySession.hpp"
 #include "engine/SceneManager.hpp"
 #include "engine/SceneObject.hpp"
+#include "engine/Time.hpp"
 #include "engine/prefs/Prefs.hpp"
 #include "engine/ui/RectTransform.hpp"
 #include "play/LevelController.hpp"
@@ -331,6 +332,66 @@ TEST_F(Menu, SettingsTypedInThePanelAreStoredAndUsedByTheNextPlay) {
     session_->RunFrames(10);
     EXPECT_FLOAT_EQ(LevelController::noteSize, 0.07f);
     EXPECT_FLOAT_EQ(Prefs::GetFloat("ShowNoteHeight", 0), 20.0f);
+}
+
+TEST_F(Menu, TheOffsetPreviewLandsTheNoteByTheOffsetAgainstTheThirdBeat) {
+    Open();
+    menu().ShowSettingsPenel();
+    OptionsCtrl& options = *SceneObject::Find("Options")->GetComponent<OptionsCtrl>();
+    OffsetShowCtrl& offset = *options.offsetCtrl;
+    struct Case {
+        float offset;
+        // Seconds into the cycle at which the note lands; none when it never does.
+        std::optional<double> lands;
+    };
+    const Case cases[] = {{0, 1.5}, {0.2f, 1.3}, {-0.4f, 1.9}, {-0.6f, std::nullopt}};
+    for (const Case& c : cases) {
+        Prefs::SetFloat("MusicOffset", c.offset);
+        options.ShowMe();
+        EXPECT_EQ(offset.nowOffset, c.offset);
+        // One whole cycle from its start, a frame at a time, noting the beats and the landing.
+        const double start = Time::unscaledTime();
+        std::vector<double> beats;
+        std::optional<double> landed;
+        float counter = offset.counter;
+        while (Time::unscaledTime() - start < 2.0 - 1e-6) {
+            session_->RunFrame();
+            const double at = Time::unscaledTime() - start;
+            if (offset.counter != counter) {
+                counter = offset.counter;
+                beats.push_back(at);
+            }
+            if (!landed && offset.n->over) {
+                landed = at;
+            }
+        }
+        ASSERT_EQ(beats.size(), 3u) << c.offset;
+        EXPECT_NEAR(beats[2], 1.5, 1.5 / 120) << c.offset;
+        EXPECT_EQ(landed.has_value(), c.lands.has_value()) << c.offset;
+        if (landed && c.lands) {
+            EXPECT_NEAR(*landed, *c.lands, 1.5 / 120) << c.offset;
+        }
+    }
+
+    // A tap on the left half leaves a mark where the note is; the right half none. Marks go.
+    Prefs::SetFloat("MusicOffset", 0.2f);
+    options.ShowMe();
+    session_->RunFrames(1);
+    const auto marks = [&] {
+        int count = 0;
+        for (SceneObject* child : offset.judgeline->object().children()) {
+            count += child->name() == "TapMark" ? 1 : 0;
+        }
+        return count;
+    };
+    session_->app().backend().Tap({1800, 500});
+    session_->RunFrames(2);
+    EXPECT_EQ(marks(), 0);
+    session_->app().backend().Tap({200, 500});
+    session_->RunFrames(2);
+    EXPECT_EQ(marks(), 1);
+    session_->RunFrames(120);
+    EXPECT_EQ(marks(), 0);
 }
 
 TEST_F(Menu, LooksAsItShould) {
