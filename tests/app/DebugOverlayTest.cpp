@@ -5,6 +5,7 @@
 #include "app/PlaySession.hpp"
 #include "effects/MyDebugger.hpp"
 #include "engine/Files.hpp"
+#include "engine/Input.hpp"
 #include "engine/Log.hpp"
 #include "engine/SceneObject.hpp"
 #include "engine/TextMesh.hpp"
@@ -102,6 +103,55 @@ TEST_F(DebugOverlay, ShowLineNumFlipsEveryLinesNumberInThePlayScene) {
     }
     MyDebugger::instance()->ShowLineNum();
     EXPECT_EQ(numbersShown(), before);
+}
+
+TEST_F(DebugOverlay, RestartPlaysTheLevelAgainOnlyFromThePlayScene) {
+    options_.debugOverlay = true;
+    PlaySession session(options_);
+    // In the menu (the level is not up yet) it does nothing.
+    session.RunFrame();
+    ASSERT_EQ(LevelController::instance(), nullptr);
+    MyDebugger::instance()->Restart();
+    MyDebugger::instance()->ShowLineNum();
+    PlayUntil(session, 5);
+    const LevelController* first = LevelController::instance();
+    MyDebugger::instance()->Restart();
+    session.RunFrames(2);
+    EXPECT_NE(LevelController::instance(), first);
+    EXPECT_LT(LevelController::nowTime, 1);
+    // The overlay outlives the scene change.
+    EXPECT_NE(MyDebugger::instance(), nullptr);
+}
+
+TEST_F(DebugOverlay, ItsButtonsAnswerThePointer) {
+    options_.debugOverlay = true;
+    PlaySession session(options_);
+    PlayUntil(session, 2);
+    Log::Error("to be cleared");
+    ASSERT_NE(MyDebugger::instance()->log().showMsg(), "");
+    // "Clear Log", the second button, in the 960 x 540 picture (input has its origin at the
+    // bottom left): pressed in one drawn frame, released in the next.
+    const Vector2 clearLog{58, 540 - 84};
+    TouchPhase phase = TouchPhase::Canceled;
+    bool touching = false;
+    session.app().backend().SetInputScript([&](long, double, InputFrame& input) {
+        if (touching) {
+            input.AddTouch({0, phase, clearLog, {}});
+        }
+    });
+    const auto drawnFrame = [&](bool touch, TouchPhase touchPhase) {
+        touching = touch;
+        phase = touchPhase;
+        session.RunFrame();
+        session.SaveScreenshot((folder_ / "frame.png").string());
+    };
+    drawnFrame(false, TouchPhase::Canceled);
+    drawnFrame(true, TouchPhase::Began);
+    EXPECT_NE(MyDebugger::instance()->log().showMsg(), "");
+    drawnFrame(true, TouchPhase::Ended);
+    drawnFrame(false, TouchPhase::Canceled);
+    EXPECT_EQ(MyDebugger::instance()->log().showMsg(), "");
+    EXPECT_NE(MyDebugger::instance()->log().loggedMsg().find("] Error: to be cleared"), std::string::npos);
 }
 
 TEST_F(DebugOverlay, WhereItIsOffItLeavesAndOnlyWarningsAndErrorsAreLogged) {
