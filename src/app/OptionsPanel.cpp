@@ -155,9 +155,15 @@ void BuildOptionsPanel(SceneObject& root) {
          Callback<void()>::Bind(&options, &OptionsCtrl::SetResourcesPath));
 
     options.status =
-        Line(box, "Status", kBottomLeft, kBottomLeft, {1100, 44}, {56, 56}, 26, TextAnchor::MiddleLeft, kDim);
-    Line(box, "Keys", kBottomLeft, kBottomLeft, {1100, 36}, {56, 20}, 22, TextAnchor::MiddleLeft, kDim,
+        Line(box, "Status", kBottomLeft, kBottomLeft, {740, 44}, {56, 56}, 26, TextAnchor::MiddleLeft, kDim);
+    Line(box, "Keys", kBottomLeft, kBottomLeft, {740, 36}, {56, 20}, 22, TextAnchor::MiddleLeft, kDim,
          Tr("SETTINGS_KEYS"));
+    Pill(box, "TapTest", {1, 0}, {1, 0}, {240, 76}, {-316, 40}, Tr("TAP_TEST").c_str(), 30, kButton,
+         Callback<void()>::Bind(&options, &OptionsCtrl::StartTapTest));
+    ui::Button& use = Pill(box, "UseTapOffset", {1, 0}, {1, 0}, {200, 76}, {-576, 40}, Tr("TAP_USE").c_str(),
+                           30, kAccent, Callback<void()>::Bind(&options, &OptionsCtrl::UseTapOffset));
+    use.object().SetActive(false);
+    options.useTapOffset = use;
     Localise(Pill(box, "Back", {1, 0}, {1, 0}, {240, 76}, {-56, 40}, "Back", 34, kAccent,
                   Callback<void()>::Bind(&options, &OptionsCtrl::BackToMenu)),
              "BACK");

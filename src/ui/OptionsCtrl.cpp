@@ -4,6 +4,7 @@
 #include "engine/Input.hpp"
 #include "engine/Log.hpp"
 #include "engine/SceneObject.hpp"
+#include "engine/audio/AudioSettings.hpp"
 #include "engine/prefs/Prefs.hpp"
 #include "framework/UIManager.hpp"
 #include "ui/FileManager.hpp"
@@ -11,6 +12,8 @@
 #include "util/ShortMessage.hpp"
 
 #include <algorithm>
+#include <cmath>
+#include <string>
 
 namespace tovi {
 namespace {
@@ -157,6 +160,59 @@ void OptionsCtrl::ChangeData() {
         ShowStatus(TrFormat("SAVE_FAILED", {e.what()}), true);
         return;
     }
+    // A new buffer size is asked of the audio output at once, not at the next play.
+    AudioSettings::RequestBufferSize(Prefs::GetInt("DspBuffer", 256));
+    UpdateData();
+    ShowStatus(Tr("SAVED"), false);
+}
+
+void OptionsCtrl::StartTapTest() {
+    // A second to get ready before the first beat.
+    tapTest_.Begin(AudioSettings::DspTime() + AudioSettings::SafeScheduleLead() + 1.0);
+    nextBeat_ = 0;
+    if (ui::Button* use = useTapOffset.get()) {
+        use->object().SetActive(false);
+    }
+    ShowStatus(Tr("TAP_ALONG"), false);
+}
+
+void OptionsCtrl::RunTapTest() {
+    const double now = AudioSettings::DspTime();
+    // Each beat is scheduled just ahead of its time, exactly on the DSP clock.
+    if (nextBeat_ < TapTest::kBeats &&
+        now + AudioSettings::SafeScheduleLead() + 0.1 >= tapTest_.BeatTime(nextBeat_)) {
+        if (offsetCtrl.get() != nullptr) {
+            beat_.SetClip(offsetCtrl->beatClip);
+        }
+        beat_.PlayScheduled(tapTest_.BeatTime(nextBeat_));
+        ++nextBeat_;
+    }
+    if (Input::GetKeyDown(KeyCode::Space) || Input::GetPointerDown()) {
+        tapTest_.Tap(now);
+    }
+    if (tapTest_.Finish(now)) {
+        if (tapTest_.taps() < 4) {
+            ShowStatus(Tr("TAP_TOO_FEW"), true);
+            return;
+        }
+        const auto ms = [](double seconds) {
+            return std::to_string(static_cast<int>(std::lround(seconds * 1000)));
+        };
+        ShowStatus(
+            TrFormat("TAP_RESULT", {std::to_string(tapTest_.taps()), ms(tapTest_.mean()),
+                                    ms(tapTest_.spread()), FormatSettingNumber(tapTest_.SuggestedOffset())}),
+            false);
+        if (ui::Button* use = useTapOffset.get()) {
+            use->object().SetActive(true);
+        }
+    }
+}
+
+void OptionsCtrl::UseTapOffset() {
+    Prefs::SetFloat("MusicOffset", tapTest_.SuggestedOffset());
+    if (ui::Button* use = useTapOffset.get()) {
+        use->object().SetActive(false);
+    }
     UpdateData();
     ShowStatus(Tr("SAVED"), false);
 }
@@ -188,6 +244,10 @@ void OptionsCtrl::Update() {
         if (picker_->isOpen()) {
             return;
         }
+    }
+    if (tapTest_.running()) {
+        RunTapTest();
+        return;
     }
     if (Input::GetKeyDown(KeyCode::Tab)) {
         MoveFocus(Input::GetKey(KeyCode::LeftShift) || Input::GetKey(KeyCode::RightShift) ? -1 : 1);

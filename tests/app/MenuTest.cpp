@@ -8,8 +8,10 @@
 #include "engine/SceneManager.hpp"
 #include "engine/SceneObject.hpp"
 #include "engine/Time.hpp"
+#include "engine/audio/AudioSettings.hpp"
 #include "engine/prefs/Prefs.hpp"
 #include "engine/ui/RectTransform.hpp"
+#include "framework/UIManager.hpp"
 #include "play/LevelController.hpp"
 #include "play/LevelInfo.hpp"
 #include "play/OverUI.hpp"
@@ -17,6 +19,7 @@
 #include "ui/MenuCtrl.hpp"
 #include "ui/OptionsCtrl.hpp"
 #include "ui/PlayerBarCtrl.hpp"
+#include "ui/UpdateLogPanel.hpp"
 
 #include <algorithm>
 #include <chrono>
@@ -394,6 +397,30 @@ TEST_F(Menu, TheOffsetPreviewLandsTheNoteByTheOffsetAgainstTheThirdBeat) {
     EXPECT_EQ(marks(), 0);
 }
 
+TEST_F(Menu, ATapTestOfLateTapsSuggestsTheOffsetThatCancelsThem) {
+    Open();
+    menu().ShowSettingsPenel();
+    OptionsCtrl& options = *SceneObject::Find("Options")->GetComponent<OptionsCtrl>();
+    options.StartTapTest();
+    // Space 40 ms after each beat as the device mixes it, on the first frame past that time.
+    for (int beat = 0; beat < TapTest::kBeats; ++beat) {
+        while (AudioSettings::DspTime() < options.tapTest().BeatTime(beat) + 0.04) {
+            session_->RunFrame();
+        }
+        Press({KeyCode::Space});
+    }
+    session_->RunFrames(120);
+    ASSERT_FALSE(options.tapTest().running());
+    EXPECT_EQ(options.tapTest().taps(), TapTest::kBeats);
+    // Taps land on the first frame at or past their time: up to a frame and a buffer later.
+    EXPECT_NEAR(options.tapTest().mean(), 0.04, 0.015);
+    EXPECT_TRUE(options.useTapOffset->object().activeSelf());
+    options.UseTapOffset();
+    EXPECT_FLOAT_EQ(Prefs::GetFloat("MusicOffset", 0), options.tapTest().SuggestedOffset());
+    EXPECT_LT(Prefs::GetFloat("MusicOffset", 0), -0.03f);
+    EXPECT_EQ(options.musicOffset->text(), FormatSettingNumber(options.tapTest().SuggestedOffset()));
+}
+
 TEST_F(Menu, LooksAsItShould) {
     // The empty menu shows the folder's path: the same on every run.
     data_ = fs::temp_directory_path() / "tovi-golden-menu";
@@ -428,6 +455,38 @@ TEST_F(Menu, LooksAsItShould) {
     fs::remove_all(data_);
 }
 
+TEST_F(Menu, TheUpdateLogOpensFromTheMenuScrollsAndGoesBack) {
+    data_ = fs::temp_directory_path() / "tovi-golden-update-log";
+    fs::remove_all(data_);
+    Open();
+    auto* panel = dynamic_cast<UpdateLogPanel*>(UIManager::Instance().GetPanel("UpdateLog"));
+    ASSERT_NE(panel, nullptr);
+    EXPECT_FALSE(panel->object().activeSelf()) << "the panel starts hidden";
+    menu().ShowUpdatePanel();
+    session_->RunFrames(2);
+    EXPECT_TRUE(panel->object().activeSelf());
+    EXPECT_FALSE(menu().object().activeSelf());
+    const fs::path shot = root_.Path() / "update-log.png";
+    session_->SaveScreenshot(shot.string());
+    EXPECT_TRUE(testing::MatchesGolden(LoadPicture(shot), "update-log"));
+
+    // The arrow keys scroll it, never past the top.
+    Press({KeyCode::UpArrow});
+    EXPECT_EQ(panel->firstLine(), 0);
+    Press({KeyCode::DownArrow});
+    EXPECT_EQ(panel->firstLine(), 1);
+    // The end: the credits at their sizes, the thank-you line in bold.
+    panel->ScrollBy(1000);
+    session_->RunFrames(1);
+    session_->SaveScreenshot(shot.string());
+    EXPECT_TRUE(testing::MatchesGolden(LoadPicture(shot), "update-log-credits"));
+    Press({KeyCode::Escape});
+    EXPECT_FALSE(panel->object().activeSelf());
+    EXPECT_TRUE(menu().object().activeSelf());
+    session_.reset();
+    fs::remove_all(data_);
+}
+
 TEST_F(Menu, TheMenuAndItsSettingsInChinese) {
     // A folder of its own: the tests run side by side.
     data_ = fs::temp_directory_path() / "tovi-golden-menu-zh";
@@ -443,6 +502,11 @@ TEST_F(Menu, TheMenuAndItsSettingsInChinese) {
     session_->RunFrames(2);
     session_->SaveScreenshot(shot.string());
     EXPECT_TRUE(testing::MatchesGolden(LoadPicture(shot), "settings-zh"));
+    UIManager::Instance().HidePanel("Options");
+    menu().ShowUpdatePanel();
+    session_->RunFrames(2);
+    session_->SaveScreenshot(shot.string());
+    EXPECT_TRUE(testing::MatchesGolden(LoadPicture(shot), "update-log-zh"));
     session_.reset();
     LanguageDictionary::SetOverride(std::nullopt);
     fs::remove_all(data_);
