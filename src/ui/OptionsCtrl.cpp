@@ -145,8 +145,14 @@ void OptionsCtrl::ChangeData() {
     form.showNoteHeight = text(showNoteHeight);
     form.autoPlay = autoPlay.get() != nullptr && autoPlay->isOn();
     form.hyperMode = hyperMode.get() != nullptr && hyperMode->isOn();
+    const float volumeBefore = Prefs::GetFloat("HitSoundsVolume", 0.6f);
     try {
         const SettingsSave save = StoreSettingsForm(form);
+        // A new hit-sound volume is heard at once.
+        if (const float volume = Prefs::GetFloat("HitSoundsVolume", 0.6f);
+            volume != volumeBefore && volume > 0 && offsetCtrl.get() != nullptr) {
+            AudioSource::PlayClipOnce(offsetCtrl->hitClip, volume);
+        }
         ApplyHitSoundsVolume();
         if (!save.complete()) {
             // The fields after it stay as typed until corrected.

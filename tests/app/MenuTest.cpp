@@ -334,6 +334,7 @@ TEST_F(Menu, SettingsTypedInThePanelAreStoredAndUsedByTheNextPlay) {
     }
     session_->RunFrames(10);
     EXPECT_FLOAT_EQ(LevelController::noteSize, 0.07f);
+    EXPECT_FLOAT_EQ(static_cast<float>(LevelController::musicOffset), 0.25f);
     EXPECT_FLOAT_EQ(Prefs::GetFloat("ShowNoteHeight", 0), 20.0f);
 }
 
