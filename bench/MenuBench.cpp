@@ -7,10 +7,12 @@
 //     menu_bench [LEVELS]        (default 1000)
 #include "app/PlaySession.hpp"
 #include "chart/ChartWriter.hpp"
+#include "engine/SceneObject.hpp"
 #include "engine/audio/WavWriter.hpp"
 #include "engine/headless/HeadlessApp.hpp"
 #include "engine/sdl/Screenshot.hpp"
 #include "ui/MenuCtrl.hpp"
+#include "ui/OptionsCtrl.hpp"
 
 #include <algorithm>
 #include <chrono>
@@ -152,6 +154,19 @@ int Run(int levels) {
                 updates.size());
     Report("  update (scene, list, details)", updates);
     Report("  drawing 1920 x 1080 (software renderer)", draws);
+
+    // Opening the settings panel: the press, one frame of the scene and its drawing.
+    const Clock::time_point opening = Clock::now();
+    MenuCtrl::instance->ShowSettingsPenel();
+    session.RunFrame();
+    const Clock::time_point opened = Clock::now();
+    renderer.Render(session.app().engine());
+    std::printf("settings panel opened in %.2f ms (its first frame), drawn in %.2f ms more\n",
+                Milliseconds(opened - opening), Milliseconds(Clock::now() - opened));
+    if (OptionsCtrl* options = SceneObject::Find("Options")->GetComponent<OptionsCtrl>()) {
+        options->BackToMenu();
+    }
+    session.RunFrame();
 
     const Clock::time_point reading = Clock::now();
     while (!MenuCtrl::instance->settled()) {
