@@ -236,8 +236,11 @@ void LevelController::Start() {
         OverUI::Illustration = info->illustration;
         OverUI::IllustrationBlur = info->illustrationBlur;
     }
-    OverUI::Initialize(Prefs::GetInt("AutoPlay", 0) == 1);
     isAuto = Prefs::GetInt("AutoPlay", 0) == 1;
+    keyboardPlay = Prefs::GetInt("KeyboardPlay", 0) == 1;
+    keys_.reserve(static_cast<size_t>(KeyCode::Count));
+    OverUI::Initialize(isAuto);
+    OverUI::IsKeyboard = keyboardPlay && !isAuto;
     SetJudgeLines();
     SetNotes();
     // A level that brings its music along (a built-in level) starts as soon as it is set up.

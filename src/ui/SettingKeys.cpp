@@ -12,8 +12,13 @@
 namespace tovi {
 namespace {
 
-bool IsToggle(std::string_view key) {
+// Autoplay and hyper mode exclude each other.
+bool IsExclusiveToggle(std::string_view key) {
     return key == "AutoPlay" || key == "HyperMode";
+}
+
+bool IsToggle(std::string_view key) {
+    return IsExclusiveToggle(key) || key == "KeyboardPlay";
 }
 
 bool IsNumber(std::string_view key) {
@@ -41,7 +46,8 @@ const std::vector<SettingKey>& SettingKeys() {
         {"PlayerName", "Guest"},  {"DspBuffer", "512"},
         {"NoteSize", "0.055"},    {"BackgroundBrightness", "0.5"},
         {"ShowNoteHeight", "50"}, {"AutoPlay", "0"},
-        {"HyperMode", "0"},       {"ResourcesPath", FileManager::DefaultResourcesPath()},
+        {"HyperMode", "0"},       {"KeyboardPlay", "0"},
+        {"ResourcesPath", FileManager::DefaultResourcesPath()},
     };
     return keys;
 }
@@ -76,7 +82,9 @@ std::string StoreSetting(std::string_view key, std::string_view value) {
         Prefs::SetFloat(key, *number);
     } else if (key == "DspBuffer") {
         Prefs::SetInt(key, DspBufferFromText(value));
-    } else if (IsToggle(key)) {
+    } else if (key == "KeyboardPlay") {
+        Prefs::SetInt(key, ToggleFromText(key, value) ? 1 : 0);
+    } else if (IsExclusiveToggle(key)) {
         const bool on = ToggleFromText(key, value);
         const std::string_view other = key == "AutoPlay" ? "HyperMode" : "AutoPlay";
         const bool otherOn = Prefs::GetInt(other, 0) == 1;
