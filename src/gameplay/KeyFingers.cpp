@@ -9,6 +9,8 @@
 namespace tovi {
 namespace {
 
+constexpr float kNowhere = 1e6f;
+
 struct Choice {
     size_t line{0};
     int32_t note{-1};
@@ -71,6 +73,7 @@ void KeyFingers::Clear() {
 void KeyFingers::Update(std::span<const KeyTouch> keys, std::span<const LineState> lines,
                         const std::array<Vector2, 4>& view, std::vector<FingerTouch>& touches) {
     began_.clear();
+    touchCount_ = static_cast<int>(touches.size());
     if (lines.empty()) {
         return;
     }
@@ -78,7 +81,10 @@ void KeyFingers::Update(std::span<const KeyTouch> keys, std::span<const LineStat
         slot.seen = false;
     }
     auto touchAt = [&](const Slot& slot, TouchPhase phase) {
-        const Vector3 world = lines[slot.line].world().MultiplyPoint({slot.x, 0, 0});
+        // Until Place puts it on its note, a new key is nowhere near any: nothing catches it on
+        // the way.
+        const Vector3 world = phase == TouchPhase::Began ? Vector3{kNowhere, kNowhere, 0}
+                                                         : lines[slot.line].world().MultiplyPoint({slot.x, 0, 0});
         touches.push_back({phase, {world.x, world.y}, world});
     };
     for (const KeyTouch& key : keys) {
@@ -122,9 +128,21 @@ void KeyFingers::Place(std::span<const NoteFrame> frames, JudgeControl& judge) {
     // Keys going down together take different notes: the chosen ones so far.
     std::array<Choice, kSlots> taken{};
     size_t takenCount = 0;
+    const int touches = std::min(touchCount_, judge.numOfFingers);
     auto isTaken = [&](size_t line, int32_t n) {
-        return std::any_of(taken.begin(), taken.begin() + static_cast<std::ptrdiff_t>(takenCount),
-                           [&](const Choice& c) { return c.line == line && c.note == n; });
+        if (std::any_of(taken.begin(), taken.begin() + static_cast<std::ptrdiff_t>(takenCount),
+                        [&](const Choice& c) { return c.line == line && c.note == n; })) {
+            return true;
+        }
+        const NoteFrame& frame = frames[line];
+        for (int t = 0; t < touches; ++t) {
+            if (judge.fingers[static_cast<size_t>(t)].isFirstClick() &&
+                judgement::NoteInJudgeArea(frame.line->positionX[static_cast<size_t>(t)],
+                                           frame.DrawnX(frame.at(n)))) {
+                return true;
+            }
+        }
+        return false;
     };
     for (const Began& began : began_) {
         Slot& slot = slots_[began.slot];

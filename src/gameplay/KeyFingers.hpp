@@ -41,7 +41,8 @@ public:
                 const std::array<Vector2, 4>& view, std::vector<FingerTouch>& touches);
     // Puts the keys that went down this frame on their notes, once the frame's notes have
     // opened, and gives their fingers (by their place in the frame's touches) that place on every
-    // line. Not while paused: a key pressed then rests on the nearest line's centre.
+    // line. A note that a touch beginning this frame is over is left to it. Not while paused: a
+    // key pressed then rests on the nearest line's centre.
     void Place(std::span<const NoteFrame> frames, JudgeControl& judge);
 
     // Keys down now.
@@ -67,6 +68,8 @@ private:
 
     std::array<Slot, kSlots> slots_{};
     std::vector<Began> began_;
+    // The frame's real touches, before the keys.
+    int touchCount_{0};
 };
 
 } // namespace tovi
