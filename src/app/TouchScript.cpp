@@ -97,7 +97,8 @@ struct Record<KeyEntry> {
 
 template <>
 struct Record<Script> {
-    static constexpr auto fields = std::tuple{Field{"touches", &Script::touches}, Field{"keys", &Script::keys}};
+    static constexpr auto fields =
+        std::tuple{Field{"touches", &Script::touches}, Field{"keys", &Script::keys}};
 };
 
 } // namespace json
@@ -200,8 +201,6 @@ TouchScript TouchScript::Parse(std::string_view text) {
     result.held_.reserve(result.keys_.size());
     return result;
 }
-
-
 
 const std::vector<KeyCode>& TouchScript::HeldKeys(double now) {
     held_.clear();

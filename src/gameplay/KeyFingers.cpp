@@ -62,7 +62,8 @@ KeyFingers::Slot* KeyFingers::Free() {
 }
 
 int KeyFingers::held() const {
-    return static_cast<int>(std::count_if(slots_.begin(), slots_.end(), [](const Slot& s) { return s.down; }));
+    return static_cast<int>(
+        std::count_if(slots_.begin(), slots_.end(), [](const Slot& s) { return s.down; }));
 }
 
 void KeyFingers::Clear() {
@@ -83,8 +84,9 @@ void KeyFingers::Update(std::span<const KeyTouch> keys, std::span<const LineStat
     auto touchAt = [&](const Slot& slot, TouchPhase phase) {
         // Until Place puts it on its note, a new key is nowhere near any: nothing catches it on
         // the way.
-        const Vector3 world = phase == TouchPhase::Began ? Vector3{kNowhere, kNowhere, 0}
-                                                         : lines[slot.line].world().MultiplyPoint({slot.x, 0, 0});
+        const Vector3 world = phase == TouchPhase::Began
+                                  ? Vector3{kNowhere, kNowhere, 0}
+                                  : lines[slot.line].world().MultiplyPoint({slot.x, 0, 0});
         touches.push_back({phase, {world.x, world.y}, world});
     };
     for (const KeyTouch& key : keys) {
@@ -156,10 +158,11 @@ void KeyFingers::Place(std::span<const NoteFrame> frames, JudgeControl& judge) {
                 }
             }
             // Drags are never opened: they are caught by whatever rests on them while near.
-            const auto from = std::lower_bound(frame.notes.begin(), frame.notes.end(),
-                                               frame.now - judgement::kDragLate,
-                                               [](const Note& note, double t) { return note.time < t; });
-            for (auto it = from; it != frame.notes.end() && it->time < frame.now - judgement::kDragEarly; ++it) {
+            const auto from =
+                std::lower_bound(frame.notes.begin(), frame.notes.end(), frame.now - judgement::kDragLate,
+                                 [](const Note& note, double t) { return note.time < t; });
+            for (auto it = from; it != frame.notes.end() && it->time < frame.now - judgement::kDragEarly;
+                 ++it) {
                 const auto n = static_cast<int32_t>(it - frame.notes.begin());
                 if (it->type == NoteType::Drag && !it->gone && !it->isFake && !it->caught &&
                     judgement::DragCatches(frame.Offset(*it)) && !isTaken(l, n) && Better(best, it->time)) {

@@ -61,7 +61,8 @@ FrameInput LevelController::ReadFrame() {
     touches_.clear();
     for (const Touch& touch : Input::touches()) {
         const Vector3 screen{touch.position.x, touch.position.y, 8};
-        touches_.push_back({touch.phase, touch.position, camera != nullptr ? camera->ScreenToWorldPoint(screen) : screen});
+        touches_.push_back(
+            {touch.phase, touch.position, camera != nullptr ? camera->ScreenToWorldPoint(screen) : screen});
     }
     input.touches = touches_;
     keys_.clear();

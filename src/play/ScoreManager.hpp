@@ -33,7 +33,8 @@ public:
 
     // The settings key of the best score of a chart for a play that judged noteCount notes.
     // Keyboard plays have a key of their own beside the touch key, so neither replaces the other.
-    static std::string LevelScoreKey(std::string_view md5, int32_t noteCount, PlayInput input = PlayInput::Touch);
+    static std::string LevelScoreKey(std::string_view md5, int32_t noteCount,
+                                     PlayInput input = PlayInput::Touch);
 
     // The stored best, or 0 when the chart has no entry for noteCount. Raises ScoreReadError for
     // an entry that cannot be read (it does not decrypt under the digest, or is not a number).

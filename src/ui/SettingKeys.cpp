@@ -42,11 +42,16 @@ bool ToggleFromText(std::string_view key, std::string_view text) {
 
 const std::vector<SettingKey>& SettingKeys() {
     static const std::vector<SettingKey> keys = {
-        {"MusicOffset", "0"},     {"HitSoundsVolume", "0.6"},
-        {"PlayerName", "Guest"},  {"DspBuffer", "512"},
-        {"NoteSize", "0.055"},    {"BackgroundBrightness", "0.5"},
-        {"ShowNoteHeight", "50"}, {"AutoPlay", "0"},
-        {"HyperMode", "0"},       {"KeyboardPlay", "0"},
+        {"MusicOffset", "0"},
+        {"HitSoundsVolume", "0.6"},
+        {"PlayerName", "Guest"},
+        {"DspBuffer", "512"},
+        {"NoteSize", "0.055"},
+        {"BackgroundBrightness", "0.5"},
+        {"ShowNoteHeight", "50"},
+        {"AutoPlay", "0"},
+        {"HyperMode", "0"},
+        {"KeyboardPlay", "0"},
         {"ResourcesPath", FileManager::DefaultResourcesPath()},
     };
     return keys;

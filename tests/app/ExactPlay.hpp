@@ -52,7 +52,8 @@ inline std::vector<KeyEvent> KeyPress(double time, const char* key, double held 
     return {{time, key, "down"}, {time + held, key, "up"}};
 }
 
-inline std::string TouchScriptJson(const std::vector<TouchEvent>& events, const std::vector<KeyEvent>& keys = {}) {
+inline std::string TouchScriptJson(const std::vector<TouchEvent>& events,
+                                   const std::vector<KeyEvent>& keys = {}) {
     std::string text = "{\"keys\":[";
     for (size_t i = 0; i < keys.size(); ++i) {
         char entry[200];

@@ -44,7 +44,8 @@ std::vector<KeyEvent> Join(std::vector<std::vector<KeyEvent>> parts) {
     for (const auto& part : parts) {
         all.insert(all.end(), part.begin(), part.end());
     }
-    std::stable_sort(all.begin(), all.end(), [](const KeyEvent& a, const KeyEvent& b) { return a.time < b.time; });
+    std::stable_sort(all.begin(), all.end(),
+                     [](const KeyEvent& a, const KeyEvent& b) { return a.time < b.time; });
     return all;
 }
 
@@ -69,7 +70,9 @@ TEST(KeyboardPlay, EachKeyIsAFingerOfItsOwn) {
         {"two-keys", Join({KeyPress(1, "F"), KeyPress(1, "J")}), {}, {{1, "Perfect"}, {1, "Perfect"}}},
         {"one-key", KeyPress(1, "Space"), {}, {{1, "Perfect"}, {1 + Frame(24), "Miss"}}},
         // A touch on one note and a key together: the key takes the note the touch leaves.
-        {"key-and-touch", KeyPress(1, "7"), {{1, 0, "began", 5, 3}, {1 + kFrame, 0, "ended", 5, 3}},
+        {"key-and-touch",
+         KeyPress(1, "7"),
+         {{1, 0, "began", 5, 3}, {1 + kFrame, 0, "ended", 5, 3}},
          {{1, "Perfect"}, {1, "Perfect"}}},
     };
     for (const Case& c : cases) {
@@ -88,7 +91,10 @@ TEST(KeyboardPlay, AKeyHeldRestsOnItsNote) {
     const Case cases[] = {
         // A hold of a second held to its end, and let go half way.
         // A hold is graded on the first frame past its end.
-        {"hold-to-end", {MakeNote(NoteType::Hold, 1, 2, 1)}, KeyPress(1, "A", 1.25), {{2 + kFrame, "Perfect"}}},
+        {"hold-to-end",
+         {MakeNote(NoteType::Hold, 1, 2, 1)},
+         KeyPress(1, "A", 1.25),
+         {{2 + kFrame, "Perfect"}}},
         {"hold-let-go", {MakeNote(NoteType::Hold, 1, 2, 1)}, KeyPress(1, "A", 0.5), {{2 + kFrame, "Miss"}}},
         // A drag under the place of the click the key was pressed on, and one far from it.
         {"drag-under",
@@ -121,7 +127,8 @@ TEST(KeyboardPlay, KeyRepeatMakesNoTouches) {
         keys.push_back({t, "D", "repeat"});
     }
     keys.push_back({1.5, "D", "up"});
-    EXPECT_EQ(Play("keys-repeat", chart, keys), (std::vector<Judgement>{{1, "Perfect"}, {1.25 + Frame(24), "Miss"}}));
+    EXPECT_EQ(Play("keys-repeat", chart, keys),
+              (std::vector<Judgement>{{1, "Perfect"}, {1.25 + Frame(24), "Miss"}}));
 }
 
 TEST(KeyboardPlay, AKeyTakesTheEarliestNoteOfAnyLine) {
@@ -159,8 +166,9 @@ TEST(KeyboardPlay, KeyboardBestsAndTouchBestsAreKeptApart) {
     }
     {
         // A keyboard play hits both: its best is its own, the touch best stays.
-        ExactPlay keys("keys-bests-keys", chart, 3, {},
-                       {.dataDir = data, .keyboard = true, .keys = Join({KeyPress(1, "L"), KeyPress(2, "L")})});
+        ExactPlay keys(
+            "keys-bests-keys", chart, 3, {},
+            {.dataDir = data, .keyboard = true, .keys = Join({KeyPress(1, "L"), KeyPress(2, "L")})});
         keys.RunToEnd();
         const PlayResult result = keys.session().Result();
         EXPECT_TRUE(result.keyboard);
