@@ -8,6 +8,7 @@
 #include "app/OptionsPanel.hpp"
 #include "app/SceneParts.hpp"
 #include "app/Scenes.hpp"
+#include "app/UpdateLogPanel.hpp"
 #include "app/VersionLine.hpp"
 #include "app/procedural/Pictures.hpp"
 #include "app/procedural/ResultPictures.hpp"
@@ -353,6 +354,7 @@ void BuildMenu() {
     root.AddComponent<ui::Canvas>().matchWidthOrHeight = 1;
     BuildMenuPanel(root);
     BuildOptionsPanel(root);
+    BuildUpdateLogPanel(root);
     BuildFolderBrowser(root);
     // Last, so that on the first launch a level named on the command line starts after the
     // menu panel's own first frame.

@@ -1,5 +1,6 @@
 #include "app/OptionsPanel.hpp"
 
+#include "app/AppAssets.hpp"
 #include "app/MenuWidgets.hpp"
 #include "app/procedural/Pictures.hpp"
 #include "engine/SceneObject.hpp"
@@ -9,6 +10,9 @@
 #include "ui/FolderPickers.hpp"
 #include "ui/LanguageDictionary.hpp"
 #include "ui/OptionsCtrl.hpp"
+
+#include <cmath>
+#include <vector>
 
 namespace tovi {
 namespace {
@@ -63,6 +67,54 @@ ui::Toggle& Switch(SceneObject& box, const char* name, const char* key, Vector2 
     return control;
 }
 
+// A short click of a beat, made once.
+AudioClipPtr BeatClip() {
+    static const AudioClipPtr clip = [] {
+        constexpr int kRate = 48000;
+        std::vector<float> samples(kRate / 20);
+        for (size_t i = 0; i < samples.size(); ++i) {
+            const double t = static_cast<double>(i) / kRate;
+            samples[i] =
+                static_cast<float>(0.5 * std::sin(2 * 3.14159265358979 * 1500 * t) * std::exp(-t * 60));
+        }
+        return AudioClip::Create("offset-beat", std::move(samples), 1, kRate);
+    }();
+    return clip;
+}
+
+// Along the screen's right edge, beside the settings: the line, the falling note, its burst and
+// the marks of taps.
+void BuildOffsetPreview(SceneObject& panel, OptionsCtrl& options) {
+    SceneObject& strip = SceneObject::Create("OffsetPreview", &panel);
+    Place(strip, {1, 0}, {1, 0}, {140, 1080}, {-10, 0});
+    auto& offset = strip.AddComponent<OffsetShowCtrl>();
+    SceneObject& line = SceneObject::Create("JudgeLine", &strip);
+    Place(line, {0.5f, 0}, {0.5f, 0.5f}, {130, 6}, {0, 220});
+    line.AddComponent<ui::Image>().sprite = pictures::WhiteSquare();
+    SceneObject& note = SceneObject::Create("Note", &line);
+    Place(note, kCentre, kCentre, {110, 14}, {0, 0});
+    ui::Image& noteImage = note.AddComponent<ui::Image>();
+    Rounded(noteImage, 7).color = {0.45f, 0.85f, 1, 1};
+    offset.note = *note.GetComponent<ui::RectTransform>();
+    offset.judgeline = *line.GetComponent<ui::RectTransform>();
+    offset.effect = Factory<SceneObject>([](SceneObject* parent) -> SceneObject& {
+        SceneObject& burst = SceneObject::Create("Burst", parent);
+        Place(burst, kCentre, kCentre, {70, 70}, {0, 0});
+        Rounded(burst.AddComponent<ui::Image>(), 35).color = {1, 0.93f, 0.6f, 0.8f};
+        return burst;
+    });
+    offset.showline = Factory<SceneObject>([](SceneObject* parent) -> SceneObject& {
+        SceneObject& mark = SceneObject::Create("TapMark", parent);
+        Place(mark, kCentre, kCentre, {130, 4}, {0, 0});
+        mark.AddComponent<ui::Image>().sprite = pictures::WhiteSquare();
+        mark.GetComponent<ui::Image>()->color = {1, 0.6f, 0.3f, 0.9f};
+        return mark;
+    });
+    offset.beatClip = BeatClip();
+    offset.hitClip = AppAssets::HitSounds()[2];
+    options.offsetCtrl = offset;
+}
+
 } // namespace
 
 void BuildOptionsPanel(SceneObject& root) {
@@ -104,12 +156,20 @@ void BuildOptionsPanel(SceneObject& root) {
          Callback<void()>::Bind(&options, &OptionsCtrl::SetResourcesPath));
 
     options.status =
-        Line(box, "Status", kBottomLeft, kBottomLeft, {1100, 44}, {56, 56}, 26, TextAnchor::MiddleLeft, kDim);
-    Line(box, "Keys", kBottomLeft, kBottomLeft, {1100, 36}, {56, 20}, 22, TextAnchor::MiddleLeft, kDim,
+        Line(box, "Status", kBottomLeft, kBottomLeft, {740, 44}, {56, 56}, 26, TextAnchor::MiddleLeft, kDim);
+    Line(box, "Keys", kBottomLeft, kBottomLeft, {740, 36}, {56, 20}, 22, TextAnchor::MiddleLeft, kDim,
          Tr("SETTINGS_KEYS"));
+    Pill(box, "TapTest", {1, 0}, {1, 0}, {240, 76}, {-316, 40}, Tr("TAP_TEST").c_str(), 30, kButton,
+         Callback<void()>::Bind(&options, &OptionsCtrl::StartTapTest));
+    ui::Button& use = Pill(box, "UseTapOffset", {1, 0}, {1, 0}, {200, 76}, {-576, 40}, Tr("TAP_USE").c_str(),
+                           30, kAccent, Callback<void()>::Bind(&options, &OptionsCtrl::UseTapOffset));
+    use.object().SetActive(false);
+    options.useTapOffset = use;
     Localise(Pill(box, "Back", {1, 0}, {1, 0}, {240, 76}, {-56, 40}, "Back", 34, kAccent,
                   Callback<void()>::Bind(&options, &OptionsCtrl::BackToMenu)),
              "BACK");
+
+    BuildOffsetPreview(panel, options);
 
     options.makeFolderPicker = [] { return MakeFolderPicker(); };
     options.onHitSoundsVolume = [](float volume) { LevelController::hitSoundsVolume = volume; };

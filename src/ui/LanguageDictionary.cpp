@@ -78,6 +78,7 @@ constexpr Entry kEntries[] = {
     {"CHOOSE", "选择…", "Choose…"},
     {"SETTINGS_KEYS", "Tab / Shift+Tab 切换输入框     Enter 保存     Esc 返回",
      "Tab / Shift+Tab next field     Enter save     Esc back"},
+    {"LOG_KEYS", "滚轮 / ↑↓ 滚动     Esc 返回", "Wheel / ↑↓ scroll     Esc back"},
     {"SAVED", "已保存", "Saved"},
     {"SAVED_ON_CONFIRM", "确认修改后立即保存", "Changes are saved as soon as they are confirmed"},
     {"NOT_ON_DISK", "设置无法写入磁盘：只在本次运行中有效",
@@ -85,6 +86,12 @@ constexpr Entry kEntries[] = {
     {"NOT_A_NUMBER", "{}不是数字：它之后的设置没有保存",
      "{} is not a number: the settings after it were not saved"},
     {"SAVE_FAILED", "设置无法保存：{}", "The settings could not be saved: {}"},
+    {"TAP_TEST", "测试延迟", "Tap test"},
+    {"TAP_USE", "使用", "Use it"},
+    {"TAP_ALONG", "跟着 16 下节拍按空格或点击", "Press Space or tap along with the 16 beats"},
+    {"TAP_TOO_FEW", "按下的次数太少，请再试一次", "Too few taps to tell; try again"},
+    {"TAP_RESULT", "{} 次：平均晚 {} 毫秒，波动 {} 毫秒；建议延迟 {} 秒",
+     "{} taps: {} ms late on average, spread {} ms; suggested offset {} s"},
 };
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "engine/Input.hpp"
 #include "engine/Log.hpp"
 #include "engine/SceneObject.hpp"
+#include "engine/audio/AudioSettings.hpp"
 #include "engine/prefs/Prefs.hpp"
 #include "framework/UIManager.hpp"
 #include "ui/FileManager.hpp"
@@ -11,6 +12,8 @@
 #include "util/ShortMessage.hpp"
 
 #include <algorithm>
+#include <cmath>
+#include <string>
 
 namespace tovi {
 namespace {
@@ -68,6 +71,9 @@ void OptionsCtrl::Start() {
 void OptionsCtrl::ShowMe() {
     BasePanel::ShowMe();
     UpdateData();
+    if (OffsetShowCtrl* offset = offsetCtrl.get()) {
+        offset->Start();
+    }
     ApplyHitSoundsVolume();
     if (Prefs::Store().Path().empty()) {
         ShowStatus(Tr("NOT_ON_DISK"), true);
@@ -81,6 +87,9 @@ void OptionsCtrl::HideMe() {
         if (field != nullptr) {
             field->DeactivateInputField();
         }
+    }
+    if (OffsetShowCtrl* offset = offsetCtrl.get()) {
+        offset->StopLoop();
     }
     BasePanel::HideMe();
 }
@@ -119,6 +128,9 @@ void OptionsCtrl::UpdateData() {
     if (ui::Text* path = resourcesPath.get()) {
         path->text = FileManager::ResourcesPath();
     }
+    if (OffsetShowCtrl* offset = offsetCtrl.get()) {
+        offset->nowOffset = Prefs::GetFloat("MusicOffset", 0);
+    }
     filling_ = false;
 }
 
@@ -137,8 +149,14 @@ void OptionsCtrl::ChangeData() {
     form.autoPlay = autoPlay.get() != nullptr && autoPlay->isOn();
     form.hyperMode = hyperMode.get() != nullptr && hyperMode->isOn();
     form.keyboardPlay = keyboardPlay.get() != nullptr && keyboardPlay->isOn();
+    const float volumeBefore = Prefs::GetFloat("HitSoundsVolume", 0.6f);
     try {
         const SettingsSave save = StoreSettingsForm(form);
+        // A new hit-sound volume is heard at once.
+        if (const float volume = Prefs::GetFloat("HitSoundsVolume", 0.6f);
+            volume != volumeBefore && volume > 0 && offsetCtrl.get() != nullptr) {
+            AudioSource::PlayClipOnce(offsetCtrl->hitClip, volume);
+        }
         ApplyHitSoundsVolume();
         if (!save.complete()) {
             // The fields after it stay as typed until corrected.
@@ -151,6 +169,59 @@ void OptionsCtrl::ChangeData() {
         Log::Error(std::string("Settings: ") + e.what());
         ShowStatus(TrFormat("SAVE_FAILED", {e.what()}), true);
         return;
+    }
+    // A new buffer size is asked of the audio output at once, not at the next play.
+    AudioSettings::RequestBufferSize(Prefs::GetInt("DspBuffer", 256));
+    UpdateData();
+    ShowStatus(Tr("SAVED"), false);
+}
+
+void OptionsCtrl::StartTapTest() {
+    // A second to get ready before the first beat.
+    tapTest_.Begin(AudioSettings::DspTime() + AudioSettings::SafeScheduleLead() + 1.0);
+    nextBeat_ = 0;
+    if (ui::Button* use = useTapOffset.get()) {
+        use->object().SetActive(false);
+    }
+    ShowStatus(Tr("TAP_ALONG"), false);
+}
+
+void OptionsCtrl::RunTapTest() {
+    const double now = AudioSettings::DspTime();
+    // Each beat is scheduled just ahead of its time, exactly on the DSP clock.
+    if (nextBeat_ < TapTest::kBeats &&
+        now + AudioSettings::SafeScheduleLead() + 0.1 >= tapTest_.BeatTime(nextBeat_)) {
+        if (offsetCtrl.get() != nullptr) {
+            beat_.SetClip(offsetCtrl->beatClip);
+        }
+        beat_.PlayScheduled(tapTest_.BeatTime(nextBeat_));
+        ++nextBeat_;
+    }
+    if (Input::GetKeyDown(KeyCode::Space) || Input::GetPointerDown()) {
+        tapTest_.Tap(now);
+    }
+    if (tapTest_.Finish(now)) {
+        if (tapTest_.taps() < 4) {
+            ShowStatus(Tr("TAP_TOO_FEW"), true);
+            return;
+        }
+        const auto ms = [](double seconds) {
+            return std::to_string(static_cast<int>(std::lround(seconds * 1000)));
+        };
+        ShowStatus(
+            TrFormat("TAP_RESULT", {std::to_string(tapTest_.taps()), ms(tapTest_.mean()),
+                                    ms(tapTest_.spread()), FormatSettingNumber(tapTest_.SuggestedOffset())}),
+            false);
+        if (ui::Button* use = useTapOffset.get()) {
+            use->object().SetActive(true);
+        }
+    }
+}
+
+void OptionsCtrl::UseTapOffset() {
+    Prefs::SetFloat("MusicOffset", tapTest_.SuggestedOffset());
+    if (ui::Button* use = useTapOffset.get()) {
+        use->object().SetActive(false);
     }
     UpdateData();
     ShowStatus(Tr("SAVED"), false);
@@ -183,6 +254,10 @@ void OptionsCtrl::Update() {
         if (picker_->isOpen()) {
             return;
         }
+    }
+    if (tapTest_.running()) {
+        RunTapTest();
+        return;
     }
     if (Input::GetKeyDown(KeyCode::Tab)) {
         MoveFocus(Input::GetKey(KeyCode::LeftShift) || Input::GetKey(KeyCode::RightShift) ? -1 : 1);

@@ -4,12 +4,15 @@
 // Escape goes back to the menu.
 #pragma once
 
+#include "engine/ui/Button.hpp"
 #include "engine/ui/Graphic.hpp"
 #include "engine/ui/InputField.hpp"
 #include "engine/ui/Toggle.hpp"
 #include "framework/BasePanel.hpp"
 #include "ui/FolderPicker.hpp"
+#include "ui/OffsetShowCtrl.hpp"
 #include "ui/SettingsForm.hpp"
+#include "ui/TapTest.hpp"
 
 #include <array>
 #include <functional>
@@ -32,6 +35,10 @@ public:
     Ref<ui::Text> resourcesPath;
     // What the last save did, or why settings cannot be kept.
     Ref<ui::Text> status;
+    // The live preview of the music offset.
+    Ref<OffsetShowCtrl> offsetCtrl;
+    // Stores the offset the last tap test suggested; shown once there is one.
+    Ref<ui::Button> useTapOffset;
 
     // Makes the folder picker of the resources-folder button.
     std::function<std::unique_ptr<FolderPicker>()> makeFolderPicker;
@@ -47,6 +54,10 @@ public:
     void UpdateData();
     void ChangeData();
     void SetResourcesPath();
+    // Sixteen beats to tap along with (Space or a press); then the offset they suggest.
+    void StartTapTest();
+    void UseTapOffset();
+    const TapTest& tapTest() const { return tapTest_; }
 
 private:
     std::array<ui::InputField*, 7> Fields() const;
@@ -54,7 +65,12 @@ private:
     void ShowStatus(std::string text, bool problem);
     void ApplyHitSoundsVolume();
 
+    void RunTapTest();
+
     std::unique_ptr<FolderPicker> picker_;
+    TapTest tapTest_;
+    AudioSource beat_;
+    int nextBeat_{0};
     // The panel is filling its own controls: their change events are not edits.
     bool filling_{false};
 };

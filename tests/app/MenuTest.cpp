@@ -7,8 +7,11 @@
 #include "app/PlaySession.hpp"
 #include "engine/SceneManager.hpp"
 #include "engine/SceneObject.hpp"
+#include "engine/Time.hpp"
+#include "engine/audio/AudioSettings.hpp"
 #include "engine/prefs/Prefs.hpp"
 #include "engine/ui/RectTransform.hpp"
+#include "framework/UIManager.hpp"
 #include "play/LevelController.hpp"
 #include "play/LevelInfo.hpp"
 #include "play/OverUI.hpp"
@@ -17,6 +20,7 @@
 #include "ui/MenuCtrl.hpp"
 #include "ui/OptionsCtrl.hpp"
 #include "ui/PlayerBarCtrl.hpp"
+#include "ui/UpdateLogPanel.hpp"
 
 #include <algorithm>
 #include <chrono>
@@ -370,9 +374,94 @@ TEST_F(Menu, SettingsTypedInThePanelAreStoredAndUsedByTheNextPlay) {
     }
     session_->RunFrames(10);
     EXPECT_FLOAT_EQ(LevelController::noteSize, 0.07f);
+    EXPECT_FLOAT_EQ(static_cast<float>(LevelController::musicOffset), 0.25f);
     EXPECT_FLOAT_EQ(Prefs::GetFloat("ShowNoteHeight", 0), 20.0f);
     ASSERT_NE(LevelController::instance(), nullptr);
     EXPECT_TRUE(LevelController::instance()->keyboardPlay);
+}
+
+TEST_F(Menu, TheOffsetPreviewLandsTheNoteByTheOffsetAgainstTheThirdBeat) {
+    Open();
+    menu().ShowSettingsPenel();
+    OptionsCtrl& options = *SceneObject::Find("Options")->GetComponent<OptionsCtrl>();
+    OffsetShowCtrl& offset = *options.offsetCtrl;
+    struct Case {
+        float offset;
+        // Seconds into the cycle at which the note lands; none when it never does.
+        std::optional<double> lands;
+    };
+    const Case cases[] = {{0, 1.5}, {0.2f, 1.3}, {-0.4f, 1.9}, {-0.6f, std::nullopt}};
+    for (const Case& c : cases) {
+        Prefs::SetFloat("MusicOffset", c.offset);
+        options.ShowMe();
+        EXPECT_EQ(offset.nowOffset, c.offset);
+        // One whole cycle from its start, a frame at a time, noting the beats and the landing.
+        const double start = Time::unscaledTime();
+        std::vector<double> beats;
+        std::optional<double> landed;
+        float counter = offset.counter;
+        while (Time::unscaledTime() - start < 2.0 - 1e-6) {
+            session_->RunFrame();
+            const double at = Time::unscaledTime() - start;
+            if (offset.counter != counter) {
+                counter = offset.counter;
+                beats.push_back(at);
+            }
+            if (!landed && offset.n->over) {
+                landed = at;
+            }
+        }
+        ASSERT_EQ(beats.size(), 3u) << c.offset;
+        EXPECT_NEAR(beats[2], 1.5, 1.5 / 120) << c.offset;
+        EXPECT_EQ(landed.has_value(), c.lands.has_value()) << c.offset;
+        if (landed && c.lands) {
+            EXPECT_NEAR(*landed, *c.lands, 1.5 / 120) << c.offset;
+        }
+    }
+
+    // A tap on the left half leaves a mark where the note is; the right half none. Marks go.
+    Prefs::SetFloat("MusicOffset", 0.2f);
+    options.ShowMe();
+    session_->RunFrames(1);
+    const auto marks = [&] {
+        int count = 0;
+        for (SceneObject* child : offset.judgeline->object().children()) {
+            count += child->name() == "TapMark" ? 1 : 0;
+        }
+        return count;
+    };
+    session_->app().backend().Tap({1800, 500});
+    session_->RunFrames(2);
+    EXPECT_EQ(marks(), 0);
+    session_->app().backend().Tap({200, 500});
+    session_->RunFrames(2);
+    EXPECT_EQ(marks(), 1);
+    session_->RunFrames(120);
+    EXPECT_EQ(marks(), 0);
+}
+
+TEST_F(Menu, ATapTestOfLateTapsSuggestsTheOffsetThatCancelsThem) {
+    Open();
+    menu().ShowSettingsPenel();
+    OptionsCtrl& options = *SceneObject::Find("Options")->GetComponent<OptionsCtrl>();
+    options.StartTapTest();
+    // Space 40 ms after each beat as the device mixes it, on the first frame past that time.
+    for (int beat = 0; beat < TapTest::kBeats; ++beat) {
+        while (AudioSettings::DspTime() < options.tapTest().BeatTime(beat) + 0.04) {
+            session_->RunFrame();
+        }
+        Press({KeyCode::Space});
+    }
+    session_->RunFrames(120);
+    ASSERT_FALSE(options.tapTest().running());
+    EXPECT_EQ(options.tapTest().taps(), TapTest::kBeats);
+    // Taps land on the first frame at or past their time: up to a frame and a buffer later.
+    EXPECT_NEAR(options.tapTest().mean(), 0.04, 0.015);
+    EXPECT_TRUE(options.useTapOffset->object().activeSelf());
+    options.UseTapOffset();
+    EXPECT_FLOAT_EQ(Prefs::GetFloat("MusicOffset", 0), options.tapTest().SuggestedOffset());
+    EXPECT_LT(Prefs::GetFloat("MusicOffset", 0), -0.03f);
+    EXPECT_EQ(options.musicOffset->text(), FormatSettingNumber(options.tapTest().SuggestedOffset()));
 }
 
 TEST_F(Menu, LooksAsItShould) {
@@ -409,6 +498,38 @@ TEST_F(Menu, LooksAsItShould) {
     fs::remove_all(data_);
 }
 
+TEST_F(Menu, TheUpdateLogOpensFromTheMenuScrollsAndGoesBack) {
+    data_ = fs::temp_directory_path() / "tovi-golden-update-log";
+    fs::remove_all(data_);
+    Open();
+    auto* panel = dynamic_cast<UpdateLogPanel*>(UIManager::Instance().GetPanel("UpdateLog"));
+    ASSERT_NE(panel, nullptr);
+    EXPECT_FALSE(panel->object().activeSelf()) << "the panel starts hidden";
+    menu().ShowUpdatePanel();
+    session_->RunFrames(2);
+    EXPECT_TRUE(panel->object().activeSelf());
+    EXPECT_FALSE(menu().object().activeSelf());
+    const fs::path shot = root_.Path() / "update-log.png";
+    session_->SaveScreenshot(shot.string());
+    EXPECT_TRUE(testing::MatchesGolden(LoadPicture(shot), "update-log"));
+
+    // The arrow keys scroll it, never past the top.
+    Press({KeyCode::UpArrow});
+    EXPECT_EQ(panel->firstLine(), 0);
+    Press({KeyCode::DownArrow});
+    EXPECT_EQ(panel->firstLine(), 1);
+    // The end: the credits at their sizes, the thank-you line in bold.
+    panel->ScrollBy(1000);
+    session_->RunFrames(1);
+    session_->SaveScreenshot(shot.string());
+    EXPECT_TRUE(testing::MatchesGolden(LoadPicture(shot), "update-log-credits"));
+    Press({KeyCode::Escape});
+    EXPECT_FALSE(panel->object().activeSelf());
+    EXPECT_TRUE(menu().object().activeSelf());
+    session_.reset();
+    fs::remove_all(data_);
+}
+
 TEST_F(Menu, TheMenuAndItsSettingsInChinese) {
     // A folder of its own: the tests run side by side.
     data_ = fs::temp_directory_path() / "tovi-golden-menu-zh";
@@ -424,6 +545,11 @@ TEST_F(Menu, TheMenuAndItsSettingsInChinese) {
     session_->RunFrames(2);
     session_->SaveScreenshot(shot.string());
     EXPECT_TRUE(testing::MatchesGolden(LoadPicture(shot), "settings-zh"));
+    UIManager::Instance().HidePanel("Options");
+    menu().ShowUpdatePanel();
+    session_->RunFrames(2);
+    session_->SaveScreenshot(shot.string());
+    EXPECT_TRUE(testing::MatchesGolden(LoadPicture(shot), "update-log-zh"));
     session_.reset();
     LanguageDictionary::SetOverride(std::nullopt);
     fs::remove_all(data_);

@@ -313,3 +313,91 @@ TEST_F(Drawing, ScreenshotsWritePngsAndKeepTheScreenSize) {
 
 } // namespace
 } // namespace tovi
+
+namespace tovi {
+namespace {
+
+TEST_F(Drawing, RichTextIsMeasuredWithoutItsTagsAtItsOwnSizes) {
+    TextPainter& painter = shots.scene().painter();
+    const auto measure = [&](std::string_view text, float size, bool rich, float width = 0) {
+        TextBlock block;
+        block.text = text;
+        block.fontSize = size;
+        block.richText = rich;
+        block.box = {0, 0, width, 0};
+        block.wrap = width > 0;
+        return painter.Measure(block, 1);
+    };
+    const Vector2 plain = measure("+ New feature", 28, false);
+    ASSERT_GT(plain.x, 0) << "a font is needed";
+    const Vector2 marked = measure("<color=cyan>+</color> New feature", 28, true);
+    EXPECT_NEAR(marked.x, plain.x, 1);
+    EXPECT_FLOAT_EQ(marked.y, plain.y);
+    // Without the flag the tags are text.
+    EXPECT_GT(measure("<color=cyan>+</color> New feature", 28, false).x, plain.x + 100);
+    // An unknown tag is text in rich text too.
+    EXPECT_NEAR(measure("<i>x</i>", 28, true).x, measure("<i>x</i>", 28, false).x, 1);
+
+    // A sized run measures as the same text at that size; a line is as tall as its largest size.
+    const Vector2 large = measure("Hi", 56, false);
+    EXPECT_NEAR(measure("<size=56>Hi</size>", 28, true).x, large.x, 1);
+    const Vector2 mixed = measure("a<size=56>b</size>", 28, true);
+    EXPECT_FLOAT_EQ(mixed.y, large.y);
+    EXPECT_NEAR(mixed.x, measure("a", 28, false).x + measure("b", 56, false).x, 1);
+    // Lines follow each other by the spacing of their own largest size.
+    const float skip56 = measure("A\nb", 56, false).y - large.y;
+    EXPECT_NEAR(measure("<size=56>A</size>\nb", 28, true).y, skip56 + plain.y, 0.5f);
+    EXPECT_NEAR(measure("a\n<size=56>b</size>", 28, true).y,
+                (measure("a\nb", 28, false).y - plain.y) + large.y, 0.5f);
+
+    // Bold is wider; nesting keeps every style.
+    EXPECT_GT(measure("<b>Wide words</b>", 40, true).x, measure("Wide words", 40, false).x);
+    EXPECT_GT(measure("<size=40><color=red><b>Wide words</b></color></size>", 20, true).x,
+              measure("Wide words", 40, false).x);
+
+    // Tags never change where a line wraps.
+    const char* words = "one two three four five six seven eight nine ten eleven twelve";
+    const std::string tagged = std::string("<color=cyan>one</color> two <b></b>three four five six seven ") +
+                               "<color=#FFA500>eight</color> nine ten eleven twelve";
+    const Vector2 wrapped = measure(words, 28, false, 300);
+    EXPECT_GT(wrapped.y, plain.y * 2) << "the words wrap";
+    const Vector2 richWrapped = measure(tagged, 28, true, 300);
+    EXPECT_NEAR(richWrapped.x, wrapped.x, 1);
+    EXPECT_FLOAT_EQ(richWrapped.y, wrapped.y);
+    // Chinese breaks between any two characters in rich text as in plain.
+    EXPECT_FLOAT_EQ(measure("<b></b>谱面读取更快，读取后释放缓冲区谱面读取更快", 28, true, 200).y,
+                    measure("谱面读取更快，读取后释放缓冲区谱面读取更快", 28, false, 200).y);
+}
+
+TEST_F(Drawing, RichTextDrawsItsRunsInTheirColours) {
+    SceneObject& canvas = SceneObject::Create("Canvas");
+    canvas.AddComponent<ui::Canvas>();
+    SceneObject& box = testing::AddUI("Log", canvas, {1600, 400}, {0, 0});
+    auto& text = box.AddComponent<ui::Text>();
+    text.fontSize = 160;
+    text.text = "<color=red>MM</color><color=#00FF00>MM</color>";
+    text.richText = true;
+    app.RunFrames(1);
+    SceneRenderer& scene = shots.scene();
+    scene.Build(app.engine(), kWidth, kHeight);
+    EXPECT_EQ(scene.drawList().quadCount(), 4) << "one quad a letter, none for the tags";
+    const Image shot = Render();
+    int red = 0;
+    int green = 0;
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            const Rgb p = PixelAt(shot, x, y);
+            red += p.r > 200 && p.g < 60 && p.b < 60 ? 1 : 0;
+            green += p.g > 200 && p.r < 60 && p.b < 60 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(red, 500);
+    EXPECT_GT(green, 500);
+
+    text.richText = false;
+    scene.Build(app.engine(), kWidth, kHeight);
+    EXPECT_GT(scene.drawList().quadCount(), 20) << "without the flag the tags are drawn";
+}
+
+} // namespace
+} // namespace tovi

@@ -8,8 +8,9 @@
 namespace tovi {
 namespace {
 
-uint64_t GlyphKey(int pixelSize, char32_t codePoint) {
-    return (static_cast<uint64_t>(pixelSize) << 32) | codePoint;
+uint64_t GlyphKey(int pixelSize, char32_t codePoint, bool bold) {
+    // Code points end below bit 21.
+    return (static_cast<uint64_t>(pixelSize) << 32) | (bold ? 1u << 31 : 0u) | codePoint;
 }
 
 void Grow(SDL_Rect& dirty, const SDL_Rect& add) {
@@ -51,11 +52,12 @@ int GlyphAtlas::RasterSize(float pixels) {
     return std::min(static_cast<int>(std::lround(std::exp2(step / 16.0))), kMaxPixelSize);
 }
 
-GlyphAtlas::Face* GlyphAtlas::FaceFor(int pixelSize) {
+GlyphAtlas::Face* GlyphAtlas::FaceFor(int pixelSize, bool bold) {
     if (!font_ || pixelSize <= 0) {
         return nullptr;
     }
-    auto it = faces_.find(pixelSize);
+    const int key = pixelSize * 2 + (bold ? 1 : 0);
+    auto it = faces_.find(key);
     if (it != faces_.end()) {
         return it->second.font != nullptr ? &it->second : nullptr;
     }
@@ -67,22 +69,25 @@ GlyphAtlas::Face* GlyphAtlas::FaceFor(int pixelSize) {
             fontFailed_ = true;
         }
     } else {
+        if (bold) {
+            TTF_SetFontStyle(face.font, TTF_STYLE_BOLD);
+        }
         face.metrics.ascent = static_cast<float>(TTF_FontAscent(face.font));
         face.metrics.height = static_cast<float>(TTF_FontHeight(face.font));
         face.metrics.lineSkip = static_cast<float>(TTF_FontLineSkip(face.font));
         face.kerning = TTF_GetFontKerning(face.font) != 0;
     }
-    auto& stored = faces_.emplace(pixelSize, face).first->second;
+    auto& stored = faces_.emplace(key, face).first->second;
     return stored.font != nullptr ? &stored : nullptr;
 }
 
-const FontMetrics* GlyphAtlas::Metrics(int pixelSize) {
-    const Face* face = FaceFor(pixelSize);
+const FontMetrics* GlyphAtlas::Metrics(int pixelSize, bool bold) {
+    const Face* face = FaceFor(pixelSize, bold);
     return face != nullptr ? &face->metrics : nullptr;
 }
 
-float GlyphAtlas::Kerning(int pixelSize, char32_t previous, char32_t next) {
-    Face* face = FaceFor(pixelSize);
+float GlyphAtlas::Kerning(int pixelSize, char32_t previous, char32_t next, bool bold) {
+    Face* face = FaceFor(pixelSize, bold);
     if (face == nullptr || !face->kerning) {
         return 0;
     }
@@ -143,15 +148,15 @@ bool GlyphAtlas::Place(int width, int height, Page*& page, SDL_Rect& at) {
     return false;
 }
 
-const Glyph* GlyphAtlas::Get(int pixelSize, char32_t codePoint) {
-    const uint64_t key = GlyphKey(pixelSize, codePoint);
+const Glyph* GlyphAtlas::Get(int pixelSize, char32_t codePoint, bool bold) {
+    const uint64_t key = GlyphKey(pixelSize, codePoint, bold);
     if (auto it = glyphs_.find(key); it != glyphs_.end()) {
         return &it->second;
     }
     if (full_) {
         return nullptr;
     }
-    Face* face = FaceFor(pixelSize);
+    Face* face = FaceFor(pixelSize, bold);
     if (face == nullptr) {
         return nullptr;
     }

@@ -46,11 +46,11 @@ public:
     // The pixel size glyphs are rendered at for text of this many pixels (0 when too small).
     static int RasterSize(float pixels);
 
-    // nullptr when the size cannot be opened.
-    const FontMetrics* Metrics(int pixelSize);
+    // nullptr when the size cannot be opened. Bold glyphs are the font's own, emboldened.
+    const FontMetrics* Metrics(int pixelSize, bool bold = false);
     // nullptr when there is no font or the atlas is full for this frame.
-    const Glyph* Get(int pixelSize, char32_t codePoint);
-    float Kerning(int pixelSize, char32_t previous, char32_t next);
+    const Glyph* Get(int pixelSize, char32_t codePoint, bool bold = false);
+    float Kerning(int pixelSize, char32_t previous, char32_t next, bool bold = false);
 
     // Before building a frame: starts afresh when the pages filled up during the last one.
     void StartFrame();
@@ -72,7 +72,7 @@ private:
         int x{1}, y{1}, rowHeight{0};
         SDL_Rect dirty{0, 0, 0, 0};
     };
-    Face* FaceFor(int pixelSize);
+    Face* FaceFor(int pixelSize, bool bold);
     bool Place(int width, int height, Page*& page, SDL_Rect& at);
     bool AddPage();
     void FreePages();

@@ -169,12 +169,14 @@ void SceneRenderer::Collect(const SceneObject& object) {
         } else if (type == typeid(TextMesh)) {
             const auto* text = static_cast<const TextMesh*>(component);
             if (text->enabled() && !text->text.empty() && text->color.a > 0) {
-                world_.push_back({text->sortingLayer, text->sortingOrder, sequence_++, text, WorldKind::Text});
+                world_.push_back(
+                    {text->sortingLayer, text->sortingOrder, sequence_++, text, WorldKind::Text});
             }
         } else if (type == typeid(SpriteBatch)) {
             const auto* batch = static_cast<const SpriteBatch*>(component);
             if (batch->enabled() && batch->fill) {
-                world_.push_back({batch->sortingLayer, batch->sortingOrder, sequence_++, batch, WorldKind::Batch});
+                world_.push_back(
+                    {batch->sortingLayer, batch->sortingOrder, sequence_++, batch, WorldKind::Batch});
             }
         } else if (type == typeid(Camera)) {
             const auto* camera = static_cast<const Camera*>(component);
@@ -267,7 +269,8 @@ void SceneRenderer::AddSplit(SDL_Texture* texture, const SDL_FPoint (&p)[4], con
 }
 
 void SceneRenderer::DrawSprite(const SpriteRenderer& renderer) {
-    DrawSpriteAt(*renderer.sprite, worldToPixels_ * renderer.object().localToWorld(), Tint(renderer.color, 1));
+    DrawSpriteAt(*renderer.sprite, worldToPixels_ * renderer.object().localToWorld(),
+                 Tint(renderer.color, 1));
 }
 
 void SceneRenderer::DrawBatch(const SpriteBatch& batch) {
@@ -293,8 +296,8 @@ void SceneRenderer::DrawSpriteAt(const Sprite& sprite, const AffineMatrix& toPix
     const Rect local{-sprite.pivot.x * size.x, -sprite.pivot.y * size.y, size.x, size.y};
     const auto tw = static_cast<float>(sprite.texture->width);
     const auto th = static_cast<float>(sprite.texture->height);
-    Quad(texture, toPixels, local, sprite.rect.x / tw, sprite.rect.y / th, (sprite.rect.x + sprite.rect.width) / tw,
-         (sprite.rect.y + sprite.rect.height) / th, color);
+    Quad(texture, toPixels, local, sprite.rect.x / tw, sprite.rect.y / th,
+         (sprite.rect.x + sprite.rect.width) / tw, (sprite.rect.y + sprite.rect.height) / th, color);
 }
 
 void SceneRenderer::DrawTextMesh(const TextMesh& text) {
@@ -527,6 +530,7 @@ void SceneRenderer::DrawText(const ui::Text& text, const ui::UILayout& layout, c
     block.alignment = text.alignment;
     block.wrap = !text.ellipsis;
     block.ellipsis = text.ellipsis;
+    block.richText = text.richText;
     block.color = Tint(text.color, alpha);
     painter_.Paint(list_, block, toPixels);
     // The focused input field's caret, blinking twice a second.

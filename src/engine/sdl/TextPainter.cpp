@@ -1,23 +1,13 @@
 #include "engine/sdl/TextPainter.hpp"
 
+#include "engine/sdl/TextGeometry.hpp"
+
 #include <cmath>
 #include <limits>
 
 namespace tovi {
-namespace {
-
-bool IsWide(char32_t c) {
-    // CJK scripts, kana, hangul and full-width forms break between any two characters.
-    return (c >= 0x2E80 && c <= 0x9FFF) || (c >= 0xAC00 && c <= 0xD7AF) || (c >= 0xF900 && c <= 0xFAFF) ||
-           (c >= 0xFF00 && c <= 0xFFEF) || (c >= 0x20000 && c <= 0x3FFFF);
-}
-
-SDL_FPoint Apply(const AffineMatrix& m, float x, float y, SDL_FPoint offset) {
-    return {m.m[0][0] * x + m.m[0][1] * y + m.m[0][3] + offset.x,
-            m.m[1][0] * x + m.m[1][1] * y + m.m[1][3] + offset.y};
-}
-
-} // namespace
+using text_geometry::Apply;
+using text_geometry::IsWide;
 
 char32_t NextCodePoint(std::string_view text, size_t& at) {
     const auto lead = static_cast<unsigned char>(text[at++]);
@@ -49,6 +39,7 @@ char32_t NextCodePoint(std::string_view text, size_t& at) {
 
 TextPainter::TextPainter(GlyphAtlas& atlas) : atlas_(atlas) {
     lines_.reserve(64);
+    richLines_.reserve(64);
 }
 
 float TextPainter::Advance(int rasterSize, char32_t previous, char32_t c) {
@@ -175,6 +166,16 @@ bool TextPainter::Layout(const TextBlock& block, int rasterSize, float unitsPerP
 }
 
 Vector2 TextPainter::Measure(const TextBlock& block, float pixelsPerUnit) {
+    if (block.richText) {
+        if (!LayoutRich(block, pixelsPerUnit)) {
+            return {};
+        }
+        float widest = 0;
+        for (const RichLine& line : richLines_) {
+            widest = std::max(widest, line.width);
+        }
+        return {widest, RichHeight()};
+    }
     const int raster = GlyphAtlas::RasterSize(block.fontSize * pixelsPerUnit);
     if (raster == 0) {
         return {};
@@ -198,6 +199,10 @@ void TextPainter::Paint(DrawList& list, const TextBlock& block, const AffineMatr
         return;
     }
     const float pixelsPerUnit = std::hypot(toPixels.m[0][1], toPixels.m[1][1]);
+    if (block.richText) {
+        PaintRich(list, block, toPixels, pixelsPerUnit);
+        return;
+    }
     const int raster = GlyphAtlas::RasterSize(block.fontSize * pixelsPerUnit);
     if (raster == 0) {
         return;

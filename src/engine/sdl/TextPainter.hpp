@@ -6,6 +6,7 @@
 #pragma once
 
 #include "engine/Matrix.hpp"
+#include "engine/RichText.hpp"
 #include "engine/Sprite.hpp"
 #include "engine/TextMesh.hpp"
 #include "engine/sdl/DrawList.hpp"
@@ -27,6 +28,10 @@ struct TextBlock {
     // One line, cut with an ellipsis where it would cross the box's right edge.
     bool ellipsis{false};
     SDL_Color color{255, 255, 255, 255};
+    // The text carries colour, size and bold tags (engine/RichText.hpp); lines take the height of
+    // their largest size and share one baseline. A rich text wraps or runs on, never cut; in a box
+    // with a height, lines that do not fit in it wholly are left out.
+    bool richText{false};
 };
 
 class TextPainter {
@@ -62,9 +67,43 @@ private:
     void CutToWidth(const TextBlock& block, int rasterSize, float maxWidth);
     float Advance(int rasterSize, char32_t previous, char32_t c);
 
+    // Rich text, laid out in the box's units.
+    struct RichFace {
+        int raster{0};
+        bool bold{false};
+        // Box units per raster pixel.
+        float k{0};
+        const FontMetrics* metrics{nullptr};
+        SDL_Color color{};
+    };
+    struct RichGlyph {
+        char32_t c{0};
+        uint32_t face{0};
+        float advance{0};
+        // Kerning with the glyph before it in the same run.
+        float kern{0};
+    };
+    struct RichLine {
+        size_t begin{0};
+        size_t end{0};
+        float width{0};
+        float ascent{0};
+        float height{0};
+        float skip{0};
+    };
+    bool LayoutRich(const TextBlock& block, float pixelsPerUnit);
+    void AddRichLine(size_t begin, size_t end, float width);
+    float RichWidth(size_t begin, size_t end) const;
+    float RichHeight() const;
+    void PaintRich(DrawList& list, const TextBlock& block, const AffineMatrix& toPixels, float pixelsPerUnit);
+
     GlyphAtlas& atlas_;
     std::vector<Line> lines_;
     Caret caret_;
+    RichText rich_;
+    std::vector<RichFace> richFaces_;
+    std::vector<RichGlyph> richGlyphs_;
+    std::vector<RichLine> richLines_;
 };
 
 // The next code point of UTF-8 text from at, moving at past it; malformed bytes read as U+FFFD.

@@ -26,6 +26,8 @@ public:
     TextAnchor alignment{TextAnchor::MiddleCenter};
     // Kept on one line and cut with an ellipsis where it would not fit, instead of wrapping.
     bool ellipsis{false};
+    // The text carries colour, size and bold tags (engine/RichText.hpp), shown as styles.
+    bool richText{false};
 };
 
 // Sliced: drawn in nine parts by the sprite's border, so rounded corners keep their shape at any

@@ -1,0 +1,50 @@
+#include "app/UpdateLogPanel.hpp"
+
+#include "app/MenuWidgets.hpp"
+#include "app/procedural/Pictures.hpp"
+#include "engine/SceneObject.hpp"
+#include "ui/LanguageDictionary.hpp"
+#include "ui/UpdateLogPanel.hpp"
+
+namespace tovi {
+namespace {
+
+using namespace scenes;
+
+constexpr float kHeader = 130;
+constexpr float kFooter = 130;
+
+} // namespace
+
+void BuildUpdateLogPanel(SceneObject& root) {
+    SceneObject& panel = SceneObject::Create("UpdateLog", &root);
+    panel.AddComponent<ui::RectTransform>().StretchToParent();
+    auto& backdrop = panel.AddComponent<ui::Image>();
+    backdrop.sprite = pictures::MenuBackdrop();
+    backdrop.color = {0.2f, 0.2f, 0.23f, 1};
+
+    SceneObject& box = SceneObject::Create("Box", &panel);
+    Place(box, kCentre, kCentre, {1600, 900}, {0, 0});
+    Rounded(box.AddComponent<ui::Image>(), 28).color = {0.09f, 0.09f, 0.16f, 0.96f};
+    auto& updateLog = panel.AddComponent<UpdateLogPanel>();
+
+    // The log's box is the view: lines that leave it are not drawn.
+    SceneObject& shown = SceneObject::Create("Log", &box);
+    Inset(shown, {0, 0}, {1, 1}, 72, 72, kHeader, kFooter);
+    auto& text = shown.AddComponent<ui::Text>();
+    text.fontSize = 30;
+    text.alignment = TextAnchor::UpperLeft;
+    text.color = kWhite;
+    text.richText = true;
+    text.raycastTarget = false;
+    updateLog.text = text;
+
+    Localise(Line(box, "Title", kTopLeft, kTopLeft, {800, 80}, {56, -36}, 52, TextAnchor::MiddleLeft), "LOG");
+    Line(box, "Keys", kBottomLeft, kBottomLeft, {1000, 36}, {56, 40}, 22, TextAnchor::MiddleLeft, kDim,
+         Tr("LOG_KEYS"));
+    Localise(Pill(box, "Back", {1, 0}, {1, 0}, {240, 76}, {-56, 40}, "Back", 34, kAccent,
+                  Callback<void()>::Bind(&updateLog, &UpdateLogPanel::BackToMenu)),
+             "BACK");
+}
+
+} // namespace tovi

@@ -1,0 +1,21 @@
+// Helpers shared by the plain and the rich text layout.
+#pragma once
+
+#include "engine/Matrix.hpp"
+
+#include <SDL.h>
+
+namespace tovi::text_geometry {
+
+inline bool IsWide(char32_t c) {
+    // CJK scripts, kana, hangul and full-width forms break between any two characters.
+    return (c >= 0x2E80 && c <= 0x9FFF) || (c >= 0xAC00 && c <= 0xD7AF) || (c >= 0xF900 && c <= 0xFAFF) ||
+           (c >= 0xFF00 && c <= 0xFFEF) || (c >= 0x20000 && c <= 0x3FFFF);
+}
+
+inline SDL_FPoint Apply(const AffineMatrix& m, float x, float y, SDL_FPoint offset) {
+    return {m.m[0][0] * x + m.m[0][1] * y + m.m[0][3] + offset.x,
+            m.m[1][0] * x + m.m[1][1] * y + m.m[1][3] + offset.y};
+}
+
+} // namespace tovi::text_geometry
