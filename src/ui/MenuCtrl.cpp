@@ -352,6 +352,12 @@ void MenuCtrl::FillDetails() {
             text += (text.empty() ? "" : "    ") + TrFormat("KEYBOARD_BEST", {ScoreText(keyboard->score)});
         }
         SetText(view.best, text.empty() ? Tr("NO_BEST") : text, text.empty() ? kDimTextColour : kTextColour);
+        if (ui::Text* line = view.best.get()) {
+            if (bestFontSize_ == 0) {
+                bestFontSize_ = line->fontSize;
+            }
+            line->fontSize = best && keyboard ? bestFontSize_ * 3 / 4 : bestFontSize_;
+        }
         if (!best) {
             best = keyboard;
         }
