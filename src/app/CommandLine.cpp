@@ -13,6 +13,7 @@
 #include "chart/ChartFormatError.hpp"
 #include "chart/ChartReader.hpp"
 #include "chart/ChartWriter.hpp"
+#include "effects/MyDebugger.hpp"
 #include "engine/Error.hpp"
 #include "engine/Files.hpp"
 #include "engine/Log.hpp"
@@ -129,11 +130,13 @@ Log::Subscriber ConsoleLog(std::ostream& err, const bool& verbose) {
     };
 }
 
-ExitCode RunWithoutCommand(CLI::App& app, std::ostream& out, std::ostream& err) {
+ExitCode RunWithoutCommand(CLI::App& app, bool debugOverlay, std::ostream& out, std::ostream& err) {
     // Only options such as --lang: the menu.
     if (app.get_subcommands().empty()) {
         // The program on its own: the menu in a window.
-        return RunWindowPlay(PlayOptions{}, err);
+        PlayOptions options;
+        options.debugOverlay = debugOverlay;
+        return RunWindowPlay(options, err);
     }
     out << app.help();
     return ExitCode::Success;
@@ -215,6 +218,10 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
     playCommand->add_flag("--software", play.software, "Draw the window with the software renderer");
     playCommand->add_flag("--frame-rate", play.frameRate,
                           "Print the window's mean frame rate when it closes");
+    constexpr const char* kOverlayHelp = "Show the debug overlay (frame rate, captured errors, log export)";
+    playCommand->add_flag("--debug-overlay", play.debugOverlay, kOverlayHelp);
+    bool debugOverlay = false;
+    app.add_flag("--debug-overlay", debugOverlay, kOverlayHelp);
 
     std::optional<std::string> lang;
     app.add_option("--lang", lang, "The menus' language, zh or en (default: the system's)")
@@ -249,6 +256,8 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
     SetEncryptChartKeyProvider([] { return Prefs::GetString("EncryptChartKey", BuildEncryptChartKey()); });
 
     LogSubscription console(ConsoleLog(err, verbose));
+    // Where the overlay is off its first frame drops the log's information lines, unless asked for.
+    MyDebugger::quietLowestLevel = verbose ? LogLevel::Debug : LogLevel::Warning;
 
     try {
         if (info->parsed()) {
@@ -273,9 +282,10 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
             for (size_t i = 0; i + 1 < shots.size(); i += 2) {
                 play.screenshots.emplace_back(ScreenshotTime(shots[i]), shots[i + 1]);
             }
+            play.debugOverlay = play.debugOverlay || debugOverlay;
             return ToInt(RunPlay(play, out, err));
         }
-        return ToInt(RunWithoutCommand(app, out, err));
+        return ToInt(RunWithoutCommand(app, debugOverlay, out, err));
     } catch (const UsageError& e) {
         PrintError(err, e.what(), e.Detail());
         err << "Run 'toviplayer --help' for usage.\n";

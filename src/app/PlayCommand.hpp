@@ -35,6 +35,8 @@ struct PlayOptions {
     bool fullscreen{false};
     bool software{false};
     bool frameRate{false};
+    // The debug overlay, whatever the build (in a window a debug build shows it anyway).
+    bool debugOverlay{false};
 };
 
 // Success when the result screen was reached and every screenshot asked for was taken;

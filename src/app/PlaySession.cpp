@@ -1,6 +1,7 @@
 #include "app/PlaySession.hpp"
 
 #include "app/AppAssets.hpp"
+#include "app/DebugOverlay.hpp"
 #include "app/PlaySettings.hpp"
 #include "app/Scenes.hpp"
 #include "engine/Camera.hpp"
@@ -106,6 +107,10 @@ PlaySession::PlaySession(const PlayOptions& options) : options_(options) {
     returnsBefore_ = MenuReturns();
     shownBefore_ = OverUI::shownCount;
     std::sort(options_.screenshots.begin(), options_.screenshots.end());
+    // Headless pictures do not depend on the build: only --debug-overlay shows the overlay.
+    if (options_.debugOverlay) {
+        AddDebugOverlay(true);
+    }
     SceneManager::LoadSceneAsync("Menu");
 }
 
@@ -118,6 +123,7 @@ PlaySession::~PlaySession() {
     screenshots_.reset();
     app_.reset();
     device_.reset();
+    Log::SetLowestLevel(LogLevel::Debug);
     Prefs::ClearOverrides();
     Utils::SetShortMessageHook(std::move(previousHook_));
     ResetAllSingletons();

@@ -1,9 +1,11 @@
 // `toviplayer play` in a window: the SDL backend and audio device, the short messages on screen,
 // and the menu to come back to.
 #include "app/AppAssets.hpp"
+#include "app/DebugOverlay.hpp"
 #include "app/PlayCommand.hpp"
 #include "app/PlaySettings.hpp"
 #include "app/Scenes.hpp"
+#include "effects/MyDebugger.hpp"
 #include "engine/Log.hpp"
 #include "engine/SceneManager.hpp"
 #include "engine/Time.hpp"
@@ -52,6 +54,7 @@ ExitCode RunWindowPlay(const PlayOptions& options, std::ostream& err) {
     AppAssets::Load();
     RegisterScenes();
     SetLaunchRequest(LaunchRequestFor(options));
+    AddDebugOverlay(MyDebugger::kDebugBuild || options.debugOverlay);
     SceneManager::LoadSceneAsync("Menu");
     const auto started = std::chrono::steady_clock::now();
     const long framesBefore = Time::frameCount();
@@ -66,6 +69,7 @@ ExitCode RunWindowPlay(const PlayOptions& options, std::ostream& err) {
 
     app.reset();
     audio.reset();
+    Log::SetLowestLevel(LogLevel::Debug);
     Utils::SetShortMessageHook(std::move(previous));
     Prefs::ClearOverrides();
     ResetAllSingletons();

@@ -16,6 +16,7 @@ struct LogState {
     std::vector<std::pair<int, Log::Subscriber>> subscribers;
     int nextId{1};
     std::atomic<bool> enabled{true};
+    std::atomic<LogLevel> lowest{LogLevel::Debug};
 };
 
 LogState& State() {
@@ -45,7 +46,8 @@ std::string_view LogLevelName(LogLevel level) {
 
 void Log::Write(LogLevel level, std::string_view message) {
     LogState& state = State();
-    if (!state.enabled.load(std::memory_order_relaxed)) {
+    if (!state.enabled.load(std::memory_order_relaxed) ||
+        level < state.lowest.load(std::memory_order_relaxed)) {
         return;
     }
     std::lock_guard guard(state.lock);
@@ -78,6 +80,14 @@ void Log::Unsubscribe(int id) {
 
 void Log::SetEnabled(bool enabled) {
     State().enabled.store(enabled, std::memory_order_relaxed);
+}
+
+void Log::SetLowestLevel(LogLevel level) {
+    State().lowest.store(level, std::memory_order_relaxed);
+}
+
+LogLevel Log::LowestLevel() {
+    return State().lowest.load(std::memory_order_relaxed);
 }
 
 bool Log::IsEnabled() {

@@ -36,6 +36,9 @@ public:
 
     static void SetEnabled(bool enabled);
     static bool IsEnabled();
+    // Lines below this level are dropped, as if logging were off for them (Debug: none dropped).
+    static void SetLowestLevel(LogLevel level);
+    static LogLevel LowestLevel();
 };
 
 // Subscribes for the lifetime of the object.

@@ -28,6 +28,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <memory>
+#include <sndfile.h>
 #include <string>
 #include <thread>
 #include <vector>
@@ -438,6 +439,49 @@ TEST_F(Menu, TheOffsetPreviewLandsTheNoteByTheOffsetAgainstTheThirdBeat) {
     EXPECT_EQ(marks(), 1);
     session_->RunFrames(120);
     EXPECT_EQ(marks(), 0);
+}
+
+TEST_F(Menu, TheOffsetPreviewsHitIsHeardWhereTheNoteLandsInTheSound) {
+    const fs::path wav = root_.Path() / "preview.wav";
+    double shown = 0;
+    {
+        PlayOptions options = fixtures::Options(data_);
+        options.wavOut = wav.string();
+        session_ = std::make_unique<PlaySession>(options);
+        ASSERT_TRUE(WaitForMenu());
+        Prefs::SetFloat("MusicOffset", 0.2f);
+        menu().ShowSettingsPenel();
+        shown = AudioSettings::DspTime();
+        session_->RunFrames(120 * 5);
+        session_.reset();
+    }
+    SF_INFO info{};
+    SNDFILE* file = sf_open(wav.c_str(), SFM_READ, &info);
+    ASSERT_NE(file, nullptr);
+    std::vector<float> samples(static_cast<size_t>(info.frames * info.channels));
+    sf_readf_float(file, samples.data(), info.frames);
+    sf_close(file);
+    // Where each sound begins: loud after at least 20 ms of silence.
+    std::vector<double> onsets;
+    long quiet = 0;
+    for (long f = 0; f < info.frames; ++f) {
+        const float level = std::abs(samples[static_cast<size_t>(f * info.channels)]);
+        if (level > 0.01f && quiet >= info.samplerate / 50) {
+            onsets.push_back(static_cast<double>(f) / info.samplerate);
+        }
+        quiet = level < 0.003f ? quiet + 1 : 0;
+    }
+    // Each cycle of two seconds from the panel's showing: the note lands 1.5 - 0.2 s in, and its
+    // hit sound starts within a frame and a buffer of that.
+    const double bound = 1.0 / 120 + 256.0 / info.samplerate;
+    for (const double lands : {shown + 1.3, shown + 3.3}) {
+        const auto nearest = std::min_element(onsets.begin(), onsets.end(), [&](double a, double b) {
+            return std::abs(a - lands) < std::abs(b - lands);
+        });
+        ASSERT_NE(nearest, onsets.end());
+        EXPECT_GE(*nearest - lands, -1e-3) << "heard before it landed";
+        EXPECT_LE(*nearest - lands, bound) << "landed at " << lands << ", heard at " << *nearest;
+    }
 }
 
 TEST_F(Menu, ATapTestOfLateTapsSuggestsTheOffsetThatCancelsThem) {

@@ -2,6 +2,7 @@
 
 #include "engine/Camera.hpp"
 #include "engine/Engine.hpp"
+#include "engine/OverlayPasses.hpp"
 #include "engine/Scene.hpp"
 #include "engine/SceneObject.hpp"
 #include "engine/SpriteBatch.hpp"
@@ -50,7 +51,8 @@ bool Outside(const SDL_FPoint (&p)[4], int width, int height) {
 } // namespace
 
 SceneRenderer::SceneRenderer(SDL_Renderer* renderer)
-    : renderer_(renderer), textures_(renderer), atlas_(renderer, DefaultFont()), painter_(atlas_) {
+    : renderer_(renderer), textures_(renderer), atlas_(renderer, DefaultFont()), painter_(atlas_),
+      overlayPainter_(renderer) {
     SDL_RendererInfo info{};
     splitSlanted_ = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     world_.reserve(4096);
@@ -67,6 +69,7 @@ void SceneRenderer::Build(Engine& engine, int width, int height, const MessageOv
     width_ = std::max(width, 1);
     height_ = std::max(height, 1);
     list_.Clear();
+    overlay_ = nullptr;
     world_.clear();
     canvases_.clear();
     camera_ = nullptr;
@@ -151,6 +154,7 @@ void SceneRenderer::Build(Engine& engine, int width, int height, const MessageOv
     if (message != nullptr) {
         DrawMessage(*message, Time::realtimeSinceStartup());
     }
+    overlay_ = OverlayPasses::Build(width_, height_);
 }
 
 void SceneRenderer::Collect(const SceneObject& object) {
@@ -607,6 +611,9 @@ void SceneRenderer::Submit() {
     SDL_RenderClear(renderer_);
     atlas_.Flush();
     list_.Submit(renderer_);
+    if (overlay_ != nullptr) {
+        overlayPainter_.Paint(*overlay_);
+    }
 }
 
 } // namespace tovi

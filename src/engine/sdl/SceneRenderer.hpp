@@ -5,7 +5,8 @@
 //   2. the UI: every root canvas by sorting order (hierarchy order among equal orders), its
 //      elements depth first, opacity multiplied down through canvas groups; the focused input
 //      field's caret; an open drop-down list above every canvas;
-//   3. the short message, if one is showing.
+//   3. the short message, if one is showing;
+//   4. the immediate-mode overlays (OverlayPasses).
 // Build makes the frame's batches and touches the GPU only to upload pictures and glyphs seen
 // for the first time; Submit rasterises them.
 #pragma once
@@ -13,6 +14,7 @@
 #include "engine/Matrix.hpp"
 #include "engine/sdl/DrawList.hpp"
 #include "engine/sdl/GlyphAtlas.hpp"
+#include "engine/sdl/OverlayPainter.hpp"
 #include "engine/sdl/TextPainter.hpp"
 #include "engine/sdl/TextureCache.hpp"
 
@@ -104,6 +106,9 @@ private:
     GlyphAtlas atlas_;
     TextPainter painter_;
     DrawList list_;
+    OverlayPainter overlayPainter_;
+    // The immediate-mode overlays of the frame, drawn over everything else.
+    const ImDrawData* overlay_{nullptr};
     std::vector<WorldItem> world_;
     // The items of the batch being drawn, kept from frame to frame.
     std::vector<SpriteBatch::Item> batchItems_;
