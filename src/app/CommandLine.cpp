@@ -198,6 +198,8 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
                           "No window: run on a virtual clock and print the result");
     playCommand->add_flag("--autoplay", play.autoplay, "Autoplay for this run (the stored setting is kept)");
     playCommand->add_flag("--hyper", play.hyper, "Hyper mode for this run (the stored setting is kept)");
+    playCommand->add_flag("--keyboard", play.keyboard,
+                          "Play with the keyboard for this run (the stored setting is kept)");
     playCommand->add_option("--fps", play.fps, "Frames per second of the virtual clock (default 120)");
     playCommand->add_option("--touches", play.touches, "JSON touch script to play with (see the README)");
     playCommand->add_option("--data-dir", play.dataDir, "Folder of settings and best scores");

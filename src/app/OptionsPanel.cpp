@@ -143,6 +143,7 @@ void BuildOptionsPanel(SceneObject& root) {
     options.dspBuffer = Field(box, "DspBuffer", "DSP", "HINT_DSP", {right, y});
     y -= kRowHeight;
     options.playerName = Field(box, "PlayerName", "NAME", "", {left, y});
+    options.keyboardPlay = Switch(box, "KeyboardPlay", "KEYBOARD", {right, y});
     y -= kRowHeight + 20;
     options.autoPlay = Switch(box, "AutoPlay", "AUTO", {left, y});
     options.hyperMode = Switch(box, "HyperMode", "HYPER", {right, y});

@@ -18,6 +18,8 @@ struct PlayOptions {
     bool headless{false};
     bool autoplay{false};
     bool hyper{false};
+    // Keys as fingers for this run.
+    bool keyboard{false};
     int fps{120};
     std::optional<std::string> dataDir;
     std::optional<std::string> wavOut;

@@ -26,12 +26,13 @@ PlayResult CollectPlayResult() {
     r.notes = r.perfect + r.good + r.bad + r.miss;
     r.autoPlay = OverUI::IsAuto;
     r.hyper = HealthBarManager::isEnabled;
+    r.keyboard = OverUI::IsKeyboard;
     r.rank = RankName(RankOf(r.notes, r.perfect, r.good, r.score));
     if (LevelInfo::currentInfo) {
         r.chartMd5 = LevelInfo::currentInfo->levelMd5;
     }
     try {
-        r.best = ScoreManager::GetLevelScore(r.chartMd5, r.notes);
+        r.best = ScoreManager::GetLevelScore(r.chartMd5, r.notes, InputOf(r.keyboard));
     } catch (const Error&) {
         r.best = 0;
     }
@@ -63,6 +64,8 @@ std::string FormatPlayResultJson(const PlayResult& r) {
     out.Bool(r.autoPlay);
     out.Key("hyper");
     out.Bool(r.hyper);
+    out.Key("keyboard");
+    out.Bool(r.keyboard);
     out.Key("best");
     out.Int(r.best);
     out.Key("chartMd5");
@@ -86,6 +89,9 @@ std::string FormatPlayResultText(const PlayResult& r) {
     }
     if (r.hyper) {
         text += "HYPER MODE\n";
+    }
+    if (r.keyboard) {
+        text += "KEYBOARD\n";
     }
     return text;
 }

@@ -19,6 +19,8 @@ struct PlayResult {
     int32_t notes{0};
     bool autoPlay{false};
     bool hyper{false};
+    // Played with keys as fingers; the best is the keyboard best.
+    bool keyboard{false};
     // "tovi", "fc", "v", "s", "a", "b", "c" or "f".
     std::string rank;
     // The stored best for this chart and judged-note count after the play (0 when none, or when

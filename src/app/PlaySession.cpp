@@ -88,9 +88,13 @@ PlaySession::PlaySession(const PlayOptions& options) : options_(options) {
             if (camera == nullptr) {
                 return;
             }
-            for (const ScriptedTouch& touch : script->Frame(FrameGameTime())) {
+            const double now = FrameGameTime();
+            for (const ScriptedTouch& touch : script->Frame(now)) {
                 const Vector3 pixel = camera->WorldToScreenPoint({touch.x, touch.y, 0});
                 input.AddTouch({touch.slot, ToPhase(touch.phase), {pixel.x, pixel.y}, {}});
+            }
+            for (const KeyCode key : script->HeldKeys(now)) {
+                input.SetKey(key, true);
             }
         });
     }

@@ -10,6 +10,9 @@ void ApplyPlaySettings(const PlayOptions& options) {
         DataFolder::Set(*options.dataDir);
     }
     Prefs::UseFile();
+    if (options.keyboard) {
+        Prefs::OverrideInt("KeyboardPlay", 1);
+    }
     // Hyper mode is judged by a player, never by autoplay: both together are neither.
     if (options.autoplay && options.hyper) {
         Prefs::OverrideInt("AutoPlay", 0);

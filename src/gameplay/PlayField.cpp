@@ -39,6 +39,8 @@ void PlayField::Build(const Chart& chart, std::span<const LineLook> looks, const
         frame.log = &log_;
         frame.soundIDs = settings.noteSoundID;
     }
+    keys_.Clear();
+    touches_.reserve(static_cast<size_t>(JudgeControl::kFingers + KeyFingers::kSlots) * 2);
     shown_.reserve(4096);
     shownRefs_.reserve(4096);
 }
@@ -62,7 +64,13 @@ void PlayField::Step(const FrameInput& input) {
     }
     const bool paused = state_.IsPause();
     if (!autoPlay_.isAuto) {
-        judge_.UpdateTouchInput(input.touches);
+        std::span<const FingerTouch> touches = input.touches;
+        if (!input.keys.empty() || keys_.held() > 0) {
+            touches_.assign(input.touches.begin(), input.touches.end());
+            keys_.Update(input.keys, lines_, input.view, touches_);
+            touches = touches_;
+        }
+        judge_.UpdateTouchInput(touches);
         if (!paused) {
             judge_.ProjectOntoLines(lines_);
         }
@@ -79,6 +87,7 @@ void PlayField::Step(const FrameInput& input) {
     autoPlay_.Update(frames_, store_.byTime(), now);
     UpdateNotes(input);
     if (!autoPlay_.isAuto && !paused) {
+        keys_.Place(frames_, judge_);
         const size_t before = log_.records().size();
         judge_.UpdateJudge(frames_);
         // Touches judged some of the notes listed to draw: those that went are not drawn.

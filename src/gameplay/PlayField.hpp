@@ -4,11 +4,13 @@
 //        play area and the view are in the world, the frame's touches;
 //   1. the clock steps (while running) and the frame's game time is taken;
 //   2. every line evaluates its events at that time, once;
-//   3. the touches are read and projected onto the lines (not under autoplay; not while paused);
+//   3. the touches are read and projected onto the lines (not under autoplay; not while paused),
+//      keys held as fingers where they rest;
 //   4. autoplay hits the notes whose time has passed;
 //   5. the notes that can be on screen, judged or missed open and close their windows, move and
 //      miss; holds follow their fingers;
-//   6. each touch that began this frame hits the open notes it is over, at this frame's time;
+//   6. keys that went down are put on the earliest note open now;
+//   7. each touch that began this frame hits the open notes it is over, at this frame's time;
 //   out: the frame's judgement records (each applied to the play state as it was made) and the
 //        notes to draw with their places.
 // It knows nothing of sounds, effects, panels or scenes.
@@ -19,6 +21,7 @@
 #include "gameplay/AutoPlay.hpp"
 #include "gameplay/JudgeControl.hpp"
 #include "gameplay/JudgementRecord.hpp"
+#include "gameplay/KeyFingers.hpp"
 #include "gameplay/LineState.hpp"
 #include "gameplay/NoteFrame.hpp"
 #include "gameplay/NoteStore.hpp"
@@ -55,6 +58,8 @@ struct FrameInput {
     // The corners of what the camera sees, in the world.
     std::array<Vector2, 4> view{};
     std::span<const FingerTouch> touches;
+    // Keys played as fingers, after the touches.
+    std::span<const KeyTouch> keys;
 };
 
 // A note to draw this frame and its place on its line (line-local).
@@ -96,6 +101,7 @@ public:
     JudgeControl& judgeControl() { return judge_; }
     const JudgeControl& judgeControl() const { return judge_; }
     AutoPlay& autoPlay() { return autoPlay_; }
+    const KeyFingers& keyFingers() const { return keys_; }
     const FieldSettings& settings() const { return settings_; }
 
     // This frame's records, in the order they were made.
@@ -118,6 +124,9 @@ private:
     NoteStore store_;
     ProgressControl clock_;
     JudgeControl judge_;
+    KeyFingers keys_;
+    // The frame's touches and then its keys.
+    std::vector<FingerTouch> touches_;
     AutoPlay autoPlay_;
     std::vector<NoteFrame> frames_;
     std::vector<ShownNote> shown_;

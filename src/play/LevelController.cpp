@@ -11,6 +11,14 @@
 #include "play/OverUI.hpp"
 
 namespace tovi {
+namespace {
+
+// The keys that are fingers in keyboard play: every letter, every digit and Space.
+constexpr bool IsFingerKey(KeyCode key) {
+    return (key >= KeyCode::A && key <= KeyCode::Alpha9) || key == KeyCode::Space;
+}
+
+} // namespace
 
 LevelController::NowTime::operator double() const {
     const LevelController* controller = instance();
@@ -53,9 +61,27 @@ FrameInput LevelController::ReadFrame() {
     touches_.clear();
     for (const Touch& touch : Input::touches()) {
         const Vector3 screen{touch.position.x, touch.position.y, 8};
-        touches_.push_back({touch.phase, touch.position, camera != nullptr ? camera->ScreenToWorldPoint(screen) : screen});
+        touches_.push_back(
+            {touch.phase, touch.position, camera != nullptr ? camera->ScreenToWorldPoint(screen) : screen});
     }
     input.touches = touches_;
+    keys_.clear();
+    if (keyboardPlay) {
+        for (int k = 0; k < static_cast<int>(KeyCode::Count); ++k) {
+            const auto key = static_cast<KeyCode>(k);
+            if (!IsFingerKey(key)) {
+                continue;
+            }
+            if (Input::GetKeyDown(key)) {
+                keys_.push_back({k, TouchPhase::Began});
+            } else if (Input::GetKey(key)) {
+                keys_.push_back({k, TouchPhase::Stationary});
+            } else if (Input::GetKeyUp(key)) {
+                keys_.push_back({k, TouchPhase::Ended});
+            }
+        }
+    }
+    input.keys = keys_;
     return input;
 }
 

@@ -58,6 +58,8 @@ public:
     float noteSizeOffset{PlayField::kNoteSizeOffset};
     // Autoplay is on (stored "AutoPlay" = 1).
     bool isAuto{false};
+    // Letters, digits and Space are fingers (stored "KeyboardPlay" = 1).
+    bool keyboardPlay{false};
 
     // Scene references and authored content, set by the scene builder.
     Ref<SceneObject> m_level;
@@ -122,6 +124,7 @@ private:
     PlayField field_;
     std::vector<Listener> listeners_;
     std::vector<FingerTouch> touches_;
+    std::vector<KeyTouch> keys_;
     bool failed_{false};
 };
 

@@ -161,7 +161,8 @@ void LevelController::FindMusicFile() {
             const std::string name = entry.path().string();
             for (const MusicExtension& extension : kMusicExtensions) {
                 if (name.ends_with(extension.suffix)) {
-                    RoutineManager::CreateRoutine(RoutineType::WebRequest, 0, LoadMusic(name, extension.type));
+                    RoutineManager::CreateRoutine(RoutineType::WebRequest, 0,
+                                                  LoadMusic(name, extension.type));
                     return;
                 }
             }
@@ -220,11 +221,13 @@ void LevelController::StartWhenMusicReady() {
 
 void LevelController::Start() {
     const LevelInfo* info = LevelInfo::currentInfo.get();
-    const std::string harder = info != nullptr ? std::string(LevelInfo::HarderName(info->levelHarderLv)) : "EZ";
+    const std::string harder =
+        info != nullptr ? std::string(LevelInfo::HarderName(info->levelHarderLv)) : "EZ";
     if (info != nullptr) {
         SetText(musicNameText.get(), info->musicName);
-        SetText(harderText.get(), harder + "  Lv." +
-                                      (info->levelHarder == -1 ? std::string("?") : std::to_string(info->levelHarder)));
+        SetText(harderText.get(),
+                harder + "  Lv." +
+                    (info->levelHarder == -1 ? std::string("?") : std::to_string(info->levelHarder)));
         if (ui::RawImage* bg = background.get()) {
             bg->texture = info->illustrationBlur ? info->illustrationBlur->texture : nullptr;
         }
@@ -236,8 +239,11 @@ void LevelController::Start() {
         OverUI::Illustration = info->illustration;
         OverUI::IllustrationBlur = info->illustrationBlur;
     }
-    OverUI::Initialize(Prefs::GetInt("AutoPlay", 0) == 1);
     isAuto = Prefs::GetInt("AutoPlay", 0) == 1;
+    keyboardPlay = Prefs::GetInt("KeyboardPlay", 0) == 1;
+    keys_.reserve(static_cast<size_t>(KeyCode::Count));
+    OverUI::Initialize(isAuto);
+    OverUI::IsKeyboard = keyboardPlay && !isAuto;
     SetJudgeLines();
     SetNotes();
     // A level that brings its music along (a built-in level) starts as soon as it is set up.

@@ -57,6 +57,7 @@ void OverUI::Initialize(bool isAuto) {
     NewScore = 0;
     MAXCombo = 0;
     IsAuto = isAuto;
+    IsKeyboard = false;
 }
 
 Ref<SceneObject>& OverUI::Badge(Rank rank) {
@@ -77,7 +78,7 @@ void OverUI::Start() {
     const LevelInfo* info = LevelInfo::currentInfo.get();
     const std::string md5 = info != nullptr ? info->levelMd5 : std::string();
     try {
-        best_ = ScoreManager::GetLevelScore(md5, noteCount);
+        best_ = ScoreManager::GetLevelScore(md5, noteCount, InputOf(IsKeyboard));
     } catch (const Error& e) {
         // An entry that cannot be read counts as no best; a better score replaces it.
         Log::Warning("The stored best score cannot be read, counting it as 0: " + e.Describe());
@@ -103,6 +104,10 @@ void OverUI::Start() {
     }
     if (IsAuto) {
         SetText(increaseScore, "AUTOPLAY");
+    } else if (IsKeyboard) {
+        const ui::Text* shown = increaseScore.get();
+        const std::string rest = shown != nullptr ? shown->text : std::string();
+        SetText(increaseScore, rest.empty() ? std::string("KEYBOARD") : "KEYBOARD  " + rest);
     }
 
     SetText(levelName, Level);
@@ -120,7 +125,7 @@ void OverUI::Start() {
 
     if (best_ < NewScore && !IsAuto) {
         try {
-            ScoreManager::SetLevelScore(md5, noteCount, NewScore);
+            ScoreManager::SetLevelScore(md5, noteCount, NewScore, InputOf(IsKeyboard));
         } catch (const Error& e) {
             Log::Error("The best score cannot be stored: " + e.Describe());
         }

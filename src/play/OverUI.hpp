@@ -29,6 +29,8 @@ public:
     static inline std::shared_ptr<const Sprite> Illustration;
     static inline std::shared_ptr<const Sprite> IllustrationBlur;
     static inline bool IsAuto{false};
+    // The play was played with keys as fingers: its best is kept apart from touch plays.
+    static inline bool IsKeyboard{false};
     static inline int32_t PerfectCount{0};
     static inline int32_t GoodCount{0};
     static inline int32_t BadCount{0};
@@ -38,7 +40,7 @@ public:
     static inline int32_t NewScore{0};
     static inline int32_t MAXCombo{0};
 
-    // Every count, the score and the combo to 0; IsAuto as given.
+    // Every count, the score and the combo to 0, IsKeyboard off; IsAuto as given.
     static void Initialize(bool isAuto);
 
     // How many result screens have opened in this run.

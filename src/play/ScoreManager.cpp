@@ -17,13 +17,13 @@ int64_t ScoreManager::KeyFactor() {
     return TOVI_SCORE_KEY_FACTOR;
 }
 
-std::string ScoreManager::LevelScoreKey(std::string_view md5, int32_t noteCount) {
-    return SecurityUtils::Md5Sum(std::string(md5) +
-                                 std::to_string(static_cast<int64_t>(noteCount) * KeyFactor()));
+std::string ScoreManager::LevelScoreKey(std::string_view md5, int32_t noteCount, PlayInput input) {
+    const std::string base = std::string(md5) + std::to_string(static_cast<int64_t>(noteCount) * KeyFactor());
+    return SecurityUtils::Md5Sum(input == PlayInput::Keyboard ? base + ":keyboard" : base);
 }
 
-int32_t ScoreManager::GetLevelScore(std::string_view md5, int32_t noteCount) {
-    const std::string key = LevelScoreKey(md5, noteCount);
+int32_t ScoreManager::GetLevelScore(std::string_view md5, int32_t noteCount, PlayInput input) {
+    const std::string key = LevelScoreKey(md5, noteCount, input);
     if (!Prefs::HasKey(key)) {
         return 0;
     }
@@ -43,9 +43,9 @@ int32_t ScoreManager::GetLevelScore(std::string_view md5, int32_t noteCount) {
     return score;
 }
 
-void ScoreManager::SetLevelScore(std::string_view md5, int32_t noteCount, int32_t score) {
+void ScoreManager::SetLevelScore(std::string_view md5, int32_t noteCount, int32_t score, PlayInput input) {
     const std::string value = SecurityUtils::AESEncrypt(std::to_string(score), md5);
-    Prefs::SetString(LevelScoreKey(md5, noteCount), value);
+    Prefs::SetString(LevelScoreKey(md5, noteCount, input), value);
 }
 
 } // namespace tovi

@@ -19,20 +19,30 @@ public:
     std::string_view Kind() const noexcept override { return "ScoreReadError"; }
 };
 
+// How a play was played: its best is kept under a key of its own.
+enum class PlayInput { Touch, Keyboard };
+
+inline PlayInput InputOf(bool keyboard) {
+    return keyboard ? PlayInput::Keyboard : PlayInput::Touch;
+}
+
 class ScoreManager {
 public:
     // The factor K of the entry keys; entries stay readable only while it is unchanged.
     static int64_t KeyFactor();
 
     // The settings key of the best score of a chart for a play that judged noteCount notes.
-    static std::string LevelScoreKey(std::string_view md5, int32_t noteCount);
+    // Keyboard plays have a key of their own beside the touch key, so neither replaces the other.
+    static std::string LevelScoreKey(std::string_view md5, int32_t noteCount,
+                                     PlayInput input = PlayInput::Touch);
 
     // The stored best, or 0 when the chart has no entry for noteCount. Raises ScoreReadError for
     // an entry that cannot be read (it does not decrypt under the digest, or is not a number).
-    static int32_t GetLevelScore(std::string_view md5, int32_t noteCount);
+    static int32_t GetLevelScore(std::string_view md5, int32_t noteCount, PlayInput input = PlayInput::Touch);
     // Stores score as the best, without comparing. Raises CryptoError for a digest that is no AES
     // key, PrefsError when the store cannot be written.
-    static void SetLevelScore(std::string_view md5, int32_t noteCount, int32_t score);
+    static void SetLevelScore(std::string_view md5, int32_t noteCount, int32_t score,
+                              PlayInput input = PlayInput::Touch);
 };
 
 } // namespace tovi

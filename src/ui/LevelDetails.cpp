@@ -67,15 +67,15 @@ std::shared_ptr<const Image> ReadLevelPreview(const std::string& illustrationFil
     return nullptr;
 }
 
-std::optional<StoredBest> FindStoredBest(const LevelDetails& details) {
+std::optional<StoredBest> FindStoredBest(const LevelDetails& details, PlayInput input) {
     if (details.md5.empty() || details.problem) {
         return std::nullopt;
     }
-    if (!Prefs::HasKey(ScoreManager::LevelScoreKey(details.md5, details.noteCount))) {
+    if (!Prefs::HasKey(ScoreManager::LevelScoreKey(details.md5, details.noteCount, input))) {
         return std::nullopt;
     }
     try {
-        const int32_t score = ScoreManager::GetLevelScore(details.md5, details.noteCount);
+        const int32_t score = ScoreManager::GetLevelScore(details.md5, details.noteCount, input);
         return StoredBest{score, RankOfScore(score)};
     } catch (const ScoreReadError& e) {
         Log::Warning(e.Describe());

@@ -7,6 +7,7 @@
 #include "engine/Image.hpp"
 #include "play/ChartFormat.hpp"
 #include "play/ResultRank.hpp"
+#include "play/ScoreManager.hpp"
 
 #include <cstdint>
 #include <filesystem>
@@ -47,8 +48,8 @@ struct StoredBest {
     Rank rank{Rank::f};
 };
 
-// The best stored for the level's chart; nothing when none is stored or the level has no chart.
-// A stored best that cannot be read is logged and counts as none.
-std::optional<StoredBest> FindStoredBest(const LevelDetails& details);
+// The best stored for the level's chart, of touch plays or of keyboard plays; nothing when none is
+// stored or the level has no chart. A stored best that cannot be read is logged and counts as none.
+std::optional<StoredBest> FindStoredBest(const LevelDetails& details, PlayInput input = PlayInput::Touch);
 
 } // namespace tovi

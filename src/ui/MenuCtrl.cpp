@@ -345,8 +345,22 @@ void MenuCtrl::FillDetails() {
                           WithThousands(details->noteCount)}),
                 kDimTextColour);
         best = FindStoredBest(*details);
-        SetText(view.best, best ? TrFormat("BEST", {ScoreText(best->score)}) : Tr("NO_BEST"),
-                best ? kTextColour : kDimTextColour);
+        const std::optional<StoredBest> keyboard = FindStoredBest(*details, PlayInput::Keyboard);
+        // Both bests side by side; the badge is the touch best's, or the keyboard's alone.
+        std::string text = best ? TrFormat("BEST", {ScoreText(best->score)}) : std::string();
+        if (keyboard) {
+            text += (text.empty() ? "" : "    ") + TrFormat("KEYBOARD_BEST", {ScoreText(keyboard->score)});
+        }
+        SetText(view.best, text.empty() ? Tr("NO_BEST") : text, text.empty() ? kDimTextColour : kTextColour);
+        if (ui::Text* line = view.best.get()) {
+            if (bestFontSize_ == 0) {
+                bestFontSize_ = line->fontSize;
+            }
+            line->fontSize = best && keyboard ? bestFontSize_ * 3 / 4 : bestFontSize_;
+        }
+        if (!best) {
+            best = keyboard;
+        }
     }
     SetText(view.problem, details != nullptr && details->problem ? *details->problem : std::string(),
             kProblemColour);

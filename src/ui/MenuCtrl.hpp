@@ -154,6 +154,8 @@ private:
     std::unique_ptr<FolderPicker> picker_;
     std::deque<std::filesystem::path> dropped_;
     std::optional<Task> task_;
+    // The best line's own size; both bests together take a smaller one to fit.
+    int bestFontSize_{0};
     KeyRepeat upDown_{KeyCode::UpArrow, KeyCode::DownArrow};
     float wheel_{0};
     bool starting_{false};

@@ -55,7 +55,7 @@ void OptionsCtrl::Start() {
             }));
         }
     }
-    for (ui::Toggle* toggle : {autoPlay.get(), hyperMode.get()}) {
+    for (ui::Toggle* toggle : {autoPlay.get(), hyperMode.get(), keyboardPlay.get()}) {
         if (toggle != nullptr) {
             toggle->onValueChanged.AddListener(Callback<void(bool)>([this](bool) {
                 if (!filling_) {
@@ -122,6 +122,9 @@ void OptionsCtrl::UpdateData() {
     if (ui::Toggle* toggle = hyperMode.get()) {
         toggle->SetIsOnWithoutNotify(form.hyperMode);
     }
+    if (ui::Toggle* toggle = keyboardPlay.get()) {
+        toggle->SetIsOnWithoutNotify(form.keyboardPlay);
+    }
     if (ui::Text* path = resourcesPath.get()) {
         path->text = FileManager::ResourcesPath();
     }
@@ -145,6 +148,7 @@ void OptionsCtrl::ChangeData() {
     form.showNoteHeight = text(showNoteHeight);
     form.autoPlay = autoPlay.get() != nullptr && autoPlay->isOn();
     form.hyperMode = hyperMode.get() != nullptr && hyperMode->isOn();
+    form.keyboardPlay = keyboardPlay.get() != nullptr && keyboardPlay->isOn();
     const float volumeBefore = Prefs::GetFloat("HitSoundsVolume", 0.6f);
     try {
         const SettingsSave save = StoreSettingsForm(form);

@@ -31,6 +31,7 @@ public:
     Ref<ui::InputField> showNoteHeight;
     Ref<ui::Toggle> autoPlay;
     Ref<ui::Toggle> hyperMode;
+    Ref<ui::Toggle> keyboardPlay;
     Ref<ui::Text> resourcesPath;
     // What the last save did, or why settings cannot be kept.
     Ref<ui::Text> status;

@@ -12,8 +12,13 @@
 namespace tovi {
 namespace {
 
-bool IsToggle(std::string_view key) {
+// Autoplay and hyper mode exclude each other.
+bool IsExclusiveToggle(std::string_view key) {
     return key == "AutoPlay" || key == "HyperMode";
+}
+
+bool IsToggle(std::string_view key) {
+    return IsExclusiveToggle(key) || key == "KeyboardPlay";
 }
 
 bool IsNumber(std::string_view key) {
@@ -37,11 +42,17 @@ bool ToggleFromText(std::string_view key, std::string_view text) {
 
 const std::vector<SettingKey>& SettingKeys() {
     static const std::vector<SettingKey> keys = {
-        {"MusicOffset", "0"},     {"HitSoundsVolume", "0.6"},
-        {"PlayerName", "Guest"},  {"DspBuffer", "512"},
-        {"NoteSize", "0.055"},    {"BackgroundBrightness", "0.5"},
-        {"ShowNoteHeight", "50"}, {"AutoPlay", "0"},
-        {"HyperMode", "0"},       {"ResourcesPath", FileManager::DefaultResourcesPath()},
+        {"MusicOffset", "0"},
+        {"HitSoundsVolume", "0.6"},
+        {"PlayerName", "Guest"},
+        {"DspBuffer", "512"},
+        {"NoteSize", "0.055"},
+        {"BackgroundBrightness", "0.5"},
+        {"ShowNoteHeight", "50"},
+        {"AutoPlay", "0"},
+        {"HyperMode", "0"},
+        {"KeyboardPlay", "0"},
+        {"ResourcesPath", FileManager::DefaultResourcesPath()},
     };
     return keys;
 }
@@ -76,7 +87,9 @@ std::string StoreSetting(std::string_view key, std::string_view value) {
         Prefs::SetFloat(key, *number);
     } else if (key == "DspBuffer") {
         Prefs::SetInt(key, DspBufferFromText(value));
-    } else if (IsToggle(key)) {
+    } else if (key == "KeyboardPlay") {
+        Prefs::SetInt(key, ToggleFromText(key, value) ? 1 : 0);
+    } else if (IsExclusiveToggle(key)) {
         const bool on = ToggleFromText(key, value);
         const std::string_view other = key == "AutoPlay" ? "HyperMode" : "AutoPlay";
         const bool otherOn = Prefs::GetInt(other, 0) == 1;

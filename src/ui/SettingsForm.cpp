@@ -67,6 +67,7 @@ SettingsForm ReadSettingsForm() {
     form.showNoteHeight = StoredNumber("ShowNoteHeight", 50);
     form.autoPlay = Prefs::GetInt("AutoPlay", 0) == 1;
     form.hyperMode = Prefs::GetInt("HyperMode", 0) == 1;
+    form.keyboardPlay = Prefs::GetInt("KeyboardPlay", 0) == 1;
     return form;
 }
 
@@ -93,6 +94,7 @@ SettingsSave StoreSettingsForm(const SettingsForm& form) {
     Prefs::SetFloat("ShowNoteHeight", std::max(*height, 20.0f));
     Prefs::SetInt("AutoPlay", form.autoPlay && !form.hyperMode ? 1 : 0);
     Prefs::SetInt("HyperMode", form.hyperMode && !form.autoPlay ? 1 : 0);
+    Prefs::SetInt("KeyboardPlay", form.keyboardPlay ? 1 : 0);
     return {};
 }
 

@@ -19,6 +19,7 @@ struct SettingsForm {
     std::string showNoteHeight;
     bool autoPlay{false};
     bool hyperMode{false};
+    bool keyboardPlay{false};
 
     bool operator==(const SettingsForm&) const = default;
 };
@@ -35,7 +36,7 @@ struct SettingsSave {
 
 // Stores the form: the four plain numbers, the DSP buffer (128, 256, 512, 1024 or 2048, else
 // 256), the player name as typed, the note height (at least 20), then autoplay and hyper mode
-// (each 1 only when the other is off). A field among the numbers that does not read as one
+// (each 1 only when the other is off) and keyboard play. A field among the numbers that does not read as one
 // stops the save there. Raises PrefsError when the store cannot be written.
 SettingsSave StoreSettingsForm(const SettingsForm& form);
 

@@ -40,8 +40,28 @@ struct TouchEvent {
     float y{-3};
 };
 
-inline std::string TouchScriptJson(const std::vector<TouchEvent>& events) {
-    std::string text = "{\"touches\":[";
+// A key going "down" or "up", or the operating system's "repeat" while it is held.
+struct KeyEvent {
+    double time;
+    const char* key;
+    const char* action;
+};
+
+// A key pressed on the frame at `time` and let go `held` seconds later.
+inline std::vector<KeyEvent> KeyPress(double time, const char* key, double held = kFrame) {
+    return {{time, key, "down"}, {time + held, key, "up"}};
+}
+
+inline std::string TouchScriptJson(const std::vector<TouchEvent>& events,
+                                   const std::vector<KeyEvent>& keys = {}) {
+    std::string text = "{\"keys\":[";
+    for (size_t i = 0; i < keys.size(); ++i) {
+        char entry[200];
+        std::snprintf(entry, sizeof entry, "%s{\"time\":%.17g,\"key\":\"%s\",\"action\":\"%s\"}",
+                      i == 0 ? "" : ",", keys[i].time, keys[i].key, keys[i].action);
+        text += entry;
+    }
+    text += "],\"touches\":[";
     for (size_t i = 0; i < events.size(); ++i) {
         const TouchEvent& e = events[i];
         char entry[200];
@@ -77,6 +97,9 @@ struct PlaySettings {
     bool autoplay{false};
     // Shared by plays that should see each other's stored scores; a folder of its own otherwise.
     std::optional<fs::path> dataDir;
+    // Keyboard play (play --keyboard) and the keys of the script, in time order.
+    bool keyboard{false};
+    std::vector<KeyEvent> keys{};
 };
 
 class ExactPlay {
@@ -93,9 +116,10 @@ public:
         options.fps = settings.fps;
         options.hyper = settings.hyper;
         options.autoplay = settings.autoplay;
-        if (!touches.empty()) {
+        options.keyboard = settings.keyboard;
+        if (!touches.empty() || !settings.keys.empty()) {
             const fs::path script = data_ / "touches.json";
-            std::ofstream(script) << TouchScriptJson(touches);
+            std::ofstream(script) << TouchScriptJson(touches, settings.keys);
             options.touches = script.string();
         }
         // The counts of an earlier play stay until this one sets up.

@@ -15,6 +15,7 @@
 #include "play/LevelController.hpp"
 #include "play/LevelInfo.hpp"
 #include "play/OverUI.hpp"
+#include "play/ScoreManager.hpp"
 #include "ui/LanguageDictionary.hpp"
 #include "ui/MenuCtrl.hpp"
 #include "ui/OptionsCtrl.hpp"
@@ -256,6 +257,39 @@ TEST_F(Menu, APlayedLevelComesBackToTheSameLevelAndDifficulty) {
     EXPECT_EQ(menu().view.best->text, "No best score yet");
 }
 
+TEST_F(Menu, TheDetailsShowTheTouchBestAndTheKeyboardBestSideBySide) {
+    WriteLevel(Library() / "Song.3");
+    Open();
+    const LevelDetails* details = menu().catalog().Details(menu().catalog().selected());
+    ASSERT_NE(details, nullptr);
+    const std::string md5 = details->md5;
+    struct Case {
+        int32_t touch;
+        int32_t keyboard;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {0, 0, "No best score yet"},
+        {912345, 0, "BEST  0912345"},
+        {0, 1000000, "KEYBOARD  1000000"},
+        {912345, 1000000, "BEST  0912345    KEYBOARD  1000000"},
+    };
+    for (const Case& c : cases) {
+        session_.reset();
+        Prefs::UseFile(data_ / "settings.sqlite");
+        for (const auto& [score, input] :
+             {std::pair{c.touch, PlayInput::Touch}, {c.keyboard, PlayInput::Keyboard}}) {
+            if (score > 0) {
+                ScoreManager::SetLevelScore(md5, 2, score, input);
+            } else {
+                Prefs::DeleteKey(ScoreManager::LevelScoreKey(md5, 2, input));
+            }
+        }
+        Open();
+        EXPECT_EQ(menu().view.best->text, c.shown);
+    }
+}
+
 TEST_F(Menu, ALevelThatCannotBePlayedComesBackWithItsMessage) {
     WriteLevel(Library() / "Fine.1");
     fs::create_directories(Library() / "No chart.2");
@@ -326,6 +360,12 @@ TEST_F(Menu, SettingsTypedInThePanelAreStoredAndUsedByTheNextPlay) {
     options.ChangeData();
     EXPECT_EQ(options.showNoteHeight->text(), "20");
 
+    // The keyboard toggle is stored as it is flipped, and the next play takes it.
+    ASSERT_NE(options.keyboardPlay.get(), nullptr);
+    EXPECT_FALSE(options.keyboardPlay->isOn());
+    options.keyboardPlay->SetIsOn(true);
+    EXPECT_EQ(Prefs::GetInt("KeyboardPlay", 0), 1);
+
     Press({KeyCode::Escape});
     EXPECT_FALSE(panel->activeSelf());
     ASSERT_TRUE(WaitForMenu());
@@ -337,6 +377,8 @@ TEST_F(Menu, SettingsTypedInThePanelAreStoredAndUsedByTheNextPlay) {
     EXPECT_FLOAT_EQ(LevelController::noteSize, 0.07f);
     EXPECT_FLOAT_EQ(static_cast<float>(LevelController::musicOffset), 0.25f);
     EXPECT_FLOAT_EQ(Prefs::GetFloat("ShowNoteHeight", 0), 20.0f);
+    ASSERT_NE(LevelController::instance(), nullptr);
+    EXPECT_TRUE(LevelController::instance()->keyboardPlay);
 }
 
 TEST_F(Menu, TheOffsetPreviewLandsTheNoteByTheOffsetAgainstTheThirdBeat) {

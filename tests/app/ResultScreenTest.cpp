@@ -39,6 +39,7 @@ struct Record {
     int32_t maxCombo{0};
     bool isAuto{false};
     std::string harder{"IN  Lv."};
+    bool keyboard{false};
 
     int32_t judged() const { return perfect + good + bad + miss; }
 };
@@ -70,6 +71,7 @@ protected:
     // Hands the play over and opens the screen (in place of one already open).
     OverUI& Open(const Record& r) {
         OverUI::Initialize(r.isAuto);
+        OverUI::IsKeyboard = r.keyboard;
         OverUI::PerfectCount = r.perfect;
         OverUI::GoodCount = r.good;
         OverUI::BadCount = r.bad;
@@ -210,6 +212,31 @@ TEST_F(ResultScreen, AllPerfectScoresTheFullMillionAgainstTheBest) {
     EXPECT_EQ(over.increaseScore->text, "+ 0010000");
     EXPECT_EQ(BadgesShown(over), "tovi");
     EXPECT_EQ(OverUI::NewScore, 1000000);
+}
+
+TEST_F(ResultScreen, AKeyboardPlaySaysSoAndIsMeasuredAgainstTheKeyboardBestOnly) {
+    ScoreManager::SetLevelScore(kDigest, 10, 900000);
+    struct Case {
+        int32_t score;
+        const char* increase;
+        int32_t keyboardBest;
+    };
+    // The touch best is higher than all of them: each is measured against the keyboard best.
+    const Case cases[] = {
+        {800000, "KEYBOARD  + 0800000", 800000},
+        {700000, "KEYBOARD", 800000},
+        {850000, "KEYBOARD  + 0050000", 850000},
+    };
+    for (const Case& c : cases) {
+        OverUI& over = Open({.perfect = 9, .miss = 1, .score = c.score, .maxCombo = 9, .keyboard = true});
+        EXPECT_EQ(over.increaseScore->text, c.increase) << c.score;
+        EXPECT_EQ(ScoreManager::GetLevelScore(kDigest, 10, PlayInput::Keyboard), c.keyboardBest) << c.score;
+        EXPECT_EQ(ScoreManager::GetLevelScore(kDigest, 10), 900000) << "the touch best stays";
+    }
+    // A touch play is measured against the touch best and leaves the keyboard best alone.
+    OverUI& over = Open({.perfect = 9, .miss = 1, .score = 950000, .maxCombo = 9});
+    EXPECT_EQ(over.increaseScore->text, "+ 0050000");
+    EXPECT_EQ(ScoreManager::GetLevelScore(kDigest, 10, PlayInput::Keyboard), 850000);
 }
 
 TEST_F(ResultScreen, TheDifficultyTextPicksTheBadgeAndTheSound) {

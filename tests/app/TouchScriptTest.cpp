@@ -75,10 +75,37 @@ TEST(TouchScript, RefusesMalformedScriptsNamingTheEntry) {
          "touches[1].phase: slot 0 is already down"},
         {R"({"touches":[{"time":2,"slot":0,"phase":"began","x":0,"y":0},{"time":1,"slot":1,"phase":"began","x":0,"y":0}]})",
          "touches[1].time: earlier than the entry before it"},
+        {R"({"keys":[{"time":1,"key":"F"}]})", "keys[0]: needs time, key and action"},
+        {R"({"keys":[{"time":1,"key":"Enter","action":"down"}]})",
+         "keys[0].key: \"Enter\" is not a letter, a digit or Space"},
+        {R"({"keys":[{"time":1,"key":"F","action":"press"}]})", "keys[0].action: \"press\" is not"},
+        {R"({"keys":[{"time":1,"key":"F","action":"up"}]})", "keys[0].action: F is not down"},
+        {R"({"keys":[{"time":1,"key":"F","action":"repeat"}]})", "keys[0].action: F is not down"},
+        {R"({"keys":[{"time":1,"key":"F","action":"down"},{"time":2,"key":"f","action":"down"}]})",
+         "keys[1].action: f is already down"},
+        {R"({"keys":[{"time":2,"key":"F","action":"down"},{"time":1,"key":"J","action":"down"}]})",
+         "keys[1].time: earlier than the entry before it"},
     };
     for (const auto& [text, message] : cases) {
         EXPECT_TRUE(ParseError(text).starts_with(message)) << text << " -> " << ParseError(text);
     }
+}
+
+TEST(TouchScript, KeysAreHeldFrameByFrameAndRepeatsChangeNothing) {
+    TouchScript script = TouchScript::Parse(R"({"keys":[
+        {"time":1,"key":"F","action":"down"},
+        {"time":1,"key":"Space","action":"down"},
+        {"time":1,"key":"Space","action":"up"},
+        {"time":1.5,"key":"F","action":"repeat"},
+        {"time":2,"key":"F","action":"up"}]})");
+    EXPECT_EQ(script.keyEvents().size(), 4u) << "the repeat is dropped";
+    using Keys = std::vector<KeyCode>;
+    EXPECT_EQ(script.HeldKeys(0.5), Keys{});
+    // Down and up at once: held for one frame, let go on the next.
+    EXPECT_EQ(script.HeldKeys(1), (Keys{KeyCode::F, KeyCode::Space}));
+    EXPECT_EQ(script.HeldKeys(1.1), Keys{KeyCode::F});
+    EXPECT_EQ(script.HeldKeys(1.6), Keys{KeyCode::F});
+    EXPECT_EQ(script.HeldKeys(2), Keys{});
 }
 
 } // namespace

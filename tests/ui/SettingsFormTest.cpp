@@ -4,6 +4,7 @@
 
 #include "TempFolder.hpp"
 #include "engine/prefs/Prefs.hpp"
+#include "ui/SettingKeys.hpp"
 
 #include <gtest/gtest.h>
 #include <limits>
@@ -29,7 +30,8 @@ TEST_F(SettingsFormTest, AFreshInstallShowsTheDefaults) {
                                   .backgroundBrightness = "0.5",
                                   .showNoteHeight = "50",
                                   .autoPlay = false,
-                                  .hyperMode = false}));
+                                  .hyperMode = false,
+                                  .keyboardPlay = false}));
     // Play takes 256 while the panel was never saved.
     EXPECT_EQ(Prefs::GetInt("DspBuffer", 256), 256);
 }
@@ -65,6 +67,22 @@ TEST_F(SettingsFormTest, EachFieldIsStoredThroughItsCheck) {
     // What the panel shows after saving is what was stored.
     EXPECT_EQ(ReadSettingsForm().dspBuffer, "256");
     EXPECT_EQ(ReadSettingsForm().showNoteHeight, "1000");
+}
+
+TEST_F(SettingsFormTest, KeyboardPlayIsAToggleOfItsOwnBesideAutoplayAndHyperMode) {
+    SettingsForm form = ReadSettingsForm();
+    form.autoPlay = true;
+    form.keyboardPlay = true;
+    ASSERT_TRUE(StoreSettingsForm(form).complete());
+    EXPECT_EQ(Prefs::GetInt("KeyboardPlay"), 1);
+    EXPECT_EQ(Prefs::GetInt("AutoPlay"), 1);
+    EXPECT_TRUE(ReadSettingsForm().keyboardPlay);
+    // The settings command's path: it takes the toggle words and leaves autoplay alone.
+    EXPECT_EQ(StoreSetting("KeyboardPlay", "off"), "0");
+    EXPECT_EQ(Prefs::GetInt("AutoPlay"), 1);
+    EXPECT_EQ(StoreSetting("KeyboardPlay", " true "), "1");
+    EXPECT_THROW(StoreSetting("KeyboardPlay", "yes"), SettingValueError);
+    EXPECT_EQ(Prefs::GetInt("KeyboardPlay"), 1);
 }
 
 TEST_F(SettingsFormTest, AFieldThatIsNotANumberStopsTheSaveThere) {
