@@ -194,7 +194,6 @@ void BuildMenuPanel(SceneObject& root) {
 
     // The selected level's illustration covers the screen, darkened by its tint: a full-screen
     // translucent layer over it would cost more than the rest of the menu in software drawing.
-    constexpr Color kBackdropTint{0.2f, 0.2f, 0.23f, 1};
     SceneObject& backdrop = SceneObject::Create("Backdrop", &panel);
     backdrop.AddComponent<ui::RectTransform>().StretchToParent();
     auto& backdropImage = backdrop.AddComponent<ui::RawImage>();

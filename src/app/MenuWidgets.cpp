@@ -6,6 +6,17 @@
 
 namespace tovi::scenes {
 
+SceneObject& PanelBox(SceneObject& panel, Vector2 size) {
+    panel.AddComponent<ui::RectTransform>().StretchToParent();
+    auto& backdrop = panel.AddComponent<ui::Image>();
+    backdrop.sprite = pictures::MenuBackdrop();
+    backdrop.color = kBackdropTint;
+    SceneObject& box = SceneObject::Create("Box", &panel);
+    Place(box, kCentre, kCentre, size, {0, 0});
+    Rounded(box.AddComponent<ui::Image>(), 28).color = {0.09f, 0.09f, 0.16f, 0.96f};
+    return box;
+}
+
 ui::RectTransform& Inset(SceneObject& object, Vector2 anchorMin, Vector2 anchorMax, float left, float right,
                          float top, float bottom) {
     auto& rect = object.AddComponent<ui::RectTransform>();

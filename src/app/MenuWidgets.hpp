@@ -23,6 +23,13 @@ constexpr Color kAccent{0.36f, 0.5f, 1, 1};
 constexpr Color kButton{1, 1, 1, 0.1f};
 constexpr Color kPanel{1, 1, 1, 0.06f};
 
+// The dimmed picture behind the menu's screens.
+constexpr Color kBackdropTint{0.2f, 0.2f, 0.23f, 1};
+
+// A panel over the whole screen: the dimmed backdrop and a rounded box of `size` in its middle,
+// which it returns for the panel's contents.
+SceneObject& PanelBox(SceneObject& panel, Vector2 size);
+
 // A rectangle between the parent's anchors, inset by margins; its pivot is its top-left corner.
 ui::RectTransform& Inset(SceneObject& object, Vector2 anchorMin, Vector2 anchorMax, float left, float right,
                          float top, float bottom);

@@ -67,15 +67,17 @@ void NoteDrawing::FillNotes(std::vector<SpriteBatch::Item>& items) const {
     }
     const std::span<const LineState> lines = controller->field().lines();
     for (const ShownNote& note : shown) {
-        const AffineMatrix place =
-            lines[static_cast<size_t>(note.line)].local() * AffineMatrix::TRS(note.position, note.rotation, note.scale);
+        const AffineMatrix place = lines[static_cast<size_t>(note.line)].local() *
+                                   AffineMatrix::TRS(note.position, note.rotation, note.scale);
         const Color colour{1, 1, 1, note.alpha};
         if (note.type == NoteType::Hold) {
-            items.push_back({Pick(look.holdBody, note.highlight), place * AffineMatrix::TRS({}, 0, BodyScale(note.length)), colour});
+            items.push_back({Pick(look.holdBody, note.highlight),
+                             place * AffineMatrix::TRS({}, 0, BodyScale(note.length)), colour});
             continue;
         }
         const auto kind = static_cast<size_t>(note.type);
-        const Sprite* sprite = note.highlight && look.highlight[kind] ? look.highlight[kind].get() : look.note[kind].get();
+        const Sprite* sprite =
+            note.highlight && look.highlight[kind] ? look.highlight[kind].get() : look.note[kind].get();
         items.push_back({sprite, place, colour});
     }
 }
@@ -90,12 +92,16 @@ void NoteDrawing::FillCaps(std::vector<SpriteBatch::Item>& items) const {
         if (note.type != NoteType::Hold) {
             continue;
         }
-        const AffineMatrix place =
-            lines[static_cast<size_t>(note.line)].local() * AffineMatrix::TRS(note.position, note.rotation, note.scale);
+        const AffineMatrix place = lines[static_cast<size_t>(note.line)].local() *
+                                   AffineMatrix::TRS(note.position, note.rotation, note.scale);
         if (note.head) {
-            items.push_back({Pick(look.holdHead, note.highlight), place * AffineMatrix::TRS({}, 0, kCapScale), {1, 1, 1, 1}});
+            items.push_back({Pick(look.holdHead, note.highlight),
+                             place * AffineMatrix::TRS({}, 0, kCapScale),
+                             {1, 1, 1, 1}});
         }
-        items.push_back({Pick(look.holdEnd, note.highlight), place * AffineMatrix::TRS({0, note.length, 0}, 0, kCapScale), {1, 1, 1, note.alpha}});
+        items.push_back({Pick(look.holdEnd, note.highlight),
+                         place * AffineMatrix::TRS({0, note.length, 0}, 0, kCapScale),
+                         {1, 1, 1, note.alpha}});
     }
 }
 
@@ -111,7 +117,8 @@ std::vector<SceneObject*> NoteDrawing::MakeObjects() const {
         if (owner == nullptr) {
             continue;
         }
-        SceneObject& object = SceneObject::Create(note.type == NoteType::Hold ? "Hold" : "Note", &owner->object());
+        SceneObject& object =
+            SceneObject::Create(note.type == NoteType::Hold ? "Hold" : "Note", &owner->object());
         object.SetLocalPosition(note.position);
         object.SetLocalRotation(note.rotation);
         object.SetLocalScale(note.scale);
@@ -126,7 +133,8 @@ std::vector<SceneObject*> NoteDrawing::MakeObjects() const {
         const Color colour{1, 1, 1, note.alpha};
         if (note.type != NoteType::Hold) {
             const auto kind = static_cast<size_t>(note.type);
-            add(object, {}, note.highlight && look.highlight[kind] ? look.highlight[kind] : look.note[kind], 0, colour);
+            add(object, {}, note.highlight && look.highlight[kind] ? look.highlight[kind] : look.note[kind],
+                0, colour);
             made.push_back(&object);
             continue;
         }

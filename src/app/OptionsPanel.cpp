@@ -119,14 +119,7 @@ void BuildOffsetPreview(SceneObject& panel, OptionsCtrl& options) {
 
 void BuildOptionsPanel(SceneObject& root) {
     SceneObject& panel = SceneObject::Create("Options", &root);
-    panel.AddComponent<ui::RectTransform>().StretchToParent();
-    auto& backdrop = panel.AddComponent<ui::Image>();
-    backdrop.sprite = pictures::MenuBackdrop();
-    backdrop.color = {0.2f, 0.2f, 0.23f, 1};
-
-    SceneObject& box = SceneObject::Create("Box", &panel);
-    Place(box, kCentre, kCentre, {1600, 900}, {0, 0});
-    Rounded(box.AddComponent<ui::Image>(), 28).color = {0.09f, 0.09f, 0.16f, 0.96f};
+    SceneObject& box = PanelBox(panel, {1600, 900});
     auto& options = panel.AddComponent<OptionsCtrl>();
     Label(box, "Title", "SETTING", {800, 80}, {56, -36}).fontSize = 52;
 

@@ -18,14 +18,7 @@ constexpr float kFooter = 130;
 
 void BuildUpdateLogPanel(SceneObject& root) {
     SceneObject& panel = SceneObject::Create("UpdateLog", &root);
-    panel.AddComponent<ui::RectTransform>().StretchToParent();
-    auto& backdrop = panel.AddComponent<ui::Image>();
-    backdrop.sprite = pictures::MenuBackdrop();
-    backdrop.color = {0.2f, 0.2f, 0.23f, 1};
-
-    SceneObject& box = SceneObject::Create("Box", &panel);
-    Place(box, kCentre, kCentre, {1600, 900}, {0, 0});
-    Rounded(box.AddComponent<ui::Image>(), 28).color = {0.09f, 0.09f, 0.16f, 0.96f};
+    SceneObject& box = PanelBox(panel, {1600, 900});
     auto& updateLog = panel.AddComponent<UpdateLogPanel>();
 
     // The log's box is the view: lines that leave it are not drawn.

@@ -5,7 +5,8 @@
 
 namespace tovi {
 
-void AutoPlay::Update(std::span<const NoteFrame> frames, std::span<const NoteStore::NoteRef> byTime, double now) {
+void AutoPlay::Update(std::span<const NoteFrame> frames, std::span<const NoteStore::NoteRef> byTime,
+                      double now) {
     if (!isAuto) {
         return;
     }
@@ -30,8 +31,9 @@ void AutoPlay::Update(std::span<const NoteFrame> frames, std::span<const NoteSto
         }
         notes::Hit(frame, ref.note, HitACC::Perfect, 0);
     }
-    std::erase_if(autoHolders,
-                  [&](AutoHolder& holder) { return holder.Update(frames[static_cast<size_t>(holder.hold.line)]); });
+    std::erase_if(autoHolders, [&](AutoHolder& holder) {
+        return holder.Update(frames[static_cast<size_t>(holder.hold.line)]);
+    });
 }
 
 bool AutoPlay::AutoHolder::Update(const NoteFrame& frame) {

@@ -29,7 +29,8 @@ void Drag::OnNoteUpdate(const NoteFrame& frame, int32_t n) {
         }
         return;
     }
-    if (judgement::DragCatches(frame.Offset(note)) && frame.line->HasPointX(frame.DrawnX(note), frame.fingers)) {
+    if (judgement::DragCatches(frame.Offset(note)) &&
+        frame.line->HasPointX(frame.DrawnX(note), frame.fingers)) {
         note.caught = true;
     }
 }

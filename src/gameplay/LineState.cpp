@@ -34,10 +34,10 @@ float WalkEased(const std::vector<ValueSet>& events, size_t& cursor, double now,
 } // namespace
 
 LineState::LineState(const JudgeLineSet& set, const LineLook& look)
-    : spriteScale(look.spriteScale), bpm_(set.bpm), moveXEvents_(set.moveXEvents), moveYEvents_(set.moveYEvents),
-      rotateEvents_(set.rotateEvents), alphaEvents_(set.alphaEvents), useCustom_(set.useCustom),
-      customSet_(set.customSet), AP_(look.AP), FC_(look.FC), hasCustomText_(look.hasCustomText),
-      scroll_(set.speedEvents) {
+    : spriteScale(look.spriteScale), bpm_(set.bpm), moveXEvents_(set.moveXEvents),
+      moveYEvents_(set.moveYEvents), rotateEvents_(set.rotateEvents), alphaEvents_(set.alphaEvents),
+      useCustom_(set.useCustom), customSet_(set.customSet), AP_(look.AP), FC_(look.FC),
+      hasCustomText_(look.hasCustomText), scroll_(set.speedEvents) {
     for (LayeredEvents* layers : {&moveXEvents_, &moveYEvents_, &rotateEvents_, &alphaEvents_}) {
         for (auto& layer : *layers) {
             SortByStart(layer);
@@ -93,10 +93,12 @@ void LineState::UpdateScale(double now, float screenDelta) {
     if (!useCustom_ || !customSet_) {
         return;
     }
-    float sx = WalkEased(customSet_->scaleXEvents, nowScaleXIndex_, now, std::numeric_limits<float>::quiet_NaN());
+    float sx =
+        WalkEased(customSet_->scaleXEvents, nowScaleXIndex_, now, std::numeric_limits<float>::quiet_NaN());
     sx = std::isnan(sx) ? spriteScale.x : sx * screenDelta;
     const bool plain = customSet_->customLineImage && customSet_->customLineImage->empty();
-    float sy = WalkEased(customSet_->scaleYEvents, nowScaleYIndex_, now, std::numeric_limits<float>::quiet_NaN());
+    float sy =
+        WalkEased(customSet_->scaleYEvents, nowScaleYIndex_, now, std::numeric_limits<float>::quiet_NaN());
     sy = std::isnan(sy) ? spriteScale.y : sy * (plain ? 1.0f : screenDelta);
     spriteScale = {sx, sy};
 }
@@ -113,9 +115,12 @@ void LineState::UpdateColor(double now, FCAP fcap) {
                 break;
             }
             nowColorIndex_ = i;
-            colour.r = Utils::GetValueFromTimeAndValue(now, e.startTime, e.endTime, e.start.r, e.end.r, e.ease);
-            colour.g = Utils::GetValueFromTimeAndValue(now, e.startTime, e.endTime, e.start.g, e.end.g, e.ease);
-            colour.b = Utils::GetValueFromTimeAndValue(now, e.startTime, e.endTime, e.start.b, e.end.b, e.ease);
+            colour.r =
+                Utils::GetValueFromTimeAndValue(now, e.startTime, e.endTime, e.start.r, e.end.r, e.ease);
+            colour.g =
+                Utils::GetValueFromTimeAndValue(now, e.startTime, e.endTime, e.start.g, e.end.g, e.ease);
+            colour.b =
+                Utils::GetValueFromTimeAndValue(now, e.startTime, e.endTime, e.start.b, e.end.b, e.ease);
         }
     }
     color = colour;

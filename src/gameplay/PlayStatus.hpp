@@ -52,10 +52,12 @@ struct PlayStatus {
     }
     // The chart clock is frozen: before play, while paused, and after a failure.
     bool IsPause() const {
-        return phase == PlayPhase::Waiting || phase == PlayPhase::Paused || phase == PlayPhase::CountingDown ||
-               phase == PlayPhase::Failed;
+        return phase == PlayPhase::Waiting || phase == PlayPhase::Paused ||
+               phase == PlayPhase::CountingDown || phase == PlayPhase::Failed;
     }
-    int32_t CalculateScore(bool hyper) const { return tovi::CalculateScore(score, maxCombo, realNotes, hyper); }
+    int32_t CalculateScore(bool hyper) const {
+        return tovi::CalculateScore(score, maxCombo, realNotes, hyper);
+    }
 };
 
 struct JudgementRecord;

@@ -5,8 +5,8 @@
 #include "engine/SceneObject.hpp"
 #include "engine/SpriteRenderer.hpp"
 #include "gameplay/JudgementLine.hpp"
-#include "play/LevelController.hpp"
 #include "play/HealthBarManager.hpp"
+#include "play/LevelController.hpp"
 #include "play/OverUI.hpp"
 #include "play/PauseGame.hpp"
 

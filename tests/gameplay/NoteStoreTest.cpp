@@ -25,7 +25,8 @@ std::vector<SpeedEvent> Speeds(std::mt19937& random, int shape) {
 }
 
 // Can the note's picture (or a hold's body) reach into the screen's band of line-local heights?
-bool CanBeSeen(const Note& note, const LineState& line, const NoteStore::Query& q, NoteStore::ScreenSpan screen) {
+bool CanBeSeen(const Note& note, const LineState& line, const NoteStore::Query& q,
+               NoteStore::ScreenSpan screen) {
     const float d = note.speed * line.GetSpeedDistance(note.time);
     const float y = note.direction == Direction::Above ? note.yOffset + d : note.yOffset - d;
     const float reach = q.pictureReach * q.noteScale * note.size;
@@ -33,7 +34,8 @@ bool CanBeSeen(const Note& note, const LineState& line, const NoteStore::Query& 
     float high = y + reach;
     if (note.isHold()) {
         const float body = std::abs(line.HoldArea(note.time, note.time + note.holdTime)) * note.speed * 0.5f;
-        (note.direction == Direction::Above ? high : low) += note.direction == Direction::Above ? body : -body;
+        (note.direction == Direction::Above ? high : low) +=
+            note.direction == Direction::Above ? body : -body;
     }
     return high >= screen.low && low <= screen.high;
 }
@@ -106,9 +108,8 @@ TEST(NoteStore, HandsOutEveryNoteAFrameMustLookAt) {
                         ASSERT_EQ(seen.count(static_cast<int32_t>(n)), 0u);
                         continue;
                     }
-                    const bool must = note.time < now + 1 ||
-                                      (On(note, lines[l], now, query.showNoteHeight) &&
-                                       CanBeSeen(note, lines[l], query, screen));
+                    const bool must = note.time < now + 1 || (On(note, lines[l], now, query.showNoteHeight) &&
+                                                              CanBeSeen(note, lines[l], query, screen));
                     if (must) {
                         ASSERT_EQ(seen.count(static_cast<int32_t>(n)), 1u)
                             << "round " << round << " now " << now << " line " << l << " time " << note.time

@@ -179,24 +179,7 @@ void TextPainter::PaintRich(DrawList& list, const TextBlock& block, const Affine
     }
     const float blockHeight = RichHeight();
     const Rect& box = block.box;
-    float top = 0;
-    switch (block.alignment) {
-    case TextAnchor::UpperLeft:
-    case TextAnchor::UpperCenter:
-    case TextAnchor::UpperRight:
-        top = box.y + box.height;
-        break;
-    case TextAnchor::MiddleLeft:
-    case TextAnchor::MiddleCenter:
-    case TextAnchor::MiddleRight:
-        top = box.y + box.height / 2 + blockHeight / 2;
-        break;
-    case TextAnchor::LowerLeft:
-    case TextAnchor::LowerCenter:
-    case TextAnchor::LowerRight:
-        top = box.y + blockHeight;
-        break;
-    }
+    const float top = text_geometry::BlockTop(box, block.alignment, blockHeight);
     const int column = static_cast<int>(block.alignment) % 3;
     const bool snap = toPixels.m[0][1] == 0 && toPixels.m[1][0] == 0;
     float lineTop = top;

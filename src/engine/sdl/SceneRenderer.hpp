@@ -12,13 +12,12 @@
 #pragma once
 
 #include "engine/Matrix.hpp"
+#include "engine/SpriteBatch.hpp"
 #include "engine/sdl/DrawList.hpp"
 #include "engine/sdl/GlyphAtlas.hpp"
 #include "engine/sdl/OverlayPainter.hpp"
 #include "engine/sdl/TextPainter.hpp"
 #include "engine/sdl/TextureCache.hpp"
-
-#include "engine/SpriteBatch.hpp"
 
 #include <SDL.h>
 #include <cstdint>

@@ -2,6 +2,8 @@
 #pragma once
 
 #include "engine/Matrix.hpp"
+#include "engine/Sprite.hpp"
+#include "engine/TextMesh.hpp"
 
 #include <SDL.h>
 
@@ -11,6 +13,25 @@ inline bool IsWide(char32_t c) {
     // CJK scripts, kana, hangul and full-width forms break between any two characters.
     return (c >= 0x2E80 && c <= 0x9FFF) || (c >= 0xAC00 && c <= 0xD7AF) || (c >= 0xF900 && c <= 0xFAFF) ||
            (c >= 0xFF00 && c <= 0xFFEF) || (c >= 0x20000 && c <= 0x3FFFF);
+}
+
+// The top of a block of text blockHeight tall, placed in the box by its anchor (y up).
+inline float BlockTop(const Rect& box, TextAnchor alignment, float blockHeight) {
+    switch (alignment) {
+    case TextAnchor::UpperLeft:
+    case TextAnchor::UpperCenter:
+    case TextAnchor::UpperRight:
+        return box.y + box.height;
+    case TextAnchor::MiddleLeft:
+    case TextAnchor::MiddleCenter:
+    case TextAnchor::MiddleRight:
+        return box.y + box.height / 2 + blockHeight / 2;
+    case TextAnchor::LowerLeft:
+    case TextAnchor::LowerCenter:
+    case TextAnchor::LowerRight:
+        return box.y + blockHeight;
+    }
+    return box.y + box.height;
 }
 
 inline SDL_FPoint Apply(const AffineMatrix& m, float x, float y, SDL_FPoint offset) {
