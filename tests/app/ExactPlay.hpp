@@ -32,6 +32,15 @@ constexpr double Frame(int n) {
     return n * kFrame;
 }
 
+// The first frame more than 0.18 s after a note at `time` anywhere: the frame it is missed on.
+inline double MissFrame(double time) {
+    auto frame = static_cast<int>(std::floor(time * kFps));
+    while (!(time - Frame(frame) < -0.18)) {
+        ++frame;
+    }
+    return Frame(frame);
+}
+
 struct TouchEvent {
     double time;
     int slot;

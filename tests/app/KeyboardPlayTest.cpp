@@ -26,15 +26,6 @@ Chart TwoLines(std::vector<NoteData> low, std::vector<NoteData> high) {
     return chart;
 }
 
-// The first frame more than 0.18 s after a note at `time`: the frame it is missed on.
-double MissFrame(double time) {
-    auto frame = static_cast<int>(std::floor(time * kFps));
-    while (!(time - Frame(frame) < -0.18)) {
-        ++frame;
-    }
-    return Frame(frame);
-}
-
 Chart OneLine(std::vector<NoteData> notes) {
     return TwoLines(std::move(notes), {});
 }

@@ -17,15 +17,6 @@ using namespace fixtures;
 // first frame more than 0.18 s late; 23 frames is 0.1797 s.
 constexpr int kMissFrames = 24;
 
-// The first frame more than 0.18 s after a note at `time` anywhere.
-double MissFrame(double time) {
-    auto frame = static_cast<int>(std::floor(time * kFps));
-    while (!(time - Frame(frame) < -0.18)) {
-        ++frame;
-    }
-    return Frame(frame);
-}
-
 Chart OneLine(std::vector<NoteData> notes) {
     Chart chart;
     JudgeLineSet line = StillLine(-3);
