@@ -8,6 +8,7 @@
 #include "app/ImportCommand.hpp"
 #include "app/LevelsCommand.hpp"
 #include "app/PlayCommand.hpp"
+#include "app/RenderCommand.hpp"
 #include "app/SettingsCommand.hpp"
 #include "app/VersionLine.hpp"
 #include "chart/ChartFormatError.hpp"
@@ -231,6 +232,7 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
     ImportCommand importCommand(app);
     LevelsCommand levelsCommand(app);
     SettingsCommand settingsCommand(app);
+    RenderCommand renderCommand(app);
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -277,6 +279,9 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
         }
         if (settingsCommand.Parsed()) {
             return ToInt(settingsCommand.Run(out, err));
+        }
+        if (renderCommand.Parsed()) {
+            return ToInt(renderCommand.Run(out, err));
         }
         if (playCommand->parsed()) {
             for (size_t i = 0; i + 1 < shots.size(); i += 2) {
