@@ -1,5 +1,6 @@
 #include "app/RenderCommand.hpp"
 
+#include "app/InterruptSignal.hpp"
 #include "app/RenderProgress.hpp"
 #include "app/VideoRender.hpp"
 #include "engine/NumberFormat.hpp"
@@ -11,24 +12,30 @@
 namespace tovi {
 
 RenderCommand::RenderCommand(CLI::App& app) {
-    command_ = app.add_subcommand("render", "Play a level headless and make a video of it (.mp4, .mkv or .webm)");
+    command_ =
+        app.add_subcommand("render", "Play a level headless and make a video of it (.mp4, .mkv or .webm)");
     PlayOptions& play = options_.play;
-    command_->add_option("LEVEL_DIR", play.levelFolder, "Level folder: a chart file, its music, an illustration");
+    command_->add_option("LEVEL_DIR", play.levelFolder,
+                         "Level folder: a chart file, its music, an illustration");
     command_->add_flag("--builtin", play.builtin, "Play the level that comes with the program");
-    command_->add_option("-o,--output", options_.out, "The video file: .mp4 (H.264, AAC), .mkv, .webm (VP9, Opus)")
+    command_
+        ->add_option("-o,--output", options_.out,
+                     "The video file: .mp4 (H.264, AAC), .mkv, .webm (VP9, Opus)")
         ->required();
     command_->add_option("--size", options_.size, "WIDTHxHEIGHT of the video, both even (default 1920x1080)");
     command_->add_option("--fps", options_.fps, "Frames per second, 1 to 240 (default 60)");
     command_->add_flag("--autoplay", play.autoplay, "Autoplay for this run (the stored setting is kept)");
     command_->add_flag("--hyper", play.hyper, "Hyper mode for this run (the stored setting is kept)");
-    command_->add_flag("--keyboard", play.keyboard, "Keyboard play for this run (the stored setting is kept)");
+    command_->add_flag("--keyboard", play.keyboard,
+                       "Keyboard play for this run (the stored setting is kept)");
     command_->add_option("--touches", play.touches, "JSON touch script to play with (see the README)");
     command_->add_option("--data-dir", play.dataDir, "Folder of settings and best scores");
     command_->add_option("--from", options_.from, "Start the video at this game time in seconds (default 0)");
     command_->add_option("--to", options_.to,
                          "End the video at this game time (default: a few seconds into the result screen)");
-    command_->add_option("--crf", options_.crf, "Quality, lower is better: 0 to 51 for H.264 (default 23), 0 to 63 "
-                                                "for VP9 (default 31)");
+    command_->add_option("--crf", options_.crf,
+                         "Quality, lower is better: 0 to 51 for H.264 (default 23), 0 to 63 "
+                         "for VP9 (default 31)");
     command_->add_option("--preset", options_.preset,
                          "Encoding speed against size, ultrafast ... veryslow (default veryfast)");
     command_->add_option("--codec", options_.codec, "h264 or vp9 (default: .mp4 and .mkv h264, .webm vp9)");
@@ -47,6 +54,8 @@ ExitCode RenderCommand::Run(std::ostream& out, std::ostream& err) {
 
 ExitCode RunRender(const RenderOptions& options, std::ostream& out, std::ostream& err) {
     const VideoSettings settings = CheckRenderOptions(options);
+    // From here on Ctrl+C stops the work at the next frame, and the new file is removed.
+    const InterruptGuard interrupt;
     // Made first, so that a target that cannot be written is refused before the work.
     OutputFile output(options.out);
     RenderProgress progress(err, RenderProgress::StyleFor(options.quiet));

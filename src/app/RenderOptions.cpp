@@ -27,17 +27,19 @@ void ParseVideoSize(const std::string& text, int& width, int& height) {
     int h = 0;
     int used = 0;
     const bool parsed = std::sscanf(text.c_str(), "%5dx%5d%n", &w, &h, &used) == 2 &&
-                        static_cast<size_t>(used) == text.size() && text.find_first_of("+- ") == std::string::npos;
+                        static_cast<size_t>(used) == text.size() &&
+                        text.find_first_of("+- ") == std::string::npos;
     if (!parsed || w <= 0 || h <= 0) {
         throw UsageError("--size takes WIDTHxHEIGHT in pixels, for example 1280x720; got \"" + text + "\"");
     }
     if (w % 2 != 0 || h % 2 != 0) {
-        throw UsageError("--size " + text + ": the width and height must be even (the video's colours are "
-                                            "kept for each 2 x 2 pixels)");
+        throw UsageError("--size " + text +
+                         ": the width and height must be even (the video's colours are "
+                         "kept for each 2 x 2 pixels)");
     }
     if (w > kMaxVideoWidth || h > kMaxVideoHeight) {
-        throw UsageError("--size " + text + " is over the largest video, " + std::to_string(kMaxVideoWidth) + "x" +
-                         std::to_string(kMaxVideoHeight));
+        throw UsageError("--size " + text + " is over the largest video, " + std::to_string(kMaxVideoWidth) +
+                         "x" + std::to_string(kMaxVideoHeight));
     }
     width = w;
     height = h;
@@ -65,11 +67,12 @@ VideoSettings CheckRenderOptions(const RenderOptions& options) {
     const std::optional<VideoFormat> format = VideoFormatFor(options.out, codec);
     if (!format) {
         if (!codec || !VideoFormatFor(options.out)) {
-            throw UsageError(options.out + ": the video's name must end in .mp4 (H.264 and AAC), .mkv (either "
-                                           "codec) or .webm (VP9 and Opus)");
+            throw UsageError(options.out +
+                             ": the video's name must end in .mp4 (H.264 and AAC), .mkv (either "
+                             "codec) or .webm (VP9 and Opus)");
         }
-        throw UsageError(options.out + ": " + std::string(VideoCodecName(*codec)) + " video goes in .mkv or " +
-                         (*codec == VideoCodec::VP9 ? ".webm" : ".mp4"));
+        throw UsageError(options.out + ": " + std::string(VideoCodecName(*codec)) +
+                         " video goes in .mkv or " + (*codec == VideoCodec::VP9 ? ".webm" : ".mp4"));
     }
     settings.format = *format;
     if (const std::optional<std::string> missing = MissingEncoder(settings.format)) {
@@ -79,8 +82,8 @@ VideoSettings CheckRenderOptions(const RenderOptions& options) {
     const int maxCrf = MaxCrf(settings.format.codec);
     settings.crf = options.crf.value_or(DefaultCrf(settings.format.codec));
     if (settings.crf < 0 || settings.crf > maxCrf) {
-        throw UsageError("--crf for " + std::string(VideoCodecName(settings.format.codec)) + " is 0 (best) to " +
-                         std::to_string(maxCrf));
+        throw UsageError("--crf for " + std::string(VideoCodecName(settings.format.codec)) +
+                         " is 0 (best) to " + std::to_string(maxCrf));
     }
     if (!IsVideoPreset(options.preset)) {
         throw UsageError("--preset takes one of " + VideoPresetList());

@@ -40,8 +40,9 @@ std::string RenderProgress::BarText(long done, long total, double rate) {
     total = std::max({total, done, 1L});
     const auto filled = static_cast<int>(static_cast<double>(done) / static_cast<double>(total) * kBarWidth);
     std::string text = "[" + std::string(static_cast<size_t>(filled), '#') +
-                       std::string(static_cast<size_t>(kBarWidth - filled), '-') + "]  " + std::to_string(done) +
-                       "/" + std::to_string(total) + " frames  " + FormatFixed(rate, 1) + " fps";
+                       std::string(static_cast<size_t>(kBarWidth - filled), '-') + "]  " +
+                       std::to_string(done) + "/" + std::to_string(total) + " frames  " +
+                       FormatFixed(rate, 1) + " fps";
     if (rate > 0) {
         text += "  " + Clock(static_cast<double>(total - done) / rate) + " left";
     }
@@ -68,8 +69,8 @@ void RenderProgress::Update(long done, long total) {
     const long tenth = total > 0 ? std::min(10L, done * 10 / total) : 0;
     if (tenth > lastTenth_) {
         lastTenth_ = static_cast<int>(tenth);
-        err_ << "toviplayer: rendered " << done << " of about " << total << " frames (" << FormatFixed(rate, 1)
-             << " fps)\n";
+        err_ << "toviplayer: rendered " << done << " of about " << total << " frames ("
+             << FormatFixed(rate, 1) << " fps)\n";
     }
 }
 

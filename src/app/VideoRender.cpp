@@ -8,6 +8,7 @@
 #include "engine/Error.hpp"
 #include "engine/NumberFormat.hpp"
 #include "engine/sdl/FrameRendererPool.hpp"
+#include "engine/video/VideoError.hpp"
 #include "play/LevelController.hpp"
 #include "play/PauseGame.hpp"
 
@@ -103,22 +104,27 @@ RenderOutcome RenderVideo(const RenderOptions& options, const VideoSettings& set
     const auto began = std::chrono::steady_clock::now();
     const PlayOptions play = HeadlessPlay(options, settings);
     err << PlaySettingsNotice(play);
+    // Made before the play, so that the device never mixes into it once it is gone.
+    const int rate = VirtualAudioDevice::kDefaultSampleRate;
+    SoundQueue sound(static_cast<size_t>(rate) * 2);
     std::unique_ptr<PlaySession> session;
     try {
         session = std::make_unique<PlaySession>(play);
     } catch (const Error& e) {
         throw FileError((play.touches ? *play.touches + ": " : std::string()) + e.what(), e.Detail());
     }
-    const int rate = session->device().SampleRate();
-    SoundQueue sound(static_cast<size_t>(rate) * 2);
-    session->device().SetMixListener([&sound](const float* samples, int frames) { sound.Mixed(samples, frames); });
+    if (session->device().SampleRate() != rate) {
+        throw VideoError("the audio device mixes at " + std::to_string(session->device().SampleRate()) +
+                         " Hz");
+    }
+    session->device().SetMixListener(
+        [&sound](const float* samples, int frames) { sound.Mixed(samples, frames); });
 
     FrameRendererPool renderer(settings.width, settings.height, kDrawWorkers);
     VideoSettings encoderSettings = settings;
     encoderSettings.sampleRate = rate;
     encoderSettings.encoderThreads = kEncoderThreads;
     VideoEncoder encoder(descriptor, encoderSettings);
-    const InterruptGuard interrupt;
 
     // A picture goes to the encoder with the sound mixed by then, which is never past its end.
     const auto encode = [&](const uint8_t* pixels, int pitch) {
@@ -215,13 +221,14 @@ std::string FormatRenderStats(const RenderSummary& summary) {
     const double frames = static_cast<double>(std::max(summary.frames, 1L));
     const auto perFrame = [&](double seconds) { return FormatFixed(seconds / frames * 1000, 1) + " ms"; };
     const double rate = summary.seconds > 0 ? static_cast<double>(summary.frames) / summary.seconds : 0;
-    return "rendered " + std::to_string(summary.frames) + " frames in " + FormatFixed(summary.seconds, 1) + " s (" +
-           FormatFixed(rate, 1) + " fps); a frame took " + perFrame(summary.playing) + " of playing, " +
-           perFrame(summary.building) + " of batches, " + perFrame(summary.rasterising) + " of rasterising, " +
-           perFrame(summary.encoding.scaling) + " of converting and " + perFrame(summary.encoding.encoding) +
-           " of encoding (drawing " + Percent(drawing, busy) + ", converting " +
-           Percent(summary.encoding.scaling, busy) + ", encoding " + Percent(summary.encoding.encoding, busy) +
-           " of the work); waited " + FormatFixed(summary.waitingForPictures, 1) + " s for pictures";
+    return "rendered " + std::to_string(summary.frames) + " frames in " + FormatFixed(summary.seconds, 1) +
+           " s (" + FormatFixed(rate, 1) + " fps); a frame took " + perFrame(summary.playing) +
+           " of playing, " + perFrame(summary.building) + " of batches, " + perFrame(summary.rasterising) +
+           " of rasterising, " + perFrame(summary.encoding.scaling) + " of converting and " +
+           perFrame(summary.encoding.encoding) + " of encoding (drawing " + Percent(drawing, busy) +
+           ", converting " + Percent(summary.encoding.scaling, busy) + ", encoding " +
+           Percent(summary.encoding.encoding, busy) + " of the work); waited " +
+           FormatFixed(summary.waitingForPictures, 1) + " s for pictures";
 }
 
 } // namespace tovi

@@ -287,8 +287,9 @@ TEST(Render, CtrlCStopsCleanlyAndLeavesNoFile) {
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        execl(TOVI_PLAYER_BINARY, "toviplayer", "render", "--builtin", "--autoplay", "--size", "320x180", "--fps",
-              "30", "--quiet", "--data-dir", data.c_str(), "-o", out.c_str(), static_cast<char*>(nullptr));
+        execl(TOVI_PLAYER_BINARY, "toviplayer", "render", "--builtin", "--autoplay", "--size", "320x180",
+              "--fps", "30", "--quiet", "--data-dir", data.c_str(), "-o", out.c_str(),
+              static_cast<char*>(nullptr));
         _exit(127);
     }
     // Once the video is being written (the temporary file exists and has grown), interrupt.
@@ -303,7 +304,7 @@ TEST(Render, CtrlCStopsCleanlyAndLeavesNoFile) {
     kill(child, SIGINT);
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
     EXPECT_EQ(WEXITSTATUS(status), 130);
     EXPECT_TRUE(fs::is_empty(videos));
     fs::remove_all(folder);

@@ -79,9 +79,8 @@ bool DrawList::Submit(SDL_Renderer* renderer, SDL_Texture* plain) const {
             continue;
         }
         SDL_Texture* texture = batch.texture == plain ? nullptr : batch.texture;
-        ok = SDL_RenderGeometry(renderer, texture, vertices_.data() + batch.firstVertex,
-                                batch.vertexCount, indices_.data() + batch.firstIndex,
-                                batch.indexCount) == 0 &&
+        ok = SDL_RenderGeometry(renderer, texture, vertices_.data() + batch.firstVertex, batch.vertexCount,
+                                indices_.data() + batch.firstIndex, batch.indexCount) == 0 &&
              ok;
     }
     return ok;

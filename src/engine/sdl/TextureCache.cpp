@@ -1,9 +1,8 @@
 #include "engine/sdl/TextureCache.hpp"
 
-#include <algorithm>
-
 #include "engine/Log.hpp"
 
+#include <algorithm>
 #include <string>
 
 namespace tovi {
@@ -42,7 +41,8 @@ SDL_Texture* TextureCache::Upload(const Image& image) {
     }
     // A picture of opaque white draws as the plain white texture, which software renderers
     // fill as plain colour instead of stretching a picture.
-    if (white_ != nullptr && std::all_of(image.pixels.begin(), image.pixels.end(), [](uint8_t v) { return v == 255; })) {
+    if (white_ != nullptr &&
+        std::all_of(image.pixels.begin(), image.pixels.end(), [](uint8_t v) { return v == 255; })) {
         return white_;
     }
     SDL_Texture* texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,

@@ -5,8 +5,8 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdarg>
 #include <chrono>
+#include <cstdarg>
 #include <cstring>
 #include <mutex>
 #include <sys/stat.h>
@@ -191,7 +191,8 @@ struct VideoEncoder::Impl {
         if (buffer == nullptr) {
             throw VideoError("out of memory for the file's buffer");
         }
-        AVIOContext* madeIo = avio_alloc_context(buffer, kIoBufferSize, 1, &descriptor, nullptr, WriteBytes, SeekBytes);
+        AVIOContext* madeIo =
+            avio_alloc_context(buffer, kIoBufferSize, 1, &descriptor, nullptr, WriteBytes, SeekBytes);
         if (madeIo == nullptr) {
             av_free(buffer);
             throw VideoError("out of memory for the file's buffer");
@@ -378,7 +379,8 @@ struct VideoEncoder::Impl {
         const auto whole = static_cast<size_t>(audioFrameSize);
         while (frames > 0) {
             const size_t take = std::min(frames, whole - pendingFrames);
-            std::memcpy(pending.data() + pendingFrames * kChannels, samples, take * kChannels * sizeof(float));
+            std::memcpy(pending.data() + pendingFrames * kChannels, samples,
+                        take * kChannels * sizeof(float));
             pendingFrames += take;
             samples += take * kChannels;
             frames -= take;
@@ -399,7 +401,8 @@ struct VideoEncoder::Impl {
                 SendSound(static_cast<int>(pendingFrames));
             } else {
                 // The encoder takes whole frames only: the end is padded with silence.
-                std::fill(pending.begin() + static_cast<std::ptrdiff_t>(pendingFrames * kChannels), pending.end(), 0.0f);
+                std::fill(pending.begin() + static_cast<std::ptrdiff_t>(pendingFrames * kChannels),
+                          pending.end(), 0.0f);
                 SendSound(audioFrameSize);
             }
         }

@@ -12,8 +12,9 @@ extern "C" {
 namespace tovi {
 namespace {
 
-constexpr std::array<std::string_view, 10> kPresets = {"ultrafast", "superfast", "veryfast", "faster", "fast",
-                                                       "medium",    "slow",      "slower",   "veryslow", "placebo"};
+constexpr std::array<std::string_view, 10> kPresets = {"ultrafast", "superfast", "veryfast", "faster",
+                                                       "fast",      "medium",    "slow",     "slower",
+                                                       "veryslow",  "placebo"};
 
 std::string Lowered(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(),
@@ -30,7 +31,8 @@ VideoFormat WithCodec(std::string muxer, VideoCodec codec) {
 
 } // namespace
 
-std::optional<VideoFormat> VideoFormatFor(const std::filesystem::path& file, std::optional<VideoCodec> codec) {
+std::optional<VideoFormat> VideoFormatFor(const std::filesystem::path& file,
+                                          std::optional<VideoCodec> codec) {
     const std::string extension = Lowered(file.extension().string());
     if (extension == ".mp4") {
         if (codec.value_or(VideoCodec::H264) != VideoCodec::H264) {
