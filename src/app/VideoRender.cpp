@@ -8,6 +8,7 @@
 #include "engine/Error.hpp"
 #include "engine/NumberFormat.hpp"
 #include "engine/sdl/FrameRendererPool.hpp"
+#include "engine/video/PictureConverter.hpp"
 #include "engine/video/VideoError.hpp"
 #include "play/LevelController.hpp"
 #include "play/PauseGame.hpp"
@@ -21,8 +22,8 @@
 namespace tovi {
 namespace {
 
-// Six threads at most: the caller plays, makes the batches, converts the pictures and hands
-// them to the video encoder; three threads rasterise; the video encoder runs two of its own.
+// Six threads at most: the caller plays, makes the batches and hands the pictures to the video
+// encoder; three threads rasterise and convert pictures; the video encoder runs two of its own.
 constexpr int kDrawWorkers = 3;
 constexpr int kEncoderThreads = 2;
 
@@ -120,16 +121,25 @@ RenderOutcome RenderVideo(const RenderOptions& options, const VideoSettings& set
     session->device().SetMixListener(
         [&sound](const float* samples, int frames) { sound.Mixed(samples, frames); });
 
-    FrameRendererPool renderer(settings.width, settings.height, kDrawWorkers);
+    // Each drawing thread converts its own pictures to the video's colours.
+    std::vector<std::unique_ptr<PictureConverter>> converters;
+    for (int i = 0; i < kDrawWorkers; ++i) {
+        converters.push_back(std::make_unique<PictureConverter>(settings.width, settings.height));
+    }
+    FrameRendererPool renderer(settings.width, settings.height, kDrawWorkers,
+                               [&converters](size_t worker, const uint8_t* pixels, int pitch) {
+                                   converters[worker]->Convert(pixels, pitch);
+                               });
     VideoSettings encoderSettings = settings;
     encoderSettings.sampleRate = rate;
     encoderSettings.encoderThreads = kEncoderThreads;
     VideoEncoder encoder(descriptor, encoderSettings);
 
     // A picture goes to the encoder with the sound mixed by then, which is never past its end.
-    const auto encode = [&](const uint8_t* pixels, int pitch) {
+    const FrameRendererPool::PictureUse encode = [&sound, &encoder, &converters](size_t worker,
+                                                                                 const uint8_t*, int) {
         sound.Drain(encoder);
-        encoder.AddFrame(pixels, pitch);
+        encoder.AddFrame(*converters[worker]);
     };
 
     RenderOutcome outcome;
@@ -211,24 +221,26 @@ RenderOutcome RenderVideo(const RenderOptions& options, const VideoSettings& set
     summary.building = renderer.buildSeconds();
     summary.rasterising = renderer.rasterSeconds();
     summary.waitingForPictures = renderer.waitSeconds();
-    summary.encoding = encoder.times();
+    summary.encoding = encoder.times().encoding;
+    for (const std::unique_ptr<PictureConverter>& converter : converters) {
+        summary.converting += converter->seconds();
+    }
     return outcome;
 }
 
 std::string FormatRenderStats(const RenderSummary& summary) {
     const double drawing = summary.building + summary.rasterising;
-    const double busy = drawing + summary.encoding.scaling + summary.encoding.encoding;
+    const double busy = drawing + summary.converting + summary.encoding;
     const double frames = static_cast<double>(std::max(summary.frames, 1L));
     const auto perFrame = [&](double seconds) { return FormatFixed(seconds / frames * 1000, 1) + " ms"; };
     const double rate = summary.seconds > 0 ? static_cast<double>(summary.frames) / summary.seconds : 0;
     return "rendered " + std::to_string(summary.frames) + " frames in " + FormatFixed(summary.seconds, 1) +
            " s (" + FormatFixed(rate, 1) + " fps); a frame took " + perFrame(summary.playing) +
            " of playing, " + perFrame(summary.building) + " of batches, " + perFrame(summary.rasterising) +
-           " of rasterising, " + perFrame(summary.encoding.scaling) + " of converting and " +
-           perFrame(summary.encoding.encoding) + " of encoding (drawing " + Percent(drawing, busy) +
-           ", converting " + Percent(summary.encoding.scaling, busy) + ", encoding " +
-           Percent(summary.encoding.encoding, busy) + " of the work); waited " +
-           FormatFixed(summary.waitingForPictures, 1) + " s for pictures";
+           " of rasterising, " + perFrame(summary.converting) + " of converting and " +
+           perFrame(summary.encoding) + " of encoding (drawing " + Percent(drawing, busy) + ", converting " +
+           Percent(summary.converting, busy) + ", encoding " + Percent(summary.encoding, busy) +
+           " of the work); waited " + FormatFixed(summary.waitingForPictures, 1) + " s for pictures";
 }
 
 } // namespace tovi

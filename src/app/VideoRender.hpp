@@ -10,7 +10,6 @@
 #pragma once
 
 #include "app/RenderOptions.hpp"
-#include "engine/video/VideoEncoder.hpp"
 
 #include <cstdint>
 #include <iosfwd>
@@ -34,7 +33,10 @@ struct RenderSummary {
     double building{0};
     double rasterising{0};
     double waitingForPictures{0};
-    EncodeTimes encoding;
+    // Summed over the threads that did it.
+    double converting{0};
+    // On the playing thread: handing pictures and sound to the encoders.
+    double encoding{0};
 };
 
 // How the render ended when it did not make the file.

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace tovi {
 namespace {
@@ -33,9 +34,12 @@ struct FrameRendererPool::Worker {
     State state{State::Idle};
     bool stopping{false};
     double rasterSeconds{0};
+    std::exception_ptr failure;
+    const AfterDraw* afterDraw;
+    size_t index;
     std::thread thread;
 
-    Worker(int width, int height) {
+    Worker(int width, int height, const AfterDraw* after, size_t number) : afterDraw(after), index(number) {
         surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
         if (surface == nullptr) {
             throw SdlError::Last("Cannot make a picture of " + std::to_string(width) + " x " +
@@ -77,9 +81,19 @@ struct FrameRendererPool::Worker {
             // The batches hold everything the picture needs; the engine may move on meanwhile.
             scene->Submit();
             SDL_RenderFlush(renderer);
+            const double seconds = Since(start);
+            std::exception_ptr failed;
+            if (*afterDraw) {
+                try {
+                    (*afterDraw)(index, static_cast<const uint8_t*>(surface->pixels), surface->pitch);
+                } catch (...) {
+                    failed = std::current_exception();
+                }
+            }
             {
                 const std::lock_guard lock(mutex);
-                rasterSeconds += Since(start);
+                rasterSeconds += seconds;
+                failure = failed;
                 state = State::Drawn;
             }
             changed.notify_all();
@@ -99,14 +113,15 @@ struct FrameRendererPool::Worker {
     }
 };
 
-FrameRendererPool::FrameRendererPool(int width, int height, int workers) : width_(width), height_(height) {
+FrameRendererPool::FrameRendererPool(int width, int height, int workers, AfterDraw afterDraw)
+    : width_(width), height_(height), afterDraw_(std::move(afterDraw)) {
     if (width <= 0 || height <= 0) {
         throw std::invalid_argument("a picture needs a positive size, got " + std::to_string(width) + " x " +
                                     std::to_string(height));
     }
     fonts_ = std::make_unique<SdlSubsystem>(0, true);
     for (int i = 0; i < std::max(workers, 1); ++i) {
-        workers_.push_back(std::make_unique<Worker>(width, height));
+        workers_.push_back(std::make_unique<Worker>(width, height, &afterDraw_, static_cast<size_t>(i)));
     }
 }
 
@@ -135,11 +150,14 @@ void FrameRendererPool::TakeOldest(const PictureUse& use) {
     const auto start = std::chrono::steady_clock::now();
     worker.WaitFor(Worker::State::Drawn);
     waitSeconds_ += Since(start);
-    SDL_LockSurface(worker.surface);
-    use(static_cast<const uint8_t*>(worker.surface->pixels), worker.surface->pitch);
-    SDL_UnlockSurface(worker.surface);
+    // The worker is idle again whatever use does.
     worker.Set(Worker::State::Idle);
     ++taken_;
+    if (worker.failure) {
+        std::rethrow_exception(std::exchange(worker.failure, nullptr));
+    }
+    use(static_cast<size_t>(taken_ - 1) % workers_.size(),
+        static_cast<const uint8_t*>(worker.surface->pixels), worker.surface->pitch);
 }
 
 double FrameRendererPool::rasterSeconds() const {

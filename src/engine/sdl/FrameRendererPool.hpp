@@ -9,7 +9,9 @@
 #pragma once
 
 #include <condition_variable>
+#include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -23,9 +25,14 @@ class SdlSubsystem;
 
 class FrameRendererPool {
 public:
+    // Called on a worker's thread once it has drawn a picture (RGBA rows from the top, pitch
+    // bytes apart), with the worker's number: work on the picture that can run beside the rest.
+    using AfterDraw = std::function<void(size_t worker, const uint8_t* pixels, int pitch)>;
+
     // workers: 1 or more threads. Raises SdlError when a surface or renderer cannot be made,
-    // std::invalid_argument for a size that is not positive.
-    FrameRendererPool(int width, int height, int workers);
+    // std::invalid_argument for a size that is not positive. What afterDraw raises comes back
+    // from TakeOldest.
+    FrameRendererPool(int width, int height, int workers, AfterDraw afterDraw = {});
     ~FrameRendererPool();
     FrameRendererPool(const FrameRendererPool&) = delete;
     FrameRendererPool& operator=(const FrameRendererPool&) = delete;
@@ -33,10 +40,9 @@ public:
     // Makes the frame's batches on the calling thread and hands them to the next worker, waiting
     // for it when its last picture was not taken yet.
     void Draw(Engine& engine);
-    // Waits for the oldest picture drawn and not taken, and calls use with it (RGBA rows from the
-    // top, pitch bytes apart) before the worker may draw again. Nothing happens when none is
-    // pending.
-    using PictureUse = std::function<void(const uint8_t* pixels, int pitch)>;
+    // Waits for the oldest picture drawn and not taken (and its AfterDraw), and calls use with
+    // it before its worker may draw again. Nothing happens when none is pending.
+    using PictureUse = std::function<void(size_t worker, const uint8_t* pixels, int pitch)>;
     void TakeOldest(const PictureUse& use);
 
     long pending() const { return drawn_ - taken_; }
@@ -45,7 +51,7 @@ public:
     int height() const { return height_; }
 
     // Seconds the calling thread spent making batches and waiting for pictures, and the
-    // workers' rasterising time summed.
+    // workers' rasterising time summed (AfterDraw not counted).
     double buildSeconds() const { return buildSeconds_; }
     double waitSeconds() const { return waitSeconds_; }
     double rasterSeconds() const;
@@ -56,6 +62,7 @@ private:
     std::unique_ptr<SdlSubsystem> fonts_;
     int width_;
     int height_;
+    AfterDraw afterDraw_;
     std::vector<std::unique_ptr<Worker>> workers_;
     long drawn_{0};
     long taken_{0};

@@ -1,6 +1,7 @@
 #include "engine/video/VideoEncoder.hpp"
 
 #include "engine/Log.hpp"
+#include "engine/video/PictureConverter.hpp"
 #include "engine/video/VideoError.hpp"
 
 #include <algorithm>
@@ -17,7 +18,6 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/opt.h>
-#include <libswscale/swscale.h>
 }
 
 namespace tovi {
@@ -59,9 +59,6 @@ struct FrameFree {
 };
 struct PacketFree {
     void operator()(AVPacket* packet) const { av_packet_free(&packet); }
-};
-struct ScaleFree {
-    void operator()(SwsContext* context) const { sws_freeContext(context); }
 };
 
 using CodecContext = std::unique_ptr<AVCodecContext, CodecContextFree>;
@@ -167,8 +164,6 @@ struct VideoEncoder::Impl {
     CodecContext audio;
     AVStream* videoStream{nullptr};
     AVStream* audioStream{nullptr};
-    std::unique_ptr<SwsContext, ScaleFree> scale;
-    Frame picture;
     Frame sound;
     std::unique_ptr<AVPacket, PacketFree> packet;
     // Sound waiting for a whole audio frame, interleaved.
@@ -253,27 +248,14 @@ struct VideoEncoder::Impl {
         } else {
             av_opt_set(v.priv_data, "preset", settings.preset.c_str(), 0);
             av_opt_set_double(v.priv_data, "crf", settings.crf, 0);
+            // The look-ahead runs on the calling thread, not on one more of its own, so the
+            // encoder keeps to the threads it was given.
+            av_opt_set(v.priv_data, "x264-params", "sync-lookahead=0", 0);
         }
         Check(avcodec_open2(&v, v.codec, nullptr), "cannot open the " + name + " encoder");
         Check(avcodec_parameters_from_context(videoStream->codecpar, &v), "cannot describe the video stream");
         videoStream->time_base = v.time_base;
         videoStream->avg_frame_rate = v.framerate;
-
-        picture.reset(av_frame_alloc());
-        if (!picture) {
-            throw VideoError("out of memory for a picture");
-        }
-        picture->format = v.pix_fmt;
-        picture->width = v.width;
-        picture->height = v.height;
-        Check(av_frame_get_buffer(picture.get(), 0), "cannot make a picture");
-        scale.reset(sws_getContext(v.width, v.height, AV_PIX_FMT_RGBA, v.width, v.height, v.pix_fmt,
-                                   SWS_BILINEAR, nullptr, nullptr, nullptr));
-        if (!scale) {
-            throw VideoError("cannot convert pictures to the encoder's colours");
-        }
-        const int* bt709 = sws_getCoefficients(SWS_CS_ITU709);
-        sws_setColorspaceDetails(scale.get(), bt709, 1, bt709, 0, 0, 1 << 16, 1 << 16);
     }
 
     void OpenAudio() {
@@ -321,16 +303,16 @@ struct VideoEncoder::Impl {
         Drain(context, stream);
     }
 
-    void AddFrame(const uint8_t* rgba, int pitch) {
-        auto start = std::chrono::steady_clock::now();
-        Check(av_frame_make_writable(picture.get()), "cannot make a picture");
-        const uint8_t* const source[] = {rgba};
-        const int pitches[] = {pitch};
-        sws_scale(scale.get(), source, pitches, 0, settings.height, picture->data, picture->linesize);
-        picture->pts = nextVideoPts++;
-        times.scaling += Since(start);
-        start = std::chrono::steady_clock::now();
-        Send(*video, *videoStream, picture.get());
+    void AddFrame(PictureConverter& converted) {
+        AVFrame& picture = converted.picture();
+        if (picture.width != settings.width || picture.height != settings.height) {
+            throw VideoError("a picture of " + std::to_string(picture.width) + " x " +
+                             std::to_string(picture.height) + " for a video of " +
+                             std::to_string(settings.width) + " x " + std::to_string(settings.height));
+        }
+        const auto start = std::chrono::steady_clock::now();
+        picture.pts = nextVideoPts++;
+        Send(*video, *videoStream, &picture);
         times.encoding += Since(start);
     }
 
@@ -421,8 +403,8 @@ VideoEncoder::VideoEncoder(int descriptor, const VideoSettings& settings)
 
 VideoEncoder::~VideoEncoder() = default;
 
-void VideoEncoder::AddFrame(const uint8_t* rgba, int pitch) {
-    impl_->AddFrame(rgba, pitch);
+void VideoEncoder::AddFrame(PictureConverter& converted) {
+    impl_->AddFrame(converted);
 }
 
 void VideoEncoder::AddAudio(const float* samples, size_t frames) {

@@ -1,9 +1,10 @@
-// Encodes pictures and sound into a video file with the installed encoding libraries: RGBA
-// pictures are converted to the encoder's YUV (BT.709, limited range), stereo float sound is
-// cut into the audio encoder's frames, and both are interleaved into the container.
+// Encodes pictures and sound into a video file with the installed encoding libraries: pictures
+// converted to the video's colours (PictureConverter), stereo float sound cut into the audio
+// encoder's frames, both interleaved into the container.
 //
 //     VideoEncoder encoder(file.descriptor(), settings);   // VideoError when an encoder will not open
-//     encoder.AddFrame(pixels, pitch);                     // once per frame
+//     converter.Convert(pixels, pitch);                    // on any thread
+//     encoder.AddFrame(converter);                         // once per frame, in order
 //     encoder.AddAudio(samples, frames);                   // any amount, in order
 //     encoder.Finish();                                    // then the file is whole
 #pragma once
@@ -17,6 +18,8 @@
 
 namespace tovi {
 
+class PictureConverter;
+
 struct VideoSettings {
     VideoFormat format;
     int width{1920};
@@ -26,12 +29,11 @@ struct VideoSettings {
     int crf{23};
     std::string preset{"veryfast"};
     // Threads the video encoder may start for itself.
-    int encoderThreads{3};
+    int encoderThreads{2};
 };
 
-// Seconds spent in each stage, on the thread that calls the encoder.
+// Seconds spent on the thread that calls the encoder.
 struct EncodeTimes {
-    double scaling{0};
     double encoding{0};
 };
 
@@ -44,8 +46,8 @@ public:
     VideoEncoder(const VideoEncoder&) = delete;
     VideoEncoder& operator=(const VideoEncoder&) = delete;
 
-    // One picture of the settings' size: RGBA rows from the top, pitch bytes apart.
-    void AddFrame(const uint8_t* rgba, int pitch);
+    // The converter's picture, which must have the settings' size.
+    void AddFrame(PictureConverter& converted);
     // Stereo frames of interleaved floats at the settings' sample rate.
     void AddAudio(const float* samples, size_t frames);
     // Encodes what is left and writes the container's index. Raises VideoError.
