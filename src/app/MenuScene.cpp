@@ -66,6 +66,8 @@ void Launch() {
         return;
     }
     UIManager::Instance().HidePanel("Menu");
+    Practice::current = g_request.practice;
+    Practice::passesDone = 0;
     if (g_request.builtin) {
         PlayBuiltin();
         return;

@@ -470,6 +470,9 @@ void MenuCtrl::LoadLevel() {
     if (starting_) {
         return;
     }
+    // A start plays the whole level unless the practice panel asked for a section just now.
+    Practice::current = std::exchange(practice, std::nullopt);
+    Practice::passesDone = 0;
     if (Input::GetKey(KeyCode::A)) {
         if (startBuiltinLevel) {
             starting_ = true;
