@@ -6,6 +6,7 @@
 #include "app/BuiltinLevel.hpp"
 #include "app/MenuWidgets.hpp"
 #include "app/OptionsPanel.hpp"
+#include "app/PracticePanel.hpp"
 #include "app/SceneParts.hpp"
 #include "app/Scenes.hpp"
 #include "app/UpdateLogPanel.hpp"
@@ -294,6 +295,9 @@ void BuildMenuPanel(SceneObject& root) {
     Localise(Pill(details, "Start", {1, 0}, {1, 0}, {300, 88}, {0, 0}, "Enter", 40, kAccent,
                   Callback<void()>::Bind(&menu, &MenuCtrl::LoadLevel)),
              "ENTER");
+    Localise(Pill(details, "PracticeButton", {1, 0}, {1, 0}, {220, 88}, {-320, 0}, "Practice", 34, kButton,
+                  Callback<void()>::Bind(&menu, &MenuCtrl::ShowPracticePanel)),
+             "PRACTICE");
 
     // An empty library says how to fill it.
     SceneObject& empty = SceneObject::Create("Empty", &panel);
@@ -355,6 +359,7 @@ void BuildMenu() {
     root.AddComponent<ui::Canvas>().matchWidthOrHeight = 1;
     BuildMenuPanel(root);
     BuildOptionsPanel(root);
+    BuildPracticePanel(root);
     BuildUpdateLogPanel(root);
     BuildFolderBrowser(root);
     // Last, so that on the first launch a level named on the command line starts after the

@@ -255,6 +255,8 @@ void PauseGame::ResumeAudio() {
 }
 
 void PauseGame::ReStart() {
+    // A practice starts its section over, with every pass still to play.
+    Practice::passesDone = 0;
     if (LevelInfo::currentInfo) {
         LevelInfo::currentInfo->Restart();
     }

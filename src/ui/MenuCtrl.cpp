@@ -579,6 +579,16 @@ void MenuCtrl::FinishTask() {
     }
 }
 
+void MenuCtrl::ShowPracticePanel() {
+    if (starting_ || catalog_.selectedEntry() == nullptr) {
+        return;
+    }
+    if (UIManager::Instance().GetPanel("Practice") != nullptr) {
+        UIManager::Instance().ShowPanel("Practice");
+        HideMe();
+    }
+}
+
 void MenuCtrl::ShowSettingsPenel() {
     // Until the settings panel exists the button does nothing visible.
     if (UIManager::Instance().GetPanel("Options") != nullptr) {

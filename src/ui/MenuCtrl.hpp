@@ -116,6 +116,8 @@ public:
     // Opens the folder picker; the chosen folder is moved into the resources folder.
     void Import();
     void ShowSettingsPenel();
+    // The practice panel for the chosen level.
+    void ShowPracticePanel();
     void ShowUpdatePanel();
     // Splits a level folder's name (trimmed) into its title, descriptive fields and level.
     static LevelFolderName GetValues(std::string_view caption);
