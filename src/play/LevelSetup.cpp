@@ -220,6 +220,9 @@ void LevelController::StartWhenMusicReady() {
     musicSource.SetClip(music);
     if (Practice::current) {
         practiceEnd = PracticeEnd(*gameChart, *Practice::current, musicLength - 0.1);
+        // Set now: the first use of a speed measures the stretch stage, which takes a moment
+        // that must not fall between planning the start and scheduling it.
+        musicSource.SetTempo(Practice::current->speed);
     }
     if (PauseGame* pause = pauseManager.get()) {
         pause->MusicReady();

@@ -112,7 +112,6 @@ void PauseGame::StartPractice(const PracticeOptions& practice) {
         PlanPracticeStart(practice, LevelController::musicOffset, AudioSettings::DspTime(), ScheduleLead());
     if (LevelController* controller = LevelController::instance()) {
         AudioSource& music = controller->musicSource;
-        music.SetTempo(practice.speed);
         music.SetTime(plan.musicTime);
         music.PlayScheduled(plan.musicDsp);
     }

@@ -12,6 +12,7 @@
 #include "play/PracticeOptions.hpp"
 
 #include <cmath>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <sndfile.h>
 #include <vector>
@@ -220,6 +221,38 @@ TEST(Practice, MusicAndChartClockStayInStepThroughAPauseAndALoop) {
     EXPECT_TRUE(paused);
     EXPECT_EQ(passes, 2);
     EXPECT_GT(checked, 300);
+    fs::remove_all(level);
+    fs::remove_all(data);
+}
+
+TEST(Practice, APracticeNeverStoresABestScore) {
+    Chart chart;
+    JudgeLineSet line = StillLine(-3);
+    line.notesAbove = {MakeNote(NoteType::Click, 2.0, 0)};
+    chart.judgeLineList = {line};
+    chart.numOfNotes = 1;
+    const fs::path level = MakeLevel("practice-best", chart, 4);
+    const fs::path data = TempFolder("practice-best-data");
+    std::ofstream(data / "touches.json") << R"({"touches": [
+        {"time": 2.0, "slot": 0, "phase": "began", "x": 0, "y": -3},
+        {"time": 2.05, "slot": 0, "phase": "ended", "x": 0, "y": -3}]})";
+    PlayOptions options = Options(data);
+    options.levelFolder = level.string();
+    options.touches = (data / "touches.json").string();
+    options.practice = PracticeOptions{1.0, std::nullopt, 1, 0.75};
+    {
+        PlaySession session(options);
+        ASSERT_TRUE(session.RunToEnd());
+        const PlayResult result = session.Result();
+        EXPECT_EQ(result.perfect, 1);
+        EXPECT_EQ(result.score, 1000000);
+        EXPECT_EQ(result.best, 0);
+    }
+    // The same taps without practice do store it.
+    options.practice.reset();
+    PlaySession session(options);
+    ASSERT_TRUE(session.RunToEnd());
+    EXPECT_EQ(session.Result().best, 1000000);
     fs::remove_all(level);
     fs::remove_all(data);
 }
