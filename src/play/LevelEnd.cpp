@@ -91,6 +91,8 @@ bool LevelController::RepeatPractice() {
     }
     ++Practice::passesDone;
     if (practice->loops != 0 && Practice::passesDone >= practice->loops) {
+        // The result follows; a retry from it plays every pass again.
+        Practice::passesDone = 0;
         return false;
     }
     field_.state().phase = PlayPhase::Ended;

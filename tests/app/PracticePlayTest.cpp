@@ -5,9 +5,12 @@
 #include "app/PlaySession.hpp"
 #include "chart/OrvaneChartReader.hpp"
 #include "engine/Files.hpp"
+#include "engine/NumberFormat.hpp"
+#include "engine/SceneObject.hpp"
 #include "engine/audio/AudioSettings.hpp"
 #include "engine/prefs/Prefs.hpp"
 #include "play/LevelController.hpp"
+#include "play/OverUI.hpp"
 #include "play/PauseGame.hpp"
 #include "play/PracticeOptions.hpp"
 
@@ -71,6 +74,8 @@ struct SectionRun {
     // The frame the music started on, and where each hit sound starts.
     long musicStart{-1};
     std::vector<long> hits;
+    // What the result screen says of the play.
+    std::string label;
 };
 
 SectionRun PlaySection(const std::string& name, double speed) {
@@ -95,6 +100,11 @@ SectionRun PlaySection(const std::string& name, double speed) {
         resultOpened = std::lround(AudioSettings::DspTime() * kRate);
         EXPECT_TRUE(session.RunToEnd());
         run.result = session.Result();
+        const SceneObject* over = SceneObject::Find("OverUI");
+        EXPECT_NE(over, nullptr);
+        if (over != nullptr) {
+            run.label = over->GetComponent<OverUI>()->increaseScore->text;
+        }
     }
     SF_INFO info{};
     SNDFILE* file = sf_open(options.wavOut->c_str(), SFM_READ, &info);
@@ -142,6 +152,7 @@ TEST(Practice, ASectionAtAnySpeedIsPlayedWithItsHitSoundsInTheStretchedMusic) {
         EXPECT_EQ(run.result.score, 1000000);
         ASSERT_TRUE(run.result.practice);
         EXPECT_EQ(run.result.practice->speed, speed);
+        EXPECT_EQ(run.label, "PRACTICE  20.00 - 30.00 s  x" + FormatFixed(speed, 2) + "  AUTOPLAY");
         ASSERT_GE(run.musicStart, 0);
         ASSERT_GT(run.hits.size(), 10u);
         // Where a hit falls in the music (frames of music since the section's start), in output

@@ -100,7 +100,7 @@ double MeasureDelay(double tempo, int sampleRate) {
 
 } // namespace
 
-TimeStretch::TimeStretch(int sampleRate) : touch_(MakeStage(sampleRate, 1.0)) {
+TimeStretch::TimeStretch(int sampleRate) : touch_(MakeStage(sampleRate, 1.0)), sampleRate_(sampleRate) {
     // Runs the stage at both ends of the tempo range, so that its buffers have grown to what
     // playing needs before the device side uses it.
     std::array<float, kChunk * 2> silence{};
@@ -119,7 +119,10 @@ TimeStretch::~TimeStretch() = default;
 
 void TimeStretch::Start(const AudioClip& clip, double position, double tempo, double delay) {
     touch_->clear();
-    touch_->setSampleRate(static_cast<unsigned>(clip.SampleRate()));
+    if (clip.SampleRate() != sampleRate_) {
+        sampleRate_ = clip.SampleRate();
+        touch_->setSampleRate(static_cast<unsigned>(sampleRate_));
+    }
     touch_->setTempo(tempo);
     tempo_ = tempo;
     position_ = position;

@@ -50,6 +50,7 @@ private:
     std::unique_ptr<soundtouch::SoundTouch> touch_;
     std::array<float, kChunk * 2> input_{};
     std::array<float, kChunk * 2> output_{};
+    int sampleRate_ = 0;
     double tempo_ = 1.0;
     double position_ = 0.0;
     int64_t readFrame_ = 0; // next clip frame handed to the stage; before 0 is silence
