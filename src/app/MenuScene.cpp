@@ -295,7 +295,7 @@ void BuildMenuPanel(SceneObject& root) {
     Localise(Pill(details, "Start", {1, 0}, {1, 0}, {300, 88}, {0, 0}, "Enter", 40, kAccent,
                   Callback<void()>::Bind(&menu, &MenuCtrl::LoadLevel)),
              "ENTER");
-    Localise(Pill(details, "PracticeButton", {1, 0}, {1, 0}, {220, 88}, {-320, 0}, "Practice", 34, kButton,
+    Localise(Pill(details, "PracticeButton", {1, 0}, {1, 0}, {300, 72}, {0, 104}, "Practice", 32, kButton,
                   Callback<void()>::Bind(&menu, &MenuCtrl::ShowPracticePanel)),
              "PRACTICE");
 
