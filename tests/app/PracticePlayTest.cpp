@@ -9,6 +9,7 @@
 #include "engine/SceneObject.hpp"
 #include "engine/audio/AudioSettings.hpp"
 #include "engine/prefs/Prefs.hpp"
+#include "engine/ui/Graphic.hpp"
 #include "play/LevelController.hpp"
 #include "play/OverUI.hpp"
 #include "play/PauseGame.hpp"
@@ -224,6 +225,12 @@ TEST(Practice, MusicAndChartClockStayInStepThroughAPauseAndALoop) {
             ASSERT_NE(pause, nullptr);
             pause->Pause();
             session.RunFrames(50);
+            // The pause panel's restart is the section's.
+            const SceneObject* restart = SceneObject::Find("Restart");
+            ASSERT_NE(restart, nullptr);
+            const SceneObject* label = restart->FindChild("Label");
+            ASSERT_NE(label, nullptr);
+            EXPECT_EQ(label->GetComponent<ui::Text>()->text, "Restart Section");
             pause->ClickContinueButton();
         }
         passes = std::max(passes, Practice::passesDone + 1);
