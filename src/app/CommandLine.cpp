@@ -8,6 +8,7 @@
 #include "app/ImportCommand.hpp"
 #include "app/LevelsCommand.hpp"
 #include "app/PlayCommand.hpp"
+#include "app/PracticeFlags.hpp"
 #include "app/RenderCommand.hpp"
 #include "app/SettingsCommand.hpp"
 #include "app/VersionLine.hpp"
@@ -219,6 +220,7 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
     playCommand->add_flag("--software", play.software, "Draw the window with the software renderer");
     playCommand->add_flag("--frame-rate", play.frameRate,
                           "Print the window's mean frame rate when it closes");
+    const PracticeFlags practice(*playCommand);
     constexpr const char* kOverlayHelp = "Show the debug overlay (frame rate, captured errors, log export)";
     playCommand->add_flag("--debug-overlay", play.debugOverlay, kOverlayHelp);
     bool debugOverlay = false;
@@ -288,6 +290,7 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
                 play.screenshots.emplace_back(ScreenshotTime(shots[i]), shots[i + 1]);
             }
             play.debugOverlay = play.debugOverlay || debugOverlay;
+            play.practice = practice.Options();
             return ToInt(RunPlay(play, out, err));
         }
         return ToInt(RunWithoutCommand(app, debugOverlay, out, err));

@@ -1,6 +1,7 @@
 #include "app/RenderCommand.hpp"
 
 #include "app/InterruptSignal.hpp"
+#include "app/PracticeFlags.hpp"
 #include "app/RenderProgress.hpp"
 #include "app/VideoRender.hpp"
 #include "engine/NumberFormat.hpp"
@@ -30,25 +31,26 @@ RenderCommand::RenderCommand(CLI::App& app) {
                        "Keyboard play for this run (the stored setting is kept)");
     command_->add_option("--touches", play.touches, "JSON touch script to play with (see the README)");
     command_->add_option("--data-dir", play.dataDir, "Folder of settings and best scores");
-    command_->add_option("--from", options_.from, "Start the video at this game time in seconds (default 0)");
-    command_->add_option("--to", options_.to,
-                         "End the video at this game time (default: a few seconds into the result screen)");
     command_->add_option("--crf", options_.crf,
                          "Quality, lower is better: 0 to 51 for H.264 (default 23), 0 to 63 "
                          "for VP9 (default 31)");
     command_->add_option("--preset", options_.preset,
                          "Encoding speed against size, ultrafast ... veryslow (default veryfast)");
     command_->add_option("--codec", options_.codec, "h264 or vp9 (default: .mp4 and .mkv h264, .webm vp9)");
+    practice_ = std::make_unique<PracticeFlags>(*command_);
     command_->add_flag("--quiet", options_.quiet, "No progress on the terminal");
     command_->add_flag("--stats", options_.stats,
                        "Print the frames per second and the shares of drawing, converting and encoding");
 }
+
+RenderCommand::~RenderCommand() = default;
 
 bool RenderCommand::Parsed() const {
     return command_->parsed();
 }
 
 ExitCode RenderCommand::Run(std::ostream& out, std::ostream& err) {
+    options_.play.practice = practice_->Options();
     return RunRender(options_, out, err);
 }
 

@@ -1,11 +1,13 @@
-// `toviplayer render LEVEL_DIR|--builtin -o OUT`: a play, autoplayed or with a touch script,
-// made into a video file, with a progress bar on the terminal.
+// `toviplayer render LEVEL_DIR|--builtin -o OUT`: a play, autoplayed or with a touch script, of
+// the whole level or a practice section, made into a video file, with a progress bar on the
+// terminal.
 #pragma once
 
 #include "app/ExitCode.hpp"
 #include "app/RenderOptions.hpp"
 
 #include <iosfwd>
+#include <memory>
 
 namespace CLI {
 class App;
@@ -13,10 +15,13 @@ class App;
 
 namespace tovi {
 
+class PracticeFlags;
+
 class RenderCommand {
 public:
     // Adds the subcommand to the program's command line.
     explicit RenderCommand(CLI::App& app);
+    ~RenderCommand();
     // The command line keeps pointers to the options' fields.
     RenderCommand(const RenderCommand&) = delete;
     RenderCommand& operator=(const RenderCommand&) = delete;
@@ -27,6 +32,7 @@ public:
 private:
     CLI::App* command_{nullptr};
     RenderOptions options_;
+    std::unique_ptr<PracticeFlags> practice_;
 };
 
 // Checks the options, then renders into OUT, which appears only once it is whole: Success with

@@ -5,7 +5,6 @@
 #include "engine/video/VideoError.hpp"
 #include "engine/video/VideoFormat.hpp"
 
-#include <cmath>
 #include <cstdio>
 #include <filesystem>
 
@@ -13,12 +12,6 @@ namespace tovi {
 namespace {
 
 constexpr int kMaxFps = 240;
-
-void CheckTime(const std::optional<double>& seconds, const char* option) {
-    if (seconds && (!std::isfinite(*seconds) || *seconds < 0)) {
-        throw UsageError(std::string(option) + " takes a game time in seconds, 0 or more");
-    }
-}
 
 } // namespace
 
@@ -52,10 +45,9 @@ VideoSettings CheckRenderOptions(const RenderOptions& options) {
     if (options.fps < 1 || options.fps > kMaxFps) {
         throw UsageError("--fps must be between 1 and " + std::to_string(kMaxFps));
     }
-    CheckTime(options.from, "--from");
-    CheckTime(options.to, "--to");
-    if (options.from && options.to && *options.to <= *options.from) {
-        throw UsageError("--to must be later than --from");
+    if (options.play.practice && options.play.practice->loops == 0) {
+        throw UsageError("--loop 0 plays the section until it is left, which a video never does; give a "
+                         "number of passes");
     }
     std::optional<VideoCodec> codec;
     if (options.codec) {

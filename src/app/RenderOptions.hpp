@@ -11,14 +11,12 @@
 namespace tovi {
 
 struct RenderOptions {
-    // The level, autoplay, touches, data folder: run headless at the video's size and rate.
+    // The level, autoplay, touches, data folder, practice section: run headless at the video's
+    // size and rate.
     PlayOptions play;
     std::string out;
     std::string size{"1920x1080"};
     int fps{60};
-    // Game times the video starts at (the first frame at or past it) and ends before.
-    std::optional<double> from;
-    std::optional<double> to;
     std::optional<int> crf;
     std::string preset{"veryfast"};
     // "h264" or "vp9"; the container's own when not given.
@@ -38,8 +36,8 @@ void ParseVideoSize(const std::string& text, int& width, int& height);
 
 // Checks everything that can be checked before any work and gives the encoder's settings.
 // Raises UsageError for options that are malformed or do not go together (an unknown
-// container, an odd size, --fps outside 1 ... 240, ...), FileError for a level folder that is
-// not there, VideoError for an encoder the installed libraries do not have.
+// container, an odd size, --fps outside 1 ... 240, a practice looped until left, ...), FileError for a level
+// folder that is not there, VideoError for an encoder the installed libraries do not have.
 VideoSettings CheckRenderOptions(const RenderOptions& options);
 
 } // namespace tovi

@@ -88,14 +88,15 @@ PlayOptions HeadlessPlay(const RenderOptions& options, const VideoSettings& sett
 
 // About how many frames the video will have, once the level's length is known.
 long EstimatedFrames(const RenderOptions& options, long done) {
-    const double from = options.from.value_or(0);
-    double seconds = 0;
-    if (options.to) {
-        seconds = *options.to - from;
-    } else if (const LevelController* controller = LevelController::instance()) {
-        seconds = controller->musicLength - from + kResultSeconds;
+    const LevelController* controller = LevelController::instance();
+    if (controller == nullptr) {
+        return done + 1;
     }
-    return std::max(done + 1, static_cast<long>(seconds * options.fps));
+    double seconds = controller->musicLength;
+    if (const std::optional<PracticeOptions>& practice = options.play.practice) {
+        seconds = (practice->to.value_or(seconds) - practice->from) * practice->loops / practice->speed;
+    }
+    return std::max(done + 1, static_cast<long>((seconds + kResultSeconds) * options.fps));
 }
 
 } // namespace
@@ -144,7 +145,7 @@ RenderOutcome RenderVideo(const RenderOptions& options, const VideoSettings& set
 
     RenderOutcome outcome;
     RenderSummary& summary = outcome.summary;
-    const double from = options.from.value_or(0);
+    const double from = options.play.practice ? options.play.practice->from : 0;
     const long resultFrames = std::lround(kResultSeconds * settings.fps);
     long resultSeen = -1;
     bool recording = false;
@@ -166,7 +167,7 @@ RenderOutcome RenderVideo(const RenderOptions& options, const VideoSettings& set
         if (!recording) {
             if (session->finished()) {
                 err << "toviplayer: the play ended at " << FormatFixed(session->lastGameTime(), 2)
-                    << " s, before --from " << FormatFixed(from, 2) << " s\n";
+                    << " s, before its start at " << FormatFixed(from, 2) << " s\n";
                 outcome.stop = RenderStop::Unplayable;
                 return outcome;
             }
@@ -177,11 +178,6 @@ RenderOutcome RenderVideo(const RenderOptions& options, const VideoSettings& set
             summary.startSeconds = session->app().backend().now();
             summary.startSample = std::llround(summary.startSeconds * rate);
             sound.SetStart(summary.startSample);
-        }
-        // The video's own clock decides its length: the game time follows the sound's clock
-        // and may run a little behind or ahead of the frames.
-        if (options.to && summary.frames >= std::lround((*options.to - from) * settings.fps)) {
-            break;
         }
         if (session->finished() && ++resultSeen > resultFrames) {
             break;

@@ -3,10 +3,9 @@
 // at once on threads of their own), the sound exactly as the audio device mixed it, both
 // encoded while the next frames are drawn (the video encoder on threads of its own).
 //
-// The video starts on the first frame whose game time is at or past --from (0 by default) and
-// lasts --to minus --from seconds of frames; without --to it runs on into the result screen for
-// kResultSeconds. The sound starts at that first frame's clock time and lasts exactly as long as
-// the pictures.
+// The video starts on the first frame whose game time is at or past 0, or a practice's start,
+// and runs on into the result screen for kResultSeconds. The sound starts at that first frame's clock time
+// and lasts exactly as long as the pictures.
 #pragma once
 
 #include "app/RenderOptions.hpp"

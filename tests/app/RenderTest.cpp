@@ -5,6 +5,9 @@
 #include "app/CommandLine.hpp"
 #include "app/PlaySession.hpp"
 #include "app/RenderCommand.hpp"
+#include "app/RenderProgress.hpp"
+#include "app/VideoRender.hpp"
+#include "engine/OutputFile.hpp"
 #include "engine/video/VideoFormat.hpp"
 #include "play/LevelController.hpp"
 #include "play/PauseGame.hpp"
@@ -44,14 +47,26 @@ RenderOptions AutoplayRender(const fs::path& folder, const std::string& file) {
     return options;
 }
 
-int Render(const RenderOptions& options, std::string* errText = nullptr) {
-    std::ostringstream out;
+// Renders as the command does, and gives what the render counted.
+RenderSummary Render(const RenderOptions& options, std::string* errText = nullptr) {
     std::ostringstream err;
-    const ExitCode code = RunRender(options, out, err);
+    const VideoSettings settings = CheckRenderOptions(options);
+    OutputFile output(options.out);
+    RenderProgress progress(err, RenderProgress::Style::Quiet);
+    const RenderOutcome outcome = RenderVideo(options, settings, output.descriptor(), progress, err);
+    EXPECT_EQ(outcome.stop, RenderStop::None);
+    output.Commit();
     if (errText != nullptr) {
         *errText = err.str();
     }
-    return ToInt(code);
+    return outcome.summary;
+}
+
+PracticeOptions Section(double from, double to) {
+    PracticeOptions practice;
+    practice.from = from;
+    practice.to = to;
+    return practice;
 }
 
 // What the headless play itself shows and mixes: the screenshot at 2.0 s, the capture of its
@@ -62,8 +77,10 @@ struct DirectPlay {
     long firstSample{-1};
 };
 
-DirectPlay PlayDirectly(const fs::path& folder, int width, int height, int fps, double until) {
+DirectPlay PlayDirectly(const fs::path& folder, int width, int height, int fps,
+                        const PracticeOptions& practice, double until) {
     PlayOptions options;
+    options.practice = practice;
     options.headless = true;
     options.builtin = true;
     options.autoplay = true;
@@ -130,28 +147,29 @@ TEST(Render, FiveSecondsOfTheBuiltInLevelAreThePlayAsItIsDrawnAndHeard) {
     RenderOptions options = AutoplayRender(folder, "five.mp4");
     options.size = "640x360";
     options.fps = 30;
-    options.from = 0;
-    options.to = 5;
+    options.play.practice = Section(0, 5);
     // Little enough loss that what differs is the video's halved colour resolution.
     options.crf = 12;
     std::string err;
-    ASSERT_EQ(Render(options, &err), 0) << err;
+    const RenderSummary summary = Render(options, &err);
 
     const testing::DecodedVideo video = testing::DecodeVideo(options.out, 60);
-    ASSERT_TRUE(video.opened);
+    ASSERT_TRUE(video.opened) << err;
     EXPECT_EQ(video.videoCodec, "h264");
     EXPECT_EQ(video.audioCodec, "aac");
     EXPECT_EQ(video.width, 640);
     EXPECT_EQ(video.height, 360);
     EXPECT_DOUBLE_EQ(video.frameRate, 30);
-    EXPECT_EQ(video.frames, 150);
-    EXPECT_NEAR(video.duration, 5.0, 1.0 / 30);
+    // The section, then the result screen's first seconds.
+    EXPECT_GE(summary.frames, 30 * (5 + 5));
+    EXPECT_EQ(video.frames, summary.frames);
+    EXPECT_NEAR(video.duration, static_cast<double>(summary.frames) / 30, 1.0 / 30);
     ASSERT_EQ(video.sampleRate, 48000);
     ASSERT_EQ(video.channels, 2);
     const auto soundFrames = static_cast<long>(video.sound.size() / 2);
-    EXPECT_NEAR(soundFrames, 5 * 48000, 48000 / 30);
+    EXPECT_NEAR(soundFrames, summary.frames * 1600, 1024);
 
-    const DirectPlay direct = PlayDirectly(folder, 640, 360, 30, 5.5);
+    const DirectPlay direct = PlayDirectly(folder, 640, 360, 30, Section(0, 5), 4.5);
     // The frame at 2.0 s of the video is the one the play shows at game time 2.0.
     EXPECT_TRUE(testing::MatchesGolden(direct.shot, "builtin-2s-360p"));
     // The decoded frame has been through the video's colours and compression.
@@ -189,19 +207,19 @@ TEST(Render, EachContainerHoldsItsCodecs) {
         RenderOptions options = AutoplayRender(folder, c.file);
         options.size = "160x90";
         options.fps = 20;
-        options.from = 1;
-        options.to = 2;
+        options.play.practice = Section(1, 2);
         if (c.codec != nullptr) {
             options.codec = c.codec;
         }
         std::string err;
-        ASSERT_EQ(Render(options, &err), 0) << c.file << ": " << err;
+        const RenderSummary summary = Render(options, &err);
         const testing::DecodedVideo video = testing::DecodeVideo(options.out);
-        ASSERT_TRUE(video.opened) << c.file;
+        ASSERT_TRUE(video.opened) << c.file << ": " << err;
         EXPECT_EQ(video.videoCodec, c.videoCodec) << c.file;
         EXPECT_EQ(video.audioCodec, c.audioCodec) << c.file;
-        EXPECT_EQ(video.frames, 20) << c.file;
-        EXPECT_NEAR(static_cast<double>(video.sound.size() / 2), 48000, 48000 / 20) << c.file;
+        EXPECT_EQ(video.frames, summary.frames) << c.file;
+        // Matroska keeps the AAC encoder's lead-in (a frame of 1024) in what decodes.
+        EXPECT_NEAR(static_cast<double>(video.sound.size() / 2), summary.frames * 2400.0, 2048) << c.file;
     }
     fs::remove_all(folder);
 }
@@ -248,8 +266,10 @@ TEST(Render, RefusesBadRequestsBeforeAnyWork) {
         {{"-o", mp4, "--crf", "52"}, 2, "0 (best) to 51"},
         {{"-o", (folder / "out.webm").string(), "--crf", "64"}, 2, "0 (best) to 63"},
         {{"-o", mp4, "--preset", "quick"}, 2, "--preset takes one of ultrafast"},
-        {{"-o", mp4, "--from", "3", "--to", "2"}, 2, "--to must be later than --from"},
-        {{"-o", mp4, "--from", "nan"}, 2, "--from takes a game time"},
+        {{"-o", mp4, "--from", "3", "--to", "2"}, 2, "--to must be a time later than --from"},
+        {{"-o", mp4, "--from", "nan"}, 2, "--from must be a time of at least 0"},
+        {{"-o", mp4, "--from", "3", "--loop", "0"}, 2, "--loop 0 plays the section until it is left"},
+        {{"-o", mp4, "--speed", "3"}, 2, "--speed must be 0.5 to 2.0"},
         {{"-o", (folder / "taken.mp4").string()}, 1, "it is a folder"},
         {{"-o", (folder / "missing" / "out.mp4").string()}, 1, "cannot write"},
     };
