@@ -99,6 +99,18 @@ long EstimatedFrames(const RenderOptions& options, long done) {
     return std::max(done + 1, static_cast<long>((seconds + kResultSeconds) * options.fps));
 }
 
+// However long the music, a render ends: ten minutes past the music's end (every pass of a
+// practice) at the latest.
+long FrameBudget(const RenderOptions& options) {
+    const LevelController* controller = LevelController::instance();
+    double seconds =
+        std::max(controller != nullptr ? static_cast<double>(controller->musicLength) : 0.0, 600.0);
+    if (const std::optional<PracticeOptions>& practice = options.play.practice) {
+        seconds *= practice->loops / practice->speed;
+    }
+    return static_cast<long>((seconds + 600) * options.fps);
+}
+
 } // namespace
 
 RenderOutcome RenderVideo(const RenderOptions& options, const VideoSettings& settings, int descriptor,
@@ -163,6 +175,11 @@ RenderOutcome RenderVideo(const RenderOptions& options, const VideoSettings& set
             outcome.stop = RenderStop::Unplayable;
             return outcome;
         }
+        if (session->frames() > FrameBudget(options)) {
+            err << "toviplayer: the level did not reach its result screen\n";
+            outcome.stop = RenderStop::Unplayable;
+            return outcome;
+        }
         const bool started = PauseGame::IsStart;
         if (!recording) {
             if (session->finished()) {
@@ -188,14 +205,6 @@ RenderOutcome RenderVideo(const RenderOptions& options, const VideoSettings& set
         renderer.Draw(session->app().engine());
         ++summary.frames;
         progress.Update(summary.frames, EstimatedFrames(options, summary.frames));
-        // However long the music, a render ends: ten minutes past the music's end at the latest.
-        const LevelController* controller = LevelController::instance();
-        const double length = controller != nullptr ? controller->musicLength : 0;
-        if (session->frames() > static_cast<long>((std::max(length, 600.0) + 600) * settings.fps)) {
-            err << "toviplayer: the level did not reach its result screen\n";
-            outcome.stop = RenderStop::Unplayable;
-            return outcome;
-        }
     }
 
     while (renderer.pending() > 0) {
