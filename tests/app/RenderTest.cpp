@@ -8,6 +8,8 @@
 #include "app/RenderProgress.hpp"
 #include "app/VideoRender.hpp"
 #include "engine/OutputFile.hpp"
+#include "engine/sdl/FrameRendererPool.hpp"
+#include "engine/sdl/Screenshot.hpp"
 #include "engine/video/VideoFormat.hpp"
 #include "play/LevelController.hpp"
 #include "play/PauseGame.hpp"
@@ -189,6 +191,56 @@ TEST(Render, FiveSecondsOfTheBuiltInLevelAreThePlayAsItIsDrawnAndHeard) {
     const double captureLevel = Rms(direct.capture, direct.firstSample + first, count);
     ASSERT_GT(captureLevel, 0.001);
     EXPECT_NEAR(20 * std::log10(videoLevel / captureLevel), 0.0, 1.0);
+    fs::remove_all(folder);
+}
+
+// Frames drawn three at a time on the pool's threads come out in order, each exactly what the
+// screenshot renderer draws of the same frame.
+TEST(Render, ThePoolDrawsEachFrameAsTheScreenshotsDo) {
+    const fs::path folder = TestFolder("tovi-render-pool");
+    PlayOptions options;
+    options.headless = true;
+    options.builtin = true;
+    options.autoplay = true;
+    options.fps = 30;
+    options.dataDir = (folder / "data").string();
+    options.screenshotWidth = 320;
+    options.screenshotHeight = 180;
+    PlaySession session(options);
+    while (!(PauseGame::IsStart && LevelController::nowTime >= 10) && session.frames() < 100000) {
+        session.RunFrame();
+    }
+    std::vector<Image> expected;
+    std::vector<Image> drawn;
+    FrameRendererPool pool(320, 180, 3);
+    ScreenshotRenderer screenshot(320, 180);
+    const FrameRendererPool::PictureUse keep = [&drawn](size_t, const uint8_t* pixels, int pitch) {
+        Image image;
+        image.width = 320;
+        image.height = 180;
+        for (int y = 0; y < 180; ++y) {
+            image.pixels.insert(image.pixels.end(), pixels + y * pitch, pixels + y * pitch + 320 * 4);
+        }
+        drawn.push_back(std::move(image));
+    };
+    for (int frame = 0; frame < 8; ++frame) {
+        session.RunFrame();
+        screenshot.Render(session.app().engine());
+        expected.push_back(screenshot.Capture());
+        if (pool.full()) {
+            pool.TakeOldest(keep);
+        }
+        pool.Draw(session.app().engine());
+    }
+    while (pool.pending() > 0) {
+        pool.TakeOldest(keep);
+    }
+    ASSERT_EQ(drawn.size(), expected.size());
+    for (size_t i = 0; i < drawn.size(); ++i) {
+        EXPECT_EQ(drawn[i].pixels, expected[i].pixels) << "frame " << i;
+    }
+    // The frames differ from one another, so an order mixed up would show.
+    EXPECT_NE(expected.front().pixels, expected.back().pixels);
     fs::remove_all(folder);
 }
 
