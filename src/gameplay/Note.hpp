@@ -5,6 +5,7 @@
 
 #include "chart/Chart.hpp"
 #include "gameplay/NoteJudgement.hpp"
+#include "gameplay/ScrollDistance.hpp"
 
 #include <cstdint>
 
@@ -34,6 +35,8 @@ struct Note {
     int32_t order{0};
     // Speed events of its line that start at or before its time.
     uint32_t speedsStarted{0};
+    // A hold's place among them.
+    ScrollDistance::HoldSpan holdSpan;
 
     // Judged (or, for a fake note, past): the note takes no further part.
     bool gone{false};

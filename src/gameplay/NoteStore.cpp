@@ -5,11 +5,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <tuple>
 
 namespace tovi {
 namespace {
+
+// Entries ahead of the walk over a bucket whose notes are fetched early.
+constexpr std::ptrdiff_t kLookAhead = 6;
 
 // Notes of the chart whose time differs from `time` by less than the highlight window.
 int NotesNear(const std::vector<double>& sorted, double time) {
@@ -123,7 +127,14 @@ void NoteStore::Build(const Chart& chart, std::span<const LineState> lines) {
             Note& note = line.notes[n];
             note.highlight = NotesNear(times, note.time) > 1;
             byTime_.push_back({static_cast<int32_t>(l), static_cast<int32_t>(n)});
+            // Rules that could act on the note more than a second ahead of its time.
+            if (!std::isfinite(note.time) || !std::isfinite(note.holdTime) || note.holdTime < 0) {
+                line.playsWindow = true;
+            }
             note.speedsStarted = static_cast<uint32_t>(scroll.StartedBy(note.time));
+            if (note.isHold()) {
+                note.holdSpan = scroll.FindHoldSpan(note.time, note.time + note.holdTime);
+            }
             const bool ordered = scroll.regular() && !scroll.speeds().empty() && note.speed > 0 &&
                                  std::isfinite(note.speed) && std::isfinite(note.time) &&
                                  std::isfinite(note.holdTime) && std::isfinite(note.yOffset) &&
@@ -164,48 +175,81 @@ void NoteStore::Build(const Chart& chart, std::span<const LineState> lines) {
     });
 }
 
-void NoteStore::Look(Line& line, int32_t n) {
+void NoteStore::Look(Line& line, int32_t n, uint32_t stamp) {
     Note& note = line.notes[static_cast<size_t>(n)];
-    if (note.gone || note.stamp == frame_) {
+    if (note.gone || note.stamp == line.played || note.stamp == line.shown) {
         return;
     }
-    note.stamp = frame_;
+    note.stamp = stamp;
     line.frame.push_back(n);
 }
 
 std::span<const int32_t> NoteStore::Collect(size_t l, const Query& query, ScreenSpan screen) {
-    ++frame_;
+    CollectPlayed(l, query, screen);
+    return CollectShown(l, query, screen);
+}
+
+std::span<const int32_t> NoteStore::CollectPlayed(size_t l, const Query& query, ScreenSpan screen) {
     Line& line = lines_[l];
+    line.played = ++frame_;
+    line.shown = ++frame_;
     line.frame.clear();
     // Within a second of their time, or past it: judged or missed soon.
-    while (line.timeCursor < line.notes.size() && line.notes[line.timeCursor].time < query.now + 1) {
-        line.live.push_back(static_cast<int32_t>(line.timeCursor++));
+    if (line.nextLive < query.now + 1) {
+        while (line.timeCursor < line.notes.size() && line.notes[line.timeCursor].time < query.now + 1) {
+            line.live.push_back(static_cast<int32_t>(line.timeCursor++));
+        }
+        line.nextLive = line.timeCursor < line.notes.size() ? line.notes[line.timeCursor].time
+                                                            : std::numeric_limits<double>::infinity();
     }
     const auto gone = [&line](int32_t n) { return line.notes[static_cast<size_t>(n)].gone; };
     std::erase_if(line.live, gone);
     for (const int32_t n : line.live) {
-        Look(line, n);
+        Look(line, n, line.played);
     }
     std::erase_if(line.always, gone);
     for (const int32_t n : line.always) {
-        Look(line, n);
+        Look(line, n, line.played);
     }
-    if (!line.buckets.empty()) {
-        const double floorNow = line.state->scroll().Floor(query.now);
-        for (Bucket& bucket : line.buckets) {
-            CollectWindow(line, bucket, query, screen, floorNow);
-        }
+    if (line.playsWindow) {
+        CollectWindows(line, query, screen, line.played);
     }
+    SortFrame(line);
+    return line.frame;
+}
+
+std::span<const int32_t> NoteStore::CollectShown(size_t l, const Query& query, ScreenSpan screen) {
+    Line& line = lines_[l];
+    const size_t played = line.frame.size();
+    if (!line.playsWindow) {
+        CollectWindows(line, query, screen, line.shown);
+    }
+    if (line.frame.size() != played) {
+        SortFrame(line);
+    }
+    return line.frame;
+}
+
+void NoteStore::CollectWindows(Line& line, const Query& query, ScreenSpan screen, uint32_t stamp) {
+    if (line.buckets.empty()) {
+        return;
+    }
+    const double floorNow = line.state->scroll().Floor(query.now);
+    for (Bucket& bucket : line.buckets) {
+        CollectWindow(line, bucket, query, screen, floorNow, stamp);
+    }
+}
+
+void NoteStore::SortFrame(Line& line) {
     std::sort(line.frame.begin(), line.frame.end(), [&line](int32_t a, int32_t b) {
         return line.notes[static_cast<size_t>(a)].order < line.notes[static_cast<size_t>(b)].order;
     });
-    return line.frame;
 }
 
 // The notes of the bucket whose distance puts them on screen (and, for real notes, within the
 // show height and not behind the line).
 void NoteStore::CollectWindow(Line& line, Bucket& bucket, const Query& query, ScreenSpan screen,
-                              double floorNow) {
+                              double floorNow, uint32_t stamp) {
     const float reach = query.pictureReach * query.noteScale * bucket.maxSize;
     const float hold = query.holdLengthFactor > 0 ? bucket.maxHold / query.holdLengthFactor : bucket.maxHold;
     double low = 0;
@@ -235,8 +279,14 @@ void NoteStore::CollectWindow(Line& line, Bucket& bucket, const Query& query, Sc
         1 + 1e-4 * (line.scale + std::abs(floorNow) + std::max(std::abs(from), std::abs(to)));
     const auto first = LowerBoundNear(bucket.byFloor, floorNow + from - slack, bucket.hint);
     const double last = floorNow + to + slack;
-    for (auto it = first; it != bucket.byFloor.end() && it->first <= last; ++it) {
-        Look(line, it->second);
+    const auto end = bucket.byFloor.end();
+    for (auto it = first; it != end && it->first <= last; ++it) {
+        // A bucket's notes lie apart among the line's: ask for the note a few entries on early,
+        // so that it is at hand when its turn comes.
+        if (end - it > kLookAhead) {
+            __builtin_prefetch(&line.notes[static_cast<size_t>((it + kLookAhead)->second)]);
+        }
+        Look(line, it->second, stamp);
     }
 }
 

@@ -12,6 +12,7 @@
 #include "gameplay/Note.hpp"
 
 #include <cstdint>
+#include <limits>
 #include <span>
 #include <vector>
 
@@ -57,7 +58,23 @@ public:
 
     // The notes of `line` this frame has to look at, once each, in drawing order. Notes that
     // are gone are dropped from the lists kept across frames. Times only move forward.
+    // CollectPlayed and then CollectShown.
     std::span<const int32_t> Collect(size_t line, const Query& query, ScreenSpan screen);
+    // The notes of `line` whose rules can act this frame, once each, in drawing order: those
+    // within a second of their time or past it, and those the floor cannot order. A note further
+    // ahead only moves; its rules act on nothing before it comes within a second. On a line where
+    // that does not hold (a hold that ends before it starts, a time that is not a number) every
+    // note that can be on screen is also listed.
+    std::span<const int32_t> CollectPlayed(size_t line, const Query& query, ScreenSpan screen);
+    // After CollectPlayed in the same frame: its notes and those of the line that can be on
+    // screen besides, once each, in drawing order.
+    std::span<const int32_t> CollectShown(size_t line, const Query& query, ScreenSpan screen);
+    // The note was listed by this frame's CollectPlayed.
+    bool Played(size_t line, int32_t note) const {
+        return lines_[line].notes[static_cast<size_t>(note)].stamp == lines_[line].played;
+    }
+    // CollectPlayed needs the screen for the line.
+    bool PlaysWindow(size_t line) const { return lines_[line].playsWindow; }
 
     // Notes of the line open for touch, in the order they opened.
     std::vector<int32_t>& open(size_t line) { return lines_[line].open; }
@@ -91,10 +108,20 @@ private:
         size_t timeCursor{0};
         std::vector<int32_t> open;
         std::vector<int32_t> frame;
+        // The time of the next note to go live.
+        double nextLive{-std::numeric_limits<double>::infinity()};
+        // Every note that can be on screen is played (see CollectPlayed).
+        bool playsWindow{false};
+        // The stamps of this frame's played and shown notes.
+        uint32_t played{0};
+        uint32_t shown{0};
     };
 
-    void Look(Line& line, int32_t note);
-    void CollectWindow(Line& line, Bucket& bucket, const Query& query, ScreenSpan screen, double floorNow);
+    void Look(Line& line, int32_t note, uint32_t stamp);
+    void CollectWindows(Line& line, const Query& query, ScreenSpan screen, uint32_t stamp);
+    void SortFrame(Line& line);
+    void CollectWindow(Line& line, Bucket& bucket, const Query& query, ScreenSpan screen, double floorNow,
+                       uint32_t stamp);
 
     std::vector<Line> lines_;
     std::vector<NoteRef> byTime_;
