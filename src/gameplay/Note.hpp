@@ -38,6 +38,8 @@ struct Note {
     // A hold's place among them.
     ScrollDistance::HoldSpan holdSpan;
 
+    // The last frame that looked at the note; beside `gone`, which the same search reads.
+    uint32_t stamp{0};
     // Judged (or, for a fake note, past): the note takes no further part.
     bool gone{false};
     // Switched on by the activation rule this frame.
@@ -66,8 +68,6 @@ struct Note {
     float posY{0};
     // Its distance (speed x scrolled distance) in the frame that last looked at it.
     float distance{0};
-    // The last frame that looked at the note.
-    uint32_t stamp{0};
 
     bool isHold() const { return type == NoteType::Hold; }
 };

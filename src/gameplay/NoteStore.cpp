@@ -13,7 +13,7 @@ namespace tovi {
 namespace {
 
 // Entries ahead of the walk over a bucket whose notes are fetched early.
-constexpr std::ptrdiff_t kLookAhead = 6;
+constexpr std::ptrdiff_t kLookAhead = 12;
 
 // Notes of the chart whose time differs from `time` by less than the highlight window.
 int NotesNear(const std::vector<double>& sorted, double time) {
@@ -234,6 +234,12 @@ void NoteStore::CollectWindows(Line& line, const Query& query, ScreenSpan screen
     if (line.buckets.empty()) {
         return;
     }
+    // Each bucket's search starts where the last frame's began: ask for those entries together.
+    for (const Bucket& bucket : line.buckets) {
+        if (bucket.hint < bucket.byFloor.size()) {
+            __builtin_prefetch(&bucket.byFloor[bucket.hint]);
+        }
+    }
     const double floorNow = line.state->scroll().Floor(query.now);
     for (Bucket& bucket : line.buckets) {
         CollectWindow(line, bucket, query, screen, floorNow, stamp);
@@ -284,7 +290,7 @@ void NoteStore::CollectWindow(Line& line, Bucket& bucket, const Query& query, Sc
         // A bucket's notes lie apart among the line's: ask for the note a few entries on early,
         // so that it is at hand when its turn comes.
         if (end - it > kLookAhead) {
-            __builtin_prefetch(&line.notes[static_cast<size_t>((it + kLookAhead)->second)]);
+            __builtin_prefetch(&line.notes[static_cast<size_t>((it + kLookAhead)->second)].stamp);
         }
         Look(line, it->second, stamp);
     }
