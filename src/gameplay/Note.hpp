@@ -31,14 +31,15 @@ struct Note {
     bool highlight{false};
     // Place in the chart's order (every line's notes above, then below, line after line).
     int32_t index{0};
-    // Place among its line's notes in the chart, which is also its drawing order.
-    int32_t order{0};
     // Speed events of its line that start at or before its time.
     uint32_t speedsStarted{0};
     // A hold's place among them.
     ScrollDistance::HoldSpan holdSpan;
 
-    // The last frame that looked at the note; beside `gone`, which the same search reads.
+    // Place among its line's notes in the chart, which is also its drawing order.
+    int32_t order{0};
+    // The last frame that looked at the note; beside `gone` and `order`, which the same search
+    // reads.
     uint32_t stamp{0};
     // Judged (or, for a fake note, past): the note takes no further part.
     bool gone{false};

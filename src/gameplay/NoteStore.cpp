@@ -109,6 +109,7 @@ void NoteStore::Build(const Chart& chart, std::span<const LineState> lines) {
         line.live.reserve(64);
         line.open.reserve(32);
         line.frame.reserve(256);
+        line.keys.reserve(256);
     }
     std::sort(times.begin(), times.end());
 
@@ -247,9 +248,16 @@ void NoteStore::CollectWindows(Line& line, const Query& query, ScreenSpan screen
 }
 
 void NoteStore::SortFrame(Line& line) {
-    std::sort(line.frame.begin(), line.frame.end(), [&line](int32_t a, int32_t b) {
-        return line.notes[static_cast<size_t>(a)].order < line.notes[static_cast<size_t>(b)].order;
-    });
+    // Sorted as plain numbers, drawing order above the note: no note is read while sorting.
+    line.keys.clear();
+    for (const int32_t n : line.frame) {
+        line.keys.push_back(static_cast<uint64_t>(line.notes[static_cast<size_t>(n)].order) << 32 |
+                            static_cast<uint32_t>(n));
+    }
+    std::sort(line.keys.begin(), line.keys.end());
+    for (size_t i = 0; i < line.keys.size(); ++i) {
+        line.frame[i] = static_cast<int32_t>(line.keys[i] & 0xffffffffu);
+    }
 }
 
 // The notes of the bucket whose distance puts them on screen (and, for real notes, within the

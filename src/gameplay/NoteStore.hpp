@@ -108,6 +108,7 @@ private:
         size_t timeCursor{0};
         std::vector<int32_t> open;
         std::vector<int32_t> frame;
+        std::vector<uint64_t> keys;
         // The time of the next note to go live.
         double nextLive{-std::numeric_limits<double>::infinity()};
         // Every note that can be on screen is played (see CollectPlayed).
