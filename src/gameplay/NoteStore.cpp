@@ -46,9 +46,10 @@ Note FromChart(const NoteData& data, Direction direction) {
 
 // The first entry at or past `floor`, searched outwards from where the last frame's window began:
 // windows move little from frame to frame, so this touches a few entries, not a whole search's.
-std::vector<std::pair<double, int32_t>>::const_iterator
-LowerBoundNear(const std::vector<std::pair<double, int32_t>>& entries, double floor, size_t& hint) {
-    const std::pair<double, int32_t> key{floor, -1};
+template <class Entry>
+typename std::vector<Entry>::const_iterator LowerBoundNear(const std::vector<Entry>& entries, double floor,
+                                                           size_t& hint) {
+    const Entry key{floor, -1, 0};
     const size_t size = entries.size();
     size_t low = 0;
     size_t high = size;
@@ -162,7 +163,7 @@ void NoteStore::Build(const Chart& chart, std::span<const LineState> lines) {
                     HoldAreaByWalk(scroll.speeds(), note.time, note.time, note.time + note.holdTime);
                 bucket.maxHold = std::max(bucket.maxHold, std::abs(area) * note.speed * 0.5f);
             }
-            bucket.byFloor.emplace_back(floor, static_cast<int32_t>(n));
+            bucket.byFloor.push_back({floor, static_cast<int32_t>(n), note.order});
         }
         for (auto& [key, bucket] : buckets) {
             std::sort(bucket.byFloor.begin(), bucket.byFloor.end());
@@ -213,7 +214,7 @@ std::span<const int32_t> NoteStore::CollectPlayed(size_t l, const Query& query, 
         Look(line, n, line.played);
     }
     if (line.playsWindow) {
-        CollectWindows(line, query, screen, line.played);
+        CollectWindows(line, query, screen, true);
     }
     SortFrame(line);
     return line.frame;
@@ -221,17 +222,23 @@ std::span<const int32_t> NoteStore::CollectPlayed(size_t l, const Query& query, 
 
 std::span<const int32_t> NoteStore::CollectShown(size_t l, const Query& query, ScreenSpan screen) {
     Line& line = lines_[l];
-    const size_t played = line.frame.size();
-    if (!line.playsWindow) {
-        CollectWindows(line, query, screen, line.shown);
+    if (line.playsWindow) {
+        // CollectPlayed listed them all.
+        return line.frame;
     }
-    if (line.frame.size() != played) {
-        SortFrame(line);
+    const size_t played = line.keys.size();
+    CollectWindows(line, query, screen, false);
+    if (line.keys.size() != played) {
+        std::sort(line.keys.begin(), line.keys.end());
+        line.frame.resize(line.keys.size());
+        for (size_t i = 0; i < line.keys.size(); ++i) {
+            line.frame[i] = static_cast<int32_t>(line.keys[i] & 0xffffffffu);
+        }
     }
     return line.frame;
 }
 
-void NoteStore::CollectWindows(Line& line, const Query& query, ScreenSpan screen, uint32_t stamp) {
+void NoteStore::CollectWindows(Line& line, const Query& query, ScreenSpan screen, bool played) {
     if (line.buckets.empty()) {
         return;
     }
@@ -243,7 +250,7 @@ void NoteStore::CollectWindows(Line& line, const Query& query, ScreenSpan screen
     }
     const double floorNow = line.state->scroll().Floor(query.now);
     for (Bucket& bucket : line.buckets) {
-        CollectWindow(line, bucket, query, screen, floorNow, stamp);
+        CollectWindow(line, bucket, query, screen, floorNow, played);
     }
 }
 
@@ -263,7 +270,7 @@ void NoteStore::SortFrame(Line& line) {
 // The notes of the bucket whose distance puts them on screen (and, for real notes, within the
 // show height and not behind the line).
 void NoteStore::CollectWindow(Line& line, Bucket& bucket, const Query& query, ScreenSpan screen,
-                              double floorNow, uint32_t stamp) {
+                              double floorNow, bool played) {
     const float reach = query.pictureReach * query.noteScale * bucket.maxSize;
     const float hold = query.holdLengthFactor > 0 ? bucket.maxHold / query.holdLengthFactor : bucket.maxHold;
     double low = 0;
@@ -294,13 +301,21 @@ void NoteStore::CollectWindow(Line& line, Bucket& bucket, const Query& query, Sc
     const auto first = LowerBoundNear(bucket.byFloor, floorNow + from - slack, bucket.hint);
     const double last = floorNow + to + slack;
     const auto end = bucket.byFloor.end();
-    for (auto it = first; it != end && it->first <= last; ++it) {
+    for (auto it = first; it != end && it->floor <= last; ++it) {
+        if (!played) {
+            // Notes before the time cursor are listed to play or gone; those after it are
+            // neither, as nothing judges a note more than a second ahead.
+            if (static_cast<size_t>(it->note) >= line.timeCursor) {
+                line.keys.push_back(static_cast<uint64_t>(it->order) << 32 | static_cast<uint32_t>(it->note));
+            }
+            continue;
+        }
         // A bucket's notes lie apart among the line's: ask for the note a few entries on early,
         // so that it is at hand when its turn comes.
         if (end - it > kLookAhead) {
-            __builtin_prefetch(&line.notes[static_cast<size_t>((it + kLookAhead)->second)].stamp);
+            __builtin_prefetch(&line.notes[static_cast<size_t>((it + kLookAhead)->note)].stamp);
         }
-        Look(line, it->second, stamp);
+        Look(line, it->note, line.played);
     }
 }
 

@@ -73,6 +73,10 @@ public:
     bool Played(size_t line, int32_t note) const {
         return lines_[line].notes[static_cast<size_t>(note)].stamp == lines_[line].played;
     }
+    // A note CollectShown listed besides was looked at this frame.
+    void MarkShown(size_t line, int32_t note) {
+        lines_[line].notes[static_cast<size_t>(note)].stamp = lines_[line].shown;
+    }
     // CollectPlayed needs the screen for the line.
     bool PlaysWindow(size_t line) const { return lines_[line].playsWindow; }
 
@@ -80,6 +84,16 @@ public:
     std::vector<int32_t>& open(size_t line) { return lines_[line].open; }
 
 private:
+    // A note of a bucket by its floor, with its drawing order, so that a search that only lists
+    // notes reads no note.
+    struct FloorEntry {
+        double floor{0};
+        int32_t note{0};
+        int32_t order{0};
+        friend bool operator<(const FloorEntry& a, const FloorEntry& b) {
+            return a.floor != b.floor ? a.floor < b.floor : a.note < b.note;
+        }
+    };
     struct Bucket {
         // Notes of one side and kind whose speed lies in [minSpeed, 2 x minSpeed), by floor.
         float minSpeed{0};
@@ -91,7 +105,7 @@ private:
         float maxHold{0};
         float minYOffset{0};
         float maxYOffset{0};
-        std::vector<std::pair<double, int32_t>> byFloor;
+        std::vector<FloorEntry> byFloor;
         // Where the last frame's window began.
         size_t hint{0};
     };
@@ -108,6 +122,7 @@ private:
         size_t timeCursor{0};
         std::vector<int32_t> open;
         std::vector<int32_t> frame;
+        // The frame's notes as drawing order above note, sorted.
         std::vector<uint64_t> keys;
         // The time of the next note to go live.
         double nextLive{-std::numeric_limits<double>::infinity()};
@@ -119,10 +134,12 @@ private:
     };
 
     void Look(Line& line, int32_t note, uint32_t stamp);
-    void CollectWindows(Line& line, const Query& query, ScreenSpan screen, uint32_t stamp);
+    // Played: each note is looked at and listed to play; else the notes not listed to play are
+    // added to the line's sorted keys without being read.
+    void CollectWindows(Line& line, const Query& query, ScreenSpan screen, bool played);
     void SortFrame(Line& line);
     void CollectWindow(Line& line, Bucket& bucket, const Query& query, ScreenSpan screen, double floorNow,
-                       uint32_t stamp);
+                       bool played);
 
     std::vector<Line> lines_;
     std::vector<NoteRef> byTime_;

@@ -7,6 +7,9 @@
 namespace tovi {
 namespace {
 
+// Notes ahead of the walk over the notes to draw that are fetched early.
+constexpr size_t kLookAhead = 8;
+
 NoteStore::ScreenSpan ScreenIn(const LineState& line, const std::array<Vector2, 4>& view) {
     NoteStore::ScreenSpan span{0, 0};
     for (size_t i = 0; i < view.size(); ++i) {
@@ -151,9 +154,24 @@ void PlayField::ListShown() {
     shown_.clear();
     for (size_t l = 0; l < lines_.size(); ++l) {
         const NoteFrame& frame = frames_[l];
-        for (const int32_t n : store_.CollectShown(l, query_, ScreenIn(lines_[l], view_))) {
+        const std::span<const int32_t> listed = store_.CollectShown(l, query_, ScreenIn(lines_[l], view_));
+        for (size_t i = 0; i < listed.size(); ++i) {
+            // The notes lie apart: ask for those a few places on early (both halves of each).
+            if (i + kLookAhead < listed.size()) {
+                const auto* ahead = reinterpret_cast<const char*>(&frame.at(listed[i + kLookAhead]));
+                __builtin_prefetch(ahead);
+                __builtin_prefetch(ahead + 64);
+            }
+            const int32_t n = listed[i];
             const Note& note = frame.at(n);
-            if (store_.Played(l, n) ? note.on && !note.gone : UpdateNote(frame, n)) {
+            bool shown = false;
+            if (store_.Played(l, n)) {
+                shown = note.on && !note.gone;
+            } else {
+                store_.MarkShown(l, n);
+                shown = UpdateNote(frame, n);
+            }
+            if (shown) {
                 Show(frame, l, n);
             }
         }
