@@ -177,12 +177,12 @@ void NoteStore::Build(const Chart& chart, std::span<const LineState> lines) {
     });
 }
 
-void NoteStore::Look(Line& line, int32_t n, uint32_t stamp) {
+void NoteStore::Look(Line& line, int32_t n) {
     Note& note = line.notes[static_cast<size_t>(n)];
-    if (note.gone || note.stamp == line.played || note.stamp == line.shown) {
+    if (note.gone || note.stamp == line.played) {
         return;
     }
-    note.stamp = stamp;
+    note.stamp = line.played;
     line.frame.push_back(n);
 }
 
@@ -207,11 +207,11 @@ std::span<const int32_t> NoteStore::CollectPlayed(size_t l, const Query& query, 
     const auto gone = [&line](int32_t n) { return line.notes[static_cast<size_t>(n)].gone; };
     std::erase_if(line.live, gone);
     for (const int32_t n : line.live) {
-        Look(line, n, line.played);
+        Look(line, n);
     }
     std::erase_if(line.always, gone);
     for (const int32_t n : line.always) {
-        Look(line, n, line.played);
+        Look(line, n);
     }
     if (line.playsWindow) {
         CollectWindows(line, query, screen, true);
@@ -315,7 +315,7 @@ void NoteStore::CollectWindow(Line& line, Bucket& bucket, const Query& query, Sc
         if (end - it > kLookAhead) {
             __builtin_prefetch(&line.notes[static_cast<size_t>((it + kLookAhead)->note)].stamp);
         }
-        Look(line, it->note, line.played);
+        Look(line, it->note);
     }
 }
 

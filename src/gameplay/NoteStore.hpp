@@ -133,7 +133,8 @@ private:
         uint32_t shown{0};
     };
 
-    void Look(Line& line, int32_t note, uint32_t stamp);
+    // Lists the note to play this frame, once, unless it is gone.
+    void Look(Line& line, int32_t note);
     // Played: each note is looked at and listed to play; else the notes not listed to play are
     // added to the line's sorted keys without being read.
     void CollectWindows(Line& line, const Query& query, ScreenSpan screen, bool played);
