@@ -2,6 +2,7 @@
 // level on the left, the score, rank badge, counts and hyper-mode health on the right, and the
 // buttons along the bottom.
 #include "app/AppAssets.hpp"
+#include "app/ReplayStore.hpp"
 #include "app/SceneParts.hpp"
 #include "app/Scenes.hpp"
 #include "app/procedural/Pictures.hpp"
@@ -40,6 +41,8 @@ ui::Text& CountRow(SceneObject& parent, const char* label, const char* name, flo
 } // namespace
 
 void BuildOverMenu() {
+    // The play is over: its replay is written before the screen shows it.
+    RecordFinishedPlay();
     // The play scene stays loaded below; its heads-up display would only show through the shade
     // as clutter.
     if (SceneObject* hud = SceneObject::Find("GameUI")) {

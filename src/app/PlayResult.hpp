@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace tovi {
 
@@ -27,6 +28,11 @@ struct PlayResult {
     // the stored value cannot be read).
     int32_t best{0};
     std::string chartMd5;
+    // The timed hits, ms from their notes (early negative), with their mean and standard
+    // deviation (0 without hits).
+    std::vector<float> hitOffsetsMs;
+    double hitErrorMeanMs{0};
+    double hitErrorSdMs{0};
 };
 
 // The result screen's hand-over record after a play, with the rank and the stored best.

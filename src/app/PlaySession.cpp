@@ -3,6 +3,7 @@
 #include "app/AppAssets.hpp"
 #include "app/DebugOverlay.hpp"
 #include "app/PlaySettings.hpp"
+#include "app/ReplayStore.hpp"
 #include "app/Scenes.hpp"
 #include "engine/Camera.hpp"
 #include "engine/Files.hpp"
@@ -65,7 +66,26 @@ PlaySession::PlaySession(const PlayOptions& options) : options_(options) {
         script_ =
             TouchScript::Parse(ReadAllText(*options_.touches, {kMaxTouchScriptBytes, "a touch script"}));
     }
+    if (options_.replay) {
+        Replay replay = ReadReplay(*options_.replay);
+        script_ = std::move(replay.script);
+        replayHeader_ = std::move(replay.header);
+        if (!options_.fpsGiven) {
+            options_.fps = replayHeader_->fps;
+        }
+    }
     ApplyPlaySettings(options_);
+    if (replayHeader_) {
+        // What the replay was played under, for this run only; its keys are already touches.
+        Prefs::OverrideInt("AutoPlay", 0);
+        Prefs::OverrideInt("KeyboardPlay", 0);
+        Prefs::OverrideInt("HyperMode", replayHeader_->hyper ? 1 : 0);
+        Prefs::OverrideFloat("MusicOffset", replayHeader_->musicOffset);
+        Prefs::OverrideFloat("NoteSize", replayHeader_->noteSize);
+        ReplayRun::playingBack = true;
+        LevelController::requiredChartMd5 = replayHeader_->chartMd5;
+    }
+    ReplayRun::fps = options_.fps;
     previousHook_ =
         Utils::SetShortMessageHook([this](std::string_view message) { messages_.emplace_back(message); });
 
@@ -125,6 +145,9 @@ PlaySession::~PlaySession() {
     device_.reset();
     Log::SetLowestLevel(LogLevel::Debug);
     Prefs::ClearOverrides();
+    ReplayRun::playingBack = false;
+    ReplayRun::fps = 120;
+    LevelController::requiredChartMd5.clear();
     Utils::SetShortMessageHook(std::move(previousHook_));
     ResetAllSingletons();
     LevelInfo::currentInfo.reset();

@@ -56,6 +56,7 @@ void OverUI::Initialize(bool isAuto) {
     GoodLate = 0;
     NewScore = 0;
     MAXCombo = 0;
+    HitOffsetsMs.clear();
     IsAuto = isAuto;
     IsKeyboard = false;
 }

@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace tovi {
 
@@ -39,6 +40,8 @@ public:
     static inline int32_t GoodLate{0};
     static inline int32_t NewScore{0};
     static inline int32_t MAXCombo{0};
+    // The play's timed hits, ms from their notes (early negative), handed over at its end.
+    static inline std::vector<float> HitOffsetsMs;
 
     // Every count, the score and the combo to 0, IsKeyboard off; IsAuto as given.
     static void Initialize(bool isAuto);
