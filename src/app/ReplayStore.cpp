@@ -4,6 +4,7 @@
 #include "app/Replay.hpp"
 #include "engine/DataFolder.hpp"
 #include "engine/Error.hpp"
+#include "engine/Files.hpp"
 #include "engine/Log.hpp"
 #include "engine/OutputFile.hpp"
 #include "engine/prefs/Prefs.hpp"

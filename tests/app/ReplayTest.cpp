@@ -242,7 +242,8 @@ TEST(Replay, TheFolderKeepsTheLastHundredAndKeptOnesApart) {
     }
     EXPECT_TRUE(fs::exists(kept));
     EXPECT_THROW(KeepReplay(saved.back(), "My best run"), FileError) << "already kept";
-    for (const std::string bad : {"", ".", "..", "a/b", "a\\b", "tab\there", std::string(101, 'x')}) {
+    for (const std::string& bad :
+         std::vector<std::string>{"", ".", "..", "a/b", "a\\b", "tab\there", std::string(101, 'x')}) {
         EXPECT_THROW(KeepReplay(saved.back(), bad), FileError) << bad;
     }
     fs::remove_all(data);
