@@ -2,6 +2,7 @@
 
 #include "gameplay/JudgementRecord.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 namespace tovi {
@@ -34,6 +35,19 @@ HitErrorSummary SummarizeHitErrors(std::span<const float> offsetsMs) {
     }
     summary.sdMs = std::sqrt(squares / static_cast<double>(offsetsMs.size()));
     return summary;
+}
+
+void HitErrorHistogram(std::span<const float> offsetsMs, float windowMs, std::span<int> bins) {
+    std::fill(bins.begin(), bins.end(), 0);
+    if (bins.empty() || !(windowMs > 0)) {
+        return;
+    }
+    const auto count = static_cast<double>(bins.size());
+    for (const float ms : offsetsMs) {
+        const double place = (static_cast<double>(ms) + windowMs) / (2.0 * windowMs) * count;
+        const double bin = std::clamp(std::floor(place), 0.0, count - 1);
+        ++bins[static_cast<size_t>(bin)];
+    }
 }
 
 double SuggestedOffsetShift(const HitErrorSummary& summary) {

@@ -43,6 +43,10 @@ struct HitErrorSummary {
 
 HitErrorSummary SummarizeHitErrors(std::span<const float> offsetsMs);
 
+// Counts the offsets into `bins` equal bins over -windowMs ... +windowMs; an offset outside it
+// goes into the bin at its edge.
+void HitErrorHistogram(std::span<const float> offsetsMs, float windowMs, std::span<int> bins);
+
 // The "MusicOffset" change, seconds, that moves these hits onto their notes: game time runs ahead
 // of the music by the offset, so hits late by d want the offset lowered by d. Nothing (0) unless
 // the mean is further than 10 ms from zero over at least 20 hits.

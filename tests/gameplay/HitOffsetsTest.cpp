@@ -5,6 +5,7 @@
 #include "gameplay/JudgementRecord.hpp"
 #include "gameplay/PlayStatus.hpp"
 
+#include <array>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -82,6 +83,14 @@ TEST(HitOffsets, MeanSpreadAndTheSuggestedShift) {
         EXPECT_NEAR(summary.sdMs, c.sd, 1e-9);
         EXPECT_NEAR(SuggestedOffsetShift(summary), c.shift, 1e-9);
     }
+}
+
+TEST(HitOffsets, TheHistogramSpansTheWindowAndKeepsStraysAtItsEdges) {
+    // Four bins of 100 ms over -200 ... 200 ms.
+    const std::vector<float> offsets = {-250, -200, -100.5f, -0.5f, 0, 99.9f, 100, 199.9f, 200, 400};
+    std::array<int, 4> bins{};
+    HitErrorHistogram(offsets, 200, bins);
+    EXPECT_EQ(bins, (std::array<int, 4>{3, 1, 2, 4}));
 }
 
 } // namespace
