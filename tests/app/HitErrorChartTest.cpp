@@ -1,5 +1,5 @@
-// The result screen's hit timing: the chart of a play whose taps come late by varying amounts, the
-// offer to shift the music offset and what pressing it stores.
+// Hit timing on screen: the readout during play, and on the result screen the chart of a play whose taps come
+// late by varying amounts, the offer to shift the music offset and what pressing it stores.
 #include "app/HitErrorChart.hpp"
 
 #include "ExactPlay.hpp"
@@ -8,6 +8,7 @@
 #include "engine/SceneObject.hpp"
 #include "engine/prefs/Prefs.hpp"
 #include "engine/sdl/Screenshot.hpp"
+#include "play/HitOffsetReadout.hpp"
 #include "play/OffsetSuggestion.hpp"
 #include "play/OverUI.hpp"
 
@@ -30,6 +31,49 @@ TEST(HitErrorChart, TheStatsLineSaysMeanSpreadAndCount) {
     EXPECT_EQ(HitErrorStatsText(two), "mean +20.0 ms   sd 10.0 ms   2 hits");
     EXPECT_EQ(OffsetSuggestion::MessageFor(24.6), "hits are 25 ms late on average");
     EXPECT_EQ(OffsetSuggestion::MessageFor(-11.2), "hits are 11 ms early on average");
+}
+
+// Frame by frame on the exact clock:
+//   1 s click, tapped 3 frames late (23.4 ms)      -> "+23 ms" in the late colour
+//   2 s click, tapped 5 frames early (39.1 ms)     -> "-39 ms" in the early colour
+TEST(HitOffsetReadout, ShowsTheLastHitsOffsetWhenTheSettingIsOn) {
+    for (const bool on : {true, false}) {
+        SCOPED_TRACE(on);
+        const fs::path data = TempFolder(std::string("readout-data-") + (on ? "on" : "off"));
+        Prefs::UseFile(data / "settings.sqlite");
+        Prefs::SetInt("ShowHitOffset", on ? 1 : 0);
+        Chart chart;
+        JudgeLineSet line = StillLine(-3);
+        line.notesAbove = {MakeNote(NoteType::Click, 1, 0), MakeNote(NoteType::Click, 2, 0)};
+        chart.numOfNotes = 2;
+        chart.judgeLineList = {line};
+        std::vector<TouchEvent> touches = Tap(1 + Frame(3), 0.3f);
+        for (const TouchEvent& e : Tap(2 - Frame(5), 0.3f)) {
+            touches.push_back(e);
+        }
+        ExactPlay play("readout", chart, 4, touches, {.dataDir = data});
+        play.RunUntil(1 + Frame(4));
+        SceneObject* hud = SceneObject::Find("GameUI");
+        ASSERT_NE(hud, nullptr);
+        SceneObject* shown = hud->FindChild("HitOffset");
+        ASSERT_NE(shown, nullptr);
+        auto* text = shown->GetComponent<ui::Text>();
+        ASSERT_NE(text, nullptr);
+        EXPECT_EQ(shown->activeSelf(), on);
+        if (on) {
+            EXPECT_EQ(text->text, "+23 ms");
+            EXPECT_EQ(text->color, HitOffsetReadout::kLate);
+        }
+        play.RunUntil(2 - Frame(4));
+        if (on) {
+            EXPECT_EQ(text->text, "-39 ms");
+            EXPECT_EQ(text->color, HitOffsetReadout::kEarly);
+            // Held for a moment, then faded out.
+            play.RunUntil(2 + HitOffsetReadout::kShown + HitOffsetReadout::kFade);
+            EXPECT_EQ(text->color.a, 0);
+        }
+        fs::remove_all(data);
+    }
 }
 
 // 30 clicks half a second apart, tapped from 10 ms early to 60 ms late and a few Goods further
