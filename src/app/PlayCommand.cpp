@@ -49,9 +49,6 @@ ExitCode RunPlay(const PlayOptions& options, std::ostream& out, std::ostream& er
         throw UsageError("--replay plays the replay's own touches and settings: it does not go with "
                          "--touches, --autoplay, --keyboard or --hyper");
     }
-    if (options.replay && !options.headless) {
-        throw UsageError("--replay plays back headless only for now: add --headless");
-    }
     if (!options.headless) {
         return RunWindowPlay(options, err);
     }

@@ -3,8 +3,10 @@
 #include "app/AppAssets.hpp"
 #include "app/DebugOverlay.hpp"
 #include "app/PlaySettings.hpp"
+#include "app/ReplayPlayback.hpp"
 #include "app/ReplayStore.hpp"
 #include "app/Scenes.hpp"
+#include "app/ScriptedInput.hpp"
 #include "engine/Camera.hpp"
 #include "engine/Files.hpp"
 #include "engine/Log.hpp"
@@ -26,36 +28,6 @@
 namespace tovi {
 namespace {
 
-TouchPhase ToPhase(ScriptPhase phase) {
-    switch (phase) {
-    case ScriptPhase::Began:
-        return TouchPhase::Began;
-    case ScriptPhase::Moved:
-        return TouchPhase::Moved;
-    case ScriptPhase::Stationary:
-        return TouchPhase::Stationary;
-    case ScriptPhase::Ended:
-        return TouchPhase::Ended;
-    case ScriptPhase::Cancelled:
-        return TouchPhase::Canceled;
-    }
-    return TouchPhase::Canceled;
-}
-
-// The game time this frame will have: the clock's next step on the DSP time the audio device
-// has just reached (the device mixes before the frame's input is taken). Until the play scene
-// is up there is none: the clock still reads where an earlier play left it.
-double FrameGameTime() {
-    const LevelController* controller = LevelController::instance();
-    if (controller == nullptr) {
-        return -std::numeric_limits<double>::infinity();
-    }
-    if (PauseGame::IsPause || !PauseGame::IsStart) {
-        return LevelController::nowTime;
-    }
-    return controller->field().progressControl().clock().Peek(AudioSettings::DspTime());
-}
-
 // Far more than hours of touches take.
 constexpr uintmax_t kMaxTouchScriptBytes = uintmax_t{256} << 20;
 
@@ -76,14 +48,7 @@ PlaySession::PlaySession(const PlayOptions& options) : options_(options) {
     }
     ApplyPlaySettings(options_);
     if (replayHeader_) {
-        // What the replay was played under, for this run only; its keys are already touches.
-        Prefs::OverrideInt("AutoPlay", 0);
-        Prefs::OverrideInt("KeyboardPlay", 0);
-        Prefs::OverrideInt("HyperMode", replayHeader_->hyper ? 1 : 0);
-        Prefs::OverrideFloat("MusicOffset", replayHeader_->musicOffset);
-        Prefs::OverrideFloat("NoteSize", replayHeader_->noteSize);
-        ReplayRun::playingBack = true;
-        LevelController::requiredChartMd5 = replayHeader_->chartMd5;
+        ApplyReplaySettings(*replayHeader_);
     }
     ReplayRun::fps = options_.fps;
     previousHook_ =
@@ -103,20 +68,8 @@ PlaySession::PlaySession(const PlayOptions& options) : options_(options) {
     });
     if (script_) {
         TouchScript* script = &*script_;
-        app_->backend().SetInputScript([script](long, double, InputFrame& input) {
-            const Camera* camera = Camera::main();
-            if (camera == nullptr) {
-                return;
-            }
-            const double now = FrameGameTime();
-            for (const ScriptedTouch& touch : script->Frame(now)) {
-                const Vector3 pixel = camera->WorldToScreenPoint({touch.x, touch.y, 0});
-                input.AddTouch({touch.slot, ToPhase(touch.phase), {pixel.x, pixel.y}, {}});
-            }
-            for (const KeyCode key : script->HeldKeys(now)) {
-                input.SetKey(key, true);
-            }
-        });
+        app_->backend().SetInputScript(
+            [script](long, double, InputFrame& input) { AddScriptedInput(*script, input); });
     }
 
     AppAssets::Load();
@@ -145,9 +98,7 @@ PlaySession::~PlaySession() {
     device_.reset();
     Log::SetLowestLevel(LogLevel::Debug);
     Prefs::ClearOverrides();
-    ReplayRun::playingBack = false;
-    ReplayRun::fps = 120;
-    LevelController::requiredChartMd5.clear();
+    EndReplayPlayback();
     Utils::SetShortMessageHook(std::move(previousHook_));
     ResetAllSingletons();
     LevelInfo::currentInfo.reset();
