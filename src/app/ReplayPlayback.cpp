@@ -3,6 +3,7 @@
 #include "app/ReplayStore.hpp"
 #include "engine/prefs/Prefs.hpp"
 #include "play/LevelController.hpp"
+#include "play/OverUI.hpp"
 
 namespace tovi {
 
@@ -14,11 +15,13 @@ void ApplyReplaySettings(const ReplayHeader& header) {
     Prefs::OverrideFloat("MusicOffset", header.musicOffset);
     Prefs::OverrideFloat("NoteSize", header.noteSize);
     ReplayRun::playingBack = true;
+    OverUI::IsReplay = true;
     LevelController::requiredChartMd5 = header.chartMd5;
 }
 
 void EndReplayPlayback() {
     ReplayRun::playingBack = false;
+    OverUI::IsReplay = false;
     ReplayRun::fps = 120;
     LevelController::requiredChartMd5.clear();
 }

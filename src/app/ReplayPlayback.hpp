@@ -1,5 +1,6 @@
 // Playing a replay back: what it was played under becomes this run's settings (without touching
-// the stored ones), it writes no replay of its own, and only its chart may be played.
+// the stored ones), it writes no replay and stores no best of its own, and only its chart may be
+// played.
 #pragma once
 
 #include "app/Replay.hpp"

@@ -105,6 +105,8 @@ void OverUI::Start() {
     }
     if (IsAuto) {
         SetText(increaseScore, "AUTOPLAY");
+    } else if (IsReplay) {
+        SetText(increaseScore, "REPLAY");
     } else if (IsKeyboard) {
         const ui::Text* shown = increaseScore.get();
         const std::string rest = shown != nullptr ? shown->text : std::string();
@@ -124,7 +126,7 @@ void OverUI::Start() {
     SetText(early, "EARLY " + std::to_string(GoodEarly));
     SetText(combo, std::to_string(MAXCombo) + " COMBO");
 
-    if (best_ < NewScore && !IsAuto) {
+    if (best_ < NewScore && !IsAuto && !IsReplay) {
         try {
             ScoreManager::SetLevelScore(md5, noteCount, NewScore, InputOf(IsKeyboard));
         } catch (const Error& e) {

@@ -32,6 +32,8 @@ public:
     static inline bool IsAuto{false};
     // The play was played with keys as fingers: its best is kept apart from touch plays.
     static inline bool IsKeyboard{false};
+    // A replay is being played back: it stores no best (set for the whole run).
+    static inline bool IsReplay{false};
     static inline int32_t PerfectCount{0};
     static inline int32_t GoodCount{0};
     static inline int32_t BadCount{0};

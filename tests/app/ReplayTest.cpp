@@ -157,6 +157,18 @@ TEST(Replay, APlaybackAtTheRecordedRateReproducesEveryField) {
         const PlayResult played = Play(PlaybackOptions(r));
         ExpectSameResult(played, r.result);
         EXPECT_EQ(ReplaysIn(r.data), 1u);
+
+        // Nor does it store a best: in a data folder of its own there is none after it.
+        const fs::path elsewhere = TempFolder("replay-elsewhere-" + std::to_string(fps));
+        Prefs::UseFile(elsewhere / "settings.sqlite");
+        Prefs::SetInt("DspBuffer", fps == kFps ? kBuffer : 48000 / fps);
+        PlayOptions fresh = PlaybackOptions(r);
+        fresh.dataDir = elsewhere.string();
+        const PlayResult again = Play(fresh);
+        ExpectSameResult(again, r.result);
+        EXPECT_EQ(again.best, 0);
+        EXPECT_EQ(ReplaysIn(elsewhere), 0u);
+        fs::remove_all(elsewhere);
         fs::remove_all(r.level);
         fs::remove_all(r.data);
     }
