@@ -139,6 +139,10 @@ std::string FormatReplay(const ReplayHeader& header, std::span<const ReplayTouch
         out.Number(touch.x);
         out.Key("y");
         out.Number(touch.y);
+        if (touch.flick) {
+            out.Key("flick");
+            out.Bool(true);
+        }
         out.EndObject();
     }
     out.EndArray();

@@ -50,7 +50,7 @@ void AddScriptedInput(TouchScript& script, InputFrame& input) {
     const double now = FrameGameTime();
     for (const ScriptedTouch& touch : script.Frame(now)) {
         const Vector3 pixel = camera->WorldToScreenPoint({touch.x, touch.y, 0});
-        input.AddTouch({touch.slot, ToPhase(touch.phase), {pixel.x, pixel.y}, {}});
+        input.AddTouch({touch.slot, ToPhase(touch.phase), {pixel.x, pixel.y}, {}, touch.flick});
     }
     for (const KeyCode key : script.HeldKeys(now)) {
         input.SetKey(key, true);

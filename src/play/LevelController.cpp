@@ -67,8 +67,9 @@ FrameInput LevelController::ReadFrame() {
             touchIds_[static_cast<size_t>(touchIdCount_++)] = touch.fingerId;
         }
         const Vector3 screen{touch.position.x, touch.position.y, 8};
-        touches_.push_back(
-            {touch.phase, touch.position, camera != nullptr ? camera->ScreenToWorldPoint(screen) : screen});
+        touches_.push_back({touch.phase, touch.position,
+                            camera != nullptr ? camera->ScreenToWorldPoint(screen) : screen,
+                            touch.pressFlick});
     }
     input.touches = touches_;
     keys_.clear();

@@ -29,8 +29,8 @@ int ReplayRecorder::SlotFor(int id) const {
     return -1;
 }
 
-void ReplayRecorder::Emit(double now, int slot, TouchPhase phase, float x, float y) {
-    touches_.push_back({now, slot, phase, x, y});
+void ReplayRecorder::Emit(double now, int slot, TouchPhase phase, float x, float y, bool flick) {
+    touches_.push_back({now, slot, phase, x, y, flick});
     Live& live = live_[static_cast<size_t>(slot)];
     live.x = x;
     live.y = y;
@@ -88,7 +88,8 @@ void ReplayRecorder::Capture(double now, std::span<const Finger> fingers, std::s
                 continue;
             }
             live_[static_cast<size_t>(slot)] = {true, id, x, y, false};
-            Emit(now, slot, TouchPhase::Began, x, y);
+            // A key's press flicks what is open under it; a touch that was already down does not.
+            Emit(now, slot, TouchPhase::Began, x, y, key && begins);
             continue;
         }
         const Live& live = live_[static_cast<size_t>(slot)];

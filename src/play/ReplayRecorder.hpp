@@ -22,6 +22,8 @@ struct ReplayTouch {
     TouchPhase phase{TouchPhase::Began};
     float x{0};
     float y{0};
+    // A key's press, which is its own flick.
+    bool flick{false};
 };
 
 class ReplayRecorder {
@@ -48,7 +50,7 @@ private:
         bool seen{false};
     };
     int SlotFor(int id) const;
-    void Emit(double now, int slot, TouchPhase phase, float x, float y);
+    void Emit(double now, int slot, TouchPhase phase, float x, float y, bool flick = false);
 
     std::vector<ReplayTouch> touches_;
     std::array<Live, kSlots> live_{};

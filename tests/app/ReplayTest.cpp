@@ -108,14 +108,36 @@ struct Recorded {
     fs::path replay;
 };
 
-Recorded RecordEveryKind(const std::string& name, int fps, bool hyper = false) {
+// The same timeline played with keys: each key goes down where a finger would.
+std::vector<KeyEvent> EveryKindKeys() {
+    std::vector<KeyEvent> keys;
+    for (const double press : {1.0, 1.9, 3.1, 3.81}) {
+        for (const KeyEvent& e : KeyPress(press, "F")) {
+            keys.push_back(e);
+        }
+    }
+    const std::vector<KeyEvent> rest = {
+        {6.0, "G", "down"}, {7.2, "G", "up"},  {8.0, "G", "down"},   {8.4, "G", "up"},
+        {9.9, "H", "down"}, {10.1, "H", "up"}, {10.95, "J", "down"}, {11.05, "J", "up"},
+    };
+    keys.insert(keys.end(), rest.begin(), rest.end());
+    return keys;
+}
+
+enum class Fingers { Touches, Keys };
+
+Recorded RecordEveryKind(const std::string& name, int fps, bool hyper = false,
+                         Fingers fingers = Fingers::Touches) {
     Recorded r;
     r.level = MakeLevel(name, EveryKind(), 14);
     r.data = TempFolder(name + "-data");
     Prefs::UseFile(r.data / "settings.sqlite");
     Prefs::SetInt("DspBuffer", fps == kFps ? kBuffer : 48000 / fps);
-    std::ofstream(r.data / "touches.json") << TouchScriptJson(EveryKindTouches());
+    const bool keys = fingers == Fingers::Keys;
+    std::ofstream(r.data / "touches.json")
+        << (keys ? TouchScriptJson({}, EveryKindKeys()) : TouchScriptJson(EveryKindTouches()));
     PlayOptions options = Options(r.data);
+    options.keyboard = keys;
     options.levelFolder = r.level.string();
     options.fps = fps;
     options.hyper = hyper;
@@ -172,6 +194,25 @@ TEST(Replay, APlaybackAtTheRecordedRateReproducesEveryField) {
         fs::remove_all(r.level);
         fs::remove_all(r.data);
     }
+}
+
+TEST(Replay, AKeyboardPlayIsPlayedBackAsTheTouchesItsKeysBecame) {
+    const Recorded r = RecordEveryKind("replay-keys", kFps, false, Fingers::Keys);
+    EXPECT_TRUE(r.result.keyboard);
+    EXPECT_EQ(r.result.perfect, 4);
+    EXPECT_EQ(r.result.early, 1);
+    EXPECT_EQ(r.result.late, 1);
+    EXPECT_EQ(r.result.bad, 1);
+    EXPECT_EQ(r.result.miss, 3);
+    const Replay replay = ReadReplay(r.replay);
+    EXPECT_TRUE(replay.header.keyboard);
+    EXPECT_TRUE(replay.script.keyEvents().empty());
+    // The press on the flick is recorded as a press that flicks.
+    EXPECT_TRUE(std::any_of(replay.script.events().begin(), replay.script.events().end(),
+                            [](const TouchScriptEvent& e) { return e.touch.flick; }));
+    ExpectSameResult(Play(PlaybackOptions(r)), r.result);
+    fs::remove_all(r.level);
+    fs::remove_all(r.data);
 }
 
 TEST(Replay, AHyperPlayIsPlayedBackInHyperMode) {
