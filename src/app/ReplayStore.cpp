@@ -126,6 +126,8 @@ void RecordFinishedPlay() {
         ReplayHeader header;
         header.version = TOVI_VERSION;
         header.result = CollectPlayResult();
+        // The screen has not settled the score yet: what it will show.
+        header.result.score = OverUI::FinalScore();
         header.chartMd5 = header.result.chartMd5;
         header.musicOffset = Prefs::GetFloat("MusicOffset", 0);
         header.noteSize = Prefs::GetFloat("NoteSize", 0.055f);

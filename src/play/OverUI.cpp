@@ -61,6 +61,10 @@ void OverUI::Initialize(bool isAuto) {
     IsKeyboard = false;
 }
 
+int32_t OverUI::FinalScore() {
+    return PerfectCount + GoodCount + BadCount + MissCount == PerfectCount ? kFullScore : NewScore;
+}
+
 Ref<SceneObject>& OverUI::Badge(Rank rank) {
     Ref<SceneObject>* badges[] = {&tovi, &fc, &v, &s, &a, &b, &c, &f};
     return *badges[static_cast<size_t>(rank)];
@@ -85,9 +89,7 @@ void OverUI::Start() {
         Log::Warning("The stored best score cannot be read, counting it as 0: " + e.Describe());
         best_ = 0;
     }
-    if (noteCount == PerfectCount) {
-        NewScore = kFullScore;
-    }
+    NewScore = FinalScore();
 
     if (HealthBarManager::isEnabled) {
         SetText(increaseScore, "HYPER MODE");

@@ -48,6 +48,9 @@ public:
     // Every count, the score and the combo to 0, IsKeyboard off; IsAuto as given.
     static void Initialize(bool isAuto);
 
+    // The score the screen shows: the full score when every judged note was Perfect, else NewScore.
+    static int32_t FinalScore();
+
     // How many result screens have opened in this run.
     static inline int shownCount{0};
 
