@@ -45,9 +45,10 @@ void CheckLevelChoice(const PlayOptions& options) {
 
 ExitCode RunPlay(const PlayOptions& options, std::ostream& out, std::ostream& err) {
     err << PlaySettingsNotice(options);
-    if (options.replay && (options.touches || options.autoplay || options.keyboard || options.hyper)) {
+    if (options.replay &&
+        (options.touches || options.autoplay || options.keyboard || options.hyper || options.practice)) {
         throw UsageError("--replay plays the replay's own touches and settings: it does not go with "
-                         "--touches, --autoplay, --keyboard or --hyper");
+                         "--touches, --autoplay, --keyboard, --hyper or a practice's options");
     }
     if (!options.headless) {
         return RunWindowPlay(options, err);

@@ -1,7 +1,10 @@
 // The result of a play as the command line reports it.
 #pragma once
 
+#include "play/PracticeOptions.hpp"
+
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,6 +36,8 @@ struct PlayResult {
     std::vector<float> hitOffsetsMs;
     double hitErrorMeanMs{0};
     double hitErrorSdMs{0};
+    // The section played, when the play was a practice (never stored as a best).
+    std::optional<PracticeOptions> practice;
 };
 
 // The result screen's hand-over record after a play, with the rank and the stored best.

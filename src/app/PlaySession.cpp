@@ -45,6 +45,7 @@ PlaySession::PlaySession(const PlayOptions& options) : options_(options) {
         if (!options_.fpsGiven) {
             options_.fps = replayHeader_->fps;
         }
+        options_.practice = replayHeader_->practice;
     }
     ApplyPlaySettings(options_);
     if (replayHeader_) {

@@ -19,6 +19,12 @@ struct ResultEntry {
     std::optional<int32_t> score, perfect, good, bad, miss, early, late, maxCombo;
 };
 
+struct PracticeEntry {
+    std::optional<double> from;
+    std::optional<double> to;
+    std::optional<double> speed;
+};
+
 struct HeaderEntry {
     std::optional<int32_t> format;
     std::optional<std::string> version;
@@ -30,6 +36,7 @@ struct HeaderEntry {
     std::optional<int32_t> fps;
     std::optional<bool> keyboard;
     std::optional<ResultEntry> result;
+    std::optional<PracticeEntry> practice;
 };
 
 struct ReplayDocument {
@@ -78,13 +85,21 @@ struct Record<ResultEntry> {
 };
 
 template <>
+struct Record<PracticeEntry> {
+    static constexpr auto fields =
+        std::tuple{Field{"from", &PracticeEntry::from}, Field{"to", &PracticeEntry::to},
+                   Field{"speed", &PracticeEntry::speed}};
+};
+
+template <>
 struct Record<HeaderEntry> {
     static constexpr auto fields =
         std::tuple{Field{"format", &HeaderEntry::format},     Field{"version", &HeaderEntry::version},
                    Field{"chartMd5", &HeaderEntry::chartMd5}, Field{"musicOffset", &HeaderEntry::musicOffset},
                    Field{"noteSize", &HeaderEntry::noteSize}, Field{"speed", &HeaderEntry::speed},
                    Field{"hyper", &HeaderEntry::hyper},       Field{"fps", &HeaderEntry::fps},
-                   Field{"keyboard", &HeaderEntry::keyboard}, Field{"result", &HeaderEntry::result}};
+                   Field{"keyboard", &HeaderEntry::keyboard}, Field{"result", &HeaderEntry::result},
+                   Field{"practice", &HeaderEntry::practice}};
 };
 
 template <>
@@ -124,6 +139,19 @@ std::string FormatReplay(const ReplayHeader& header, std::span<const ReplayTouch
         out.Int(header.result.*member);
     }
     out.EndObject();
+    if (header.practice) {
+        out.Key("practice");
+        out.BeginObject();
+        out.Key("from");
+        out.Number(header.practice->from);
+        if (header.practice->to) {
+            out.Key("to");
+            out.Number(*header.practice->to);
+        }
+        out.Key("speed");
+        out.Number(header.practice->speed);
+        out.EndObject();
+    }
     out.EndObject();
     out.Key("touches");
     out.BeginArray();
@@ -196,6 +224,15 @@ Replay ReadReplay(const std::filesystem::path& file) {
     header.hyper = *h.hyper;
     header.fps = *h.fps;
     header.keyboard = h.keyboard.value_or(false);
+    if (h.practice) {
+        const PracticeEntry& p = *h.practice;
+        if (!p.from || !(*p.from >= 0) || (p.to && !(*p.to > *p.from)) || !p.speed ||
+            !IsPracticeSpeed(*p.speed)) {
+            damaged("practice: needs from (0 or more), a later to if any, and a speed of 0.5 to 2.0");
+        }
+        header.practice = PracticeOptions{*p.from, p.to, 1, *p.speed};
+        header.speed = static_cast<float>(*p.speed);
+    }
     if (h.result) {
         const std::optional<int32_t> ResultEntry::*entries[] = {
             &ResultEntry::score, &ResultEntry::perfect, &ResultEntry::good, &ResultEntry::bad,

@@ -2,6 +2,7 @@
 //
 //   {"replay": {"format": 1, "version": "0.3.0", "chartMd5": "…", "musicOffset": 0, "noteSize": 0.055,
 //               "speed": 1, "hyper": false, "fps": 120, "keyboard": false,
+//               "practice": {"from": 20, "to": 30, "speed": 0.75},      (a practice's section only)
 //               "result": {"score": 1000000, "perfect": 12, …}},
 //    "touches": [{"time": 2.0, "slot": 0, "phase": "began", "x": 0.0, "y": -3.0}, …]}
 //
@@ -13,8 +14,10 @@
 
 #include "app/PlayResult.hpp"
 #include "app/TouchScript.hpp"
+#include "play/PracticeOptions.hpp"
 
 #include <filesystem>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -35,6 +38,8 @@ struct ReplayHeader {
     int fps{120};
     // Played with keys as fingers (recorded as the touches they became).
     bool keyboard{false};
+    // The section of a practice, played once: a looped practice's replay holds its last pass.
+    std::optional<PracticeOptions> practice;
     // What the play came to.
     PlayResult result;
 };

@@ -11,6 +11,7 @@
 #include "play/HealthBarManager.hpp"
 #include "play/LevelController.hpp"
 #include "play/OverUI.hpp"
+#include "play/PracticeOptions.hpp"
 
 #include <algorithm>
 #include <chrono>
@@ -134,6 +135,12 @@ void RecordFinishedPlay() {
         header.hyper = HealthBarManager::isEnabled;
         header.fps = ReplayRun::fps;
         header.keyboard = OverUI::IsKeyboard;
+        if (Practice::current) {
+            // The last pass only: the result is that pass's, and a loop starts the clock over.
+            header.practice = *Practice::current;
+            header.practice->loops = 1;
+            header.speed = static_cast<float>(header.practice->speed);
+        }
         ReplayRun::lastSaved =
             SaveReplay(FormatReplay(header, controller->replay().touches()), header.chartMd5);
     } catch (const Error& e) {

@@ -75,7 +75,11 @@ ExitCode RunWindowPlay(const PlayOptions& options, std::ostream& err) {
 
     AppAssets::Load();
     RegisterScenes();
-    SetLaunchRequest(LaunchRequestFor(options));
+    PlayOptions launch = options;
+    if (replay) {
+        launch.practice = replay->header.practice;
+    }
+    SetLaunchRequest(LaunchRequestFor(launch));
     AddDebugOverlay(MyDebugger::kDebugBuild || options.debugOverlay);
     SceneManager::LoadSceneAsync("Menu");
     const auto started = std::chrono::steady_clock::now();

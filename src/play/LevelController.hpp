@@ -24,6 +24,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -63,6 +64,8 @@ public:
     bool keyboardPlay{false};
     // When set, the level's chart must have this digest (a replay's), or the play is refused.
     static inline std::string requiredChartMd5;
+    // A practice play: the game time its section is over at.
+    std::optional<double> practiceEnd;
 
     // Scene references and authored content, set by the scene builder.
     Ref<SceneObject> m_level;
@@ -124,6 +127,8 @@ private:
     // The end of the level and the failure of hyper mode; true when the frame's play is over.
     bool CheckHyperFailure();
     void CheckLevelEnd();
+    // A practice pass is over: true when another one starts.
+    bool RepeatPractice();
     void HandResults();
 
     PlayField field_;

@@ -19,6 +19,7 @@
 #include "play/LevelInfo.hpp"
 #include "play/OverUI.hpp"
 #include "play/PauseGame.hpp"
+#include "play/PracticeSection.hpp"
 #include "util/ShortMessage.hpp"
 
 #include <charconv>
@@ -121,6 +122,9 @@ void LevelController::OnCreate() {
              (LevelInfo::currentInfo ? LevelInfo::currentInfo->levelMd5 : std::string("unknown")) + ")");
         throw PlaySetupError("the replay is of another chart");
     }
+    if (Practice::current) {
+        gameChart = PracticeChart(*gameChart, *Practice::current);
+    }
     const LevelInfo* info = LevelInfo::currentInfo.get();
     if (info != nullptr && info->music) {
         music = info->music;
@@ -220,6 +224,12 @@ void LevelController::StartWhenMusicReady() {
     }
     musicLength = music->Length();
     musicSource.SetClip(music);
+    if (Practice::current) {
+        practiceEnd = PracticeEnd(*gameChart, *Practice::current, musicLength - 0.1);
+        // Set now: the first use of a speed measures the stretch stage, which takes a moment
+        // that must not fall between planning the start and scheduling it.
+        musicSource.SetTempo(Practice::current->speed);
+    }
     if (PauseGame* pause = pauseManager.get()) {
         pause->MusicReady();
     }
