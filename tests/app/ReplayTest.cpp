@@ -127,7 +127,8 @@ std::vector<KeyEvent> EveryKindKeys() {
 enum class Fingers { Touches, Keys };
 
 Recorded RecordEveryKind(const std::string& name, int fps, bool hyper = false,
-                         Fingers fingers = Fingers::Touches) {
+                         Fingers fingers = Fingers::Touches,
+                         std::optional<PracticeOptions> practice = std::nullopt) {
     Recorded r;
     r.level = MakeLevel(name, EveryKind(), 14);
     r.data = TempFolder(name + "-data");
@@ -138,6 +139,7 @@ Recorded RecordEveryKind(const std::string& name, int fps, bool hyper = false,
         << (keys ? TouchScriptJson({}, EveryKindKeys()) : TouchScriptJson(EveryKindTouches()));
     PlayOptions options = Options(r.data);
     options.keyboard = keys;
+    options.practice = practice;
     options.levelFolder = r.level.string();
     options.fps = fps;
     options.hyper = hyper;
@@ -211,6 +213,23 @@ TEST(Replay, AKeyboardPlayIsPlayedBackAsTheTouchesItsKeysBecame) {
     EXPECT_TRUE(std::any_of(replay.script.events().begin(), replay.script.events().end(),
                             [](const TouchScriptEvent& e) { return e.touch.flick; }));
     ExpectSameResult(Play(PlaybackOptions(r)), r.result);
+    fs::remove_all(r.level);
+    fs::remove_all(r.data);
+}
+
+TEST(Replay, APracticesReplayPlaysItsSectionAtItsSpeed) {
+    // The holds and the drag at 1.5 x (a touch script's times only move forward, so one pass).
+    const PracticeOptions section{5.5, 10.5, 1, 1.5};
+    const Recorded r = RecordEveryKind("replay-practice", kFps, false, Fingers::Touches, section);
+    ASSERT_TRUE(r.result.practice);
+    const Replay replay = ReadReplay(r.replay);
+    ASSERT_TRUE(replay.header.practice);
+    EXPECT_EQ(*replay.header.practice, (PracticeOptions{5.5, 10.5, 1, 1.5}));
+    EXPECT_EQ(replay.header.speed, 1.5f);
+    const PlayResult played = Play(PlaybackOptions(r));
+    ExpectSameResult(played, r.result);
+    EXPECT_EQ(played.perfect, 2);
+    EXPECT_EQ(played.miss, 1);
     fs::remove_all(r.level);
     fs::remove_all(r.data);
 }
