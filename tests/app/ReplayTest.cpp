@@ -4,12 +4,15 @@
 #include "app/Replay.hpp"
 
 #include "ExactPlay.hpp"
+#include "app/KeepReplayControl.hpp"
 #include "app/PlaySession.hpp"
 #include "app/ReplayStore.hpp"
 #include "engine/DataFolder.hpp"
 #include "engine/Error.hpp"
 #include "engine/Files.hpp"
+#include "engine/SceneObject.hpp"
 #include "engine/prefs/Prefs.hpp"
+#include "engine/ui/InputField.hpp"
 #include "gameplay/HitOffsets.hpp"
 #include "play/OverUI.hpp"
 
@@ -293,6 +296,41 @@ TEST(Replay, FilesThatAreNotWholeReplaysAreRefusedNamingTheFault) {
         }
     }
     fs::remove_all(folder);
+}
+
+TEST(Replay, TheResultScreenKeepsTheReplayUnderTheTypedName) {
+    for (const bool autoplay : {false, true}) {
+        SCOPED_TRACE(autoplay);
+        const fs::path level = MakeLevel("replay-keep", EveryKind(), 14);
+        const fs::path data = TempFolder("replay-keep-data");
+        Prefs::UseFile(data / "settings.sqlite");
+        Prefs::SetInt("DspBuffer", kBuffer);
+        PlayOptions options = Options(data);
+        options.levelFolder = level.string();
+        options.fps = kFps;
+        options.autoplay = autoplay;
+        OverUI::Initialize(false);
+        {
+            PlaySession session(options);
+            ASSERT_TRUE(session.RunToEnd());
+            session.RunFrames(2);
+            SceneObject* over = SceneObject::Find("OverUI");
+            ASSERT_NE(over, nullptr);
+            SceneObject* keep = over->FindChild("KeepReplay");
+            ASSERT_NE(keep, nullptr);
+            // Autoplay writes no replay: nothing to keep.
+            EXPECT_EQ(keep->activeSelf(), !autoplay);
+            if (!autoplay) {
+                keep->FindChild("ReplayName")->GetComponent<ui::InputField>()->SetText(" First try ");
+                keep->GetComponent<KeepReplayControl>()->Keep();
+                EXPECT_EQ(keep->FindChild("Status")->GetComponent<ui::Text>()->text, "Kept as First try");
+                EXPECT_EQ(ReadAllText(data / "Replays" / "Kept" / "First try.json"),
+                          ReadAllText(*ReplayRun::lastSaved));
+            }
+        }
+        fs::remove_all(level);
+        fs::remove_all(data);
+    }
 }
 
 TEST(Replay, TheFolderKeepsTheLastHundredAndKeptOnesApart) {
