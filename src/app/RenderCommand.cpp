@@ -30,6 +30,8 @@ RenderCommand::RenderCommand(CLI::App& app) {
     command_->add_flag("--keyboard", play.keyboard,
                        "Keyboard play for this run (the stored setting is kept)");
     command_->add_option("--touches", play.touches, "JSON touch script to play with (see the README)");
+    command_->add_option("--replay", play.replay,
+                         "Play back a replay (its touches and settings) at the video's frame rate");
     command_->add_option("--data-dir", play.dataDir, "Folder of settings and best scores");
     command_->add_option("--crf", options_.crf,
                          "Quality, lower is better: 0 to 51 for H.264 (default 23), 0 to 63 "

@@ -45,6 +45,11 @@ VideoSettings CheckRenderOptions(const RenderOptions& options) {
     if (options.fps < 1 || options.fps > kMaxFps) {
         throw UsageError("--fps must be between 1 and " + std::to_string(kMaxFps));
     }
+    const PlayOptions& play = options.play;
+    if (play.replay && (play.touches || play.autoplay || play.keyboard || play.hyper || play.practice)) {
+        throw UsageError("--replay plays the replay's own touches and settings: it does not go with "
+                         "--touches, --autoplay, --keyboard, --hyper or a practice's options");
+    }
     if (options.play.practice && options.play.practice->loops == 0) {
         throw UsageError("--loop 0 plays the section until it is left, which a video never does; give a "
                          "number of passes");

@@ -83,6 +83,8 @@ PlayOptions HeadlessPlay(const RenderOptions& options, const VideoSettings& sett
     play.screenshots.clear();
     play.resultScreenshot.reset();
     play.json = false;
+    // A replay plays at the video's rate, not at its own.
+    play.fpsGiven = true;
     return play;
 }
 
@@ -157,7 +159,12 @@ RenderOutcome RenderVideo(const RenderOptions& options, const VideoSettings& set
 
     RenderOutcome outcome;
     RenderSummary& summary = outcome.summary;
-    const double from = options.play.practice ? options.play.practice->from : 0;
+    // A replay brings its own practice section.
+    std::optional<PracticeOptions> practice = options.play.practice;
+    if (session->replayHeader()) {
+        practice = session->replayHeader()->practice;
+    }
+    const double from = practice ? practice->from : 0;
     const long resultFrames = std::lround(kResultSeconds * settings.fps);
     long resultSeen = -1;
     bool recording = false;

@@ -322,6 +322,7 @@ TEST(Render, RefusesBadRequestsBeforeAnyWork) {
         {{"-o", mp4, "--from", "nan"}, 2, "--from must be a time of at least 0"},
         {{"-o", mp4, "--from", "3", "--loop", "0"}, 2, "--loop 0 plays the section until it is left"},
         {{"-o", mp4, "--speed", "3"}, 2, "--speed must be 0.5 to 2.0"},
+        {{"-o", mp4, "--replay", mp4}, 2, "--replay plays the replay's own touches"},
         {{"-o", (folder / "taken.mp4").string()}, 1, "it is a folder"},
         {{"-o", (folder / "missing" / "out.mp4").string()}, 1, "cannot write"},
     };
