@@ -1,6 +1,7 @@
 // The scene builders: what each scene holds, how its objects are laid out and wired, and which
 // factory makes which note. This is the program's authored content.
 #include "app/AppAssets.hpp"
+#include "app/HitEffectLook.hpp"
 #include "app/NoteDrawing.hpp"
 #include "app/SceneParts.hpp"
 #include "app/Scenes.hpp"
@@ -8,7 +9,6 @@
 #include "effects/AutoBackGround.hpp"
 #include "effects/AutoMatchSize.hpp"
 #include "effects/BackGroundDim.hpp"
-#include "effects/HitEffect.hpp"
 #include "effects/HitEffectManager.hpp"
 #include "effects/ImageBlurGPU.hpp"
 #include "engine/Camera.hpp"
@@ -42,7 +42,6 @@ namespace tovi {
 namespace {
 
 using namespace scenes;
-using pictures::SpritePtr;
 
 // Starts the background's blur once the controller has put the illustration in.
 class BlurWhenShown final : public Behaviour {
@@ -116,18 +115,6 @@ Factory<JudgementLine> LineTemplate() {
         line.lineNumShow = Ref<TextMesh>(numberText);
         line.customTextShow = Ref<TextMesh>(customText);
         return line;
-    };
-}
-
-Factory<HitEffect> EffectTemplate(SpritePtr sprite) {
-    return [sprite](SceneObject* parent) -> HitEffect& {
-        SceneObject& object = SceneObject::Create("HitEffect", parent);
-        auto& renderer = object.AddComponent<SpriteRenderer>();
-        renderer.sprite = sprite;
-        renderer.sortingLayer = kEffectLayer;
-        auto& effect = object.AddComponent<HitEffect>();
-        effect.renderer = Ref<SpriteRenderer>(renderer);
-        return effect;
     };
 }
 
@@ -302,12 +289,7 @@ void BuildGamePlay() {
     // The hit-effect manager: the first one lives for the whole run.
     SceneObject& effects = SceneObject::Create("HitEffectManager");
     auto& hitEffects = effects.AddComponent<HitEffectManager>();
-    hitEffects.perfectEffect = EffectTemplate(pictures::Burst(true));
-    hitEffects.goodEffect = EffectTemplate(pictures::Burst(false));
-    for (int kind = 0; kind < 4; ++kind) {
-        hitEffects.badEffects[static_cast<size_t>(kind)] =
-            EffectTemplate(pictures::BadFlash(static_cast<NoteType>(kind)));
-    }
+    DressHitEffects(hitEffects);
     hitEffects.hitSounds.assign(AppAssets::HitSounds().begin(), AppAssets::HitSounds().end());
 }
 

@@ -7,6 +7,9 @@
 #include "engine/audio/AudioSettings.hpp"
 #include "gameplay/PlayConfig.hpp"
 
+#include <bit>
+#include <cstdint>
+
 namespace tovi {
 namespace {
 
@@ -62,8 +65,10 @@ void HitEffectManager::OnCreate() {
 
 void HitEffectManager::GameStart() {
     const float size = PlayConfig::noteSize + PlayConfig::kNoteSizeOffset * Utils::ScreenDelta();
-    perfectPool_.scale = size * 10 / 2.55f;
-    goodPool_.scale = size * 10 / 2.55f;
+    // The burst's picture is 1.6 units across: at its largest it spans about 0.6 of a note, so a
+    // dense passage stays readable.
+    perfectPool_.scale = size * 10 * 0.6f / 1.6f;
+    goodPool_.scale = perfectPool_.scale;
     for (Pool& pool : badPools_) {
         pool.scale = size;
     }
@@ -159,7 +164,8 @@ void HitEffectManager::ShowEffect(HitACC acc, Vector3 pos, SceneObject* parent, 
         object.SetLocalRotation(0);
     }
     object.SetActive(true);
-    effect.Play();
+    // The place picks the sparks' headings: a hit looks the same every time it is played.
+    effect.Play(std::bit_cast<uint32_t>(pos.x) * 0x9e3779b1U ^ std::bit_cast<uint32_t>(pos.y));
     shown_.push_back({Ref<HitEffect>(effect), pool, Time::time() + HitEffect::kLifetime});
 }
 

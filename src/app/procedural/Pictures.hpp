@@ -21,8 +21,10 @@ SpritePtr NotePicture(NoteType kind, bool highlight);
 SpritePtr HoldHead(bool highlight);
 SpritePtr HoldBody(bool highlight);
 SpritePtr HoldEnd(bool highlight);
-// Bursts: a ring for Perfect and Good (coloured), a flash of the note's own shape for Bad.
+// Bursts: a glowing square for Perfect (gold) and Good (blue) with its sparks, and the note's own
+// shape in red for Bad.
 SpritePtr Burst(bool perfect);
+SpritePtr Spark(bool perfect);
 SpritePtr BadFlash(NoteType kind);
 // Difficulty badges by class: EZ, HD, IN, AT, SP.
 SpritePtr DifficultyBadge(int harder);
