@@ -5,6 +5,7 @@
 #include "app/NoteDrawing.hpp"
 #include "app/SceneParts.hpp"
 #include "app/Scenes.hpp"
+#include "app/Style.hpp"
 #include "app/procedural/Pictures.hpp"
 #include "effects/AutoBackGround.hpp"
 #include "effects/AutoMatchSize.hpp"
@@ -54,6 +55,16 @@ public:
         }
         blur->StartBlur(false);
         SetEnabled(false);
+    }
+};
+
+// The illustration's frame stays clear while it has no picture, so the gradient under it shows.
+class HiddenWithoutPicture final : public Behaviour {
+public:
+    void Update() override {
+        if (auto* image = object().GetComponent<ui::RawImage>()) {
+            image->color.a = image->texture ? 1.0f : 0.0f;
+        }
     }
 };
 
@@ -131,6 +142,12 @@ void BuildGamePlay() {
     // The background is a 16:9 frame on a canvas that keeps the reference height; its fitting
     // scales that frame to cover the screen at any ratio without distorting the picture.
     backdropCanvas.matchWidthOrHeight = 1;
+    // Under the illustration, and alone when the level has none: a dark gradient.
+    SceneObject& plain = SceneObject::Create("PlainBackdrop", &backdrop);
+    plain.AddComponent<ui::RectTransform>().StretchToParent();
+    auto& plainImage = plain.AddComponent<ui::Image>();
+    plainImage.sprite = pictures::PlayBackdrop();
+    plainImage.raycastTarget = false;
     SceneObject& background = SceneObject::Create("Background", &backdrop);
     background.AddComponent<ui::RectTransform>().SetCentered({1920, 1080});
     auto& backgroundImage = background.AddComponent<ui::RawImage>();
@@ -149,26 +166,43 @@ void BuildGamePlay() {
     SceneObject& stage = SceneObject::Create("Stage", &display);
     SceneObject& level = SceneObject::Create("Level", &stage);
 
-    // The heads-up display.
+    // The heads-up display, on the style sheet's type scale: the combo largest, then the score,
+    // then the title and the labels.
     SceneObject& hud = SceneObject::Create("GameUI");
     hud.AddComponent<ui::Canvas>().matchWidthOrHeight = 1;
-    ui::Text& musicName =
-        AddText(hud, "MusicName", {0, 0}, {0, 0}, {900, 70}, {50, 30}, 40, TextAnchor::LowerLeft);
+    ui::Text& musicName = AddText(hud, "MusicName", {0, 0}, {0, 0}, {900, 60}, {style::kMargin, 34},
+                                  style::kTypeBody, TextAnchor::LowerLeft);
     // The difficulty badge with the difficulty text on it.
-    ui::Image& badge =
-        AddImage(hud, "HarderBadge", {1, 0}, {1, 0}, {250, 64}, {-40, 28}, pictures::DifficultyBadge(2));
-    ui::Text& harder =
-        AddText(hud, "Harder", {1, 0}, {1, 0}, {250, 64}, {-40, 28}, 38, TextAnchor::MiddleCenter);
-    ui::Text& combo =
-        AddText(hud, "Combo", {0.5f, 1}, {0.5f, 1}, {600, 110}, {0, -20}, 96, TextAnchor::UpperCenter);
-    ui::Text& comboName = AddText(hud, "ComboName", {0.5f, 1}, {0.5f, 1}, {600, 50}, {0, -128}, 34,
-                                  TextAnchor::UpperCenter, "COMBO");
-    ui::Text& score =
-        AddText(hud, "Score", {1, 1}, {1, 1}, {600, 80}, {-50, -30}, 64, TextAnchor::UpperRight, "0000000");
-    ui::Text& accuracy = AddText(hud, "Accuracy", {1, 1}, {1, 1}, {600, 50}, {-50, -110}, 34,
-                                 TextAnchor::UpperRight, "100.00%");
-    ui::Image& progress = AddImage(hud, "Progress", {0, 1}, {0, 1}, {1920, 8}, {-1920, 0},
-                                   pictures::WhiteSquare(), {1, 1, 1, 0.75f});
+    ui::Image& badge = AddImage(hud, "HarderBadge", {1, 0}, {1, 0}, {220, 56}, {-style::kMargin, 34},
+                                pictures::DifficultyBadge(2));
+    ui::Text& harder = AddText(hud, "Harder", {1, 0}, {1, 0}, {220, 56}, {-style::kMargin, 34},
+                               style::kTypeLabel, TextAnchor::MiddleCenter);
+    ui::Text& combo = AddText(hud, "Combo", {0.5f, 1}, {0.5f, 1}, {600, 100}, {0, -24}, style::kTypeDisplay,
+                              TextAnchor::UpperCenter);
+    ui::Text& comboName = AddText(hud, "ComboName", {0.5f, 1}, {0.5f, 1}, {600, 40}, {0, -124},
+                                  style::kTypeLabel, TextAnchor::UpperCenter, "COMBO");
+    comboName.color = style::kTextDim;
+    ui::Text& score = AddText(hud, "Score", {1, 1}, {1, 1}, {600, 76}, {-style::kMargin, -30},
+                              style::kTypeTitle, TextAnchor::UpperRight, "0000000");
+    ui::Text& accuracy = AddText(hud, "Accuracy", {1, 1}, {1, 1}, {600, 40}, {-style::kMargin, -106},
+                                 style::kTypeLabel, TextAnchor::UpperRight, "100.00%");
+    accuracy.color = style::kTextDim;
+    // The progress bar: a faint track over the whole top edge, the fill sliding along it with a
+    // glow at its tip.
+    SceneObject& track = SceneObject::Create("ProgressTrack", &hud);
+    auto& trackRect = track.AddComponent<ui::RectTransform>();
+    trackRect.anchorMin = {0, 1};
+    trackRect.anchorMax = {1, 1};
+    trackRect.pivot = {0, 1};
+    trackRect.sizeDelta = {0, 6};
+    auto& trackImage = track.AddComponent<ui::Image>();
+    trackImage.sprite = pictures::WhiteSquare();
+    trackImage.color = {1, 1, 1, 0.1f};
+    trackImage.raycastTarget = false;
+    ui::Image& progress = AddImage(hud, "Progress", {0, 1}, {0, 1}, {1920, 6}, {-1920, 0},
+                                   pictures::ProgressFill(), {0.82f, 0.9f, 1, 0.95f});
+    AddImage(progress.object(), "Tip", {1, 0.5f}, {0.5f, 0.5f}, {40, 40}, {}, pictures::SoftDot(),
+             {0.8f, 0.9f, 1, 0.85f});
 
     SceneObject& manager = SceneObject::Create("GameManager");
     auto& controller = manager.AddComponent<LevelController>();
@@ -215,16 +249,25 @@ void BuildGamePlay() {
     blur.downSample = 2;
     blur.sizeWithIterationCurve = Curve{{1, 3}, {2, 5}, {3, 7}, {4, 9}};
     background.AddComponent<BlurWhenShown>();
+    background.AddComponent<HiddenWithoutPicture>();
     hud.AddComponent<AutoMatchSize>();
 
-    // Pause button with its ring, and the pause panel.
-    ui::Button& pauseButton = AddButton(hud, "PauseButton", {0, 1}, {90, 90}, {80, -80}, "II",
+    // Pause button: a dark disc with a light rim and two bars, and the ring that shows after the
+    // first press.
+    ui::Button& pauseButton = AddButton(hud, "PauseButton", {0, 1}, {84, 84}, {78, -72}, "",
                                         Callback<void()>::Bind(&pause, &PauseGame::ClickPauseButton));
     if (auto* face = pauseButton.object().GetComponent<ui::Image>()) {
         face->sprite = pictures::Disc();
-        face->color = {1, 1, 1, 0.18f};
+        face->type = ui::ImageType::Simple;
+        face->color = {0.02f, 0.02f, 0.06f, 0.45f};
     }
-    ui::Image& ring = AddImage(pauseButton.object(), "PauseRing", {0.5f, 0.5f}, {0.5f, 0.5f}, {130, 130}, {},
+    AddImage(pauseButton.object(), "Rim", {0.5f, 0.5f}, {0.5f, 0.5f}, {84, 84}, {}, pictures::Ring(),
+             {1, 1, 1, 0.45f});
+    for (const float x : {-9.0f, 9.0f}) {
+        AddImage(pauseButton.object(), "Bar", {0.5f, 0.5f}, {0.5f, 0.5f}, {9, 30}, {x, 0},
+                 pictures::RoundedBox(4), {1, 1, 1, 0.92f});
+    }
+    ui::Image& ring = AddImage(pauseButton.object(), "PauseRing", {0.5f, 0.5f}, {0.5f, 0.5f}, {124, 124}, {},
                                pictures::Ring(), {1, 1, 1, 0});
     SceneObject& panel = SceneObject::Create("PausePanel", &hud);
     panel.AddComponent<ui::RectTransform>().StretchToParent();
@@ -232,8 +275,8 @@ void BuildGamePlay() {
     panelGroup.alpha = 0;
     AddImage(panel, "Shade", {0.5f, 0.5f}, {0.5f, 0.5f}, {4000, 4000}, {}, pictures::WhiteSquare(),
              {0, 0, 0, 0.6f});
-    AddText(panel, "Title", {0.5f, 0.5f}, {0.5f, 0.5f}, {800, 120}, {0, 300}, 84, TextAnchor::MiddleCenter,
-            "PAUSED");
+    AddText(panel, "Title", {0.5f, 0.5f}, {0.5f, 0.5f}, {800, 120}, {0, 300}, style::kTypeDisplay,
+            TextAnchor::MiddleCenter, "PAUSED");
     AddButton(panel, "Continue", {0.5f, 0.5f}, {420, 110}, {0, 160}, "Continue",
               Callback<void()>::Bind(&pause, &PauseGame::ClickContinueButton));
     AddButton(panel, "Restart", {0.5f, 0.5f}, {420, 110}, {0, 0}, "Restart",
@@ -245,8 +288,8 @@ void BuildGamePlay() {
     // The hyper-mode bar.
     ui::Image& hpBar =
         AddImage(hud, "HPBar", {0.5f, 1}, {0, 0.5f}, {600, 14}, {-300, -175}, pictures::WhiteSquare());
-    ui::Text& hpText = AddText(hud, "HPText", {0.5f, 1}, {1, 0.5f}, {200, 40}, {-320, -175}, 30,
-                               TextAnchor::MiddleRight, "HYPER");
+    ui::Text& hpText = AddText(hud, "HPText", {0.5f, 1}, {1, 0.5f}, {200, 40}, {-320, -175},
+                               style::kTypeLabel, TextAnchor::MiddleRight, "HYPER");
 
     controller.m_level = Ref<SceneObject>(level);
     controller.background = Ref<ui::RawImage>(backgroundImage);

@@ -67,29 +67,6 @@ Color Mix(Color a, Color b, float t) {
     return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
 }
 
-// A bar with a bright core, a darker rim and, for highlights, a golden outer glow.
-Canvas Bar(int width, int height, Color base, bool highlight, float radius) {
-    Canvas c(width, height);
-    const Color gold{1.0f, 0.86f, 0.35f, 1};
-    const float glow = highlight ? height * 0.16f : 0;
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            if (highlight) {
-                const float outer = RoundedRect(c, static_cast<float>(x), static_cast<float>(y), 0, radius);
-                c.Blend(x, y, gold, Coverage(outer));
-            }
-            const float d = RoundedRect(c, static_cast<float>(x), static_cast<float>(y), glow,
-                                        std::max(1.0f, radius - glow));
-            const float rim = std::clamp(-d / (height * 0.12f), 0.0f, 1.0f);
-            const float shine = 1 - std::abs((y + 0.5f) / height - 0.45f) * 1.6f;
-            Color fill =
-                Mix(Mix(base, {0.05f, 0.05f, 0.1f, 1}, 0.35f), Mix(base, {1, 1, 1, 1}, 0.35f * shine), rim);
-            c.Blend(x, y, fill, Coverage(d));
-        }
-    }
-    return c;
-}
-
 SpritePtr Cached(SpritePtr& slot, auto make) {
     if (!slot) {
         slot = make();
@@ -474,7 +451,9 @@ SpritePtr DifficultyBadge(int harder) {
                                       {0.85f, 0.3f, 0.35f, 1},
                                       {0.35f, 0.3f, 0.35f, 1},
                                       {0.65f, 0.35f, 0.9f, 1}};
-        return Bar(192, 72, kColours[h], false, 18).ToSprite();
+        Canvas c(192, 72);
+        NoteFace(c, 0, 0, 192, 72, kColours[h], 18, Mix(kColours[h], kPaper, 0.55f));
+        return c.ToSprite();
     });
 }
 
@@ -532,6 +511,59 @@ SpritePtr MenuBackdrop() {
                     std::exp(-(std::pow((u - 0.78f) / 0.35f, 2.0f) + std::pow((v - 0.25f) / 0.4f, 2.0f)));
                 colour = Mix(colour, glow, g * 0.35f);
                 c.Blend(x, y, colour, 1);
+            }
+        }
+        return c.ToSprite();
+    });
+}
+
+SpritePtr PlayBackdrop() {
+    static SpritePtr sprite;
+    return Cached(sprite, [] {
+        constexpr int kWidth = 320;
+        constexpr int kHeight = 180;
+        Canvas c(kWidth, kHeight);
+        const Color top{0.07f, 0.06f, 0.15f, 1};
+        const Color bottom{0.02f, 0.02f, 0.05f, 1};
+        const Color glow{0.2f, 0.12f, 0.34f, 1};
+        for (int y = 0; y < kHeight; ++y) {
+            for (int x = 0; x < kWidth; ++x) {
+                const float u = (x + 0.5f) / kWidth;
+                const float v = (y + 0.5f) / kHeight;
+                Color colour = Mix(top, bottom, std::clamp(v * 0.9f + (u - 0.5f) * 0.2f, 0.0f, 1.0f));
+                const float g =
+                    std::exp(-(std::pow((u - 0.5f) / 0.45f, 2.0f) + std::pow((v - 0.62f) / 0.3f, 2.0f)));
+                colour = Mix(colour, glow, g * 0.5f);
+                c.Blend(x, y, colour, 1);
+            }
+        }
+        return c.ToSprite();
+    });
+}
+
+SpritePtr ProgressFill() {
+    static SpritePtr sprite;
+    return Cached(sprite, [] {
+        constexpr int kWidth = 256;
+        Canvas c(kWidth, 4);
+        for (int y = 0; y < 4; ++y) {
+            for (int x = 0; x < kWidth; ++x) {
+                c.Blend(x, y, {1, 1, 1, 1}, 0.45f + 0.55f * (x + 0.5f) / kWidth);
+            }
+        }
+        return c.ToSprite();
+    });
+}
+
+SpritePtr SoftDot() {
+    static SpritePtr sprite;
+    return Cached(sprite, [] {
+        constexpr int kSize = 64;
+        Canvas c(kSize, kSize);
+        for (int y = 0; y < kSize; ++y) {
+            for (int x = 0; x < kSize; ++x) {
+                const float r = std::hypot(x + 0.5f - kSize * 0.5f, y + 0.5f - kSize * 0.5f) / (kSize * 0.5f);
+                c.Blend(x, y, {1, 1, 1, 1}, std::clamp(1 - r, 0.0f, 1.0f) * std::clamp(1 - r, 0.0f, 1.0f));
             }
         }
         return c.ToSprite();
