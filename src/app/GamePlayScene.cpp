@@ -1,11 +1,15 @@
 // The scene builders: what each scene holds, how its objects are laid out and wired, and which
 // factory makes which note. This is the program's authored content.
 #include "app/AppAssets.hpp"
+#include "app/HiddenWithoutPicture.hpp"
 #include "app/HitEffectLook.hpp"
+#include "app/HudExit.hpp"
 #include "app/NoteDrawing.hpp"
+#include "app/SceneFade.hpp"
 #include "app/SceneParts.hpp"
 #include "app/Scenes.hpp"
 #include "app/Style.hpp"
+#include "app/TitleCard.hpp"
 #include "app/procedural/Pictures.hpp"
 #include "effects/AutoBackGround.hpp"
 #include "effects/AutoMatchSize.hpp"
@@ -38,6 +42,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 
 namespace tovi {
 namespace {
@@ -55,16 +60,6 @@ public:
         }
         blur->StartBlur(false);
         SetEnabled(false);
-    }
-};
-
-// The illustration's frame stays clear while it has no picture, so the gradient under it shows.
-class HiddenWithoutPicture final : public Behaviour {
-public:
-    void Update() override {
-        if (auto* image = object().GetComponent<ui::RawImage>()) {
-            image->color.a = image->texture ? 1.0f : 0.0f;
-        }
     }
 };
 
@@ -127,6 +122,48 @@ Factory<JudgementLine> LineTemplate() {
         line.customTextShow = Ref<TextMesh>(customText);
         return line;
     };
+}
+
+// The card over the play area while the level gets ready: illustration on the left, title,
+// credits and difficulty beside it.
+void BuildTitleCard() {
+    constexpr Vector2 kLeft{0, 0.5f};
+    SceneObject& root = SceneObject::Create("TitleCard");
+    auto& canvas = root.AddComponent<ui::Canvas>();
+    canvas.sortingOrder = 20;
+    canvas.matchWidthOrHeight = 1;
+    auto& group = root.AddComponent<ui::CanvasGroup>();
+    SceneObject& shade = SceneObject::Create("Shade", &root);
+    shade.AddComponent<ui::RectTransform>().StretchToParent();
+    auto& shadeImage = shade.AddComponent<ui::Image>();
+    shadeImage.sprite = pictures::PlayBackdrop();
+    shadeImage.raycastTarget = false;
+
+    AddImage(root, "Frame", kLeft, kLeft, {736, 421}, {152, 0}, pictures::RoundedBox(style::kRadiusSmall),
+             {1, 1, 1, 0.14f})
+        .type = ui::ImageType::Sliced;
+    ui::Image& picture = AddImage(root, "Illustration", kLeft, kLeft, {720, 405}, {160, 0}, nullptr);
+    picture.preserveAspect = true;
+    AddImage(root, "Accent", kLeft, kLeft, {96, 6}, {960, 130}, pictures::RoundedBox(3), style::kGold);
+    ui::Text& title = AddText(root, "Title", kLeft, kLeft, {880, 110}, {960, 60}, style::kTypeDisplay,
+                              TextAnchor::MiddleLeft);
+    title.ellipsis = true;
+    ui::Text& credits = AddText(root, "Credits", kLeft, kLeft, {880, 50}, {960, -20}, style::kTypeBody,
+                                TextAnchor::MiddleLeft);
+    credits.color = style::kTextDim;
+    credits.ellipsis = true;
+    ui::Image& badge =
+        AddImage(root, "HarderBadge", kLeft, kLeft, {220, 56}, {960, -110}, pictures::DifficultyBadge(2));
+    ui::Text& difficulty = AddText(root, "Harder", kLeft, kLeft, {220, 56}, {960, -110}, style::kTypeLabel,
+                                   TextAnchor::MiddleCenter);
+
+    auto& card = root.AddComponent<TitleCard>();
+    card.group = Ref<ui::CanvasGroup>(group);
+    card.picture = Ref<ui::Image>(picture);
+    card.title = Ref<ui::Text>(title);
+    card.credits = Ref<ui::Text>(credits);
+    card.badge = Ref<ui::Image>(badge);
+    card.difficulty = Ref<ui::Text>(difficulty);
 }
 
 } // namespace
@@ -325,6 +362,41 @@ void BuildGamePlay() {
         countdown.AddComponent<Countdown>().text = Ref<ui::Text>(digits);
         return countdown;
     };
+
+    // Leaving and finishing: the display slides off its edges and fades; leaving darkens the
+    // screen before the menu comes.
+    auto& hudGroup = hud.AddComponent<ui::CanvasGroup>();
+    auto& exit = hud.AddComponent<HudExit>();
+    exit.group = Ref<ui::CanvasGroup>(hudGroup);
+    constexpr Vector2 kUp{0, 240};
+    constexpr Vector2 kDown{0, -200};
+    for (const ui::Graphic* part : std::initializer_list<const ui::Graphic*>{
+             &combo, &comboName, &score, &accuracy, &progress, &trackImage, &hpBar, &hpText}) {
+        exit.Slide(*part->object().GetComponent<ui::RectTransform>(), kUp);
+    }
+    exit.Slide(*pauseButton.object().GetComponent<ui::RectTransform>(), kUp);
+    for (const ui::Graphic* part : std::initializer_list<const ui::Graphic*>{&musicName, &badge, &harder}) {
+        exit.Slide(*part->object().GetComponent<ui::RectTransform>(), kDown);
+    }
+    SceneObject& exitCanvas = SceneObject::Create("ExitCover");
+    exitCanvas.AddComponent<ui::Canvas>().sortingOrder = 90;
+    SceneObject& exitCover = SceneObject::Create("Cover", &exitCanvas);
+    exitCover.AddComponent<ui::RectTransform>().StretchToParent();
+    auto& exitImage = exitCover.AddComponent<ui::Image>();
+    exitImage.sprite = pictures::WhiteSquare();
+    exitImage.color = {0, 0, 0, 0};
+    exitImage.raycastTarget = false;
+    exitCover.SetActive(false);
+    exit.cover = Ref<ui::Image>(exitImage);
+    Ref<HudExit> exitRef(exit);
+    pause.gameUiAnim = [exitRef](std::string_view trigger) {
+        if (HudExit* animation = exitRef.get()) {
+            animation->Trigger(trigger);
+        }
+    };
+
+    BuildTitleCard();
+    SceneFade::Add();
 
     health.HPBar = Ref<ui::Image>(hpBar);
     health.HPText = Ref<ui::Text>(hpText);

@@ -6,6 +6,7 @@
 #include "app/BuiltinLevel.hpp"
 #include "app/MenuWidgets.hpp"
 #include "app/OptionsPanel.hpp"
+#include "app/SceneFade.hpp"
 #include "app/SceneParts.hpp"
 #include "app/Scenes.hpp"
 #include "app/UpdateLogPanel.hpp"
@@ -355,6 +356,7 @@ void BuildMenu() {
     BuildOptionsPanel(root);
     BuildUpdateLogPanel(root);
     BuildFolderBrowser(root);
+    SceneFade::Add();
     // Last, so that on the first launch a level named on the command line starts after the
     // menu panel's own first frame.
     SceneObject::Create("GameLauncher").AddComponent<GameLauncher>();

@@ -153,11 +153,12 @@ constexpr Color kGold{1.0f, 0.84f, 0.36f, 1};
 constexpr Color kNight{0.04f, 0.05f, 0.1f, 1};
 constexpr Color kPaper{1, 1, 1, 1};
 // Room around a highlighted note for its glow.
-constexpr int kGlow = 22;
+constexpr int kGlow = 28;
 
 // A note's face in the box (left, top, width, height) of the canvas: a gentle top-to-bottom
 // gradient, a light outline and a dark keyline inside it, so it reads on any background.
-void NoteFace(Canvas& c, int left, int top, int width, int height, Color base, float radius, Color outline) {
+void NoteFace(Canvas& c, int left, int top, int width, int height, Color base, float radius, Color outline,
+              float outlineScale = 1) {
     Canvas box(width, height);
     for (int y = 0; y < height; ++y) {
         const float v = (y + 0.5f) / static_cast<float>(height);
@@ -167,7 +168,7 @@ void NoteFace(Canvas& c, int left, int top, int width, int height, Color base, f
         for (int x = 0; x < width; ++x) {
             const float d = RoundedRect(box, static_cast<float>(x), static_cast<float>(y), 0, radius);
             const float depth = -d;
-            const float line = std::max(4.0f, height * 0.09f);
+            const float line = std::max(4.0f, height * 0.09f) * outlineScale;
             Color colour = fill;
             if (depth < line) {
                 colour = outline;
@@ -187,8 +188,8 @@ void Halo(Canvas& c, int width, int height, float radius) {
             const float d =
                 RoundedRect(box, static_cast<float>(x - kGlow), static_cast<float>(y - kGlow), 0, radius);
             if (d > -2) {
-                const float glow = std::exp(-std::max(0.0f, d) / 7.0f) * 0.85f;
-                c.Blend(x, y, kGold, glow);
+                const float glow = std::min(1.0f, std::exp(-std::max(0.0f, d) / 9.0f) * 1.1f);
+                c.Blend(x, y, Mix(kGold, kPaper, 0.2f), glow);
             }
         }
     }
@@ -200,13 +201,13 @@ void Chevron(Canvas& c, int top, int height) {
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < c.width; ++x) {
             const float u = (x + 0.5f - mid) / (height * 0.5f);
-            if (std::abs(u) > 1.2f) {
+            if (std::abs(u) > 2.2f) {
                 continue;
             }
             const float v = (y + 0.5f) / height;
-            const float d = std::abs(v - (0.28f + std::abs(u) * 0.34f)) * height;
-            c.Blend(x, top + y, kNight, Coverage(d - 9) * 0.55f);
-            c.Blend(x, top + y, kPaper, Coverage(d - 6));
+            const float d = std::abs(v - (0.26f + std::abs(u) * 0.22f)) * height;
+            c.Blend(x, top + y, kNight, Coverage(d - 12) * 0.5f);
+            c.Blend(x, top + y, kPaper, Coverage(d - 8));
         }
     }
 }
@@ -225,7 +226,7 @@ Canvas NoteCanvas(NoteType kind, bool highlight, Color base) {
         Halo(c, width, height, radius);
     }
     const Color outline = highlight ? Mix(kGold, kPaper, 0.45f) : Mix(base, kPaper, 0.7f);
-    NoteFace(c, margin, margin, width, height, base, radius, outline);
+    NoteFace(c, margin, margin, width, height, base, radius, outline, highlight ? 1.8f : 1.0f);
     if (kind == NoteType::Flick) {
         Chevron(c, margin, height);
     }
