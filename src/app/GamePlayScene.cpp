@@ -217,12 +217,12 @@ void BuildGamePlay() {
     ui::Text& combo = AddText(hud, "Combo", {0.5f, 1}, {0.5f, 1}, {600, 100}, {0, -24}, style::kTypeDisplay,
                               TextAnchor::UpperCenter);
     ui::Text& comboName = AddText(hud, "ComboName", {0.5f, 1}, {0.5f, 1}, {600, 40}, {0, -124},
-                                  style::kTypeLabel, TextAnchor::UpperCenter, "COMBO");
+                                  style::kTypeSmall, TextAnchor::UpperCenter, "COMBO");
     comboName.color = style::kTextDim;
     ui::Text& score = AddText(hud, "Score", {1, 1}, {1, 1}, {600, 76}, {-style::kMargin, -30},
-                              style::kTypeTitle, TextAnchor::UpperRight, "0000000");
+                              style::kTypeBanner, TextAnchor::UpperRight, "0000000");
     ui::Text& accuracy = AddText(hud, "Accuracy", {1, 1}, {1, 1}, {600, 40}, {-style::kMargin, -106},
-                                 style::kTypeLabel, TextAnchor::UpperRight, "100.00%");
+                                 style::kTypeSmall, TextAnchor::UpperRight, "100.00%");
     accuracy.color = style::kTextDim;
     // The progress bar: a faint track over the whole top edge, the fill sliding along it with a
     // glow at its tip.
@@ -326,7 +326,7 @@ void BuildGamePlay() {
     ui::Image& hpBar =
         AddImage(hud, "HPBar", {0.5f, 1}, {0, 0.5f}, {600, 14}, {-300, -175}, pictures::WhiteSquare());
     ui::Text& hpText = AddText(hud, "HPText", {0.5f, 1}, {1, 0.5f}, {200, 40}, {-320, -175},
-                               style::kTypeLabel, TextAnchor::MiddleRight, "HYPER");
+                               style::kTypeSmall, TextAnchor::MiddleRight, "HYPER");
 
     controller.m_level = Ref<SceneObject>(level);
     controller.background = Ref<ui::RawImage>(backgroundImage);

@@ -4,6 +4,7 @@
 #include "app/procedural/Pictures.hpp"
 #include "effects/HitEffect.hpp"
 #include "engine/SceneObject.hpp"
+#include "engine/SpriteBatch.hpp"
 #include "engine/SpriteRenderer.hpp"
 
 namespace tovi {
@@ -11,31 +12,27 @@ namespace {
 
 using pictures::SpritePtr;
 
-SpriteRenderer& Picture(SceneObject& object, SpritePtr sprite, int order) {
+SpriteRenderer& Picture(SceneObject& object, SpritePtr sprite) {
     auto& renderer = object.AddComponent<SpriteRenderer>();
     renderer.sprite = std::move(sprite);
     renderer.sortingLayer = scenes::kEffectLayer;
-    renderer.sortingOrder = order;
     return renderer;
 }
 
-// Perfect and Good: a square that grows and turns a quarter, with sparks flying out.
+// Perfect and Good: a square that grows and turns a quarter, with sparks flying out, drawn by
+// the manager's batch.
 Factory<HitEffect> BurstTemplate(bool perfect) {
     return [perfect](SceneObject* parent) -> HitEffect& {
         SceneObject& object = SceneObject::Create("HitEffect", parent);
-        SceneObject& square = SceneObject::Create("Square", &object);
         auto& effect = object.AddComponent<HitEffect>();
-        effect.renderer = Ref<SpriteRenderer>(Picture(square, pictures::Burst(perfect), 0));
+        effect.burst = pictures::Burst(perfect);
+        effect.spark = pictures::Spark(perfect);
+        effect.sparkCount = 4;
         effect.growFrom = 0.55f;
         effect.growTo = 1;
         effect.turn = 90;
         effect.sparkReach = 1.3f;
         effect.sparkSize = 1.8f;
-        constexpr size_t kSparks = 4;
-        for (size_t i = 0; i < kSparks; ++i) {
-            SceneObject& spark = SceneObject::Create("Spark", &object);
-            effect.sparks[i] = Ref<SpriteRenderer>(Picture(spark, pictures::Spark(perfect), 1));
-        }
         return effect;
     };
 }
@@ -45,7 +42,7 @@ Factory<HitEffect> BadTemplate(NoteType kind) {
     return [kind](SceneObject* parent) -> HitEffect& {
         SceneObject& object = SceneObject::Create("HitEffect", parent);
         auto& effect = object.AddComponent<HitEffect>();
-        effect.renderer = Ref<SpriteRenderer>(Picture(object, pictures::BadFlash(kind), 0));
+        effect.renderer = Ref<SpriteRenderer>(Picture(object, pictures::BadFlash(kind)));
         effect.growFrom = 1;
         effect.growTo = 1;
         effect.tint = {1, 1, 1, 0.85f};
@@ -56,6 +53,14 @@ Factory<HitEffect> BadTemplate(NoteType kind) {
 } // namespace
 
 void DressHitEffects(HitEffectManager& manager) {
+    auto& batch = manager.object().AddComponent<SpriteBatch>();
+    batch.sortingLayer = scenes::kEffectLayer;
+    Ref<HitEffectManager> drawn(manager);
+    batch.fill = [drawn](std::vector<SpriteBatch::Item>& items) {
+        if (const HitEffectManager* effects = drawn.get()) {
+            effects->DrawBursts(items);
+        }
+    };
     manager.perfectEffect = BurstTemplate(true);
     manager.goodEffect = BurstTemplate(false);
     for (int kind = 0; kind < 4; ++kind) {

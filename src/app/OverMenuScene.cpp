@@ -79,7 +79,7 @@ void BuildOverMenu() {
     ui::Text& scoreCount = AddText(root, "ScoreCount", kLeft, kLeft, {560, 140}, {1050, 330},
                                    style::kTypeHero, TextAnchor::MiddleLeft);
     ui::Text& increase = AddText(root, "IncreaseScore", kLeft, kLeft, {560, 50}, {1060, 240},
-                                 style::kTypeLabel, TextAnchor::MiddleLeft);
+                                 style::kTypeSmall, TextAnchor::MiddleLeft);
     increase.color = kDim;
     SceneObject& badges = SceneObject::Create("RankBadges", &root);
     // Centred, so that the stamp settles on its middle.
@@ -100,15 +100,15 @@ void BuildOverMenu() {
     ui::Text& good = CountRow(root, "GOOD", "Good", 0);
     ui::Text& bad = CountRow(root, "BAD", "Bad", -60);
     ui::Text& miss = CountRow(root, "MISS", "Miss", -120);
-    ui::Text& early = AddText(root, "Early", kRight, kRight, {360, 56}, {-90, 0}, style::kTypeLabel,
+    ui::Text& early = AddText(root, "Early", kRight, kRight, {360, 56}, {-90, 0}, style::kTypeSmall,
                               TextAnchor::MiddleRight, "EARLY 0");
-    ui::Text& late = AddText(root, "Late", kRight, kRight, {360, 56}, {-90, -60}, style::kTypeLabel,
+    ui::Text& late = AddText(root, "Late", kRight, kRight, {360, 56}, {-90, -60}, style::kTypeSmall,
                              TextAnchor::MiddleRight, "LATE 0");
     early.color = kDim;
     late.color = kDim;
 
     // Hyper-mode health left at the end.
-    AddText(root, "HyperLabel", kLeft, kLeft, {260, 50}, {1060, -215}, style::kTypeLabel,
+    AddText(root, "HyperLabel", kLeft, kLeft, {260, 50}, {1060, -215}, style::kTypeSmall,
             TextAnchor::MiddleLeft, "HYPER")
         .color = kDim;
     AddImage(root, "HyperTrack", kLeft, kLeft, {420, 16}, {1240, -215}, pictures::WhiteSquare(),
@@ -119,7 +119,7 @@ void BuildOverMenu() {
     hyperBar.fillMethod = ui::FillMethod::Horizontal;
     hyperBar.fillAmount = 0;
     ui::Text& hyperText = AddText(root, "HyperText", kRight, kRight, {200, 50}, {-90, -215},
-                                  style::kTypeLabel, TextAnchor::MiddleRight, "OFF");
+                                  style::kTypeSmall, TextAnchor::MiddleRight, "OFF");
 
     // The full illustration sits under the buttons, so the button that shows it also hides it.
     ui::Image& backGround = FullScreen(root, "BackGround", {0, 0, 0, 0}, false);

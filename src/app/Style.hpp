@@ -7,14 +7,18 @@
 
 namespace tovi::style {
 
-// The type scale: each step about 1.3 times the one below, one font family throughout.
-constexpr int kTypeHero = 116;   // the result's score
-constexpr int kTypeDisplay = 88; // the combo, the title card's title
-constexpr int kTypeTitle = 60;   // the play score, screen titles
-constexpr int kTypeHeading = 44; // section heads, large buttons
+// The type scale, one font family throughout: each step about 1.15 to 1.35 times the one below.
+constexpr int kTypeMicro = 18;   // the version line
+constexpr int kTypeCaption = 22; // hints, fine print
+constexpr int kTypeSmall = 26;   // secondary lines, labels under numbers
+constexpr int kTypeLabel = 30;   // buttons, badges, list entries
 constexpr int kTypeBody = 34;    // most text
-constexpr int kTypeLabel = 28;   // labels under numbers, small buttons
-constexpr int kTypeCaption = 24; // fine print
+constexpr int kTypeLead = 40;    // the main call to action
+constexpr int kTypeHeading = 48; // headings, the result's accuracy and combo
+constexpr int kTypeTitle = 54;   // screen titles
+constexpr int kTypeBanner = 64;  // the play score, large notices
+constexpr int kTypeDisplay = 88; // the combo, the title card's title
+constexpr int kTypeHero = 116;   // the result's score
 
 // Colours.
 constexpr Color kText{1, 1, 1, 1};

@@ -33,55 +33,61 @@ float Unit(uint32_t bits) {
 
 void HitEffect::Play(uint32_t seed) {
     age_ = 0;
-    size_t count = 0;
-    for (const Ref<SpriteRenderer>& spark : sparks) {
-        count += spark ? 1 : 0;
-    }
+    const size_t count = std::min(sparkCount, heading_.size());
     // Evenly around, each a little off its share so no two bursts look alike.
     const float share = 2 * std::numbers::pi_v<float> / static_cast<float>(std::max<size_t>(count, 1));
     const float start = Unit(Mix(seed)) * share;
-    for (size_t i = 0; i < heading_.size(); ++i) {
+    for (size_t i = 0; i < count; ++i) {
         const uint32_t bits = Mix(seed + 0x9e3779b9U * static_cast<uint32_t>(i + 1));
         const float angle = start + share * (static_cast<float>(i) + (Unit(bits) - 0.5f) * 0.6f);
         const float reach = 0.7f + 0.3f * Unit(bits >> 16);
         heading_[i] = {std::cos(angle) * reach, std::sin(angle) * reach};
     }
-    Pose(0);
+    object().SetLocalScale({scale, scale, 1});
+    Pose();
 }
 
 void HitEffect::Update() {
     age_ += Time::deltaTime();
-    Pose(std::clamp(age_ / kLifetime, 0.0f, 1.0f));
+    if (renderer) {
+        Pose();
+    }
 }
 
-void HitEffect::Pose(float t) {
+void HitEffect::Pose() {
+    SpriteRenderer* r = renderer.get();
+    if (r == nullptr) {
+        return;
+    }
+    const float t = std::clamp(age_ / kLifetime, 0.0f, 1.0f);
+    const float grown = scale * (growFrom + (growTo - growFrom) * OutCubic(t));
+    object().SetLocalScale({grown, grown, 1});
+    r->color = {tint.r, tint.g, tint.b, tint.a * (1 - t * t)};
+}
+
+void HitEffect::Draw(std::vector<SpriteBatch::Item>& items, const AffineMatrix& toBatch) const {
+    if (!burst) {
+        return;
+    }
+    const float t = std::clamp(age_ / kLifetime, 0.0f, 1.0f);
     const float eased = OutCubic(t);
+    const AffineMatrix place = toBatch * object().localToWorld();
     const float grown = growFrom + (growTo - growFrom) * eased;
     // Bright at first, then fading faster towards the end.
-    const float alpha = 1 - t * t;
-    SceneObject& self = object();
-    if (SpriteRenderer* r = renderer.get()) {
-        SceneObject& picture = r->object();
-        if (&picture == &self) {
-            self.SetLocalScale({scale * grown, scale * grown, 1});
-        } else {
-            self.SetLocalScale({scale, scale, 1});
-            picture.SetLocalScale({grown, grown, 1});
-            picture.SetLocalRotation(turn * eased);
-        }
-        r->color = {tint.r, tint.g, tint.b, tint.a * alpha};
+    items.push_back({burst.get(),
+                     place * AffineMatrix::TRS({}, turn * eased, {grown, grown, 1}),
+                     {tint.r, tint.g, tint.b, tint.a * (1 - t * t)}});
+    if (!spark) {
+        return;
     }
     // The sparks fly out quickly, slow down and shrink away.
     const float flown = sparkReach * OutCubic(std::min(1.0f, t * 1.25f));
     const float size = sparkSize * (1 - t);
-    for (size_t i = 0; i < sparks.size(); ++i) {
-        if (SpriteRenderer* spark = sparks[i].get()) {
-            SceneObject& dot = spark->object();
-            dot.SetLocalPosition({heading_[i].x * flown, heading_[i].y * flown, 0});
-            dot.SetLocalScale({size, size, 1});
-            dot.SetLocalRotation(45);
-            spark->color = {tint.r, tint.g, tint.b, tint.a * (1 - t)};
-        }
+    const Color colour{tint.r, tint.g, tint.b, tint.a * (1 - t)};
+    const size_t count = std::min(sparkCount, heading_.size());
+    for (size_t i = 0; i < count; ++i) {
+        const Vector3 at{heading_[i].x * flown, heading_[i].y * flown, 0};
+        items.push_back({spark.get(), place * AffineMatrix::TRS(at, 45, {size, size, 1}), colour});
     }
 }
 

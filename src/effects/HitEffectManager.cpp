@@ -59,7 +59,7 @@ void HitEffectManager::OnCreate() {
             players.emplace_back(id, clip);
         }
     }
-    shown_.reserve(128);
+    shown_.reserve(512);
     object().MarkPersistent();
 }
 
@@ -72,11 +72,12 @@ void HitEffectManager::GameStart() {
     for (Pool& pool : badPools_) {
         pool.scale = size;
     }
-    // Bursts made before play, so a dense passage reuses them instead of making new ones.
-    Prepare(perfectPool_, perfectEffect, 64);
-    Prepare(goodPool_, goodEffect, 16);
+    // Bursts made before play, enough for the densest passages (a few hundred hits within half a
+    // second), so play reuses them instead of making new ones.
+    Prepare(perfectPool_, perfectEffect, 256);
+    Prepare(goodPool_, goodEffect, 64);
     for (size_t kind = 0; kind < badPools_.size(); ++kind) {
-        Prepare(badPools_[kind], badEffects[kind], 4);
+        Prepare(badPools_[kind], badEffects[kind], 16);
     }
 }
 
@@ -167,6 +168,15 @@ void HitEffectManager::ShowEffect(HitACC acc, Vector3 pos, SceneObject* parent, 
     // The place picks the sparks' headings: a hit looks the same every time it is played.
     effect.Play(std::bit_cast<uint32_t>(pos.x) * 0x9e3779b1U ^ std::bit_cast<uint32_t>(pos.y));
     shown_.push_back({Ref<HitEffect>(effect), pool, Time::time() + HitEffect::kLifetime});
+}
+
+void HitEffectManager::DrawBursts(std::vector<SpriteBatch::Item>& items) const {
+    const AffineMatrix toBatch = object().worldToLocal();
+    for (const Shown& entry : shown_) {
+        if (const HitEffect* effect = entry.effect.get()) {
+            effect->Draw(items, toBatch);
+        }
+    }
 }
 
 void HitEffectManager::PlayHitSoundById(int soundID) {

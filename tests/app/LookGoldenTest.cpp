@@ -110,6 +110,13 @@ TEST_F(LookOfPlay, FromTheTitleCardThroughEffectsAndNotesToTheResult) {
         session.RunFrames(26);
         EXPECT_FALSE(PauseGame::IsStart);
         Shoot(session, "look-title-card");
+        // Gone by the time play begins: the card never holds the start back.
+        const Ref<SceneObject> card(*SceneObject::Find("TitleCard"));
+        for (int i = 0; i < 20000 && !PauseGame::IsStart; ++i) {
+            session.RunFrame();
+        }
+        ASSERT_TRUE(card);
+        EXPECT_FALSE(card->activeSelf());
 
         // The three kinds of burst side by side, at three moments of their half second.
         PlayUntil(session, 1.0);
