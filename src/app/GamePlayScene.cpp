@@ -286,7 +286,7 @@ void BuildGamePlay() {
     blur.downSample = 2;
     blur.sizeWithIterationCurve = Curve{{1, 3}, {2, 5}, {3, 7}, {4, 9}};
     background.AddComponent<BlurWhenShown>();
-    background.AddComponent<HiddenWithoutPicture>();
+    background.AddComponent<HiddenWithoutPicture>().standIn = Ref<ui::Image>(plainImage);
     hud.AddComponent<AutoMatchSize>();
 
     // Pause button: a dark disc with a light rim and two bars, and the ring that shows after the

@@ -1,16 +1,21 @@
 #include "app/HiddenWithoutPicture.hpp"
 
 #include "engine/SceneObject.hpp"
-#include "engine/ui/Graphic.hpp"
 
 namespace tovi {
 
 void HiddenWithoutPicture::Update() {
+    bool shown = false;
     if (auto* raw = object().GetComponent<ui::RawImage>()) {
-        raw->color.a = raw->texture ? 1.0f : 0.0f;
+        shown = raw->texture != nullptr;
+        raw->color.a = shown ? 1.0f : 0.0f;
     }
     if (auto* image = object().GetComponent<ui::Image>()) {
-        image->color.a = image->sprite ? 1.0f : 0.0f;
+        shown = image->sprite != nullptr;
+        image->color.a = shown ? 1.0f : 0.0f;
+    }
+    if (ui::Image* other = standIn.get()) {
+        other->color.a = shown ? 0.0f : 1.0f;
     }
 }
 

@@ -60,10 +60,11 @@ void BuildOverMenu() {
 
     // The level: illustration, title, difficulty.
     // A level without one shows the plain backdrop in its frame.
-    AddImage(root, "IllustrationBackdrop", kLeft, kLeft, {880, 495}, {90, 90}, pictures::PlayBackdrop());
+    ui::Image& standIn =
+        AddImage(root, "IllustrationBackdrop", kLeft, kLeft, {880, 495}, {90, 90}, pictures::PlayBackdrop());
     ui::Image& illustration = AddImage(root, "Illustration", kLeft, kLeft, {880, 495}, {90, 90}, nullptr);
     illustration.preserveAspect = true;
-    illustration.object().AddComponent<HiddenWithoutPicture>();
+    illustration.object().AddComponent<HiddenWithoutPicture>().standIn = Ref<ui::Image>(standIn);
     ui::Text& levelName = AddText(root, "LevelName", kLeft, kLeft, {880, 70}, {90, -210}, style::kTypeHeading,
                                   TextAnchor::MiddleLeft);
     // The difficulty text sits on its badge, as on the play screen.
