@@ -23,19 +23,17 @@ constexpr int kTypeHero = 116;   // the result's score
 // Colours.
 constexpr Color kText{1, 1, 1, 1};
 constexpr Color kTextDim{0.72f, 0.74f, 0.82f, 1};
-constexpr Color kTextFaint{0.55f, 0.57f, 0.66f, 1};
 constexpr Color kAccent{0.36f, 0.5f, 1, 1};
+// Perfect and the simultaneous-note halo, Good, and Bad.
 constexpr Color kGold{1.0f, 0.84f, 0.36f, 1};
 constexpr Color kSky{0.45f, 0.78f, 1.0f, 1};
 constexpr Color kDanger{0.95f, 0.3f, 0.28f, 1};
-// Surfaces: a faint panel, a raised control, a control under the pointer, the shade over a
-// screen that a panel covers.
+// Surfaces: a faint panel, a raised control, a panel's box, the shade over a screen that a panel
+// covers.
 constexpr Color kSurface{1, 1, 1, 0.06f};
 constexpr Color kControl{1, 1, 1, 0.1f};
-constexpr Color kControlHover{1, 1, 1, 0.18f};
 constexpr Color kPanelFill{0.09f, 0.09f, 0.16f, 0.96f};
 constexpr Color kScrim{0.02f, 0.02f, 0.05f, 0.86f};
-constexpr Color kFocus{0.36f, 0.5f, 1, 0.9f};
 
 // Corner radii.
 constexpr int kRadiusSmall = 12;
@@ -44,11 +42,9 @@ constexpr int kRadiusLarge = 28;
 
 // Spacing: a grid of 8.
 constexpr float kSpace = 8;
-constexpr float kGap = 2 * kSpace;
 constexpr float kMargin = 6 * kSpace;
 
 // Movements, in seconds.
-constexpr float kFadeQuick = 0.2f;
 constexpr float kSceneFade = 0.25f;
 constexpr float kSlide = 0.4f;
 

@@ -1,5 +1,7 @@
 #include "app/procedural/Pictures.hpp"
 
+#include "app/Style.hpp"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -149,7 +151,7 @@ private:
 
 // The parts of the play area's pictures, drawn once into canvases of their own.
 
-constexpr Color kGold{1.0f, 0.84f, 0.36f, 1};
+constexpr Color kGold = style::kGold;
 constexpr Color kNight{0.04f, 0.05f, 0.1f, 1};
 constexpr Color kPaper{1, 1, 1, 1};
 // Room around a highlighted note for its glow.
@@ -280,7 +282,7 @@ Canvas HoldBodyCanvas(bool highlight) {
 Canvas BurstCanvas(bool perfect) {
     constexpr int kSize = 160;
     Canvas c(kSize, kSize);
-    const Color colour = perfect ? Color{1.0f, 0.86f, 0.42f, 1} : Color{0.45f, 0.78f, 1.0f, 1};
+    const Color colour = perfect ? Color{1.0f, 0.86f, 0.42f, 1} : style::kSky;
     const float half = kSize * 0.34f;
     for (int y = 0; y < kSize; ++y) {
         for (int x = 0; x < kSize; ++x) {
@@ -349,7 +351,7 @@ const PlayPictures& Play() {
         }
         // The ghost a Bad leaves: the note's own shape in red.
         for (int k = 0; k < 4; ++k) {
-            bad[k] = atlas.Add(NoteCanvas(static_cast<NoteType>(k), false, {0.95f, 0.3f, 0.28f, 1}));
+            bad[k] = atlas.Add(NoteCanvas(static_cast<NoteType>(k), false, style::kDanger));
         }
         for (int h = 0; h < 2; ++h) {
             // Shown 19 / 0.844 units tall: the pixels per unit follow from the picture's height.
