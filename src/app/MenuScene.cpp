@@ -6,6 +6,7 @@
 #include "app/BuiltinLevel.hpp"
 #include "app/MenuWidgets.hpp"
 #include "app/OptionsPanel.hpp"
+#include "app/PracticePanel.hpp"
 #include "app/SceneFade.hpp"
 #include "app/SceneParts.hpp"
 #include "app/Scenes.hpp"
@@ -67,6 +68,8 @@ void Launch() {
         return;
     }
     UIManager::Instance().HidePanel("Menu");
+    Practice::current = g_request.practice;
+    Practice::passesDone = 0;
     if (g_request.builtin) {
         PlayBuiltin();
         return;
@@ -297,6 +300,9 @@ void BuildMenuPanel(SceneObject& root) {
     Localise(Pill(details, "Start", {1, 0}, {1, 0}, {300, 88}, {0, 0}, "Enter", style::kTypeLead, kAccent,
                   Callback<void()>::Bind(&menu, &MenuCtrl::LoadLevel)),
              "ENTER");
+    Localise(Pill(details, "PracticeButton", {1, 0}, {1, 0}, {300, 72}, {0, 104}, "Practice",
+                  style::kTypeLabel, kButton, Callback<void()>::Bind(&menu, &MenuCtrl::ShowPracticePanel)),
+             "PRACTICE");
 
     // An empty library says how to fill it.
     SceneObject& empty = SceneObject::Create("Empty", &panel);
@@ -358,6 +364,7 @@ void BuildMenu() {
     root.AddComponent<ui::Canvas>().matchWidthOrHeight = 1;
     BuildMenuPanel(root);
     BuildOptionsPanel(root);
+    BuildPracticePanel(root);
     BuildUpdateLogPanel(root);
     BuildFolderBrowser(root);
     SceneFade::Add();
