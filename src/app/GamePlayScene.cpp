@@ -34,6 +34,7 @@
 #include "framework/UIManager.hpp"
 #include "gameplay/JudgementLine.hpp"
 #include "play/HealthBarManager.hpp"
+#include "play/HitOffsetReadout.hpp"
 #include "play/LevelController.hpp"
 #include "play/LevelInfo.hpp"
 #include "play/OverUI.hpp"
@@ -225,6 +226,8 @@ void BuildGamePlay() {
     ui::Text& accuracy = AddText(hud, "Accuracy", {1, 1}, {1, 1}, {600, 40}, {-style::kMargin, -106},
                                  style::kTypeSmall, TextAnchor::UpperRight, "100.00%");
     accuracy.color = style::kTextDim;
+    ui::Text& hitOffset = AddText(hud, "HitOffset", {0.5f, 1}, {0.5f, 1}, {300, 40}, {0, -166},
+                                  style::kTypeSmall, TextAnchor::UpperCenter);
     // The progress bar: a faint track over the whole top edge, the fill sliding along it with a
     // glow at its tip.
     SceneObject& track = SceneObject::Create("ProgressTrack", &hud);
@@ -247,6 +250,7 @@ void BuildGamePlay() {
     auto& pause = manager.AddComponent<PauseGame>();
     auto& health = manager.AddComponent<HealthBarManager>();
     manager.AddComponent<HitEffectsOfThePlay>().controller = Ref<LevelController>(controller);
+    manager.AddComponent<HitOffsetReadout>().text = Ref<ui::Text>(hitOffset);
 
     // The notes: drawn in two batches over the lines, hold heads and ends over the rest.
     NoteLook look;
@@ -373,7 +377,7 @@ void BuildGamePlay() {
     constexpr Vector2 kUp{0, 240};
     constexpr Vector2 kDown{0, -200};
     for (const ui::Graphic* part : std::initializer_list<const ui::Graphic*>{
-             &combo, &comboName, &score, &accuracy, &progress, &trackImage, &hpBar, &hpText}) {
+             &combo, &comboName, &hitOffset, &score, &accuracy, &progress, &trackImage, &hpBar, &hpText}) {
         exit.Slide(*part->object().GetComponent<ui::RectTransform>(), kUp);
     }
     exit.Slide(*pauseButton.object().GetComponent<ui::RectTransform>(), kUp);

@@ -54,7 +54,7 @@ void NoteDrawing::Awake() {
 }
 
 std::span<const ShownNote> NoteDrawing::Shown() const {
-    const LevelController* level = controller.get();
+    LevelController* level = controller.get();
     if (level == nullptr || level->field().state().phase == PlayPhase::Failed) {
         return {};
     }
@@ -108,7 +108,7 @@ void NoteDrawing::FillCaps(std::vector<SpriteBatch::Item>& items) const {
 
 std::vector<SceneObject*> NoteDrawing::MakeObjects() const {
     std::vector<SceneObject*> made;
-    const LevelController* level = controller.get();
+    LevelController* level = controller.get();
     if (level == nullptr) {
         return made;
     }
