@@ -1,5 +1,6 @@
 // The built-in level as a player sees it, drawn by the software renderer at fixed game times and
 // compared with stored pictures (with a tolerance: font rasterising may move a few pixels).
+#include "FixedFolderLock.hpp"
 #include "GoldenImage.hpp"
 #include "PlayFixtures.hpp"
 #include "app/PlaySession.hpp"
@@ -65,7 +66,8 @@ TEST(GoldenPlay, TheBuiltInLevelLooksAsItShould) {
 }
 
 TEST(GoldenPlay, TheBackgroundCoversWindowsOfEveryShapeUndistorted) {
-    const fs::path folder = TestFolder("tovi-golden-shapes");
+    const fs::path folder = fs::temp_directory_path() / "tovi-golden-shapes";
+    const fixtures::FixedFolderLock lock(folder);
     PlayOptions options = AutoplayInFreshFolder(folder);
     const struct {
         int width;
@@ -122,10 +124,10 @@ TEST(GoldenPlay, FakeNotesAreDrawnWhereTheyWereAsTheirLineComesIntoView) {
     // A line that waits far above the screen with its fake notes, sweeps in, turns, and leaves
     // again below, beside a still line with fakes among its real notes: the pictures were taken
     // when every fake note ran every frame wherever it was.
-    // A fixed name (the level's name on screen is the folder's) in a folder of this process.
-    const fs::path parent = TestFolder("tovi-golden-fake");
-    const fs::path folder = parent / "tovi-golden-fake-notes";
-    fs::remove_all(parent);
+    // A fixed folder: the level's name on screen is the folder's.
+    const fs::path folder = fs::temp_directory_path() / "tovi-golden-fake-notes";
+    const fixtures::FixedFolderLock lock(folder);
+    fs::remove_all(folder);
     fs::create_directories(folder);
     fs::copy_file(fs::path(TOVI_APP_FIXTURES) / "fake_notes.json", folder / "chart.json");
     fixtures::WriteMarkerMusic(folder / "music.wav", 9);
@@ -155,7 +157,7 @@ TEST(GoldenPlay, FakeNotesAreDrawnWhereTheyWereAsTheirLineComesIntoView) {
     for (const auto& [time, name] : moments) {
         EXPECT_TRUE(testing::MatchesGolden(LoadPicture(folder / (std::string(name) + ".png")), name)) << time;
     }
-    fs::remove_all(parent);
+    fs::remove_all(folder);
 }
 
 } // namespace
