@@ -178,8 +178,9 @@ std::optional<PackInfo> ReadPackOf(const std::string& folder) {
 // folder's files. A chart it names that is not there is told to the player.
 std::optional<std::string> PackChartFile(const std::optional<PackInfo>& pack) {
     if (pack && pack->missingChart) {
-        FailReading("FileError: " + fs::path(pack->infoFile).filename().string() + " names the chart file \"" +
-                    *pack->missingChart + "\", which is not in the level folder");
+        FailReading("FileError: " + fs::path(pack->infoFile).filename().string() +
+                    " names the chart file \"" + *pack->missingChart +
+                    "\", which is not in the level folder");
     }
     return pack ? pack->chartFile : std::nullopt;
 }

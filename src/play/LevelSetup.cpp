@@ -49,8 +49,9 @@ constexpr MusicExtension kMusicExtensions[] = {
 // By the name's ending; a name the pack gives may end otherwise, and is then told from its bytes.
 AudioType MusicTypeOf(const std::string& name) {
     std::string lower = name;
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](unsigned char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c); });
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) {
+        return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    });
     for (const MusicExtension& extension : kMusicExtensions) {
         if (lower.ends_with(extension.suffix)) {
             return extension.type;

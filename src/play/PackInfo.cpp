@@ -133,7 +133,8 @@ std::optional<PackInfo> ReadPackInfo(const std::string& folder) {
         } catch (const Error& e) {
             throw PackInfoError(std::string(kind.name) + " cannot be read: " + e.what());
         }
-        const PackInfoFields fields = kind.yaml ? ParsePackInfoYaml(text, kind.name) : ParsePackInfoText(text);
+        const PackInfoFields fields =
+            kind.yaml ? ParsePackInfoYaml(text, kind.name) : ParsePackInfoText(text);
 
         PackInfo pack;
         pack.infoFile = file.string();

@@ -1,6 +1,5 @@
 // The editor's "info.txt": a "#" line, then one "Key: value" a line.
 #include "play/PackInfo.hpp"
-
 #include "util/TrimWhiteSpace.hpp"
 
 #include <algorithm>
@@ -10,7 +9,9 @@ namespace {
 
 bool SameKey(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+               const auto lower = [](char c) {
+                   return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+               };
                return lower(x) == lower(y);
            });
 }

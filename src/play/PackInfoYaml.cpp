@@ -1,9 +1,8 @@
 // The "info.yml" of packs passed between players: a YAML mapping whose file names have defaults.
 #include "play/PackInfo.hpp"
 
-#include <yaml-cpp/yaml.h>
-
 #include <cmath>
+#include <yaml-cpp/yaml.h>
 
 namespace tovi {
 namespace {

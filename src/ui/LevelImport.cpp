@@ -148,8 +148,8 @@ bool IsPack(const fs::path& archive) {
 // Unpacks the archive where the list cannot see it and puts it in place as the level `name`.
 // Archives are often zipped with their folder around them: a folder alone is the level. A pack
 // with its files at the root is named by its title instead, while that name is free.
-fs::path UnpackArchiveAsLevel(const fs::path& archive, const std::string& name, const fs::path& resourcesFolder,
-                              const LevelFileOperations& files) {
+fs::path UnpackArchiveAsLevel(const fs::path& archive, const std::string& name,
+                              const fs::path& resourcesFolder, const LevelFileOperations& files) {
     CheckLevelName(name, archive);
     const bool pack = IsPack(archive);
     if (!pack) {
@@ -163,7 +163,8 @@ fs::path UnpackArchiveAsLevel(const fs::path& archive, const std::string& name, 
         if (const std::optional<std::string> title = PackFolderName(unpacked.Path())) {
             const fs::path titled = resourcesFolder / fs::path(*title);
             std::error_code error;
-            if (!fs::exists(fs::symlink_status(titled, error)) || fs::exists(fs::symlink_status(target, error))) {
+            if (!fs::exists(fs::symlink_status(titled, error)) ||
+                fs::exists(fs::symlink_status(target, error))) {
                 target = titled;
             }
         }

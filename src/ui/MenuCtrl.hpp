@@ -2,8 +2,9 @@
 // is shown, archives dropped there unpacked first), the difficulty class, starting a level,
 // importing a chart folder, and the buttons to the settings and the update log. Beyond the list
 // itself it shows the selected level's illustration, descriptive fields, level number, chart and
-// stored best, read in the background, and previews a pack's song while it is selected; the keyboard, the mouse wheel and typing (a filter by
-// title) drive it as well as the pointer, and files dropped on the window are imported.
+// stored best, read in the background, and plays a selected pack's song preview; the keyboard,
+// the mouse wheel and typing (a filter by title) drive it as well as the pointer, and files
+// dropped on the window are imported.
 #pragma once
 
 #include "engine/Object.hpp"

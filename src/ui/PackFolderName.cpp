@@ -11,7 +11,8 @@ std::optional<std::string> SafeFolderName(std::string_view title) {
     std::string name = ReplaceInvalidUtf8(std::string(title));
     for (char& c : name) {
         const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7F || std::string_view("/\\:*?\"<>|").find(c) != std::string_view::npos) {
+        if (byte < 0x20 || byte == 0x7F ||
+            std::string_view("/\\:*?\"<>|").find(c) != std::string_view::npos) {
             c = '_';
         }
     }

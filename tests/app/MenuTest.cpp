@@ -19,9 +19,9 @@
 #include "play/ScoreManager.hpp"
 #include "ui/LanguageDictionary.hpp"
 #include "ui/MenuCtrl.hpp"
-#include "ui/SongPreview.hpp"
 #include "ui/OptionsCtrl.hpp"
 #include "ui/PlayerBarCtrl.hpp"
+#include "ui/SongPreview.hpp"
 #include "ui/UpdateLogPanel.hpp"
 
 #include <algorithm>
@@ -667,10 +667,11 @@ TEST_F(Menu, APackShowsItsInfoAndPreviewsItsSongWhileSelected) {
     }
     ASSERT_LT(first, info.frames) << "the preview was never heard";
     const double start = static_cast<double>(first) / info.samplerate;
-    EXPECT_NEAR(songTime(start + 0.01), 3.01, 0.01) << "from previewStart";
+    // Heard once its fade-in is past zero, a buffer or two after it started.
+    EXPECT_NEAR(songTime(start + 0.01), 3.01, 0.03) << "from previewStart";
     EXPECT_LT(right(start + 0.1), 0.2f * 0.2f) << "fading in";
     EXPECT_NEAR(right(start + 1.5), 0.2f, 0.002f) << "at the music's volume";
-    EXPECT_NEAR(songTime(start + 1.5), 4.5, 0.01);
+    EXPECT_NEAR(songTime(start + 1.5) - songTime(start + 0.01), 1.49, 0.002) << "as recorded";
     EXPECT_LT(right(start + 2.95), 0.2f * 0.1f) << "fading out before previewEnd";
     EXPECT_NEAR(songTime(start + 3.2), 3.2, 0.05) << "played again from previewStart";
     const long quietFrom = static_cast<long>((left + SongPreview::kLeaveSeconds + 0.05) * info.samplerate);

@@ -1,9 +1,9 @@
 // Chart packs: the two info file layouts, what a level read takes from them, and info files that
 // are broken or point outside their folder.
-#include "play/LevelReading.hpp"
 #include "play/PackInfo.hpp"
 
 #include "engine/Files.hpp"
+#include "play/LevelReading.hpp"
 
 #include <filesystem>
 #include <fstream>
@@ -154,14 +154,15 @@ TEST_F(PackFolder, InfoTxtLayoutAsTheEditorExportsIt) {
     const std::string png = Fixture("images/pixels.png");
     // The pack's chart is read even where another chart file is listed first, and its picture
     // wins over Illustration.png.
-    const std::string folder = Level("1234567", {{"a.json", R"({"hello":1})"},
-                                                 {"1234567.json", Fixture("level_own.json")},
-                                                 {"1234567.ogg", "OggS"},
-                                                 {"Illustration.png", png},
-                                                 {"1234567.jpg", Fixture("images/photo.jpg")},
-                                                 {"info.txt", "#\nName: 夜の歌\nPath: 1234567\nSong: 1234567.ogg\n"
-                                                              "Picture: 1234567.jpg\nChart: 1234567.json\n"
-                                                              "Level: HD Lv.13\nComposer: C\nCharter: D\n"}});
+    const std::string folder =
+        Level("1234567", {{"a.json", R"({"hello":1})"},
+                          {"1234567.json", Fixture("level_own.json")},
+                          {"1234567.ogg", "OggS"},
+                          {"Illustration.png", png},
+                          {"1234567.jpg", Fixture("images/photo.jpg")},
+                          {"info.txt", "#\nName: 夜の歌\nPath: 1234567\nSong: 1234567.ogg\n"
+                                       "Picture: 1234567.jpg\nChart: 1234567.json\n"
+                                       "Level: HD Lv.13\nComposer: C\nCharter: D\n"}});
     LevelReadDetails details;
     const LevelInfo info = Read(folder, &details);
     EXPECT_EQ(details.chartFile, folder + "/1234567.json");
@@ -228,22 +229,29 @@ TEST_F(PackFolder, BrokenInfoFilesAreToldAndNothingOutsideIsRead) {
         Files files;
         const char* message;
     } cases[] = {
-        {"not-yaml", {{"c.json", own}, {"info.yml", "name: [oops\n"}},
+        {"not-yaml",
+         {{"c.json", own}, {"info.yml", "name: [oops\n"}},
          "Chart read error : PackInfoError: info.yml is not YAML: "},
-        {"not-a-mapping", {{"c.json", own}, {"info.yml", "hello"}},
+        {"not-a-mapping",
+         {{"c.json", own}, {"info.yml", "hello"}},
          "Chart read error : PackInfoError: info.yml is not a YAML mapping of keys to values"},
-        {"climbs", {{"c.json", own}, {"info.yml", "chart: ../secret.json\n"}},
+        {"climbs",
+         {{"c.json", own}, {"info.yml", "chart: ../secret.json\n"}},
          "Chart read error : PackInfoError: info.yml names the chart file \"../secret.json\", which is "
          "outside the level folder"},
-        {"climbs-windows", {{"c.json", own}, {"info.txt", "#\nChart: ..\\secret.json\n"}},
+        {"climbs-windows",
+         {{"c.json", own}, {"info.txt", "#\nChart: ..\\secret.json\n"}},
          "Chart read error : PackInfoError: info.txt names the chart file \"..\\secret.json\", which is "
          "outside the level folder"},
-        {"absolute", {{"c.json", own}, {"info.yml", "music: /etc/passwd\n"}},
+        {"absolute",
+         {{"c.json", own}, {"info.yml", "music: /etc/passwd\n"}},
          "Chart read error : PackInfoError: info.yml names the music file \"/etc/passwd\", which is outside "
          "the level folder"},
-        {"deep-climb", {{"c.json", own}, {"info.yml", "illustration: a/../../secret.json\n"}},
+        {"deep-climb",
+         {{"c.json", own}, {"info.yml", "illustration: a/../../secret.json\n"}},
          "Chart read error : PackInfoError: info.yml names the illustration \"a/../../secret.json\""},
-        {"named-missing", {{"c.json", own}, {"info.txt", "#\nChart: gone.json\n"}},
+        {"named-missing",
+         {{"c.json", own}, {"info.txt", "#\nChart: gone.json\n"}},
          "Chart read error : FileError: info.txt names the chart file \"gone.json\", which is not in the "
          "level folder"},
     };
@@ -264,10 +272,9 @@ TEST_F(PackFolder, BrokenInfoFilesAreToldAndNothingOutsideIsRead) {
 }
 
 TEST_F(PackFolder, AMissingPictureOrSongIsNotAChartError) {
-    const std::string folder =
-        Level("missing", {{"c.json", Fixture("level_own.json")},
-                          {"bg.png", Fixture("images/pixels.png")},
-                          {"info.txt", "#\nPicture: gone.jpg\nSong: gone.ogg\n"}});
+    const std::string folder = Level("missing", {{"c.json", Fixture("level_own.json")},
+                                                 {"bg.png", Fixture("images/pixels.png")},
+                                                 {"info.txt", "#\nPicture: gone.jpg\nSong: gone.ogg\n"}});
     LevelReadDetails details;
     const LevelInfo info = Read(folder, &details);
     EXPECT_EQ(details.illustrationFile, folder + "/bg.png") << "the folder's own picture instead";
