@@ -3,14 +3,12 @@
 
 #include "chart/FolderPath.hpp"
 #include "engine/Files.hpp"
-#include "engine/Log.hpp"
 #include "play/LevelInfo.hpp"
 #include "util/Utf8Text.hpp"
 
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <limits>
 #include <system_error>
 
 namespace tovi {

@@ -614,13 +614,17 @@ void WritePreviewSong(const fs::path& file, double seconds) {
     writer.Write(samples.data(), frames);
 }
 
-TEST_F(Menu, APackShowsItsInfoAndPreviewsItsSongWhileSelected) {
-    const fs::path pack = Library() / "1234567";
+// A pack whose song previews from 3 s to 6 s.
+void WritePack(const fs::path& pack) {
     WriteLevel(pack);
     fs::remove(pack / "music.wav");
     WritePreviewSong(pack / "song.wav", 8.0);
     std::ofstream(pack / "info.yml") << "name: 预览之歌\nlevel: HD Lv.13\ncomposer: 作曲\ncharter: 谱师\n"
                                         "music: song.wav\npreviewStart: 3\npreviewEnd: 6\n";
+}
+
+TEST_F(Menu, APackShowsItsInfoAndPreviewsItsSongWhileSelected) {
+    WritePack(Library() / "1234567");
     WriteLevel(Library() / "Plain");
     const fs::path wav = root_.Path() / "heard.wav";
     PlayOptions options = fixtures::Options(data_);
@@ -680,6 +684,16 @@ TEST_F(Menu, APackShowsItsInfoAndPreviewsItsSongWhileSelected) {
         after = std::max(after, std::abs(samples[static_cast<size_t>(f) * 2 + 1]));
     }
     EXPECT_LT(after, 1e-4f) << "stopped once another level is selected";
+}
+
+TEST_F(Menu, APacksPreviewStopsWhenItsLevelStarts) {
+    WritePack(Library() / "Pack");
+    Open();
+    session_->RunFrames(30);
+    ASSERT_TRUE(menu().songPreview().IsPlaying());
+    Press({KeyCode::Return});
+    EXPECT_FALSE(menu().songPreview().IsPlaying());
+    EXPECT_FALSE(menu().songPreview().selected()) << "nothing asked for either";
 }
 
 } // namespace

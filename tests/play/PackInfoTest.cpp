@@ -140,6 +140,13 @@ TEST(PackInfoYaml, TextsThatAreNotAnInfoFile) {
         {"offset: .nan\n", "info.yml: offset is not a number (line 1, column 9)"},
         {"offset: .inf\n", "info.yml: offset is not a number"},
     };
+    // Nesting deep enough to exhaust a recursive parser's stack.
+    try {
+        ParsePackInfoYaml("name: " + std::string(100000, '['));
+        ADD_FAILURE() << "no error for deep nesting";
+    } catch (const PackInfoError& e) {
+        EXPECT_TRUE(std::string(e.what()).starts_with("info.yml is not YAML: ")) << e.what();
+    }
     for (const auto& c : cases) {
         try {
             ParsePackInfoYaml(c.text);
@@ -259,6 +266,11 @@ TEST_F(PackFolder, BrokenInfoFilesAreToldAndNothingOutsideIsRead) {
         const std::string message = Failure(Level(c.name, c.files));
         EXPECT_TRUE(message.starts_with(c.message)) << c.name << ": " << message;
     }
+
+    const std::string huge =
+        Level("huge", {{"c.json", own}, {"info.yml", "name: x\n" + std::string(2 << 20, '#')}});
+    EXPECT_TRUE(Failure(huge).starts_with("Chart read error : PackInfoError: info.yml cannot be read: "))
+        << Failure(huge);
 
     // A link inside the folder that leads out of it is refused too.
     const std::string linked = Level("linked", {{"c.json", own}, {"info.yml", "chart: inner/secret.json\n"}});
