@@ -107,7 +107,7 @@ int Run(double songSeconds) {
                 "a frame over %d frames\n",
                 Milliseconds(Clock::now() - selected), held.max, held.frames);
 
-    // Down held: a new song every 50 ms (six frames), each a decode asked for and dropped.
+    // Down held: a new song every 50 ms (six frames); none is asked for until the selection settles.
     FrameTimes selects;
     FrameTimes updates;
     for (int frame = 0; frame < 120 * 5; ++frame) {

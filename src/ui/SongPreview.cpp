@@ -17,13 +17,15 @@ void SongPreview::Select(const std::optional<PreviewSong>& song) {
         leaving_ = true;
         leaveVolume_ = source_.Volume();
     }
+    settling_.reset();
     if (song) {
-        request_ = AudioClipRequest::LoadSection(song->musicFile, AudioType::Unknown, song->start, song->end);
+        settling_ = 0.0f;
     }
 }
 
 void SongPreview::Stop() {
     selected_.reset();
+    settling_.reset();
     request_.reset();
     leaving_ = false;
     source_.Stop();
@@ -49,6 +51,14 @@ void SongPreview::Update(float deltaSeconds) {
             source_.SetClip(nullptr);
         } else {
             source_.SetVolume(leaveVolume_);
+        }
+    }
+    if (settling_ && selected_) {
+        *settling_ += deltaSeconds;
+        if (*settling_ >= kSettleSeconds) {
+            settling_.reset();
+            request_ = AudioClipRequest::LoadSection(selected_->musicFile, AudioType::Unknown,
+                                                     selected_->start, selected_->end);
         }
     }
     if (request_ && request_->IsDone()) {

@@ -689,7 +689,7 @@ TEST_F(Menu, APackShowsItsInfoAndPreviewsItsSongWhileSelected) {
 TEST_F(Menu, APacksPreviewStopsWhenItsLevelStarts) {
     WritePack(Library() / "Pack");
     Open();
-    session_->RunFrames(30);
+    session_->RunFrames(60);
     ASSERT_TRUE(menu().songPreview().IsPlaying());
     Press({KeyCode::Return});
     EXPECT_FALSE(menu().songPreview().IsPlaying());

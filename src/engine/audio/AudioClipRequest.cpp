@@ -121,6 +121,9 @@ private:
             if (const auto state = job.state.lock()) {
                 Run(job, *state);
             }
+            // The file's bytes (up to a gigabyte) are freed before the lock is taken again, so a
+            // request made meanwhile never waits for that.
+            job = Job{};
             lock.lock();
             if (--pending_ == 0) {
                 idle_.notify_all();
