@@ -13,9 +13,14 @@ void SongPreview::Select(const std::optional<PreviewSong>& song) {
     selected_ = song;
     // A decode nobody holds any more is skipped by the worker.
     request_.reset();
-    if (source_.IsPlaying() && !leaving_) {
-        leaving_ = true;
-        leaveVolume_ = source_.Volume();
+    if (source_.Clip() && !leaving_) {
+        if (source_.IsPlaying()) {
+            leaving_ = true;
+            leaveVolume_ = source_.Volume();
+        } else {
+            source_.Stop();
+            source_.SetClip(nullptr);
+        }
     }
     settling_.reset();
     if (song) {
