@@ -73,6 +73,9 @@ public:
 
     bool clickedPause() const { return _clickedPause; }
 
+    // The DSP time the music was scheduled to start at (0 until it was).
+    double musicStartDsp() const { return musicStartDsp_; }
+
 private:
     // Once the waits before play are over and the music is ready, the start sequence's timer
     // step: the music is scheduled and the chart clock started.
