@@ -44,8 +44,9 @@ struct PackInfoFields {
     std::optional<double> previewEnd;
 };
 
-// "#" then "Key: value" lines (Name, Song, Picture, Chart, Level, Composer, Charter); other
-// keys and lines are ignored.
+// "#" then "Key: value" lines (Name, Song, Picture, Chart, Level, Composer, Charter, and Path,
+// the chart's id, whose ".json" is the chart when Chart is not given); other keys and lines are
+// ignored.
 PackInfoFields ParsePackInfoText(std::string_view text);
 
 // A YAML mapping (name, level, difficulty, composer, charter, chart, music, illustration, offset,

@@ -20,6 +20,7 @@ bool SameKey(std::string_view a, std::string_view b) {
 
 PackInfoFields ParsePackInfoText(std::string_view text) {
     PackInfoFields fields;
+    std::string chartId;
     size_t start = 0;
     while (start < text.size()) {
         const size_t end = std::min(text.find('\n', start), text.size());
@@ -48,7 +49,13 @@ PackInfoFields ParsePackInfoText(std::string_view text) {
             fields.music = PackInfoFields::FileName{value, true};
         } else if (SameKey(key, "Picture")) {
             fields.illustration = PackInfoFields::FileName{value, true};
+        } else if (SameKey(key, "Path")) {
+            chartId = value;
         }
+    }
+    // The editor names its chart after the chart's id.
+    if (!fields.chart && !chartId.empty()) {
+        fields.chart = PackInfoFields::FileName{chartId + ".json", false};
     }
     return fields;
 }

@@ -89,6 +89,10 @@ TEST(PackInfoText, KeysOfTheEditorsInfoFile) {
     const PackInfoFields empty = ParsePackInfoText("#\nName:\n");
     EXPECT_FALSE(empty.title) << "an empty value is no value";
     EXPECT_FALSE(empty.chart) << "info.txt has no default files";
+    const PackInfoFields byId = ParsePackInfoText("#\nPath: 1234567\n");
+    ASSERT_TRUE(byId.chart);
+    EXPECT_EQ(byId.chart->name, "1234567.json") << "the chart's id names it";
+    EXPECT_FALSE(byId.chart->named);
 }
 
 TEST(PackInfoYaml, FieldsAndDefaults) {
