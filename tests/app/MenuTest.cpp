@@ -19,11 +19,13 @@
 #include "play/LevelInfo.hpp"
 #include "play/OverUI.hpp"
 #include "play/PauseGame.hpp"
+#include "play/PracticeOptions.hpp"
 #include "play/ScoreManager.hpp"
 #include "ui/LanguageDictionary.hpp"
 #include "ui/MenuCtrl.hpp"
 #include "ui/OptionsCtrl.hpp"
 #include "ui/PlayerBarCtrl.hpp"
+#include "ui/PracticeCtrl.hpp"
 #include "ui/SongPreview.hpp"
 #include "ui/UpdateLogPanel.hpp"
 
@@ -513,6 +515,63 @@ TEST_F(Menu, ATapTestOfLateTapsSuggestsTheOffsetThatCancelsThem) {
     EXPECT_EQ(options.musicOffset->text(), FormatSettingNumber(options.tapTest().SuggestedOffset()));
 }
 
+PracticeCtrl& PracticePanel() {
+    auto* panel = dynamic_cast<PracticeCtrl*>(UIManager::Instance().GetPanel("Practice"));
+    EXPECT_NE(panel, nullptr);
+    return *panel;
+}
+
+TEST_F(Menu, ThePracticePanelPlaysASectionOfTheChosenLevelAndAStartAfterItTheWholeLevel) {
+    WriteLevel(Library() / "Song.3");
+    Open(/*autoplay=*/true);
+    menu().ShowPracticePanel();
+    session_->RunFrames(2);
+    PracticeCtrl& practice = PracticePanel();
+    ASSERT_TRUE(practice.object().activeSelf());
+    EXPECT_FALSE(menu().object().activeSelf());
+
+    // Fields that are no section say so and start nothing.
+    const std::pair<const char*, const char*> wrong[] = {{"abc", ""}, {"-1", ""}, {"2", "1.5"}, {"1", "nan"}};
+    for (const auto& [from, to] : wrong) {
+        SCOPED_TRACE(std::string(from) + " to " + to);
+        practice.from->SetText(from);
+        practice.to->SetText(to);
+        practice.StartPractice();
+        EXPECT_FALSE(practice.status->text.empty());
+        EXPECT_TRUE(practice.object().activeSelf());
+    }
+
+    practice.from->SetText("1.5");
+    practice.to->SetText("");
+    for (int i = 0; i < 5; ++i) {
+        practice.Slower();
+    }
+    EXPECT_EQ(practice.speed->text, "x0.75");
+    practice.StartPractice();
+    ASSERT_TRUE(session_->RunToEnd());
+    ASSERT_TRUE(session_->finished());
+    PlayResult result = session_->Result();
+    ASSERT_TRUE(result.practice);
+    EXPECT_EQ(*result.practice, (PracticeOptions{1.5, std::nullopt, 1, 0.75}));
+    EXPECT_EQ(result.notes, 1) << "the tap at 1 s is before the section";
+    EXPECT_EQ(result.perfect, 1);
+
+    // Back in the menu, Start plays the whole level again.
+    session_->RunFrames(240);
+    SceneObject* over = SceneObject::Find("OverUI");
+    ASSERT_NE(over, nullptr);
+    over->GetComponent<OverUI>()->ClickBack();
+    ASSERT_TRUE(WaitForMenu());
+    const int shown = OverUI::shownCount;
+    menu().LoadLevel();
+    while (OverUI::shownCount == shown && session_->frames() < 100000) {
+        session_->RunFrame();
+    }
+    result = session_->Result();
+    EXPECT_FALSE(result.practice);
+    EXPECT_EQ(result.notes, 2);
+}
+
 // The whole calibration as a player goes through it: a tap test of taps 40 ms after each beat
 // as heard, its offset stored, then a keyboard play of taps 40 ms after each note as heard. The
 // stored offset must centre the play's hits: the sign the play gives the offset and the clock the
@@ -629,6 +688,17 @@ TEST_F(Menu, LooksAsItShould) {
     session_->RunFrames(2);
     session_->SaveScreenshot(shot.string());
     EXPECT_TRUE(testing::MatchesGolden(LoadPicture(shot), "settings"));
+
+    UIManager::Instance().GetPanel("Options")->HideMe();
+    UIManager::Instance().ShowPanel("Menu");
+    session_->RunFrames(2);
+    menu().ShowPracticePanel();
+    session_->RunFrames(2);
+    PracticePanel().to->SetText("42.5");
+    PracticePanel().Faster();
+    session_->RunFrames(2);
+    session_->SaveScreenshot(shot.string());
+    EXPECT_TRUE(testing::MatchesGolden(LoadPicture(shot), "practice"));
 
     for (const char* name : names) {
         fs::remove_all(Library() / name);
