@@ -49,10 +49,10 @@ LineState::LineState(const JudgeLineSet& set, const LineLook& look)
         SortByStart(customSet_->colorEvents);
         SortByStart(customSet_->textEvents);
     }
-    nowMoveXIndex_.assign(moveXEvents_.size(), 0);
-    nowMoveYIndex_.assign(moveYEvents_.size(), 0);
-    nowRotateIndex_.assign(rotateEvents_.size(), 0);
-    nowAlphaIndex_.assign(alphaEvents_.size(), 0);
+    nowMoveX_ = LayerWalks(moveXEvents_);
+    nowMoveY_ = LayerWalks(moveYEvents_);
+    nowRotate_ = LayerWalks(rotateEvents_);
+    nowAlpha_ = LayerWalks(alphaEvents_);
     shownText_.reserve(64);
 }
 
@@ -62,13 +62,13 @@ LineState::LineState(const JudgeLineSet& set, const LineLook& look)
 void LineState::Evaluate(double now, FCAP fcap, float screenDelta) {
     scroll_.SetNow(now);
     UpdateBpm(now);
-    localPosition = {EvaluateLayers(moveXEvents_, nowMoveXIndex_, now) * screenDelta,
-                     EvaluateLayers(moveYEvents_, nowMoveYIndex_, now), 0};
-    rotation = EvaluateLayers(rotateEvents_, nowRotateIndex_, now);
+    localPosition = {nowMoveX_.Evaluate(moveXEvents_, now) * screenDelta,
+                     nowMoveY_.Evaluate(moveYEvents_, now), 0};
+    rotation = nowRotate_.Evaluate(rotateEvents_, now);
     local_ = AffineMatrix::TRS(localPosition, rotation, {1, 1, 1});
     UpdateScale(now, screenDelta);
     UpdateColor(now, fcap);
-    alpha = EvaluateLayers(alphaEvents_, nowAlphaIndex_, now);
+    alpha = nowAlpha_.Evaluate(alphaEvents_, now);
     color.a = std::clamp(alpha, 0.0f, 1.0f);
     speed = scroll_.SpeedAt(now);
     UpdateCustomText(now);
