@@ -31,6 +31,7 @@ void PlayField::Build(const Chart& chart, std::span<const LineLook> looks, const
     }
     store_.Build(chart, lines_);
     state_.realNotes = store_.realNotes();
+    state_.hitOffsets.Reserve(static_cast<size_t>(state_.realNotes));
     autoPlay_.isAuto = settings.autoPlay;
     frames_.assign(lines_.size(), NoteFrame{});
     for (size_t l = 0; l < lines_.size(); ++l) {

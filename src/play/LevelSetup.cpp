@@ -116,6 +116,12 @@ void LevelController::OnCreate() {
     if (!CheckChart()) {
         throw PlaySetupError("the chart cannot be played");
     }
+    if (!requiredChartMd5.empty() &&
+        (LevelInfo::currentInfo == nullptr || LevelInfo::currentInfo->levelMd5 != requiredChartMd5)) {
+        Fail("This replay is of another chart (replay " + requiredChartMd5 + ", level " +
+             (LevelInfo::currentInfo ? LevelInfo::currentInfo->levelMd5 : std::string("unknown")) + ")");
+        throw PlaySetupError("the replay is of another chart");
+    }
     if (Practice::current) {
         gameChart = PracticeChart(*gameChart, *Practice::current);
     }
@@ -304,6 +310,7 @@ void LevelController::SetNotes() {
     settings.noteSoundID = noteSoundID;
     settings.pictureReach = notePictureReach;
     field_.Build(*gameChart, looks, settings);
+    replay_.Begin(static_cast<size_t>(field_.state().realNotes));
     for (size_t l = 0; l < lines.size(); ++l) {
         Log::Info("Generate Notes which on Line " + std::to_string(l));
     }

@@ -2,6 +2,7 @@
 // difficulty classes, the player bar, starting a level and coming back to the same choice, and
 // how it looks with levels and without.
 #include "../prefs/TempFolder.hpp"
+#include "FixedFolderLock.hpp"
 #include "GoldenImage.hpp"
 #include "PlayFixtures.hpp"
 #include "app/PlaySession.hpp"
@@ -672,6 +673,7 @@ TEST_F(Menu, ATapTestOffsetCentresAPlayOfTheSameLateTaps) {
 TEST_F(Menu, LooksAsItShould) {
     // The empty menu shows the folder's path: the same on every run.
     data_ = fs::temp_directory_path() / "tovi-golden-menu";
+    const fixtures::FixedFolderLock lock(data_);
     fs::remove_all(data_);
     const char* names[] = {"Aurora.Composer.Charter.12", "Bright Lines.Someone.Someone Else.7", "Cascade.15",
                            "Drift"};
@@ -716,6 +718,7 @@ TEST_F(Menu, LooksAsItShould) {
 
 TEST_F(Menu, TheUpdateLogOpensFromTheMenuScrollsAndGoesBack) {
     data_ = fs::temp_directory_path() / "tovi-golden-update-log";
+    const fixtures::FixedFolderLock lock(data_);
     fs::remove_all(data_);
     Open();
     auto* panel = dynamic_cast<UpdateLogPanel*>(UIManager::Instance().GetPanel("UpdateLog"));
@@ -749,6 +752,7 @@ TEST_F(Menu, TheUpdateLogOpensFromTheMenuScrollsAndGoesBack) {
 TEST_F(Menu, TheMenuAndItsSettingsInChinese) {
     // A folder of its own: the tests run side by side.
     data_ = fs::temp_directory_path() / "tovi-golden-menu-zh";
+    const fixtures::FixedFolderLock lock(data_);
     fs::remove_all(data_);
     WriteLevel(Library() / "Aurora.Composer.Charter.12");
     LanguageDictionary::SetOverride(UiLanguage::SimplifiedChinese);
