@@ -89,6 +89,8 @@ template <class T>
 void Read(const Element& value, std::optional<T>& out, Path& path);
 template <class T>
 void Read(const Element& value, std::vector<T>& out, Path& path);
+template <class T, size_t N>
+void Read(const Element& value, std::array<T, N>& out, Path& path);
 template <MappedRecord T>
 void Read(const Element& value, T& out, Path& path);
 
@@ -102,6 +104,8 @@ requires std::is_enum_v<E>
 void Write(JsonWriter& out, E value, Path& path);
 template <class T>
 void Write(JsonWriter& out, const std::vector<T>& value, Path& path);
+template <class T, size_t N>
+void Write(JsonWriter& out, const std::array<T, N>& value, Path& path);
 template <MappedRecord T>
 void Write(JsonWriter& out, const T& value, Path& path);
 
@@ -245,6 +249,22 @@ void Read(const Element& value, std::vector<T>& out, Path& path) {
     }
 }
 
+// A fixed-length list: exactly N items.
+template <class T, size_t N>
+void Read(const Element& value, std::array<T, N>& out, Path& path) {
+    simdjson::dom::array array;
+    if (value.get_array().get(array) != simdjson::SUCCESS || array.size() != N) {
+        path.Fail("expected an array of " + std::to_string(N) + " items");
+    }
+    size_t index = 0;
+    for (const Element item : array) {
+        path.PushIndex(index);
+        Read(item, out[index], path);
+        path.Pop();
+        ++index;
+    }
+}
+
 template <MappedRecord T>
 void Read(const Element& value, T& out, Path& path) {
     simdjson::dom::object object;
@@ -278,6 +298,17 @@ template <class T>
 void Write(JsonWriter& out, const std::vector<T>& value, Path& path) {
     out.BeginArray();
     for (size_t i = 0; i < value.size(); ++i) {
+        path.PushIndex(i);
+        Write(out, value[i], path);
+        path.Pop();
+    }
+    out.EndArray();
+}
+
+template <class T, size_t N>
+void Write(JsonWriter& out, const std::array<T, N>& value, Path& path) {
+    out.BeginArray();
+    for (size_t i = 0; i < N; ++i) {
         path.PushIndex(i);
         Write(out, value[i], path);
         path.Pop();

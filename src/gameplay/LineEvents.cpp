@@ -1,10 +1,12 @@
 #include "gameplay/LineEvents.hpp"
 
+#include "chart/ShapedEase.hpp"
 #include "chart/TimingUtils.hpp"
 
 namespace tovi {
 
-float EvaluateLayer(std::span<const ValueSet> layer, size_t& cursor, double now) {
+float EvaluateLayer(std::span<const ValueSet> layer, size_t& cursor, double now,
+                    std::span<const EaseShape> shapes) {
     float value = 0;
     for (size_t i = cursor; i < layer.size(); ++i) {
         const ValueSet& e = layer[i];
@@ -13,15 +15,16 @@ float EvaluateLayer(std::span<const ValueSet> layer, size_t& cursor, double now)
             break;
         }
         cursor = i;
-        value = Utils::GetValueFromTimeAndValue(now, e.startTime, e.endTime, e.start, e.end, e.ease);
+        value = ShapedValue(now, e.startTime, e.endTime, e.start, e.end, e.ease, FindShape(e.shape, shapes));
     }
     return value;
 }
 
-float EvaluateLayers(const LayeredEvents& layers, std::span<size_t> cursors, double now) {
+float EvaluateLayers(const LayeredEvents& layers, std::span<size_t> cursors, double now,
+                     std::span<const EaseShape> shapes) {
     float sum = 0;
     for (size_t layer = 0; layer < layers.size() && layer < cursors.size(); ++layer) {
-        sum += EvaluateLayer(layers[layer], cursors[layer], now);
+        sum += EvaluateLayer(layers[layer], cursors[layer], now, shapes);
     }
     return sum;
 }

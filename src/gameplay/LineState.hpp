@@ -36,6 +36,10 @@ public:
 
     // The frame's values at `now`; `fcap` picks the colour. Cursors only move forward.
     void Evaluate(double now, FCAP fcap, float screenDelta);
+    // After Evaluate, for a line with a parent evaluated before it this frame: the line's own
+    // position becomes an offset in the parent's frame, and its rotation takes the parent's
+    // when it rotates with it.
+    void FollowParent(const LineState& parent, float screenDelta);
     // The line's place in the world once the play area's root is at `rootWorld`.
     void PlaceIn(const AffineMatrix& rootWorld) {
         world_ = rootWorld * local_;
@@ -56,6 +60,13 @@ public:
     bool HasPointX(float x, int fingers) const;
 
     // The frame's values.
+    // Notes that passed to the wrong side of the line before their time stay hidden (false:
+    // they show).
+    bool cover{true};
+    // Larger is drawn above.
+    int32_t zOrder{0};
+    // Position before the screen factor, in play units (the parent's offset applied).
+    Vector2 playPosition;
     float speed{0};
     // Sum of the alpha layers, not clamped.
     float alpha{0};
@@ -85,6 +96,8 @@ private:
     void UpdateCustomText(double now);
 
     std::vector<BpmGroup> bpm_;
+    std::vector<EaseShape> shapes_;
+    bool rotateWithFather_{false};
     LayeredEvents moveXEvents_;
     LayeredEvents moveYEvents_;
     LayeredEvents rotateEvents_;

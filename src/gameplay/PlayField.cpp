@@ -1,5 +1,6 @@
 #include "gameplay/PlayField.hpp"
 
+#include "chart/LineParents.hpp"
 #include "gameplay/Hold.hpp"
 
 #include <algorithm>
@@ -25,6 +26,20 @@ void PlayField::Build(const Chart& chart, std::span<const LineLook> looks, const
     lines_.reserve(chart.judgeLineList.size());
     for (size_t i = 0; i < chart.judgeLineList.size(); ++i) {
         lines_.emplace_back(chart.judgeLineList[i], i < looks.size() ? looks[i] : LineLook{});
+    }
+    // Parents that name no line or close a loop are refused before the play is built; should
+    // some reach here, the lines keep their own places.
+    parents_.assign(lines_.size(), -1);
+    if (!FindParentProblem(chart.judgeLineList)) {
+        order_ = ParentsFirstOrder(chart.judgeLineList);
+        for (size_t i = 0; i < lines_.size(); ++i) {
+            parents_[i] = chart.judgeLineList[i].father.value_or(-1);
+        }
+    } else {
+        order_.resize(lines_.size());
+        for (size_t i = 0; i < order_.size(); ++i) {
+            order_[i] = i;
+        }
     }
     store_.Build(chart, lines_);
     state_.realNotes = store_.realNotes();
@@ -58,8 +73,12 @@ void PlayField::Step(const FrameInput& input) {
     }
     const double now = state_.nowTime;
     noteScale_ = settings_.noteSize + kNoteSizeOffset * input.screenDelta;
-    for (LineState& line : lines_) {
+    for (const size_t l : order_) {
+        LineState& line = lines_[l];
         line.Evaluate(now, state_.fcap, input.screenDelta);
+        if (const int32_t parent = parents_[l]; parent >= 0) {
+            line.FollowParent(lines_[static_cast<size_t>(parent)], input.screenDelta);
+        }
         line.PlaceIn(input.rootWorld);
     }
     const bool paused = state_.IsPause();
@@ -115,7 +134,9 @@ void PlayField::UpdateNotes(const FrameInput& input) {
             if (!note.carried) {
                 note.distance = notes::CalculateDistance(note, frame);
             }
-            note.on = note.carried || notes::NoteOn(note, note.distance, query.now, settings_.showNoteHeight);
+            note.on = note.carried ||
+                      notes::NoteOn(note, note.distance, query.now, settings_.showNoteHeight) ||
+                      (!lines_[l].cover && note.distance < 0 && -note.distance <= settings_.showNoteHeight);
             if (!note.on) {
                 continue;
             }

@@ -121,6 +121,9 @@ private:
     PlayStatus state_;
     JudgementLog log_{state_};
     std::vector<LineState> lines_;
+    // Lines in evaluation order, parents before their children, and each line's parent.
+    std::vector<size_t> order_;
+    std::vector<int32_t> parents_;
     NoteStore store_;
     ProgressControl clock_;
     JudgeControl judge_;

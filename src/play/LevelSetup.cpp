@@ -2,6 +2,7 @@
 // (found in the level folder and decoded in the background while the waits before play run),
 // the lines from the line template and the play field with every note.
 #include "chart/Chart.hpp"
+#include "chart/LineParents.hpp"
 #include "chart/TimingUtils.hpp"
 #include "engine/Application.hpp"
 #include "engine/Error.hpp"
@@ -135,6 +136,10 @@ void LevelController::LoadChart() {
 // clear message instead of being played wrongly.
 bool LevelController::CheckChart() {
     const auto& lines = gameChart->judgeLineList;
+    if (const std::optional<std::string> problem = FindParentProblem(lines)) {
+        Fail("Chart read error : " + *problem);
+        return false;
+    }
     for (size_t i = 0; i < lines.size(); ++i) {
         const JudgeLineSet& line = lines[i];
         const bool hasNotes = !line.notesAbove.empty() || !line.notesBelow.empty();
