@@ -134,9 +134,11 @@ std::vector<SpeedEvent> EasedSpeedSteps(float start, float end, float a, float e
                                         int32_t maxSteps) {
     const EaseShape slice{std::nullopt, left, right};
     auto f = [&](float t) { return static_cast<double>(ShapedFraction(ease, slice, t)); };
+    // One-sided slopes of second order, exact for quadratic curves.
     constexpr double h = 1e-3;
-    const double slope0 = (f(static_cast<float>(h)) - f(0)) / h;
-    const double slope1 = (f(1) - f(static_cast<float>(1 - h))) / h;
+    const double slope0 = (-3 * f(0) + 4 * f(static_cast<float>(h)) - f(static_cast<float>(2 * h))) / (2 * h);
+    const double slope1 =
+        (3 * f(1) - 4 * f(static_cast<float>(1 - h)) + f(static_cast<float>(1 - 2 * h))) / (2 * h);
     double k = 0;
     double c = start;
     const bool curved = std::abs(slope1 - slope0) > 1e-6;
