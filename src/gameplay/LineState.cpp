@@ -43,7 +43,7 @@ LineState::LineState(const JudgeLineSet& set, const LineLook& look)
     : spriteScale(look.spriteScale), bpm_(set.bpm), moveXEvents_(set.moveXEvents),
       moveYEvents_(set.moveYEvents), rotateEvents_(set.rotateEvents), alphaEvents_(set.alphaEvents),
       useCustom_(set.useCustom), customSet_(set.customSet), AP_(look.AP), FC_(look.FC),
-      hasCustomText_(look.hasCustomText), scroll_(set.speedEvents) {
+      hasCustomText_(look.hasCustomText), controls_(set), scroll_(set.speedEvents) {
     if (set.easeShapes) {
         shapes_ = *set.easeShapes;
     }

@@ -7,6 +7,7 @@
 #include "chart/Chart.hpp"
 #include "engine/Color.hpp"
 #include "engine/Matrix.hpp"
+#include "gameplay/NoteControls.hpp"
 #include "gameplay/PlayStatus.hpp"
 #include "gameplay/ScrollDistance.hpp"
 
@@ -65,6 +66,8 @@ public:
     bool cover{true};
     // Larger is drawn above.
     int32_t zOrder{0};
+    // Factors on the line's notes by their distance.
+    const NoteControls& controls() const { return controls_; }
     // Position before the screen factor, in play units (the parent's offset applied).
     Vector2 playPosition;
     float speed{0};
@@ -107,6 +110,7 @@ private:
     Color AP_;
     Color FC_;
     bool hasCustomText_{false};
+    NoteControls controls_;
     ScrollDistance scroll_;
 
     std::vector<size_t> nowMoveXIndex_;

@@ -202,6 +202,19 @@ void PlayField::Show(const NoteFrame& frame, size_t l, int32_t n) {
     } else {
         shown.scale = {noteScale_ * note.size, noteScale_, 1};
     }
+    const NoteControls& controls = frame.line->controls();
+    if (controls.any()) {
+        // A note's controls follow its distance; holds take only the opacity.
+        const float distance = note.distance;
+        shown.alpha *= ControlAt(controls.alpha, distance, 1);
+        if (!note.isHold()) {
+            shown.position.x *= ControlAt(controls.pos, distance, 1);
+            const float size = ControlAt(controls.size, distance, 1);
+            shown.scale.x *= size;
+            shown.scale.y *= size;
+            shown.position.y = note.yOffset + (note.posY - note.yOffset) * ControlAt(controls.y, distance, 1);
+        }
+    }
     shownRefs_.push_back({static_cast<int32_t>(l), n});
 }
 
