@@ -8,9 +8,8 @@ namespace tovi {
 namespace {
 
 // Read and kept, but not yet shown by the play scene.
-constexpr std::array<std::string_view, 9> kNotPlayed{"zOrder",    "attachUI",       "anchor",
-                                                     "isGif",     "gifEvents",      "skewControl",
-                                                     "judgeArea", "tintHitEffects", "hitsound"};
+constexpr std::array<std::string_view, 7> kNotPlayed{"attachUI",    "anchor",         "isGif",   "gifEvents",
+                                                     "skewControl", "tintHitEffects", "hitsound"};
 
 void Add(std::vector<std::string>& names, std::string_view name) {
     if (std::find(names.begin(), names.end(), name) == names.end()) {

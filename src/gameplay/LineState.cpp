@@ -161,10 +161,10 @@ void LineState::UpdateCustomText(double now) {
     EvaluateTextEvents(customSet_->textEvents, nowTextIndex_, now, shownText_);
 }
 
-bool LineState::HasPointX(float x, int fingers) const {
+bool LineState::HasPointX(float x, int fingers, float area) const {
     const int count = std::min(fingers, kFingerSlots);
     for (int slot = 0; slot < count; ++slot) {
-        if (judgement::NoteInJudgeArea(positionX[static_cast<size_t>(slot)], x)) {
+        if (judgement::NoteInJudgeArea(positionX[static_cast<size_t>(slot)], x, area)) {
             return true;
         }
     }

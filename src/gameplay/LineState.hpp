@@ -58,7 +58,7 @@ public:
     const ScrollDistance& scroll() const { return scroll_; }
 
     // Is any of the first `fingers` fingers within reach of line-local x?
-    bool HasPointX(float x, int fingers) const;
+    bool HasPointX(float x, int fingers, float area = 1) const;
 
     // The frame's values.
     // Notes that passed to the wrong side of the line before their time stay hidden (false:

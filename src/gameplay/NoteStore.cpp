@@ -18,6 +18,14 @@ int NotesNear(const std::vector<double>& sorted, double time) {
     return high > low ? static_cast<int>(high - low) : 0;
 }
 
+const NoteStyle* StyleOf(const JudgeLineSet& line, const NoteData& data) {
+    if (!data.style || !line.noteStyles || *data.style < 0 ||
+        static_cast<size_t>(*data.style) >= line.noteStyles->size()) {
+        return nullptr;
+    }
+    return &(*line.noteStyles)[static_cast<size_t>(*data.style)];
+}
+
 Note FromChart(const NoteData& data, Direction direction) {
     Note note;
     note.time = data.time;
@@ -93,6 +101,10 @@ void NoteStore::Build(const Chart& chart, std::span<const LineState> lines) {
              {std::pair{&set.notesAbove, Direction::Above}, std::pair{&set.notesBelow, Direction::Below}}) {
             for (const NoteData& data : *side) {
                 Note note = FromChart(data, direction);
+                if (const NoteStyle* style = StyleOf(set, data)) {
+                    note.judgeArea = style->judgeArea;
+                    note.tint = style->tint.value_or(Color{1, 1, 1, 1});
+                }
                 note.index = index++;
                 note.order = static_cast<int32_t>(line.notes.size());
                 ++(note.isFake ? fakeNotes_ : realNotes_);

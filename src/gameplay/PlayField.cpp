@@ -194,6 +194,7 @@ void PlayField::Show(const NoteFrame& frame, size_t l, int32_t n) {
     shown.highlight = note.highlight;
     shown.position = {frame.DrawnX(note), note.posY, 0};
     shown.alpha = alpha;
+    shown.tint = note.tint;
     if (note.isHold()) {
         shown.rotation = note.direction == Direction::Below ? -180.0f : 0.0f;
         shown.scale = {noteScale_ * note.size * 0.9f, 1, 1};

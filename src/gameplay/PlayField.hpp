@@ -72,6 +72,8 @@ struct ShownNote {
     Vector3 scale;
     // Of the note's picture; for a hold, of its body and end.
     float alpha{1};
+    // Multiplied into the note's picture.
+    Color tint{1, 1, 1, 1};
     // A hold's body length; its head is drawn while it is short of the line.
     float length{0};
     bool head{false};

@@ -273,6 +273,15 @@ void LevelController::SetJudgeLines() {
         }
         line.object().SetLocalScale({1, 1, 1});
         SetJudgeLineImage(line, lines[i]);
+        // A larger draw order is drawn above; equal orders keep the chart's order.
+        if (const int32_t order = lines[i].zOrder.value_or(0); order != 0) {
+            if (SpriteRenderer* picture = line.lineShow.get()) {
+                picture->sortingOrder = order;
+            }
+            if (TextMesh* text = line.customTextShow.get()) {
+                text->sortingOrder = order;
+            }
+        }
         judgelines.push_back(Ref<JudgementLine>(line));
     }
 }
