@@ -277,6 +277,7 @@ void BuildGamePlay() {
         controller.levelHarderTexture[static_cast<size_t>(i)] = pictures::DifficultyBadge(i);
     }
     controller.pauseManager = Ref<PauseGame>(pause);
+    controller.pauseButton = Ref<SceneObject>(pauseButton.object());
 
     pause.pausePanel = Ref<ui::CanvasGroup>(panelGroup);
     pause.pauseRing = Ref<ui::Image>(ring);

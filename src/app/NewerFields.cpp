@@ -8,7 +8,7 @@ namespace tovi {
 namespace {
 
 // Read and kept, but not yet shown by the play scene.
-constexpr std::array<std::string_view, 7> kNotPlayed{"attachUI",    "anchor",         "isGif",   "gifEvents",
+constexpr std::array<std::string_view, 6> kNotPlayed{"anchor",      "isGif",          "gifEvents",
                                                      "skewControl", "tintHitEffects", "hitsound"};
 
 void Add(std::vector<std::string>& names, std::string_view name) {

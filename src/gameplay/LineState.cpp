@@ -88,18 +88,23 @@ void LineState::Evaluate(double now, FCAP fcap, float screenDelta) {
 }
 
 void LineState::FollowParent(const LineState& parent, float screenDelta) {
-    const float turn = parent.rotation * (3.14159265358979f / 180.0f);
-    const float c = std::cos(turn);
-    const float s = std::sin(turn);
+    // Both turns were worked out by the lines' own placing this frame: no trigonometry here.
+    const float c = parent.local_.m[0][0];
+    const float s = parent.local_.m[1][0];
     const float x = playPosition.x * kRPEPerPlayX;
     const float y = playPosition.y * kRPEPerPlayY;
-    playPosition = {parent.playPosition.x + (x * c - y * s) / kRPEPerPlayX,
-                    parent.playPosition.y + (x * s + y * c) / kRPEPerPlayY};
+    playPosition = {parent.playPosition.x + (x * c - y * s) * (1 / kRPEPerPlayX),
+                    parent.playPosition.y + (x * s + y * c) * (1 / kRPEPerPlayY)};
     localPosition = {playPosition.x * screenDelta, playPosition.y, 0};
+    float ownC = local_.m[0][0];
+    float ownS = local_.m[1][0];
     if (rotateWithFather_) {
         rotation += parent.rotation;
+        const float turnedC = ownC * c - ownS * s;
+        ownS = ownS * c + ownC * s;
+        ownC = turnedC;
     }
-    local_ = AffineMatrix::TRS(localPosition, rotation, {1, 1, 1});
+    local_ = AffineMatrix::TRS(localPosition, ownC, ownS, {1, 1, 1});
 }
 
 void LineState::UpdateBpm(double now) {

@@ -92,6 +92,7 @@ void LevelController::ShowLines() {
             line->Show(states[i]);
         }
     }
+    attachedHud_.Follow(states, judgelines);
 }
 
 void LevelController::HandJudgements() {

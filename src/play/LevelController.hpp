@@ -17,6 +17,7 @@
 #include "gameplay/JudgementRecord.hpp"
 #include "gameplay/PlayConfig.hpp"
 #include "gameplay/PlayField.hpp"
+#include "play/AttachedHud.hpp"
 #include "play/PlayHud.hpp"
 
 #include <array>
@@ -72,6 +73,8 @@ public:
     Ref<ui::Image> levelHarderImage;
     std::array<std::shared_ptr<const Sprite>, 5> levelHarderTexture;
     Ref<PauseGame> pauseManager;
+    // The pause button, which a line can carry.
+    Ref<SceneObject> pauseButton;
     // Hit sound of each note kind, by NoteType, and how far a note picture reaches from its place
     // at scale 1 (world units).
     std::array<int, 4> noteSoundID{};
@@ -122,6 +125,7 @@ private:
     void HandResults();
 
     PlayField field_;
+    AttachedHud attachedHud_;
     std::vector<Listener> listeners_;
     std::vector<FingerTouch> touches_;
     std::vector<KeyTouch> keys_;

@@ -251,6 +251,14 @@ void LevelController::Start() {
     OverUI::IsKeyboard = keyboardPlay && !isAuto;
     SetJudgeLines();
     SetNotes();
+    if (!failed_) {
+        auto objectOf = [](const auto& ref) {
+            return ref ? Ref<SceneObject>(ref->object()) : Ref<SceneObject>();
+        };
+        attachedHud_.Bind(*gameChart, {pauseButton, objectOf(hud.comboShow), objectOf(hud.comboNameText),
+                                       objectOf(hud.scoreText), hud.progressBar, objectOf(musicNameText),
+                                       objectOf(harderText)});
+    }
     // A level that brings its music along (a built-in level) starts as soon as it is set up.
     if (!failed_ && info != nullptr && info->music) {
         if (PauseGame* pause = pauseManager.get()) {
