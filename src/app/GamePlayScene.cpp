@@ -310,6 +310,10 @@ void BuildGamePlay() {
             EffectTemplate(pictures::BadFlash(static_cast<NoteType>(kind)));
     }
     hitEffects.hitSounds.assign(AppAssets::HitSounds().begin(), AppAssets::HitSounds().end());
+    controller.customHitSound = [](const std::string& path) {
+        HitEffectManager* manager = HitEffectManager::instance();
+        return manager != nullptr ? manager->CustomHitSound(path) : 0;
+    };
 }
 
 } // namespace tovi

@@ -8,8 +8,8 @@ namespace tovi {
 namespace {
 
 // Read and kept, but not yet shown by the play scene.
-constexpr std::array<std::string_view, 6> kNotPlayed{"anchor",      "isGif",          "gifEvents",
-                                                     "skewControl", "tintHitEffects", "hitsound"};
+constexpr std::array<std::string_view, 5> kNotPlayed{"anchor", "isGif", "gifEvents", "skewControl",
+                                                     "tintHitEffects"};
 
 void Add(std::vector<std::string>& names, std::string_view name) {
     if (std::find(names.begin(), names.end(), name) == names.end()) {

@@ -3,9 +3,15 @@
 #include "chart/TimingUtils.hpp"
 #include "effects/HitEffect.hpp"
 #include "engine/Error.hpp"
+#include "engine/Log.hpp"
 #include "engine/Time.hpp"
+#include "engine/audio/AudioClipRequest.hpp"
 #include "engine/audio/AudioSettings.hpp"
 #include "gameplay/PlayConfig.hpp"
+
+#include <algorithm>
+#include <cctype>
+#include <string_view>
 
 namespace tovi {
 namespace {
@@ -15,6 +21,24 @@ public:
     using Error::Error;
     std::string_view Kind() const noexcept override { return "EffectError"; }
 };
+
+// The decoder a hit sound's file name asks for.
+AudioType AudioTypeOfFile(const std::string& path) {
+    constexpr std::pair<std::string_view, AudioType> kTypes[] = {
+        {".wav", AudioType::WAV},  {".ogg", AudioType::OGGVORBIS}, {".mp3", AudioType::MPEG},
+        {".mp2", AudioType::MPEG}, {".aiff", AudioType::AIFF},     {".flac", AudioType::FLAC},
+        {".vag", AudioType::VAG},
+    };
+    std::string lower = path;
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    for (const auto& [suffix, type] : kTypes) {
+        if (lower.ends_with(suffix)) {
+            return type;
+        }
+    }
+    return AudioType::WAV;
+}
 
 } // namespace
 
@@ -181,12 +205,31 @@ void HitEffectManager::PlayHitSoundById(int soundID) {
     players.front().Play();
 }
 
+int HitEffectManager::CustomHitSound(const std::string& path) {
+    if (const auto found = customSounds.find(path); found != customSounds.end()) {
+        return found->second;
+    }
+    const AudioClipRequest request = AudioClipRequest::Load(path, AudioTypeOfFile(path));
+    AudioClipRequest::WaitForAll();
+    int id = 0;
+    if (const AudioClipPtr clip = request.Clip()) {
+        id = soundPool.empty() ? 4 : std::max(4, soundPool.rbegin()->first + 1);
+        std::vector<HitSoundPlayer>& players = soundPool[id];
+        players.reserve(kCustomSoundStreams);
+        for (int i = 0; i < kCustomSoundStreams; ++i) {
+            players.emplace_back(id, clip);
+        }
+    } else {
+        Log::Warning("Hit sound " + path + " cannot be played: " + request.ErrorText());
+    }
+    customSounds.emplace(path, id);
+    return id;
+}
+
 void HitEffectManager::Update() {
-    for (const int id : {1, 2, 3}) {
-        if (const auto found = soundPool.find(id); found != soundPool.end()) {
-            for (HitSoundPlayer& player : found->second) {
-                player.Update(deltaDspTime);
-            }
+    for (auto& [id, players] : soundPool) {
+        for (HitSoundPlayer& player : players) {
+            player.Update(deltaDspTime);
         }
     }
     const double dsp = AudioSettings::DspTime();

@@ -84,7 +84,8 @@ LowerBoundNear(const std::vector<std::pair<double, int32_t>>& entries, double fl
 
 } // namespace
 
-void NoteStore::Build(const Chart& chart, std::span<const LineState> lines) {
+void NoteStore::Build(const Chart& chart, std::span<const LineState> lines,
+                      std::span<const std::vector<int>> styleSounds) {
     lines_.clear();
     lines_.resize(lines.size());
     byTime_.clear();
@@ -104,6 +105,10 @@ void NoteStore::Build(const Chart& chart, std::span<const LineState> lines) {
                 if (const NoteStyle* style = StyleOf(set, data)) {
                     note.judgeArea = style->judgeArea;
                     note.tint = style->tint.value_or(Color{1, 1, 1, 1});
+                    const auto styleIndex = static_cast<size_t>(*data.style);
+                    if (l < styleSounds.size() && styleIndex < styleSounds[l].size()) {
+                        note.soundID = styleSounds[l][styleIndex];
+                    }
                 }
                 note.index = index++;
                 note.order = static_cast<int32_t>(line.notes.size());

@@ -41,7 +41,7 @@ void PlayField::Build(const Chart& chart, std::span<const LineLook> looks, const
             order_[i] = i;
         }
     }
-    store_.Build(chart, lines_);
+    store_.Build(chart, lines_, settings_.styleSounds);
     state_.realNotes = store_.realNotes();
     autoPlay_.isAuto = settings.autoPlay;
     frames_.assign(lines_.size(), NoteFrame{});

@@ -46,6 +46,8 @@ struct FieldSettings {
     // How far a note picture reaches from its place at scale 1 (half its diagonal), world units:
     // notes further off screen than this are not looked at.
     float pictureReach{2};
+    // Per line, the hit sound of each of its note styles (0: the note kind's).
+    std::vector<std::vector<int>> styleSounds;
 };
 
 struct FrameInput {

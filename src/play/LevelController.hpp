@@ -81,6 +81,8 @@ public:
     float notePictureReach{2};
     // Makes a scene object for every note drawn now, so that a failed play can break them loose.
     std::function<std::vector<SceneObject*>()> shownNotesAsObjects;
+    // The sound id of a note's own hit sound file (0: the note kind's), loaded once per file.
+    std::function<int(const std::string& path)> customHitSound;
 
     void OnCreate() override;
     void Start() override;

@@ -314,6 +314,15 @@ void LevelController::SetNotes() {
     settings.showNoteHeight = showNoteHeight;
     settings.autoPlay = isAuto;
     settings.noteSoundID = noteSoundID;
+    settings.styleSounds.resize(lines.size());
+    for (size_t l = 0; l < lines.size() && customHitSound; ++l) {
+        if (!lines[l].noteStyles) {
+            continue;
+        }
+        for (const NoteStyle& style : *lines[l].noteStyles) {
+            settings.styleSounds[l].push_back(style.hitsound ? customHitSound(*style.hitsound) : 0);
+        }
+    }
     settings.pictureReach = notePictureReach;
     field_.Build(*gameChart, looks, settings);
     for (size_t l = 0; l < lines.size(); ++l) {
