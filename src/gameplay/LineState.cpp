@@ -50,6 +50,10 @@ LineState::LineState(const JudgeLineSet& set, const LineLook& look)
     rotateWithFather_ = set.rotateWithFather.value_or(false);
     cover = set.isCover.value_or(true);
     zOrder = set.zOrder.value_or(0);
+    if (set.anchor) {
+        anchor = {(*set.anchor)[0], (*set.anchor)[1]};
+        anchored = true;
+    }
     for (LayeredEvents* layers : {&moveXEvents_, &moveYEvents_, &rotateEvents_, &alphaEvents_}) {
         for (auto& layer : *layers) {
             SortByStart(layer);

@@ -66,6 +66,9 @@ public:
     bool cover{true};
     // Larger is drawn above.
     int32_t zOrder{0};
+    // The point of the line's picture at its position (and the pivot of its turn and scale).
+    Vector2 anchor{0.5f, 0.5f};
+    bool anchored{false};
     // Factors on the line's notes by their distance.
     const NoteControls& controls() const { return controls_; }
     // Position before the screen factor, in play units (the parent's offset applied).
