@@ -8,7 +8,7 @@ namespace tovi {
 namespace {
 
 // Read and kept, but not yet shown by the play scene.
-constexpr std::array<std::string_view, 4> kNotPlayed{"isGif", "gifEvents", "skewControl", "tintHitEffects"};
+constexpr std::array<std::string_view, 3> kNotPlayed{"isGif", "gifEvents", "skewControl"};
 
 void Add(std::vector<std::string>& names, std::string_view name) {
     if (std::find(names.begin(), names.end(), name) == names.end()) {

@@ -103,15 +103,15 @@ void HitEffectManager::OnJudgement(const JudgementRecord& record, SceneObject* l
     switch (record.kind) {
     case JudgementRecord::Kind::Judged:
         if (record.grade != HitACC::Miss) {
-            ShowEffect(record.grade, record.place, line, record.soundID, record.type);
+            ShowEffect(record.grade, record.place, line, record.soundID, record.type, record.effectTint);
         }
         return;
     case JudgementRecord::Kind::HoldTap:
-        ShowEffect(record.grade, record.place, line, 0, NoteType::Hold);
-        PlayHitSoundById(1);
+        ShowEffect(record.grade, record.place, line, 0, NoteType::Hold, record.effectTint);
+        PlayHitSoundById(record.soundID != 0 ? record.soundID : 1);
         return;
     case JudgementRecord::Kind::HoldTick:
-        ShowEffect(record.grade, record.place, line, 0, NoteType::Hold);
+        ShowEffect(record.grade, record.place, line, 0, NoteType::Hold, record.effectTint);
         return;
     case JudgementRecord::Kind::ComboBreak:
         return;
@@ -142,7 +142,8 @@ HitEffect& HitEffectManager::Take(Pool& pool, const Factory<HitEffect>& factory)
     return factory(nullptr);
 }
 
-void HitEffectManager::ShowEffect(HitACC acc, Vector3 pos, SceneObject* parent, int soundID, NoteType type) {
+void HitEffectManager::ShowEffect(HitACC acc, Vector3 pos, SceneObject* parent, int soundID, NoteType type,
+                                  Color tint) {
     if (acc != HitACC::Bad && soundID != 0) {
         PlayHitSoundById(soundID);
     }
@@ -175,6 +176,11 @@ void HitEffectManager::ShowEffect(HitACC acc, Vector3 pos, SceneObject* parent, 
     HitEffect& effect = Take(*pool, *factory);
     SceneObject& object = effect.object();
     effect.scale = pool->scale;
+    if (acc != HitACC::Bad) {
+        if (SpriteRenderer* renderer = effect.renderer.get()) {
+            renderer->color = {tint.r, tint.g, tint.b, renderer->color.a};
+        }
+    }
     object.SetParent(nullptr, false);
     object.SetPosition(pos);
     object.SetRotation(0);

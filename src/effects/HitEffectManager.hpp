@@ -71,7 +71,8 @@ public:
     // Plays the sound (unless Bad or id 0) and shows the burst: Perfect and Good where the hit
     // happened, Bad on the line (parent) so it moves with it. Any other grade raises an error
     // after the sound.
-    void ShowEffect(HitACC acc, Vector3 pos, SceneObject* parent, int soundID, NoteType type);
+    void ShowEffect(HitACC acc, Vector3 pos, SceneObject* parent, int soundID, NoteType type,
+                    Color tint = {1, 1, 1, 1});
     void PlayHitSoundById(int soundID);
 
     // Bursts on screen now, for tests.

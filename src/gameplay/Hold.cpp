@@ -10,6 +10,8 @@ void Emit(const NoteFrame& frame, const Note& note, JudgementRecord::Kind kind, 
     record.kind = kind;
     record.grade = grade;
     record.type = NoteType::Hold;
+    record.soundID = note.soundID;
+    record.effectTint = note.effectTint;
     record.line = frame.lineIndex;
     record.note = note.index;
     // The tap's timing goes with the hold's effects; a break times nothing.

@@ -112,6 +112,7 @@ void Hit(const NoteFrame& frame, int32_t n, HitACC acc, float offset) {
     record.line = frame.lineIndex;
     record.note = note.index;
     record.offset = offset;
+    record.effectTint = note.effectTint;
     switch (acc) {
     case HitACC::Perfect:
     case HitACC::Good:

@@ -28,6 +28,8 @@ struct Note {
     Color tint{1, 1, 1, 1};
     // Its own hit sound in place of its kind's; 0: its kind's.
     int soundID{0};
+    // The colour of its Perfect and Good effects.
+    Color effectTint{1, 1, 1, 1};
     NoteType type{NoteType::Click};
     Direction direction{Direction::Above};
     bool isFake{false};

@@ -105,6 +105,7 @@ void NoteStore::Build(const Chart& chart, std::span<const LineState> lines,
                 if (const NoteStyle* style = StyleOf(set, data)) {
                     note.judgeArea = style->judgeArea;
                     note.tint = style->tint.value_or(Color{1, 1, 1, 1});
+                    note.effectTint = style->tintHitEffects.value_or(Color{1, 1, 1, 1});
                     const auto styleIndex = static_cast<size_t>(*data.style);
                     if (l < styleSounds.size() && styleIndex < styleSounds[l].size()) {
                         note.soundID = styleSounds[l][styleIndex];
