@@ -33,6 +33,7 @@
 #include "play/LevelInfo.hpp"
 #include "play/OverUI.hpp"
 #include "play/PauseGame.hpp"
+#include "play/PracticeOptions.hpp"
 #include "util/ShortMessage.hpp"
 
 #include <algorithm>
@@ -249,7 +250,8 @@ void BuildGamePlay() {
             "PAUSED");
     AddButton(panel, "Continue", {0.5f, 0.5f}, {420, 110}, {0, 160}, "Continue",
               Callback<void()>::Bind(&pause, &PauseGame::ClickContinueButton));
-    AddButton(panel, "Restart", {0.5f, 0.5f}, {420, 110}, {0, 0}, "Restart",
+    AddButton(panel, "Restart", {0.5f, 0.5f}, {420, 110}, {0, 0},
+              Practice::current ? "Restart Section" : "Restart",
               Callback<void()>::Bind(&pause, &PauseGame::ReStart));
     AddButton(panel, "Back", {0.5f, 0.5f}, {420, 110}, {0, -160}, "Back",
               Callback<void()>::Bind(&pause, &PauseGame::ClickBack));

@@ -6,6 +6,7 @@
 #include "app/BuiltinLevel.hpp"
 #include "app/MenuWidgets.hpp"
 #include "app/OptionsPanel.hpp"
+#include "app/PracticePanel.hpp"
 #include "app/SceneParts.hpp"
 #include "app/Scenes.hpp"
 #include "app/UpdateLogPanel.hpp"
@@ -66,6 +67,8 @@ void Launch() {
         return;
     }
     UIManager::Instance().HidePanel("Menu");
+    Practice::current = g_request.practice;
+    Practice::passesDone = 0;
     if (g_request.builtin) {
         PlayBuiltin();
         return;
@@ -292,6 +295,9 @@ void BuildMenuPanel(SceneObject& root) {
     Localise(Pill(details, "Start", {1, 0}, {1, 0}, {300, 88}, {0, 0}, "Enter", 40, kAccent,
                   Callback<void()>::Bind(&menu, &MenuCtrl::LoadLevel)),
              "ENTER");
+    Localise(Pill(details, "PracticeButton", {1, 0}, {1, 0}, {300, 72}, {0, 104}, "Practice", 32, kButton,
+                  Callback<void()>::Bind(&menu, &MenuCtrl::ShowPracticePanel)),
+             "PRACTICE");
 
     // An empty library says how to fill it.
     SceneObject& empty = SceneObject::Create("Empty", &panel);
@@ -353,6 +359,7 @@ void BuildMenu() {
     root.AddComponent<ui::Canvas>().matchWidthOrHeight = 1;
     BuildMenuPanel(root);
     BuildOptionsPanel(root);
+    BuildPracticePanel(root);
     BuildUpdateLogPanel(root);
     BuildFolderBrowser(root);
     // Last, so that on the first launch a level named on the command line starts after the

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "app/ExitCode.hpp"
+#include "play/PracticeOptions.hpp"
 
 #include <iosfwd>
 #include <optional>
@@ -37,6 +38,8 @@ struct PlayOptions {
     bool frameRate{false};
     // The debug overlay, whatever the build (in a window a debug build shows it anyway).
     bool debugOverlay{false};
+    // --from, --to, --loop, --speed: a practice of a section instead of the whole level.
+    std::optional<PracticeOptions> practice;
 };
 
 // Success when the result screen was reached and every screenshot asked for was taken;

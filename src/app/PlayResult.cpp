@@ -5,6 +5,7 @@
 #include "play/HealthBarManager.hpp"
 #include "play/LevelInfo.hpp"
 #include "play/OverUI.hpp"
+#include "play/PracticeLabel.hpp"
 #include "play/ResultRank.hpp"
 #include "play/ScoreManager.hpp"
 
@@ -28,6 +29,7 @@ PlayResult CollectPlayResult() {
     r.hyper = HealthBarManager::isEnabled;
     r.keyboard = OverUI::IsKeyboard;
     r.rank = RankName(RankOf(r.notes, r.perfect, r.good, r.score));
+    r.practice = Practice::current;
     if (LevelInfo::currentInfo) {
         r.chartMd5 = LevelInfo::currentInfo->levelMd5;
     }
@@ -70,6 +72,23 @@ std::string FormatPlayResultJson(const PlayResult& r) {
     out.Int(r.best);
     out.Key("chartMd5");
     out.String(r.chartMd5);
+    if (r.practice) {
+        out.Key("practice");
+        out.BeginObject();
+        out.Key("from");
+        out.Number(r.practice->from);
+        out.Key("to");
+        if (r.practice->to) {
+            out.Number(*r.practice->to);
+        } else {
+            out.Null();
+        }
+        out.Key("speed");
+        out.Number(r.practice->speed);
+        out.Key("loops");
+        out.Int(r.practice->loops);
+        out.EndObject();
+    }
     out.EndObject();
     return out.Take();
 }
@@ -92,6 +111,9 @@ std::string FormatPlayResultText(const PlayResult& r) {
     }
     if (r.keyboard) {
         text += "KEYBOARD\n";
+    }
+    if (r.practice) {
+        text += PracticeLabel(*r.practice) + "\n";
     }
     return text;
 }

@@ -1,7 +1,10 @@
 // The result of a play as the command line reports it.
 #pragma once
 
+#include "play/PracticeOptions.hpp"
+
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace tovi {
@@ -27,6 +30,8 @@ struct PlayResult {
     // the stored value cannot be read).
     int32_t best{0};
     std::string chartMd5;
+    // The section played, when the play was a practice (never stored as a best).
+    std::optional<PracticeOptions> practice;
 };
 
 // The result screen's hand-over record after a play, with the rank and the stored best.

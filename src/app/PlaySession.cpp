@@ -52,7 +52,7 @@ double FrameGameTime() {
     if (PauseGame::IsPause || !PauseGame::IsStart) {
         return LevelController::nowTime;
     }
-    return controller->field().progressControl().clock().Peek(AudioSettings::DspTime());
+    return controller->field().progressControl().Peek(AudioSettings::DspTime());
 }
 
 // Far more than hours of touches take.

@@ -36,6 +36,7 @@ std::string PlaySettingsNotice(const PlayOptions& options) {
 LaunchRequest LaunchRequestFor(const PlayOptions& options) {
     LaunchRequest request;
     request.builtin = options.builtin;
+    request.practice = options.practice;
     if (options.levelFolder) {
         request.levelFolder = *options.levelFolder;
     }

@@ -1,6 +1,8 @@
 // The three scenes of the program: "Menu" (index 0), "GamePlay" and "OverMenu".
 #pragma once
 
+#include "play/PracticeOptions.hpp"
+
 #include <filesystem>
 #include <optional>
 
@@ -11,6 +13,8 @@ namespace tovi {
 struct LaunchRequest {
     std::optional<std::filesystem::path> levelFolder;
     bool builtin{false};
+    // The level asked for is practised.
+    std::optional<PracticeOptions> practice;
 };
 
 // Also starts a new run of the menu: the next menu scene is a first launch.

@@ -24,6 +24,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -61,6 +62,8 @@ public:
     bool isAuto{false};
     // Letters, digits and Space are fingers (stored "KeyboardPlay" = 1).
     bool keyboardPlay{false};
+    // A practice play: the game time its section is over at.
+    std::optional<double> practiceEnd;
 
     // Scene references and authored content, set by the scene builder.
     Ref<SceneObject> m_level;
@@ -124,6 +127,8 @@ private:
     // The end of the level and the failure of hyper mode; true when the frame's play is over.
     bool CheckHyperFailure();
     void CheckLevelEnd();
+    // A practice pass is over: true when another one starts.
+    bool RepeatPractice();
     void HandResults();
 
     PlayField field_;

@@ -6,8 +6,10 @@
 #include "framework/TimerManager.hpp"
 #include "play/HealthBarManager.hpp"
 #include "play/LevelController.hpp"
+#include "play/LevelInfo.hpp"
 #include "play/OverUI.hpp"
 #include "play/PauseGame.hpp"
+#include "play/PracticeOptions.hpp"
 
 namespace tovi {
 
@@ -59,7 +61,11 @@ bool LevelController::CheckHyperFailure() {
 }
 
 void LevelController::CheckLevelEnd() {
-    if (!(field_.state().nowTime + 0.1 > musicLength)) {
+    const double now = field_.state().nowTime;
+    if (practiceEnd ? !(now > *practiceEnd) : !(now + 0.1 > musicLength)) {
+        return;
+    }
+    if (practiceEnd && RepeatPractice()) {
         return;
     }
     if (ui::Image* dim = backgroundDim.get()) {
@@ -75,6 +81,26 @@ void LevelController::CheckLevelEnd() {
     if (PauseGame* pause = pauseManager.get()) {
         pause->End();
     }
+}
+
+// The end of a practice pass: with passes left, the section starts over at once.
+bool LevelController::RepeatPractice() {
+    const PracticeOptions* practice = Practice::current ? &*Practice::current : nullptr;
+    if (practice == nullptr) {
+        return false;
+    }
+    ++Practice::passesDone;
+    if (practice->loops != 0 && Practice::passesDone >= practice->loops) {
+        // The result follows; a retry from it plays every pass again.
+        Practice::passesDone = 0;
+        return false;
+    }
+    field_.state().phase = PlayPhase::Ended;
+    musicSource.Stop();
+    if (LevelInfo::currentInfo) {
+        LevelInfo::currentInfo->Restart();
+    }
+    return true;
 }
 
 } // namespace tovi

@@ -20,6 +20,7 @@
 #include "play/LevelInfo.hpp"
 #include "play/OverUI.hpp"
 #include "play/PauseGame.hpp"
+#include "play/PracticeSection.hpp"
 #include "util/ShortMessage.hpp"
 
 #include <charconv>
@@ -115,6 +116,9 @@ void LevelController::OnCreate() {
     }
     if (!CheckChart()) {
         throw PlaySetupError("the chart cannot be played");
+    }
+    if (Practice::current) {
+        gameChart = PracticeChart(*gameChart, *Practice::current);
     }
     const LevelInfo* info = LevelInfo::currentInfo.get();
     if (info != nullptr && info->music) {
@@ -219,6 +223,12 @@ void LevelController::StartWhenMusicReady() {
     }
     musicLength = music->Length();
     musicSource.SetClip(music);
+    if (Practice::current) {
+        practiceEnd = PracticeEnd(*gameChart, *Practice::current, musicLength - 0.1);
+        // Set now: the first use of a speed measures the stretch stage, which takes a moment
+        // that must not fall between planning the start and scheduling it.
+        musicSource.SetTempo(Practice::current->speed);
+    }
     if (PauseGame* pause = pauseManager.get()) {
         pause->MusicReady();
     }

@@ -6,6 +6,7 @@
 #include "gameplay/Scoring.hpp"
 #include "play/HealthBarManager.hpp"
 #include "play/LevelInfo.hpp"
+#include "play/PracticeLabel.hpp"
 #include "play/ScoreManager.hpp"
 
 #include <algorithm>
@@ -102,7 +103,9 @@ void OverUI::Start() {
             bar->fillAmount = 0;
         }
     }
-    if (IsAuto) {
+    if (const auto& practice = Practice::current) {
+        SetText(increaseScore, PracticeLabel(*practice) + (IsAuto ? "  AUTOPLAY" : ""));
+    } else if (IsAuto) {
         SetText(increaseScore, "AUTOPLAY");
     } else if (IsKeyboard) {
         const ui::Text* shown = increaseScore.get();
@@ -123,7 +126,8 @@ void OverUI::Start() {
     SetText(early, "EARLY " + std::to_string(GoodEarly));
     SetText(combo, std::to_string(MAXCombo) + " COMBO");
 
-    if (best_ < NewScore && !IsAuto) {
+    // A practice plays part of the chart, perhaps slower: never a best.
+    if (best_ < NewScore && !IsAuto && !Practice::current) {
         try {
             ScoreManager::SetLevelScore(md5, noteCount, NewScore, InputOf(IsKeyboard));
         } catch (const Error& e) {

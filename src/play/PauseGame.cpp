@@ -11,6 +11,7 @@
 #include "framework/TimerManager.hpp"
 #include "play/LevelController.hpp"
 #include "play/LevelInfo.hpp"
+#include "play/PracticeSection.hpp"
 
 namespace tovi {
 namespace {
@@ -75,6 +76,10 @@ void PauseGame::TryStart() {
         return;
     }
     started_ = true;
+    if (Practice::current) {
+        StartPractice(*Practice::current);
+        return;
+    }
     const double offset = LevelController::musicOffset;
     if (offset >= 0) {
         PlayMusic(offset);
@@ -100,6 +105,20 @@ double PauseGame::PlayMusic(double offset) {
     return musicStartDsp_;
 }
 
+// The music at the section's speed from the section's place, and the chart clock at the same rate
+// from the section's start, both on the DSP clock.
+void PauseGame::StartPractice(const PracticeOptions& practice) {
+    const PracticeStart plan =
+        PlanPracticeStart(practice, LevelController::musicOffset, AudioSettings::DspTime(), ScheduleLead());
+    if (LevelController* controller = LevelController::instance()) {
+        AudioSource& music = controller->musicSource;
+        music.SetTime(plan.musicTime);
+        music.PlayScheduled(plan.musicDsp);
+    }
+    chartStartDsp_ = plan.chartDsp;
+    StartGame();
+}
+
 void PauseGame::StartGame() {
     LevelController* controller = LevelController::instance();
     Ref<LevelController> level(controller);
@@ -113,7 +132,12 @@ void PauseGame::StartGame() {
     if (controller != nullptr) {
         // Chart time 0 lies musicOffset before the music's start: exactly, whichever of the two
         // was delayed and whenever the timer's frame came.
-        controller->StartSyncMusicTime(musicStartDsp_ - LevelController::musicOffset);
+        if (const auto& practice = Practice::current) {
+            controller->StartSyncMusicTime(chartStartDsp_);
+            controller->progressControl().SetRate(practice->speed, practice->from);
+        } else {
+            controller->StartSyncMusicTime(musicStartDsp_ - LevelController::musicOffset);
+        }
         EventCenter::Instance().EventTrigger<LevelController*>("StartGame", controller);
     }
 }
@@ -230,6 +254,8 @@ void PauseGame::ResumeAudio() {
 }
 
 void PauseGame::ReStart() {
+    // A practice starts its section over, with every pass still to play.
+    Practice::passesDone = 0;
     if (LevelInfo::currentInfo) {
         LevelInfo::currentInfo->Restart();
     }

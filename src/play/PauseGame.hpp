@@ -23,6 +23,8 @@
 
 namespace tovi {
 
+struct PracticeOptions;
+
 class PauseGame final : public Behaviour {
 public:
     // A view of the play state's phase under the flags' names (before a play scene is up: the
@@ -73,10 +75,14 @@ public:
 
     bool clickedPause() const { return _clickedPause; }
 
+    // The DSP time the music was scheduled to start at (0 until it was).
+    double musicStartDsp() const { return musicStartDsp_; }
+
 private:
     // Once the waits before play are over and the music is ready, the start sequence's timer
     // step: the music is scheduled and the chart clock started.
     void TryStart();
+    void StartPractice(const PracticeOptions& practice);
     PlayStatus* State() const;
 
     bool _clickedPause{false};
@@ -87,6 +93,8 @@ private:
     // The DSP time the music was scheduled to start at, from which the chart clock's start is
     // set exactly.
     double musicStartDsp_{0};
+    // A practice play: where its chart clock starts on the DSP clock.
+    double chartStartDsp_{0};
     // The DSP time the pending resume is scheduled for.
     double resumeDsp_{0};
 };

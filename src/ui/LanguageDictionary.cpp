@@ -20,6 +20,7 @@ constexpr Entry kEntries[] = {
     {"SETTING", "设置", "Settings"},
     {"CHART", "已选中谱面：", "Selected Chart :"},
     {"ENTER", "开始", "Enter"},
+    {"PRACTICE", "练习", "Practice"},
     {"NAME", "玩家名称", "Player Name"},
     {"OFFSET", "音频延迟（秒）", "Offset (s)"},
     {"AUTO", "自动模式", "Auto Play"},

@@ -470,6 +470,9 @@ void MenuCtrl::LoadLevel() {
     if (starting_) {
         return;
     }
+    // A start plays the whole level unless the practice panel asked for a section just now.
+    Practice::current = std::exchange(practice, std::nullopt);
+    Practice::passesDone = 0;
     if (Input::GetKey(KeyCode::A)) {
         if (startBuiltinLevel) {
             starting_ = true;
@@ -573,6 +576,16 @@ void MenuCtrl::FinishTask() {
         catalog_.SetFilter({});
         catalog_.SelectFolder(level);
         RefreshView();
+    }
+}
+
+void MenuCtrl::ShowPracticePanel() {
+    if (starting_ || catalog_.selectedEntry() == nullptr) {
+        return;
+    }
+    if (UIManager::Instance().GetPanel("Practice") != nullptr) {
+        UIManager::Instance().ShowPanel("Practice");
+        HideMe();
     }
 }
 

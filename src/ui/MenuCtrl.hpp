@@ -14,6 +14,7 @@
 #include "engine/ui/Graphic.hpp"
 #include "framework/BasePanel.hpp"
 #include "play/LevelInfo.hpp"
+#include "play/PracticeOptions.hpp"
 #include "ui/FolderPicker.hpp"
 #include "ui/KeyRepeat.hpp"
 #include "ui/LevelCatalog.hpp"
@@ -94,6 +95,8 @@ public:
     MenuView view;
     // Starts the level that comes with the program (held A at the start).
     std::function<void()> startBuiltinLevel;
+    // The practice the next LoadLevel plays; it plays the whole level when empty.
+    std::optional<PracticeOptions> practice;
     // Makes the folder picker that Import opens.
     std::function<std::unique_ptr<FolderPicker>()> makeFolderPicker;
 
@@ -113,6 +116,8 @@ public:
     // Opens the folder picker; the chosen folder is moved into the resources folder.
     void Import();
     void ShowSettingsPenel();
+    // The practice panel for the chosen level.
+    void ShowPracticePanel();
     void ShowUpdatePanel();
     // Splits a level folder's name (trimmed) into its title, descriptive fields and level.
     static LevelFolderName GetValues(std::string_view caption);

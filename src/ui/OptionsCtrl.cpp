@@ -177,6 +177,8 @@ void OptionsCtrl::ChangeData() {
 }
 
 void OptionsCtrl::StartTapTest() {
+    tapClock_ = PlaybackClock{};
+    tapClock_.StartAudio(0);
     // A second to get ready before the first beat.
     tapTest_.Begin(AudioSettings::DspTime() + AudioSettings::SafeScheduleLead() + 1.0);
     nextBeat_ = 0;
@@ -187,10 +189,11 @@ void OptionsCtrl::StartTapTest() {
 }
 
 void OptionsCtrl::RunTapTest() {
-    const double now = AudioSettings::DspTime();
+    const double dsp = AudioSettings::DspTime();
+    const double now = tapClock_.Advance(dsp);
     // Each beat is scheduled just ahead of its time, exactly on the DSP clock.
     if (nextBeat_ < TapTest::kBeats &&
-        now + AudioSettings::SafeScheduleLead() + 0.1 >= tapTest_.BeatTime(nextBeat_)) {
+        dsp + AudioSettings::SafeScheduleLead() + 0.1 >= tapTest_.BeatTime(nextBeat_)) {
         if (offsetCtrl.get() != nullptr) {
             beat_.SetClip(offsetCtrl->beatClip);
         }
@@ -200,7 +203,7 @@ void OptionsCtrl::RunTapTest() {
     if (Input::GetKeyDown(KeyCode::Space) || Input::GetPointerDown()) {
         tapTest_.Tap(now);
     }
-    if (tapTest_.Finish(now)) {
+    if (tapTest_.Finish(dsp)) {
         if (tapTest_.taps() < 4) {
             ShowStatus(Tr("TAP_TOO_FEW"), true);
             return;

@@ -9,6 +9,7 @@
 #include "engine/ui/InputField.hpp"
 #include "engine/ui/Toggle.hpp"
 #include "framework/BasePanel.hpp"
+#include "gameplay/PlaybackClock.hpp"
 #include "ui/FolderPicker.hpp"
 #include "ui/OffsetShowCtrl.hpp"
 #include "ui/SettingsForm.hpp"
@@ -69,6 +70,9 @@ private:
 
     std::unique_ptr<FolderPicker> picker_;
     TapTest tapTest_;
+    // Taps are timed on the clock that judges notes in play, so the offset found cancels the
+    // lateness the play will see, smoothing of the DSP clock's buffer steps included.
+    PlaybackClock tapClock_;
     AudioSource beat_;
     int nextBeat_{0};
     // The panel is filling its own controls: their change events are not edits.

@@ -211,6 +211,41 @@ TEST(CommandLine, BadOptionValuesAreUsageMistakes) {
     }
 }
 
+TEST(CommandLine, PracticeValuesThatMakeNoSectionAreUsageMistakes) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* named;
+    };
+    const Case cases[] = {
+        {{"--from", "-1"}, "--from"},           {{"--from", "nan"}, "--from"},
+        {{"--from", "abc"}, "--from"},          {{"--from", "5", "--to", "5"}, "--to"},
+        {{"--from", "5", "--to", "4"}, "--to"}, {{"--to", "inf"}, "--to"},
+        {{"--speed", "0.45"}, "--speed"},       {{"--speed", "2.05"}, "--speed"},
+        {{"--speed", "0.73"}, "--speed"},       {{"--speed", "nan"}, "--speed"},
+        {{"--loop", "-1"}, "--loop"},           {{"--loop", "1.5"}, "--loop"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {"play", "--builtin", "--headless", "--autoplay"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const Outcome outcome = RunTool(args);
+        EXPECT_EQ(outcome.code, 2) << c.args[1] << ": " << outcome.err;
+        EXPECT_NE(outcome.err.find(c.named), std::string::npos) << c.args[1] << ": " << outcome.err;
+        EXPECT_EQ(outcome.out, "");
+    }
+}
+
+TEST(CommandLine, APracticePrintsItsSectionAndSpeed) {
+    const Outcome text =
+        RunTool({"play", "--builtin", "--headless", "--autoplay", "--from", "70", "--speed", "2"});
+    EXPECT_EQ(text.code, 0) << text.err;
+    EXPECT_NE(text.out.find("PRACTICE  70.00 s - end  x2.00\n"), std::string::npos) << text.out;
+    const Outcome json = RunTool({"play", "--builtin", "--headless", "--autoplay", "--from", "70", "--to",
+                                  "72.5", "--speed", "1.25", "--loop", "2", "--json"});
+    EXPECT_EQ(json.code, 0) << json.err;
+    EXPECT_NE(json.out.find(R"("practice":{"from":70,"to":72.5,"speed":1.25,"loops":2})"), std::string::npos)
+        << json.out;
+}
+
 TEST(CommandLine, ChartInfoAsText) {
     const Outcome outcome = RunTool({"chart", "info", TOVI_SAMPLE_CHART});
     ASSERT_EQ(outcome.code, 0) << outcome.err;

@@ -9,17 +9,22 @@
 #include "engine/SceneObject.hpp"
 #include "engine/Time.hpp"
 #include "engine/audio/AudioSettings.hpp"
+#include "engine/headless/HeadlessBackend.hpp"
 #include "engine/prefs/Prefs.hpp"
 #include "engine/ui/RectTransform.hpp"
 #include "framework/UIManager.hpp"
+#include "gameplay/JudgementRecord.hpp"
 #include "play/LevelController.hpp"
 #include "play/LevelInfo.hpp"
 #include "play/OverUI.hpp"
+#include "play/PauseGame.hpp"
+#include "play/PracticeOptions.hpp"
 #include "play/ScoreManager.hpp"
 #include "ui/LanguageDictionary.hpp"
 #include "ui/MenuCtrl.hpp"
 #include "ui/OptionsCtrl.hpp"
 #include "ui/PlayerBarCtrl.hpp"
+#include "ui/PracticeCtrl.hpp"
 #include "ui/UpdateLogPanel.hpp"
 
 #include <algorithm>
@@ -508,6 +513,158 @@ TEST_F(Menu, ATapTestOfLateTapsSuggestsTheOffsetThatCancelsThem) {
     EXPECT_EQ(options.musicOffset->text(), FormatSettingNumber(options.tapTest().SuggestedOffset()));
 }
 
+PracticeCtrl& PracticePanel() {
+    auto* panel = dynamic_cast<PracticeCtrl*>(UIManager::Instance().GetPanel("Practice"));
+    EXPECT_NE(panel, nullptr);
+    return *panel;
+}
+
+TEST_F(Menu, ThePracticePanelPlaysASectionOfTheChosenLevelAndAStartAfterItTheWholeLevel) {
+    WriteLevel(Library() / "Song.3");
+    Open(/*autoplay=*/true);
+    menu().ShowPracticePanel();
+    session_->RunFrames(2);
+    PracticeCtrl& practice = PracticePanel();
+    ASSERT_TRUE(practice.object().activeSelf());
+    EXPECT_FALSE(menu().object().activeSelf());
+
+    // Fields that are no section say so and start nothing.
+    const std::pair<const char*, const char*> wrong[] = {{"abc", ""}, {"-1", ""}, {"2", "1.5"}, {"1", "nan"}};
+    for (const auto& [from, to] : wrong) {
+        SCOPED_TRACE(std::string(from) + " to " + to);
+        practice.from->SetText(from);
+        practice.to->SetText(to);
+        practice.StartPractice();
+        EXPECT_FALSE(practice.status->text.empty());
+        EXPECT_TRUE(practice.object().activeSelf());
+    }
+
+    practice.from->SetText("1.5");
+    practice.to->SetText("");
+    for (int i = 0; i < 5; ++i) {
+        practice.Slower();
+    }
+    EXPECT_EQ(practice.speed->text, "x0.75");
+    practice.StartPractice();
+    ASSERT_TRUE(session_->RunToEnd());
+    ASSERT_TRUE(session_->finished());
+    PlayResult result = session_->Result();
+    ASSERT_TRUE(result.practice);
+    EXPECT_EQ(*result.practice, (PracticeOptions{1.5, std::nullopt, 1, 0.75}));
+    EXPECT_EQ(result.notes, 1) << "the tap at 1 s is before the section";
+    EXPECT_EQ(result.perfect, 1);
+
+    // Back in the menu, Start plays the whole level again.
+    session_->RunFrames(240);
+    SceneObject* over = SceneObject::Find("OverUI");
+    ASSERT_NE(over, nullptr);
+    over->GetComponent<OverUI>()->ClickBack();
+    ASSERT_TRUE(WaitForMenu());
+    const int shown = OverUI::shownCount;
+    menu().LoadLevel();
+    while (OverUI::shownCount == shown && session_->frames() < 100000) {
+        session_->RunFrame();
+    }
+    result = session_->Result();
+    EXPECT_FALSE(result.practice);
+    EXPECT_EQ(result.notes, 2);
+}
+
+// The whole calibration as a player goes through it: a tap test of taps 40 ms after each beat
+// as heard, its offset stored, then a keyboard play of taps 40 ms after each note as heard. The
+// stored offset must centre the play's hits: the sign the play gives the offset and the clock the
+// taps are timed on both matter.
+TEST_F(Menu, ATapTestOffsetCentresAPlayOfTheSameLateTaps) {
+    struct Case {
+        int fps;
+        int buffer;
+        // Presses land on frames in both, and the clock steps in buffers: on fine clocks the
+        // hits are centred to within 2 ms; on the usual ones to within a frame.
+        double bound;
+    };
+    const Case cases[] = {{1000, 48, 0.002},     {480, 100, 0.002},     {240, 256, 1.0 / 240},
+                          {144, 128, 1.0 / 144}, {120, 512, 1.0 / 120}, {60, 1024, 1.0 / 60}};
+    int run = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.fps) + " fps, a buffer of " + std::to_string(c.buffer));
+        session_.reset();
+        data_ = root_.Path() / ("calibration" + std::to_string(run++));
+        {
+            fs::create_directories(Library() / "Beats.1");
+            Chart chart;
+            JudgeLineSet line = fixtures::StillLine(-3);
+            for (int i = 0; i < 16; ++i) {
+                line.notesAbove.push_back(fixtures::MakeNote(NoteType::Click, 2.0 + 0.5 * i, 0));
+            }
+            chart.judgeLineList = {line};
+            chart.numOfNotes = 16;
+            std::ofstream(Library() / "Beats.1" / "chart.json") << ChartWriter::WriteChart(chart);
+            fixtures::WriteMarkerMusic(Library() / "Beats.1" / "music.wav", 12.0);
+        }
+        Prefs::UseFile(data_ / "settings.sqlite");
+        Prefs::SetInt("DspBuffer", c.buffer);
+        Prefs::SetInt("KeyboardPlay", 1);
+        PlayOptions options = fixtures::Options(data_);
+        options.fps = c.fps;
+        session_ = std::make_unique<PlaySession>(options);
+        ASSERT_TRUE(WaitForMenu());
+        HeadlessBackend& backend = session_->app().backend();
+        // A press on the first frame at or past `heard`, on the virtual clock the device mixes by.
+        const auto pressAt = [&](double heard, KeyCode key) {
+            while (backend.now() + 1.0 / c.fps < heard) {
+                session_->RunFrame();
+            }
+            Press({key});
+        };
+
+        menu().ShowSettingsPenel();
+        session_->RunFrame();
+        OptionsCtrl& tapPanel = *SceneObject::Find("Options")->GetComponent<OptionsCtrl>();
+        tapPanel.StartTapTest();
+        for (int beat = 0; beat < TapTest::kBeats; ++beat) {
+            pressAt(tapPanel.tapTest().BeatTime(beat) + 0.04, KeyCode::Space);
+        }
+        session_->RunFrames(120);
+        ASSERT_EQ(tapPanel.tapTest().taps(), TapTest::kBeats);
+        tapPanel.UseTapOffset();
+        const float stored = Prefs::GetFloat("MusicOffset", 0);
+        Press({KeyCode::Escape});
+        ASSERT_TRUE(WaitForMenu());
+
+        Press({KeyCode::Return});
+        PauseGame* pause = nullptr;
+        for (int i = 0; i < 2000 && (pause == nullptr || pause->musicStartDsp() == 0); ++i) {
+            session_->RunFrame();
+            SceneObject* manager = SceneObject::Find("GameManager");
+            pause = manager != nullptr ? manager->GetComponent<PauseGame>() : nullptr;
+        }
+        ASSERT_NE(pause, nullptr);
+        ASSERT_FLOAT_EQ(static_cast<float>(LevelController::musicOffset), stored);
+        struct OffsetLog final : JudgementListener {
+            std::vector<double> offsets;
+            void OnJudgement(const JudgementRecord& record, SceneObject*) override {
+                if (record.kind == JudgementRecord::Kind::Judged) {
+                    offsets.push_back(record.offset);
+                }
+            }
+        } log;
+        LevelController::instance()->AddJudgementListener(*LevelController::instance(), log);
+        // The music's own position p is heard at the DSP time it was scheduled from, plus p.
+        for (int i = 0; i < 16; ++i) {
+            pressAt(pause->musicStartDsp() + 2.0 + 0.5 * i + 0.04, KeyCode::F);
+        }
+        session_->RunFrames(60);
+        ASSERT_EQ(log.offsets.size(), 16u);
+        double mean = 0;
+        for (const double offset : log.offsets) {
+            mean += offset / 16;
+        }
+        EXPECT_NEAR(mean, 0.0, c.bound)
+            << "the tap test measured " << tapPanel.tapTest().mean() * 1000 << " ms and stored " << stored;
+        session_.reset();
+    }
+}
+
 TEST_F(Menu, LooksAsItShould) {
     // The empty menu shows the folder's path: the same on every run.
     data_ = fs::temp_directory_path() / "tovi-golden-menu";
@@ -529,6 +686,17 @@ TEST_F(Menu, LooksAsItShould) {
     session_->RunFrames(2);
     session_->SaveScreenshot(shot.string());
     EXPECT_TRUE(testing::MatchesGolden(LoadPicture(shot), "settings"));
+
+    UIManager::Instance().GetPanel("Options")->HideMe();
+    UIManager::Instance().ShowPanel("Menu");
+    session_->RunFrames(2);
+    menu().ShowPracticePanel();
+    session_->RunFrames(2);
+    PracticePanel().to->SetText("42.5");
+    PracticePanel().Faster();
+    session_->RunFrames(2);
+    session_->SaveScreenshot(shot.string());
+    EXPECT_TRUE(testing::MatchesGolden(LoadPicture(shot), "practice"));
 
     for (const char* name : names) {
         fs::remove_all(Library() / name);

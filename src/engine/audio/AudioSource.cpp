@@ -128,6 +128,15 @@ void AudioSource::SetPitch(float pitch) {
     Send(MixerCommand::Type::SetPitch, pitch_);
 }
 
+void AudioSource::SetTempo(double tempo) {
+    tempo_ = std::clamp(std::isfinite(tempo) ? tempo : 1.0, TimeStretch::kMinTempo, TimeStretch::kMaxTempo);
+    predicted_ = Current();
+    if (mixer_) {
+        const double delay = tempo_ == 1.0 ? 0.0 : TimeStretch::OutputDelay(tempo_, mixer_->SampleRate());
+        Send(MixerCommand::Type::SetTempo, tempo_, static_cast<int64_t>(std::llround(delay)));
+    }
+}
+
 void AudioSource::Play() {
     if (!clip_) {
         return;

@@ -49,6 +49,12 @@ public:
     // Playback speed factor (1 = as recorded); below 0 counts as 0. Applies to the one-shots too.
     void SetPitch(float pitch);
 
+    double Tempo() const { return tempo_; }
+    // Playback speed with the pitch kept, kept within 0.5 ... 2 (1 = as recorded): the clip time
+    // moves on by tempo seconds each second. Takes effect from where the clip next starts (Play,
+    // PlayScheduled, SetTime), exactly there; one-shots keep their speed.
+    void SetTempo(double tempo);
+
     // Starts the clip at once: a playing clip from the beginning, a paused one from where it
     // stands, a stopped one from the time set while it was stopped (normally 0).
     void Play();
@@ -116,6 +122,7 @@ private:
     AudioClipPtr clip_;
     float volume_ = 1.0f;
     float pitch_ = 1.0f;
+    double tempo_ = 1.0;
 };
 
 } // namespace tovi

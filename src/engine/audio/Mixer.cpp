@@ -81,6 +81,11 @@ struct Mixer::DeviceSide {
         int64_t startFrame = 0;  // Scheduled: the frame on the DSP clock where the sound begins
         int64_t pausedDelay = 0; // Scheduled and paused: frames that were left before the start
         double position = 0.0;   // frames into the clip
+        // Playback speed with the pitch kept, through the stretch stage `stretch` (-1: none).
+        double tempo = 1.0;
+        double tempoDelay = 0.0;
+        int stretch = -1;
+        bool stretchStarted = false;
         // Ordered by frame, every one at or after the start of the next buffer.
         std::array<Change, kMaxPendingChanges> pending{};
         int pendingCount = 0;
@@ -98,6 +103,8 @@ struct Mixer::DeviceSide {
 
     std::array<Source, kMaxSources> sources{};
     std::array<OneShot, kMaxOneShots> oneShots{};
+    std::array<std::unique_ptr<TimeStretch>, kMaxStretched> stretches{};
+    std::array<bool, kMaxStretched> stretchTaken{};
     int sourceEnd = 0;
     double rate = 0.0;
     int64_t framesMixed = 0; // also the first frame of the buffer being mixed
@@ -123,6 +130,7 @@ struct Mixer::DeviceSide {
         source.state = state;
         source.startFrame = startFrame;
         source.paused = false;
+        source.stretchStarted = false;
     }
 
     // Holds the clip and the one-shots at frame; a start still ahead keeps the delay it had
@@ -170,20 +178,49 @@ struct Mixer::DeviceSide {
         source.pending[static_cast<size_t>(source.pendingCount++)] = change;
     }
 
+    void FreeStretch(Source& source) {
+        if (source.stretch >= 0) {
+            stretchTaken[static_cast<size_t>(source.stretch)] = false;
+        }
+    }
+
+    void SetTempo(Source& source, const MixerCommand& command) {
+        source.tempo = command.value;
+        source.tempoDelay = static_cast<double>(command.frame);
+        source.stretchStarted = false;
+        if (source.tempo == 1.0) {
+            FreeStretch(source);
+            source.stretch = -1;
+            return;
+        }
+        for (int i = 0; source.stretch < 0 && i < kMaxStretched; ++i) {
+            if (!stretchTaken[static_cast<size_t>(i)]) {
+                stretchTaken[static_cast<size_t>(i)] = true;
+                source.stretch = i;
+            }
+        }
+    }
+
     void Apply(const MixerCommand& command) {
         Source& source = sources[static_cast<size_t>(command.source)];
         switch (command.type) {
         case MixerCommand::Type::Reset:
+            FreeStretch(source);
             source = Source{};
             source.used = true;
             sourceEnd = std::max(sourceEnd, command.source + 1);
             StopOneShots(command.source);
             break;
         case MixerCommand::Type::Release:
+            FreeStretch(source);
             source = Source{};
             StopOneShots(command.source);
             break;
+        case MixerCommand::Type::SetTempo:
+            SetTempo(source, command);
+            break;
         case MixerCommand::Type::SetClip:
+            source.stretchStarted = false;
             source.clip = command.clip;
             source.state = PlayState::Stopped;
             source.paused = false;
@@ -219,6 +256,7 @@ struct Mixer::DeviceSide {
             Schedule(source, command, false);
             break;
         case MixerCommand::Type::Stop:
+            source.stretchStarted = false;
             source.state = PlayState::Stopped;
             source.paused = false;
             source.position = 0.0;
@@ -233,6 +271,7 @@ struct Mixer::DeviceSide {
                     position = std::round(position);
                 }
                 source.position = std::clamp(position, 0.0, static_cast<double>(source.clip->Frames()));
+                source.stretchStarted = false;
             }
             break;
         case MixerCommand::Type::PlayOneShot:
@@ -260,9 +299,26 @@ struct Mixer::DeviceSide {
             from = std::max(from, source.startFrame);
             source.state = PlayState::Playing;
         }
-        const double step = source.pitch * source.clip->SampleRate() / rate;
-        if (MixVoice(*source.clip, source.position, step, source.volume, out + (from - begin) * 2,
-                     static_cast<int>(to - from))) {
+        const int frames = static_cast<int>(to - from);
+        if (source.stretch >= 0) {
+            // The pitch is kept; a pause leaves the stage where it was, so the sound goes on
+            // seamlessly from there.
+            TimeStretch& stretch = *stretches[static_cast<size_t>(source.stretch)];
+            if (!source.stretchStarted) {
+                stretch.Start(*source.clip, source.position, source.tempo, source.tempoDelay);
+                source.stretchStarted = true;
+            }
+            const bool over = stretch.Mix(*source.clip, source.volume, out + (from - begin) * 2, frames);
+            source.position = stretch.Position();
+            if (over) {
+                source.state = PlayState::Stopped;
+                source.position = 0.0;
+                source.stretchStarted = false;
+            }
+            return;
+        }
+        const double step = source.pitch * source.tempo * source.clip->SampleRate() / rate;
+        if (MixVoice(*source.clip, source.position, step, source.volume, out + (from - begin) * 2, frames)) {
             source.state = PlayState::Stopped;
             source.position = 0.0;
         }
@@ -321,6 +377,9 @@ Mixer::Mixer(int sampleRate)
         freeSources_.push_back(source);
     }
     device_->rate = sampleRate;
+    for (std::unique_ptr<TimeStretch>& stretch : device_->stretches) {
+        stretch = std::make_unique<TimeStretch>(sampleRate);
+    }
     // The detached source plays at full volume and is never released.
     device_->Apply(MixerCommand{MixerCommand::Type::Reset, kDetachedSource});
 }

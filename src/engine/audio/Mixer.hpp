@@ -18,6 +18,7 @@
 #include "engine/audio/AudioClip.hpp"
 #include "engine/audio/Limiter.hpp"
 #include "engine/audio/SpscQueue.hpp"
+#include "engine/audio/TimeStretch.hpp"
 #include "engine/audio/TripleBuffer.hpp"
 
 #include <array>
@@ -45,6 +46,7 @@ struct MixerCommand {
         PlayOneShot,      // clip at volume scale value, on top of what the source plays
         PauseScheduled,   // at frame
         UnPauseScheduled, // at frame
+        SetTempo,         // value; frame: the stretch stage's delay at it, output frames
     };
     Type type = Type::Stop;
     int source = 0;
@@ -80,6 +82,9 @@ public:
     static constexpr int kMaxPendingChanges = 8;
     // Plays the one-shots that belong to no source (AudioSource::PlayClipOnce).
     static constexpr int kDetachedSource = 0;
+    // Sources that can play at a tempo other than 1 at once (the music); one more plays its
+    // tempo as a pitch.
+    static constexpr int kMaxStretched = 2;
 
     struct Snapshot {
         uint64_t appliedSequence = 0; // every command up to this one has taken effect

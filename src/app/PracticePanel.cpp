@@ -1,0 +1,88 @@
+#include "app/PracticePanel.hpp"
+
+#include "app/MenuWidgets.hpp"
+#include "app/procedural/Pictures.hpp"
+#include "engine/SceneObject.hpp"
+#include "ui/PracticeCtrl.hpp"
+
+#include <string>
+
+namespace tovi {
+namespace {
+
+using namespace scenes;
+
+constexpr float kLabelWidth = 300;
+constexpr float kRowHeight = 100;
+
+ui::Text& Label(SceneObject& box, const char* name, const char* text, Vector2 at) {
+    return Line(box, name, kTopLeft, kTopLeft, {kLabelWidth, 64}, at, 30, TextAnchor::MiddleLeft, kWhite,
+                text);
+}
+
+ui::InputField& Field(SceneObject& box, const char* name, const char* label, const char* hint, Vector2 at) {
+    Label(box, (std::string(name) + "Label").c_str(), label, at);
+    SceneObject& field = SceneObject::Create(name, &box);
+    Place(field, kTopLeft, kTopLeft, {220, 64}, {at.x + kLabelWidth, at.y});
+    Rounded(field.AddComponent<ui::Image>(), 12).color = {1, 1, 1, 0.12f};
+    SceneObject& shown = SceneObject::Create("Text", &field);
+    Inset(shown, {0, 0}, {1, 1}, 18, 18, 0, 0);
+    auto& text = shown.AddComponent<ui::Text>();
+    text.fontSize = 32;
+    text.alignment = TextAnchor::MiddleLeft;
+    text.color = kWhite;
+    auto& input = field.AddComponent<ui::InputField>();
+    input.textComponent = text;
+    input.characterLimit = 12;
+    Line(box, (std::string(name) + "Hint").c_str(), kTopLeft, kTopLeft, {300, 64},
+         {at.x + kLabelWidth + 244, at.y}, 24, TextAnchor::MiddleLeft, kDim, hint);
+    return input;
+}
+
+} // namespace
+
+void BuildPracticePanel(SceneObject& root) {
+    SceneObject& panel = SceneObject::Create("Practice", &root);
+    SceneObject& box = PanelBox(panel, {1100, 720});
+    auto& practice = panel.AddComponent<PracticeCtrl>();
+    Localise(Line(box, "Title", kTopLeft, kTopLeft, {800, 80}, {56, -36}, 52, TextAnchor::MiddleLeft, kWhite,
+                  "Practice"),
+             "PRACTICE");
+
+    const float left = 56;
+    float y = -150;
+    practice.from = Field(box, "From", "Start", "seconds", {left, y});
+    y -= kRowHeight;
+    practice.to = Field(box, "To", "End", "seconds, empty: the end", {left, y});
+    y -= kRowHeight;
+    Label(box, "SpeedLabel", "Speed", {left, y});
+    Pill(box, "Slower", kTopLeft, kTopLeft, {72, 64}, {left + kLabelWidth, y}, "-", 40, kButton,
+         Callback<void()>::Bind(&practice, &PracticeCtrl::Slower));
+    practice.speed = Line(box, "Speed", kTopLeft, kTopLeft, {140, 64}, {left + kLabelWidth + 80, y}, 34,
+                          TextAnchor::MiddleCenter, kWhite, "x1.00");
+    Pill(box, "Faster", kTopLeft, kTopLeft, {72, 64}, {left + kLabelWidth + 228, y}, "+", 40, kButton,
+         Callback<void()>::Bind(&practice, &PracticeCtrl::Faster));
+    y -= kRowHeight;
+    SceneObject& toggle = SceneObject::Create("Loop", &box);
+    Place(toggle, kTopLeft, kTopLeft, {64, 64}, {left + kLabelWidth, y});
+    Rounded(toggle.AddComponent<ui::Image>(), 12).color = {1, 1, 1, 0.12f};
+    auto& loop = toggle.AddComponent<ui::Toggle>();
+    ui::Image& mark =
+        AddImage(toggle, "Checkmark", kCentre, kCentre, {38, 38}, {0, 0}, pictures::RoundedBox(8), kAccent);
+    mark.type = ui::ImageType::Sliced;
+    mark.raycastTarget = false;
+    loop.graphic = mark;
+    practice.loop = loop;
+    Label(box, "LoopLabel", "Loop", {left, y});
+    Line(box, "LoopHint", kTopLeft, kTopLeft, {400, 64}, {left + kLabelWidth + 88, y}, 24,
+         TextAnchor::MiddleLeft, kDim, "until you leave it");
+
+    practice.status =
+        Line(box, "Status", kBottomLeft, kBottomLeft, {600, 44}, {56, 52}, 26, TextAnchor::MiddleLeft, kDim);
+    Pill(box, "Play", {1, 0}, {1, 0}, {240, 76}, {-56, 40}, "Play", 34, kAccent,
+         Callback<void()>::Bind(&practice, &PracticeCtrl::StartPractice));
+    Pill(box, "Back", {1, 0}, {1, 0}, {200, 76}, {-316, 40}, "Back", 34, kButton,
+         Callback<void()>::Bind(&practice, &PracticeCtrl::BackToMenu));
+}
+
+} // namespace tovi
