@@ -1,6 +1,7 @@
 // The cost of evaluating the lines of a frame with parent chains against the same lines without
 // parents: 200 lines with eased moves, turns and fades, in chains of depth 5 or on their own, and
-// the same with every move eased by a Bézier curve over a slice. Reports allocations per frame.
+// the same with every move eased by a Bézier curve over a slice; and notes under note controls.
+// Reports allocations per frame.
 #include "AllocationCounter.hpp"
 #include "chart/Chart.hpp"
 #include "gameplay/PlayField.hpp"
@@ -15,7 +16,7 @@ constexpr int kLines = 200;
 constexpr int kDepth = 5;
 constexpr int kSeconds = 4000;
 
-Chart MakeChart(bool parents, bool shaped) {
+Chart MakeChart(bool parents, bool shaped, bool controls) {
     Chart chart;
     chart.judgeLineList.resize(kLines);
     for (int l = 0; l < kLines; ++l) {
@@ -39,6 +40,24 @@ Chart MakeChart(bool parents, bool shaped) {
             line.easeShapes =
                 std::vector<EaseShape>{{std::array<float, 4>{0.25f, 0.1f, 0.25f, 1.0f}, 0.1f, 0.9f}};
         }
+        if (controls) {
+            // A note every two seconds on each line, faded, moved and sized by its distance.
+            for (int n = 0; n < kSeconds / 2; ++n) {
+                NoteData& note = line.notesAbove.emplace_back();
+                note.time = n * 2.0 + 0.01 * l;
+                note.speed = 1;
+                note.size = 1;
+                note.alpha = 1;
+                note.visibleTime = 999999;
+                note.positionX = static_cast<float>(n % 9 - 4);
+            }
+            const std::vector<ControlPoint> points{{0, 1, EaseUtility::Ease::Linear},
+                                                   {5, 0.5f, EaseUtility::Ease::OutQuad},
+                                                   {10, 0, EaseUtility::Ease::Linear}};
+            line.alphaControl = points;
+            line.posControl = points;
+            line.sizeControl = points;
+        }
         if (parents && l % kDepth != 0) {
             line.father = l - 1;
             line.rotateWithFather = l % 2 == 0;
@@ -50,7 +69,11 @@ Chart MakeChart(bool parents, bool shaped) {
 void EvaluateLines(benchmark::State& state) {
     const bool parents = state.range(0) != 0;
     const bool shaped = state.range(1) != 0;
-    const Chart chart = MakeChart(parents, shaped);
+    const bool controls = state.range(2) != 0;
+    Chart chart = MakeChart(parents, shaped, controls);
+    for (const JudgeLineSet& line : chart.judgeLineList) {
+        chart.numOfNotes += static_cast<int32_t>(line.notesAbove.size());
+    }
     auto field = std::make_unique<PlayField>();
     field->Build(chart, {}, FieldSettings{});
     field->state().phase = PlayPhase::Ended;
@@ -82,11 +105,13 @@ void EvaluateLines(benchmark::State& state) {
 }
 
 BENCHMARK(EvaluateLines)
-    ->ArgNames({"parents", "shaped"})
-    ->Args({0, 0})
-    ->Args({1, 0})
-    ->Args({0, 1})
-    ->Args({1, 1});
+    ->ArgNames({"parents", "shaped", "controls"})
+    ->Args({0, 0, 0})
+    ->Args({1, 0, 0})
+    ->Args({0, 1, 0})
+    ->Args({1, 1, 0})
+    ->Args({0, 0, 1})
+    ->Args({1, 1, 1});
 
 } // namespace
 } // namespace tovi
