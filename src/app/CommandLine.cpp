@@ -12,7 +12,6 @@
 #include "app/SettingsCommand.hpp"
 #include "app/VersionLine.hpp"
 #include "chart/ChartFormatError.hpp"
-#include "chart/ChartReader.hpp"
 #include "chart/ChartWriter.hpp"
 #include "effects/MyDebugger.hpp"
 #include "engine/Error.hpp"
@@ -66,22 +65,26 @@ ExitCode RunChartConvert(const ChartOptions& options, std::ostream& out, std::os
     // Made first, so that a target that cannot be written is refused before the work of reading.
     OutputFile output(options.out);
     const ChartSource source = LoadChartSource(options.path, options.encrypted);
-    std::string text;
+    // Written and checked a line at a time, so the text is never held whole. The own format is
+    // told by "alphaEvents" without "BPMList"; neither can straddle two pieces.
+    bool alphaEvents = false;
+    bool bpmList = false;
     try {
-        text = ChartWriter::WriteChart(*source.chart);
+        ChartWriter::WriteChart(*source.chart, [&](std::string_view piece) {
+            alphaEvents = alphaEvents || piece.find("alphaEvents") != std::string_view::npos;
+            bpmList = bpmList || piece.find("BPMList") != std::string_view::npos;
+            output.Write(piece);
+        });
     } catch (const ChartFormatError& e) {
         throw ChartSourceError(options.path + ": cannot be written in the own format: " + e.what());
-    }
-    if (!(ChartReader::ReadChart(text) == *source.chart)) {
+    } catch (const ChartReadBackError&) {
         throw ChartSourceError(options.path + ": the converted chart does not read back the same");
     }
-    output.Write(text);
     output.Commit();
     for (const PECBadRow& row : source.pecBadRows) {
         err << "row " << row.row << " skipped: " << row.Describe() << '\n';
     }
-    const std::optional<DetectedFormat> written = DetectChartFormat(text);
-    if (!written || written->format != ChartFormat::Own) {
+    if (!alphaEvents || bpmList) {
         err << "note: " << options.out
             << " will not be recognised as the own format (it needs a line, and no \"BPMList\" in its "
                "texts)\n";

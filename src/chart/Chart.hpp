@@ -80,6 +80,11 @@ struct ColorSet {
     // Index into the line's easeShapes; absent: the plain ease.
     std::optional<int32_t> shape;
 
+    ColorSet() = default;
+    ColorSet(float startTime, float endTime, Color start, Color end,
+             EaseUtility::Ease ease = EaseUtility::Ease::Linear, std::optional<int32_t> shape = std::nullopt)
+        : startTime(startTime), endTime(endTime), start(start), end(end), ease(ease), shape(shape) {}
+
     bool operator==(const ColorSet&) const = default;
 };
 

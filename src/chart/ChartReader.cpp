@@ -4,7 +4,7 @@
 
 namespace tovi {
 
-Chart ChartReader::ReadChart(std::string_view file) {
+Chart ChartReader::ReadChart(const ChartText& file) {
     return json::ReadDocument<Chart>(file);
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "chart/Chart.hpp"
+#include "chart/ChartText.hpp"
 
 #include <string_view>
 
@@ -10,7 +11,7 @@ namespace tovi {
 class ChartReader {
 public:
     // Raises ChartFormatError for text that is not JSON or a value of the wrong kind.
-    static Chart ReadChart(std::string_view file);
+    static Chart ReadChart(const ChartText& file);
 };
 
 } // namespace tovi

@@ -13,9 +13,9 @@ std::optional<std::string> DescribeJsonError(std::string_view text) {
     rapidjson::EncodedInputStream<rapidjson::UTF8<>, rapidjson::MemoryStream> stream(bytes);
     rapidjson::BaseReaderHandler<> ignore;
     rapidjson::Reader reader;
-    const rapidjson::ParseResult result =
-        reader.Parse<rapidjson::kParseValidateEncodingFlag | rapidjson::kParseFullPrecisionFlag>(stream,
-                                                                                                 ignore);
+    // Only the place matters, not the numbers' values: the full-precision number reading reads
+    // past its tables on long numbers (hundreds of zeros after the point) and is not used.
+    const rapidjson::ParseResult result = reader.Parse<rapidjson::kParseValidateEncodingFlag>(stream, ignore);
     if (!result.IsError()) {
         return std::nullopt;
     }

@@ -1,4 +1,4 @@
-// Maps plain records to and from JSON by field name, over simdjson's DOM.
+// Maps plain records to and from JSON by field name, reading as simdjson's On-Demand parser goes.
 //
 // A record type T opts in by specialising Record<T> with a tuple of its fields. Reading follows
 // the rules every chart format relies on: a missing key (or one holding null) leaves the field at
@@ -10,11 +10,13 @@
 #pragma once
 
 #include "chart/ChartFormatError.hpp"
+#include "chart/ChartText.hpp"
 #include "chart/JsonWriter.hpp"
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <memory>
 #include <optional>
 #include <simdjson.h>
@@ -75,24 +77,25 @@ private:
     size_t depth_{0};
 };
 
-using Element = simdjson::dom::element;
+// A value of the document being read, read once, front to back.
+using Element = simdjson::ondemand::value;
 
-void Read(const Element& value, float& out, Path& path);
-void Read(const Element& value, double& out, Path& path);
-void Read(const Element& value, int32_t& out, Path& path);
-void Read(const Element& value, bool& out, Path& path);
-void Read(const Element& value, std::string& out, Path& path);
+void Read(Element& value, float& out, Path& path);
+void Read(Element& value, double& out, Path& path);
+void Read(Element& value, int32_t& out, Path& path);
+void Read(Element& value, bool& out, Path& path);
+void Read(Element& value, std::string& out, Path& path);
 template <class E>
 requires std::is_enum_v<E>
-void Read(const Element& value, E& out, Path& path);
+void Read(Element& value, E& out, Path& path);
 template <class T>
-void Read(const Element& value, std::optional<T>& out, Path& path);
+void Read(Element& value, std::optional<T>& out, Path& path);
 template <class T>
-void Read(const Element& value, std::vector<T>& out, Path& path);
+void Read(Element& value, std::vector<T>& out, Path& path);
 template <class T, size_t N>
-void Read(const Element& value, std::array<T, N>& out, Path& path);
+void Read(Element& value, std::array<T, N>& out, Path& path);
 template <MappedRecord T>
-void Read(const Element& value, T& out, Path& path);
+void Read(Element& value, T& out, Path& path);
 
 void Write(JsonWriter& out, float value, Path& path);
 void Write(JsonWriter& out, double value, Path& path);
@@ -109,8 +112,14 @@ void Write(JsonWriter& out, const std::array<T, N>& value, Path& path);
 template <MappedRecord T>
 void Write(JsonWriter& out, const T& value, Path& path);
 
-// Parses `text` into `parser`'s document; raises ChartFormatError for text that is not JSON.
-Element Parse(simdjson::dom::parser& parser, std::string_view text);
+// Raised inside a read for text that is not JSON; ReadDocument turns it into the message.
+struct SyntaxFault {
+    simdjson::error_code code;
+};
+
+// Reads, and so checks, a value no field takes: the whole text is JSON or the read fails.
+void Skip(Element& value);
+[[noreturn]] void FailSyntax(simdjson::error_code code);
 
 // A parser for the current thread. Its buffers are kept between documents: allocating and first
 // touching them costs more than the parse itself on large charts. A nested lease on the same
@@ -122,20 +131,56 @@ public:
     ParserLease(const ParserLease&) = delete;
     ParserLease& operator=(const ParserLease&) = delete;
 
-    simdjson::dom::parser& parser() { return *parser_; }
+    simdjson::ondemand::parser& parser() { return *parser_; }
 
 private:
-    simdjson::dom::parser* parser_;
-    std::unique_ptr<simdjson::dom::parser> own_;
+    simdjson::ondemand::parser* parser_;
+    std::unique_ptr<simdjson::ondemand::parser> own_;
 };
 
+namespace detail {
+
+// Starts reading `text` (kept in `copy` when it has no room to read ahead); raises SyntaxFault.
+simdjson::ondemand::document Begin(simdjson::ondemand::parser& parser, const ChartText& text,
+                                   simdjson::padded_string& copy);
+// Raises SyntaxFault when anything but white space follows the top-level value.
+void End(simdjson::ondemand::document& document);
+// After a read failed: the ChartFormatError for text that is not JSON, which wins over `fault`
+// (the problem the read met first); otherwise `fault` itself, or for a fault of the parser that
+// the text does not explain, its message.
+[[noreturn]] void FailRead(std::string_view text, std::exception_ptr fault);
+
 template <MappedRecord T>
-T ReadDocument(std::string_view text) {
-    ParserLease lease;
-    const Element root = Parse(lease.parser(), text);
+void ReadFields(simdjson::ondemand::object& object, T& out, Path& path);
+
+} // namespace detail
+
+// The whole text is checked as JSON before its values count: text that is not JSON raises
+// ChartFormatError("not valid JSON: ...") even where a value of the wrong kind comes first.
+template <MappedRecord T>
+T ReadDocument(const ChartText& text) {
     T result{};
-    Path path;
-    Read(root, result, path);
+    try {
+        ParserLease lease;
+        simdjson::padded_string copy;
+        simdjson::ondemand::document document = detail::Begin(lease.parser(), text, copy);
+        Path path;
+        simdjson::ondemand::json_type type{};
+        if (const simdjson::error_code error = document.type().get(type)) {
+            FailSyntax(error);
+        }
+        if (type != simdjson::ondemand::json_type::object) {
+            path.Fail("expected an object");
+        }
+        simdjson::ondemand::object object;
+        if (const simdjson::error_code error = document.get_object().get(object)) {
+            FailSyntax(error);
+        }
+        detail::ReadFields(object, result, path);
+        detail::End(document);
+    } catch (...) {
+        detail::FailRead(text.view(), std::current_exception());
+    }
     return result;
 }
 
@@ -188,7 +233,7 @@ size_t FindField(const std::array<std::string_view, N>& names, std::string_view 
 }
 
 template <class T, size_t... I>
-void ReadFieldAt(size_t index, const Element& value, T& out, Path& path, std::index_sequence<I...>) {
+void ReadFieldAt(size_t index, Element& value, T& out, Path& path, std::index_sequence<I...>) {
     (void)((index == I ? (Read(value, out.*(std::get<I>(Record<T>::fields).member), path), true) : false) ||
            ...);
 }
@@ -215,7 +260,7 @@ void WriteField(JsonWriter& out, std::string_view name, const V& value, Path& pa
 
 template <class E>
 requires std::is_enum_v<E>
-void Read(const Element& value, E& out, Path& path) {
+void Read(Element& value, E& out, Path& path) {
     static_assert(sizeof(E) == sizeof(int32_t), "mapped enumerations are 32-bit");
     int32_t raw = 0;
     Read(value, raw, path);
@@ -223,26 +268,55 @@ void Read(const Element& value, E& out, Path& path) {
 }
 
 template <class T>
-void Read(const Element& value, std::optional<T>& out, Path& path) {
+void Read(Element& value, std::optional<T>& out, Path& path) {
     out.emplace();
     Read(value, *out, path);
 }
 
+namespace detail {
+
+// Whether the value is the literal null; raises SyntaxFault for a broken literal.
+bool IsNull(Element& value);
+// The key as written, unescaped only where it holds an escape.
+std::string_view KeyOf(simdjson::ondemand::field& field);
+
+} // namespace detail
+
 template <class T>
-void Read(const Element& value, std::vector<T>& out, Path& path) {
-    simdjson::dom::array array;
-    if (value.get_array().get(array) != simdjson::SUCCESS) {
+void Read(Element& value, std::vector<T>& out, Path& path) {
+    simdjson::ondemand::json_type type{};
+    if (const simdjson::error_code error = value.type().get(type)) {
+        FailSyntax(error);
+    }
+    if (type != simdjson::ondemand::json_type::array) {
         path.Fail("expected an array");
     }
+    simdjson::ondemand::array array;
+    if (const simdjson::error_code error = value.get_array().get(array)) {
+        FailSyntax(error);
+    }
+    // Counted first, so that a list takes exactly the room it needs.
+    size_t count = 0;
+    if (const simdjson::error_code error = array.count_elements().get(count)) {
+        FailSyntax(error);
+    }
     out.clear();
-    out.reserve(array.size());
+    out.reserve(count);
     size_t index = 0;
-    for (const Element item : array) {
+    for (auto entry : array) {
+        Element item;
+        if (const simdjson::error_code error = std::move(entry).get(item)) {
+            FailSyntax(error);
+        }
         path.PushIndex(index++);
         T& slot = out.emplace_back();
         // A null inside a list of lists is an absent layer: it stays empty; inside a list of
         // optionals it is an absent item.
-        if (!(detail::NullItemIsAbsent<T>::value && item.is_null())) {
+        if constexpr (detail::NullItemIsAbsent<T>::value) {
+            if (!detail::IsNull(item)) {
+                Read(item, slot, path);
+            }
+        } else {
             Read(item, slot, path);
         }
         path.Pop();
@@ -251,41 +325,81 @@ void Read(const Element& value, std::vector<T>& out, Path& path) {
 
 // A fixed-length list: exactly N items.
 template <class T, size_t N>
-void Read(const Element& value, std::array<T, N>& out, Path& path) {
-    simdjson::dom::array array;
-    if (value.get_array().get(array) != simdjson::SUCCESS || array.size() != N) {
+void Read(Element& value, std::array<T, N>& out, Path& path) {
+    simdjson::ondemand::json_type type{};
+    if (const simdjson::error_code error = value.type().get(type)) {
+        FailSyntax(error);
+    }
+    if (type != simdjson::ondemand::json_type::array) {
         path.Fail("expected an array of " + std::to_string(N) + " items");
     }
+    simdjson::ondemand::array array;
+    if (const simdjson::error_code error = value.get_array().get(array)) {
+        FailSyntax(error);
+    }
     size_t index = 0;
-    for (const Element item : array) {
+    for (auto entry : array) {
+        Element item;
+        if (const simdjson::error_code error = std::move(entry).get(item)) {
+            FailSyntax(error);
+        }
+        if (index >= N) {
+            path.Fail("expected an array of " + std::to_string(N) + " items");
+        }
         path.PushIndex(index);
         Read(item, out[index], path);
         path.Pop();
         ++index;
     }
+    if (index != N) {
+        path.Fail("expected an array of " + std::to_string(N) + " items");
+    }
 }
 
+namespace detail {
+
 template <MappedRecord T>
-void Read(const Element& value, T& out, Path& path) {
-    simdjson::dom::object object;
-    if (value.get_object().get(object) != simdjson::SUCCESS) {
-        path.Fail("expected an object");
-    }
+void ReadFields(simdjson::ondemand::object& object, T& out, Path& path) {
     constexpr size_t count = detail::kFieldCount<T>;
     size_t next = 0;
-    for (const simdjson::dom::key_value_pair field : object) {
-        if (field.value.is_null()) {
+    for (auto entry : object) {
+        simdjson::ondemand::field field;
+        if (const simdjson::error_code error = std::move(entry).get(field)) {
+            FailSyntax(error);
+        }
+        const std::string_view key = KeyOf(field);
+        Element& value = field.value();
+        if (IsNull(value)) {
             continue;
         }
-        const size_t index = detail::FindField(detail::kFieldNames<T>, field.key, next);
+        const size_t index = detail::FindField(detail::kFieldNames<T>, key, next);
         if (index == count) {
+            Skip(value);
             continue;
         }
         next = index + 1;
-        path.PushKey(field.key);
-        detail::ReadFieldAt(index, field.value, out, path, std::make_index_sequence<count>{});
+        path.PushKey(key);
+        detail::ReadFieldAt(index, value, out, path, std::make_index_sequence<count>{});
         path.Pop();
     }
+}
+
+} // namespace detail
+
+template <MappedRecord T>
+void Read(Element& value, T& out, Path& path) {
+    simdjson::ondemand::json_type type{};
+    if (const simdjson::error_code error = value.type().get(type)) {
+        FailSyntax(error);
+    }
+    if (type != simdjson::ondemand::json_type::object) {
+        path.Fail("expected an object");
+    }
+    simdjson::ondemand::object object;
+    if (const simdjson::error_code error = value.get_object().get(object)) {
+        FailSyntax(error);
+    }
+    detail::ReadFields(object, out, path);
 }
 
 template <class E>

@@ -213,7 +213,7 @@ float OrvaneChartReader::GetJudgelineSpeed(float time, const std::vector<SpeedEv
     return speed;
 }
 
-Chart OrvaneChartReader::ReadOrvaneChart(std::string_view file) {
+Chart OrvaneChartReader::ReadOrvaneChart(const ChartText& file) {
     const OrvaneChart source = json::ReadDocument<OrvaneChart>(file);
     Chart chart;
     chart.chartVersion = "Orvane.v" + std::to_string(source.formatVersion);

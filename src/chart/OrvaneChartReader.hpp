@@ -3,6 +3,7 @@
 #pragma once
 
 #include "chart/Chart.hpp"
+#include "chart/ChartText.hpp"
 
 #include <string_view>
 #include <vector>
@@ -13,7 +14,7 @@ class OrvaneChartReader {
 public:
     // Raises ChartFormatError for text that is not JSON, a value of the wrong kind, or a line
     // whose tempo is 0 (every time on it would be infinite).
-    static Chart ReadOrvaneChart(std::string_view file);
+    static Chart ReadOrvaneChart(const ChartText& file);
 
     // The value of the last event in list order with startTime < time < endTime, or 0.
     static float GetJudgelineSpeed(float time, const std::vector<SpeedEvent>& sp);

@@ -171,6 +171,66 @@ std::vector<std::string_view> SplitRows(std::string_view text) {
     }
 }
 
+// The rows of a chart one after another, without a list of them (a chart has millions): the
+// same rows SplitRows gives, numbered from 0.
+class RowCursor {
+public:
+    explicit RowCursor(std::string_view text) : text_(text) {}
+
+    // Moves to the next row; false past the last one.
+    bool Next() {
+        if (done_) {
+            return false;
+        }
+        if (started_) {
+            ++number_;
+        }
+        started_ = true;
+        row_ = RowAt(next_, next_);
+        done_ = next_ == std::string_view::npos;
+        return true;
+    }
+
+    std::string_view row() const { return row_; }
+    size_t number() const { return number_; }
+
+    // The row `ahead` rows after this one, if there is one.
+    std::optional<std::string_view> After(size_t ahead) const {
+        size_t at = next_;
+        std::string_view row;
+        for (size_t i = 0; i < ahead; ++i) {
+            if (at == std::string_view::npos) {
+                return std::nullopt;
+            }
+            row = RowAt(at, at);
+        }
+        return row;
+    }
+
+private:
+    // The row starting at `start`; `next` becomes the start of the one after it (npos: none).
+    std::string_view RowAt(size_t start, size_t& next) const {
+        const size_t end = text_.find('\n', start);
+        if (end == std::string_view::npos) {
+            next = std::string_view::npos;
+            return text_.substr(start);
+        }
+        next = end + 1;
+        return text_.substr(start, end - start);
+    }
+
+    std::string_view text_;
+    std::string_view row_;
+    size_t next_{0};
+    size_t number_{0};
+    bool started_{false};
+    bool done_{false};
+};
+
+bool IsSuffixRow(std::string_view row) {
+    return std::any_of(row.begin(), row.end(), [](char c) { return c == '#' || c == '&'; });
+}
+
 // The text between the first and the second `mark` of a suffix row.
 std::string_view AfterMark(std::string_view row, char mark) {
     const size_t at = row.find(mark);
@@ -180,6 +240,17 @@ std::string_view AfterMark(std::string_view row, char mark) {
     const std::string_view rest = row.substr(at + 1);
     return Trim(rest.substr(0, rest.find(mark)));
 }
+
+// How much each line will hold, counted before the rows are read, so that every list is made
+// once at its size.
+struct LineCounts {
+    size_t above{0};
+    size_t below{0};
+    size_t speed{0};
+    size_t move{0};
+    size_t rotate{0};
+    size_t alpha{0};
+};
 
 struct LineState {
     std::vector<NoteData> above;
@@ -238,26 +309,29 @@ void CompleteSpeedEvents(std::vector<SpeedEvent>& events) {
 
 class PECRead {
 public:
-    PECRead(std::string_view file, const PECReadHooks& hooks) : rows_(SplitRows(file)), hooks_(hooks) {}
+    PECRead(std::string_view file, const PECReadHooks& hooks) : text_(file), hooks_(hooks) {}
 
     Chart Run(const std::optional<std::string>& resPath, const std::optional<std::string>& lineCsv) {
-        if (rows_.size() < 2) {
+        RowCursor first(text_);
+        first.Next();
+        const std::optional<std::string_view> second = first.After(1);
+        if (!second) {
             throw ChartFormatError("a PEC chart needs at least two rows");
         }
         Chart chart;
         chart.chartVersion = "PEC";
-        const std::optional<float> offset = ToNumber(rows_[0]);
+        const std::optional<float> offset = ToNumber(first.row());
         chart.offset = offset ? *offset / 1000.0f : 0.0f;
 
         ReadTempoRows();
-        fields_.Split(rows_[1], ' ');
+        fields_.Split(*second, ' ');
         if (fields_.size() < 3) {
             throw ChartFormatError("the second row needs at least three fields");
         }
         Log::Info("PEC chart: " + std::string(Trim(fields_.At(2))));
 
-        for (size_t r = 0; r < rows_.size(); ++r) {
-            ReadRow(r);
+        for (RowCursor rows(text_); rows.Next();) {
+            ReadRow(rows);
         }
         if (largestLine_ >= kLineLimit) {
             throw ChartFormatError("line number " + std::to_string(largestLine_) +
@@ -281,12 +355,16 @@ private:
     double Seconds(float beat) const { return cursor_.Seconds(beat); }
     float EventSeconds(float beat) const { return static_cast<float>(cursor_.Seconds(beat)); }
 
+    // The first pass: the tempo rows, which every time depends on, and how much each line holds.
     void ReadTempoRows() {
-        for (size_t r = 0; r < rows_.size(); ++r) {
-            if (!rows_[r].starts_with("bp")) {
+        std::array<LineCounts, kLineLimit> counts{};
+        for (RowCursor rows(text_); rows.Next();) {
+            const size_t r = rows.number();
+            if (!rows.row().starts_with("bp")) {
+                Count(rows.row(), counts);
                 continue;
             }
-            fields_.Split(rows_[r], ' ');
+            fields_.Split(rows.row(), ' ');
             BpmGroup group;
             try {
                 group.beat = fields_.Number(1);
@@ -302,11 +380,65 @@ private:
         }
         SortAndTimeTempoList(tempo_);
         cursor_ = TempoCursor(tempo_);
+        for (size_t i = 0; i < kLineLimit; ++i) {
+            const LineCounts& count = counts[i];
+            LineState& state = lines_[i];
+            state.above.reserve(count.above);
+            state.below.reserve(count.below);
+            // Finishing a line adds one event to each list.
+            state.speed.reserve(count.speed + 1);
+            state.moveX.reserve(count.move + 1);
+            state.moveY.reserve(count.move + 1);
+            state.rotate.reserve(count.rotate + 1);
+            state.alpha.reserve(count.alpha + 1);
+        }
     }
 
-    void ReadRow(size_t r) {
-        const std::string_view row = rows_[r];
-        if (std::any_of(row.begin(), row.end(), [](char c) { return c == '#' || c == '&'; })) {
+    // Counts a row where ReadRow would keep it; a row that fails later is counted all the same.
+    void Count(std::string_view row, std::array<LineCounts, kLineLimit>& counts) {
+        const bool note = row.starts_with('n');
+        if ((!note && !row.starts_with('c')) || row.size() < 2 || IsSuffixRow(row)) {
+            return;
+        }
+        fields_.Split(row, ' ');
+        const std::optional<int32_t> line = fields_.size() > 1 ? ToWhole(fields_.At(1)) : std::nullopt;
+        if (!line || *line < 0 || *line >= kLineLimit) {
+            return;
+        }
+        LineCounts& count = counts[static_cast<size_t>(*line)];
+        if (note) {
+            const size_t side = row[1] == '2' ? 5 : 4;
+            const std::optional<float> above =
+                side < fields_.size() ? ToNumber(fields_.At(side)) : std::nullopt;
+            if (above) {
+                ++(std::trunc(*above) == 1.0f ? count.above : count.below);
+            }
+            return;
+        }
+        switch (row[1]) {
+        case 'v':
+            ++count.speed;
+            break;
+        case 'p':
+        case 'm':
+            ++count.move;
+            break;
+        case 'r':
+        case 'd':
+            ++count.rotate;
+            break;
+        case 'f':
+        case 'a':
+            ++count.alpha;
+            break;
+        default:
+            break;
+        }
+    }
+
+    void ReadRow(const RowCursor& rows) {
+        const std::string_view row = rows.row();
+        if (IsSuffixRow(row)) {
             return;
         }
         const bool note = row.starts_with('n');
@@ -321,20 +453,21 @@ private:
         }
         try {
             if (note) {
-                ReadNote(r);
+                ReadNote(rows);
                 ++notesRead_;
             } else {
                 ReadEvent(row);
             }
         } catch (const RowFailure& e) {
-            Report(r, e.what());
+            Report(rows, e.what());
         } catch (const ChartFormatError& e) {
-            Report(r, e.what());
+            Report(rows, e.what());
         }
     }
 
-    void Report(size_t r, std::string message) {
-        std::string_view text = rows_[r];
+    void Report(const RowCursor& rows, std::string message) {
+        const size_t r = rows.number();
+        std::string_view text = rows.row();
         if (text.ends_with('\r')) {
             text.remove_suffix(1);
         }
@@ -344,8 +477,8 @@ private:
         }
     }
 
-    void ReadNote(size_t r) {
-        const std::string_view row = rows_[r];
+    void ReadNote(const RowCursor& rows) {
+        const std::string_view row = rows.row();
         if (row.size() < 2) {
             throw RowFailure("the note kind is missing");
         }
@@ -380,15 +513,17 @@ private:
         data.isFake = fields_.Whole(next++) == 1;
         data.positionX = x * (1.0f / 1024.0f) * 8.9f;
 
-        if (r + 1 >= rows_.size() || rows_[r + 1].find('#') == std::string_view::npos) {
+        const std::optional<std::string_view> speedRow = rows.After(1);
+        if (!speedRow || speedRow->find('#') == std::string_view::npos) {
             throw RowFailure("the row after a note must hold \"#\" and the note's speed");
         }
-        if (r + 2 >= rows_.size() || rows_[r + 2].find('&') == std::string_view::npos) {
+        const std::optional<std::string_view> sizeRow = rows.After(2);
+        if (!sizeRow || sizeRow->find('&') == std::string_view::npos) {
             throw RowFailure("the second row after a note must hold \"&\" and the note's size");
         }
-        const std::optional<float> speed = ToNumber(AfterMark(rows_[r + 1], '#'));
+        const std::optional<float> speed = ToNumber(AfterMark(*speedRow, '#'));
         data.speed = speed ? *speed * 12.0f / 7.0f : kSpeedScale;
-        const std::optional<float> size = ToNumber(AfterMark(rows_[r + 2], '&'));
+        const std::optional<float> size = ToNumber(AfterMark(*sizeRow, '&'));
         data.size = size ? *size : 1.0f;
         data.alpha = 1;
         data.visibleTime = 999999;
@@ -519,7 +654,7 @@ private:
         return {size.width, size.height};
     }
 
-    std::vector<std::string_view> rows_;
+    std::string_view text_;
     const PECReadHooks& hooks_;
     Fields fields_;
     std::vector<BpmGroup> tempo_;

@@ -130,14 +130,25 @@ namespace json {
 
 // A fraction is a list of whole numbers; it is kept in place rather than in a list of its own,
 // since a chart holds two of them for every event.
-void Read(const Element& value, Frac& out, Path& path) {
-    simdjson::dom::array array;
-    if (value.get_array().get(array) != simdjson::SUCCESS) {
+void Read(Element& value, Frac& out, Path& path) {
+    simdjson::ondemand::json_type type{};
+    if (const simdjson::error_code error = value.type().get(type)) {
+        FailSyntax(error);
+    }
+    if (type != simdjson::ondemand::json_type::array) {
         path.Fail("expected an array of whole numbers");
+    }
+    simdjson::ondemand::array array;
+    if (const simdjson::error_code error = value.get_array().get(array)) {
+        FailSyntax(error);
     }
     out = Frac{};
     size_t index = 0;
-    for (const Element item : array) {
+    for (auto entry : array) {
+        Element item;
+        if (const simdjson::error_code error = std::move(entry).get(item)) {
+            FailSyntax(error);
+        }
         int32_t number = 0;
         path.PushIndex(index);
         Read(item, number, path);
@@ -760,7 +771,7 @@ NoteType RPEChartReader::ParseNoteType(RPENoteType type) {
     return NoteType::Click;
 }
 
-Chart RPEChartReader::ReadRPEChart(std::string_view file, const std::optional<std::string>& resPath,
+Chart RPEChartReader::ReadRPEChart(const ChartText& file, const std::optional<std::string>& resPath,
                                    std::optional<std::string>& illustrationPath) {
     const RPEChart source = json::ReadDocument<RPEChart>(file);
     illustrationPath.reset();

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "chart/Chart.hpp"
+#include "chart/ChartText.hpp"
 #include "chart/TempoList.hpp"
 
 #include <array>
@@ -68,7 +69,7 @@ public:
     // chart's background file name (nothing when it names none). Raises ChartFormatError for
     // text that is not JSON, a value of the wrong kind, a tempo of 0, or speed ramps that need
     // more than kMaxSpeedSteps steps.
-    static Chart ReadRPEChart(std::string_view file, const std::optional<std::string>& resPath,
+    static Chart ReadRPEChart(const ChartText& file, const std::optional<std::string>& resPath,
                               std::optional<std::string>& illustrationPath);
 
     static NoteType ParseNoteType(RPENoteType type);

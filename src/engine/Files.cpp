@@ -117,7 +117,7 @@ std::string ReadAllBytes(const std::filesystem::path& path, const ReadLimit& lim
     // a file can grow while it is read.
     constexpr size_t kPiece = size_t{1} << 20;
     std::string bytes;
-    bytes.reserve(static_cast<size_t>(told) + 1);
+    bytes.reserve(static_cast<size_t>(told) + kReadAheadBytes);
     while (in) {
         const size_t at = bytes.size();
         // Into the room already reserved first, so a file of the told size is read without a copy.
@@ -132,13 +132,21 @@ std::string ReadAllBytes(const std::filesystem::path& path, const ReadLimit& lim
     if (in.bad()) {
         throw FileError("cannot read " + path.string() + ": " + std::strerror(errno));
     }
+    // The room after the bytes is made defined, for the parsers that read into it.
+    const size_t size = bytes.size();
+    if (bytes.capacity() - size >= kReadAheadBytes) {
+        bytes.resize(size + kReadAheadBytes);
+        bytes.resize(size);
+    }
     return bytes;
 }
 
 std::string DecodeText(std::string bytes) {
     const std::string_view view(bytes);
     if (view.starts_with("\xEF\xBB\xBF")) {
-        return bytes.substr(3);
+        // In place, so that the room after the text stays.
+        bytes.erase(0, 3);
+        return bytes;
     }
     if (view.starts_with("\xFF\xFE")) {
         return Utf16ToUtf8(view.substr(2), false);

@@ -3,6 +3,7 @@
 
 #include "engine/Error.hpp"
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -22,6 +23,10 @@ struct ReadLimit {
     uintmax_t bytes{0};
     std::string_view what;
 };
+
+// Spare room a limited read leaves after the bytes it returns (zeroed): the JSON parser reads
+// ahead of a text in blocks of up to this many bytes, and reads a text with that room in place.
+inline constexpr size_t kReadAheadBytes = 64;
 
 // The file's bytes; raises FileError naming the path when it cannot be read.
 std::string ReadAllBytes(const std::filesystem::path& path);

@@ -94,9 +94,10 @@ std::optional<DetectedFormat> DetectChartFormat(std::string_view text) {
     return std::nullopt;
 }
 
-ChartTextRead ReadChartText(std::string_view text, const std::optional<std::string>& resPath,
+ChartTextRead ReadChartText(const ChartText& chartText, const std::optional<std::string>& resPath,
                             const std::optional<std::string>& lineCsv,
                             const std::function<void(const PECBadRow&)>& onBadRow) {
+    const std::string_view text = chartText.view();
     const std::optional<DetectedFormat> detected = DetectChartFormat(text);
     if (!detected) {
         throw NotAChartError(ExplainNoFormat(text));
@@ -105,10 +106,10 @@ ChartTextRead ReadChartText(std::string_view text, const std::optional<std::stri
     read.detected = *detected;
     switch (detected->format) {
     case ChartFormat::Own:
-        read.chart = ChartReader::ReadChart(text);
+        read.chart = ChartReader::ReadChart(chartText);
         break;
     case ChartFormat::Orvane:
-        read.chart = OrvaneChartReader::ReadOrvaneChart(text);
+        read.chart = OrvaneChartReader::ReadOrvaneChart(chartText);
         break;
     case ChartFormat::PEC: {
         PECReadHooks hooks;
@@ -122,7 +123,7 @@ ChartTextRead ReadChartText(std::string_view text, const std::optional<std::stri
         break;
     }
     case ChartFormat::RPE:
-        read.chart = RPEChartReader::ReadRPEChart(text, resPath, read.namedIllustration);
+        read.chart = RPEChartReader::ReadRPEChart(chartText, resPath, read.namedIllustration);
         break;
     }
     CheckNoteCount(read.chart);

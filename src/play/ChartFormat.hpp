@@ -3,6 +3,7 @@
 #pragma once
 
 #include "chart/Chart.hpp"
+#include "chart/ChartText.hpp"
 #include "chart/PECChartReader.hpp"
 #include "engine/Error.hpp"
 
@@ -69,7 +70,7 @@ struct ChartTextRead {
 // Detects the format and reads the text with its reader; resPath and lineCsv go to the readers
 // that use them. Raises NotAChartError when no rule matches, the reader's error when it fails and
 // ChartTooLargeError for a chart of more than kMaxChartNotes notes.
-ChartTextRead ReadChartText(std::string_view text, const std::optional<std::string>& resPath,
+ChartTextRead ReadChartText(const ChartText& text, const std::optional<std::string>& resPath,
                             const std::optional<std::string>& lineCsv,
                             const std::function<void(const PECBadRow&)>& onBadRow = {});
 

@@ -43,6 +43,8 @@ public:
     void StartLoadSimple(std::string_view type);
     // Plays the current level again: the play scene is reloaded with the chart already read.
     void Restart();
+    // Drops `chart`, the text, once `Chart` has been read from it.
+    void ReleaseChartText();
 
     // The image file as a sprite of the whole picture, pivot at the centre, 100 pixels per unit
     // of the file's own size. Raises FileError when the file cannot be read and ImageError when
@@ -57,7 +59,8 @@ public:
 
     // The level folder (no trailing separator); absent for a built-in level.
     std::optional<std::string> ResourcesPath;
-    // The chart file's text as UTF-8, decrypted when the level was encrypted.
+    // The chart file's text as UTF-8, decrypted when the level was encrypted; let go once the
+    // level has been read for play (StartLoad, StartLoadSimple), as a chart's text can be large.
     std::optional<std::string> chart;
     // The chart read from `chart`; absent until reading succeeds.
     std::shared_ptr<const tovi::Chart> Chart;

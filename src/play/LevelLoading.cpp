@@ -66,6 +66,7 @@ void LevelInfo::StartLoad() {
         Report(*this, e);
         return;
     }
+    ReleaseChartText();
     SceneManager::LoadSceneAsync("GamePlay");
 }
 
@@ -76,7 +77,13 @@ void LevelInfo::StartLoadSimple(std::string_view type) {
         Report(*this, e);
         return;
     }
+    ReleaseChartText();
     SceneManager::LoadSceneAsync("GamePlay");
+}
+
+void LevelInfo::ReleaseChartText() {
+    // Its chart, digest and illustration are what the play, a restart and the result screen use.
+    chart.reset();
 }
 
 void LevelInfo::Restart() {

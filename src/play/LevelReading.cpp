@@ -89,7 +89,7 @@ auto Quietly(Step step) -> decltype(step()) {
     }
 }
 
-ChartTextRead ReadWithPlayerMessages(std::string_view text, const std::optional<std::string>& resPath,
+ChartTextRead ReadWithPlayerMessages(const std::string& text, const std::optional<std::string>& resPath,
                                      const std::optional<std::string>& lineCsv, BadRows badRows) {
     std::function<void(const PECBadRow&)> show;
     if (badRows == BadRows::Show) {
@@ -241,7 +241,8 @@ void ReadLevelFolder(LevelInfo& info, LevelReadDetails* details, BadRows badRows
 
 void ReadBuiltinLevel(LevelInfo& info, std::string_view type) {
     const std::string kind = Lower(type);
-    const std::string text = info.chart.value_or("");
+    static const std::string kNoText;
+    const std::string& text = info.chart ? *info.chart : kNoText;
     std::optional<Chart> chart;
     try {
         if (kind == "tovi") {

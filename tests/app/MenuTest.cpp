@@ -229,6 +229,7 @@ TEST_F(Menu, HoldingAWhileStartingPlaysTheBuiltInLevelWhateverIsSelected) {
     }
     ASSERT_NE(LevelInfo::currentInfo, nullptr);
     EXPECT_FALSE(LevelInfo::currentInfo->ResourcesPath.has_value()) << "the built-in level has no folder";
+    EXPECT_FALSE(LevelInfo::currentInfo->chart.has_value()) << "its text is let go once read";
     EXPECT_NE(SceneManager::GetSceneByName("GamePlay"), nullptr);
 }
 
@@ -249,6 +250,9 @@ TEST_F(Menu, APlayedLevelComesBackToTheSameLevelAndDifficulty) {
     EXPECT_EQ(LevelInfo::currentInfo->levelHarder, 12);
     EXPECT_EQ(LevelInfo::currentInfo->levelHarderLv, Lv::HD);
     EXPECT_EQ(session_->Result().perfect, 2);
+    // The play keeps the chart it read, not the text it read it from.
+    EXPECT_FALSE(LevelInfo::currentInfo->chart.has_value());
+    EXPECT_NE(LevelInfo::currentInfo->Chart, nullptr);
 
     session_->RunFrames(240);
     SceneObject* over = SceneObject::Find("OverUI");

@@ -217,12 +217,54 @@ TEST(ChartReader, TextThatIsNotJsonIsAnError) {
     EXPECT_EQ(ReadError(""), "not valid JSON: the text is empty");
 }
 
+// The reader takes values as it meets them, yet the text counts as a whole: a fault anywhere in
+// it, even inside a key no field takes or after a value of the wrong kind, makes it not JSON.
+TEST(ChartReader, TheWholeTextIsCheckedAsJson) {
+    const std::string lines = R"("judgeLineList":[{"alphaEvents":[]}])";
+    const std::string notJson[] = {
+        R"({"extra":[1 2],)" + lines + "}",
+        R"({"extra":{"a" 1},)" + lines + "}",
+        R"({"extra":nul,)" + lines + "}",
+        R"({"extra":[tru],)" + lines + "}",
+        R"({"extra":"\q",)" + lines + "}",
+        R"({"ex\qtra":1,)" + lines + "}",
+        R"({"extra":"\ud800x",)" + lines + "}",
+        "{\"extra\":\"a\x01"
+        "b\"," +
+            lines + "}",
+        R"({"extra":123456789012345678901234567890,)" + lines + "}",
+        R"({"extra":1e400,)" + lines + "}",
+        R"({"offset":nul,)" + lines + "}",
+        // A value of the wrong kind comes first; the broken text still decides.
+        R"({"offset":"a","judgeLineList":[{"alphaEvents":[1 2]}]})",
+        "{" + lines + "} x",
+        "{" + lines + "}}",
+        "{" + lines + R"(,"extra":"abc)",
+    };
+    for (const std::string& text : notJson) {
+        const std::string message = ReadError(text);
+        EXPECT_TRUE(message.starts_with("not valid JSON: ")) << text << " -> " << message;
+    }
+    EXPECT_EQ(ReadError(R"({"offset":"a",)" + lines + "}"), "offset: expected a number") << "kind only";
+    EXPECT_EQ(ReadError("{" + lines + "} \n\t "), "") << "white space after the value";
+    EXPECT_EQ(ReadError(R"("alphaEvents")"), "top level: expected an object");
+    // A key is read unescaped; the last of two equal keys wins.
+    EXPECT_EQ(ChartReader::ReadChart(R"({"off\u0073et":2.5,"offset":1,"offset":3})").offset, 3.0f);
+    EXPECT_EQ(ChartReader::ReadChart(R"({"off\u0073et":2.5})").offset, 2.5f);
+}
+
 TEST(ChartReader, DeepNestingIsRefusedWithoutExhaustingTheStack) {
     const std::string deep = R"({"extra":)" + std::string(100000, '[') + std::string(100000, ']') + "}";
     EXPECT_TRUE(ReadError(deep).starts_with("not valid JSON: "));
     // Moderate nesting inside an ignored key is fine.
     const std::string moderate = R"({"extra":)" + std::string(500, '[') + std::string(500, ']') + "}";
     EXPECT_EQ(ReadError(moderate), "");
+    // The bound is the parser's: 1,024 levels, the top-level object included.
+    auto nested = [](size_t depth) {
+        return R"({"extra":)" + std::string(depth - 1, '[') + std::string(depth - 1, ']') + "}";
+    };
+    EXPECT_EQ(ReadError(nested(1024)), "");
+    EXPECT_TRUE(ReadError(nested(1025)).starts_with("not valid JSON: "));
 }
 
 } // namespace

@@ -12,6 +12,8 @@
 #include <limits>
 #include <random>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace tovi {
 namespace {
@@ -209,6 +211,36 @@ TEST(ChartWriter, OmitsAbsentOptionalsAndWritesPresentOnes) {
     EXPECT_EQ(written.find("customLineImage"), std::string::npos) << written;
 }
 
+// The pieces of a chart, in order.
+std::vector<std::string> Pieces(const Chart& chart) {
+    std::vector<std::string> pieces;
+    ChartWriter::WriteChart(chart, [&](std::string_view piece) { pieces.emplace_back(piece); });
+    return pieces;
+}
+
+std::string Joined(const std::vector<std::string>& pieces) {
+    std::string text;
+    for (const std::string& piece : pieces) {
+        text += piece;
+    }
+    return text;
+}
+
+TEST(ChartWriter, InPiecesWritesTheSameTextALineAtATime) {
+    Chart tricky = RandomChart(3);
+    // The lines' key inside a text must not be taken for the place of the lines.
+    tricky.chartVersion = R"("judgeLineList":[]})";
+    const Chart charts[] = {Chart{}, RandomChart(1), RandomChart(2), tricky};
+    for (const Chart& chart : charts) {
+        const std::vector<std::string> pieces = Pieces(chart);
+        EXPECT_EQ(Joined(pieces), ChartWriter::WriteChart(chart));
+        // The chart's own fields, each line with the comma before it, and the close.
+        const size_t lines = chart.judgeLineList.size();
+        EXPECT_EQ(pieces.size(), 2 + lines + (lines > 0 ? lines - 1 : 0)) << chart.chartVersion;
+        EXPECT_TRUE(pieces.front().ends_with(R"("judgeLineList":[)")) << pieces.front();
+    }
+}
+
 TEST(ChartWriter, RefusesValuesJsonCannotHold) {
     Chart chart;
     chart.judgeLineList.emplace_back().notesBelow.emplace_back().time =
@@ -220,6 +252,17 @@ TEST(ChartWriter, RefusesValuesJsonCannotHold) {
         EXPECT_STREQ(e.what(),
                      "judgeLineList[0].notesBelow[0].time: not a finite number, which JSON cannot hold");
     }
+    // In pieces the same, and nothing of the line is handed on.
+    chart.judgeLineList.insert(chart.judgeLineList.begin(), JudgeLineSet{});
+    std::vector<std::string> pieces;
+    try {
+        ChartWriter::WriteChart(chart, [&](std::string_view piece) { pieces.emplace_back(piece); });
+        FAIL() << "an infinite time has no JSON form";
+    } catch (const ChartFormatError& e) {
+        EXPECT_STREQ(e.what(),
+                     "judgeLineList[1].notesBelow[0].time: not a finite number, which JSON cannot hold");
+    }
+    EXPECT_EQ(pieces.size(), 2u) << "the chart's own fields and the first line";
     Chart text;
     text.chartVersion = "bad \xC0\xAF byte";
     EXPECT_THROW(ChartWriter::WriteChart(text), ChartFormatError);

@@ -24,6 +24,9 @@ TEST(JsonErrorPlace, NamesTheFirstFaultyByte) {
         {"", "byte 0 (line 1, column 1): The document is empty."},
         {"{} {}", "byte 3 (line 1, column 4): The document root must not be followed by other values."},
         {"[\"\xFF\"]", "byte 2 (line 1, column 3): Invalid encoding in string."},
+        // A long number before the fault is passed over, not read to full precision.
+        {R"({"alphaEvents": [0.)" + std::string(700, '0') + "1e5, x]}",
+         "byte 724 (line 1, column 725): Invalid value."},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(DescribeJsonError(c.text).value_or("valid"), c.place) << c.text;

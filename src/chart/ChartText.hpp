@@ -1,0 +1,26 @@
+// A chart text as the JSON readers take it: the text, and how many bytes after its end may be
+// read too. The parser reads ahead of the text in blocks, so text with that much room after it
+// (a std::string lends its spare capacity) is read where it lies; other text is copied once first.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace tovi {
+
+class ChartText {
+public:
+    ChartText(std::string_view text) : text_(text) {}
+    ChartText(const char* text) : text_(text) {}
+    ChartText(const std::string& text) : text_(text), room_(text.capacity() - text.size()) {}
+
+    std::string_view view() const { return text_; }
+    size_t room() const { return room_; }
+
+private:
+    std::string_view text_;
+    size_t room_{0};
+};
+
+} // namespace tovi
