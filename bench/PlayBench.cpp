@@ -2,7 +2,8 @@
 // the music: 10,000 notes in 30 s and 100,000 notes in 300 s, both at 333 notes a second on 200
 // lines with four layers of events of every kind, 5 % fake notes, and notes slow enough that
 // thousands are within the show height at once. Reports the mean and 99th-percentile time of a
-// whole headless frame (play scene, engine, virtual audio), the notes drawn in a frame, the heap
+// whole headless frame (play scene, engine, virtual audio), without and with the listing of the
+// notes to draw that a window's frame makes, the notes drawn in a frame, the heap
 // allocations per frame once play runs, and how much faster than real time the whole play ran.
 #include "AllocationCounter.hpp"
 #include "HeavyChart.hpp"
@@ -21,6 +22,7 @@
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <vector>
 
@@ -32,6 +34,9 @@ constexpr int kFps = 120;
 void BM_AutoplayWholePlay(benchmark::State& state) {
     const int notes = static_cast<int>(state.range(0));
     const auto seconds = static_cast<double>(state.range(1));
+    // 1: every frame lists the notes to draw, as a window's frame does before it draws them;
+    // 0: nobody draws, as in a headless play.
+    const bool listed = state.range(2) != 0;
     auto chart = std::make_shared<const Chart>(GenerateHeavyChart(PlayBenchShape(notes, seconds)));
 
     const auto data = std::filesystem::temp_directory_path() / "tovi-play-bench";
@@ -67,18 +72,23 @@ void BM_AutoplayWholePlay(benchmark::State& state) {
         frames.reserve(static_cast<size_t>((seconds + 2) * kFps));
         const long allocationsBefore = AllocationCount();
         const auto playStart = std::chrono::steady_clock::now();
+        const std::clock_t playCpuStart = std::clock();
         double drawn = 0;
         while (PauseGame::IsStart) {
             const auto start = std::chrono::steady_clock::now();
             app.engine().RunFrame();
+            if (listed) {
+                if (LevelController* controller = LevelController::instance()) {
+                    drawn += static_cast<double>(controller->field().shownNotes().size());
+                }
+            }
             frames.push_back(
                 std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
-            if (const LevelController* controller = LevelController::instance()) {
-                drawn += static_cast<double>(controller->field().shownNotes().size());
-            }
         }
         const double play =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - playStart).count();
+        // Processor time: what a loaded machine takes away shows in the wall time, less here.
+        const double playCpu = static_cast<double>(std::clock() - playCpuStart) / CLOCKS_PER_SEC;
         const long allocations = AllocationCount() - allocationsBefore;
         state.SetIterationTime(setup + play);
 
@@ -88,8 +98,10 @@ void BM_AutoplayWholePlay(benchmark::State& state) {
         }
         std::sort(frames.begin(), frames.end());
         state.counters["frames"] = static_cast<double>(frames.size());
-        // Notes drawn in a frame, on average: what the frame's work grows with.
-        state.counters["drawn"] = drawn / static_cast<double>(frames.size());
+        if (listed) {
+            // Notes drawn in a frame, on average: what a drawn frame's work grows with.
+            state.counters["drawn"] = drawn / static_cast<double>(frames.size());
+        }
         state.counters["mean_us"] = sum / static_cast<double>(frames.size());
         state.counters["p99_us"] = frames[frames.size() * 99 / 100];
         state.counters["max_us"] = frames.back();
@@ -98,14 +110,19 @@ void BM_AutoplayWholePlay(benchmark::State& state) {
         state.counters["setup_s"] = setup;
         state.counters["play_s"] = play;
         state.counters["x_realtime"] = seconds / play;
+        state.counters["play_cpu_s"] = playCpu;
+        state.counters["x_realtime_cpu"] = seconds / playCpu;
         LevelInfo::currentInfo.reset();
     }
     Prefs::ClearOverrides();
     ResetAllSingletons();
 }
 BENCHMARK(BM_AutoplayWholePlay)
-    ->Args({10000, 30})
-    ->Args({100000, 300})
+    ->ArgNames({"notes", "seconds", "listed"})
+    ->Args({10000, 30, 0})
+    ->Args({100000, 300, 0})
+    ->Args({10000, 30, 1})
+    ->Args({100000, 300, 1})
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kSecond);

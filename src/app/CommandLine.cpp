@@ -260,8 +260,11 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
     playCommand->add_flag("--hyper", play.hyper, "Hyper mode for this run (the stored setting is kept)");
     playCommand->add_flag("--keyboard", play.keyboard,
                           "Play with the keyboard for this run (the stored setting is kept)");
-    playCommand->add_option("--fps", play.fps, "Frames per second of the virtual clock (default 120)");
+    CLI::Option* fps = playCommand->add_option(
+        "--fps", play.fps, "Frames per second of the virtual clock (default 120, or a replay's)");
     playCommand->add_option("--touches", play.touches, "JSON touch script to play with (see the README)");
+    playCommand->add_option("--replay", play.replay,
+                            "Play back a replay (from the Replays folder of the data folder)");
     playCommand->add_option("--data-dir", play.dataDir, "Folder of settings and best scores");
     playCommand->add_option("--wav-out", play.wavOut,
                             "Write everything the audio device mixed to this WAV file");
@@ -356,6 +359,7 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
                 play.screenshots.emplace_back(ScreenshotTime(shots[i]), shots[i + 1]);
             }
             play.debugOverlay = play.debugOverlay || debugOverlay;
+            play.fpsGiven = fps->count() > 0;
             play.practice = PracticeFrom(practice);
             return ToInt(RunPlay(play, out, err));
         }

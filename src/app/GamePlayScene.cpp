@@ -29,6 +29,7 @@
 #include "framework/UIManager.hpp"
 #include "gameplay/JudgementLine.hpp"
 #include "play/HealthBarManager.hpp"
+#include "play/HitOffsetReadout.hpp"
 #include "play/LevelController.hpp"
 #include "play/LevelInfo.hpp"
 #include "play/OverUI.hpp"
@@ -177,6 +178,8 @@ void BuildGamePlay() {
         AddText(hud, "Combo", {0.5f, 1}, {0.5f, 1}, {600, 110}, {0, -20}, 96, TextAnchor::UpperCenter);
     ui::Text& comboName = AddText(hud, "ComboName", {0.5f, 1}, {0.5f, 1}, {600, 50}, {0, -128}, 34,
                                   TextAnchor::UpperCenter, "COMBO");
+    ui::Text& hitOffset =
+        AddText(hud, "HitOffset", {0.5f, 1}, {0.5f, 1}, {300, 44}, {0, -176}, 30, TextAnchor::UpperCenter);
     ui::Text& score =
         AddText(hud, "Score", {1, 1}, {1, 1}, {600, 80}, {-50, -30}, 64, TextAnchor::UpperRight, "0000000");
     ui::Text& accuracy = AddText(hud, "Accuracy", {1, 1}, {1, 1}, {600, 50}, {-50, -110}, 34,
@@ -189,6 +192,7 @@ void BuildGamePlay() {
     auto& pause = manager.AddComponent<PauseGame>();
     auto& health = manager.AddComponent<HealthBarManager>();
     manager.AddComponent<HitEffectsOfThePlay>().controller = Ref<LevelController>(controller);
+    manager.AddComponent<HitOffsetReadout>().text = Ref<ui::Text>(hitOffset);
 
     // The notes: drawn in two batches over the lines, hold heads and ends over the rest.
     NoteLook look;

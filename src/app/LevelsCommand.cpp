@@ -6,6 +6,8 @@
 #include "engine/Error.hpp"
 #include "engine/prefs/Prefs.hpp"
 #include "gameplay/Scoring.hpp"
+#include "play/LevelInfo.hpp"
+#include "play/PackInfo.hpp"
 #include "ui/FileManager.hpp"
 #include "ui/LevelDetails.hpp"
 #include "ui/LevelLibrary.hpp"
@@ -24,6 +26,21 @@ struct ListedLevel {
     LevelDetails details;
     std::optional<StoredBest> best;
 };
+
+// A pack names its level as a play of it does.
+void TakePackNames(ListedLevel& level) {
+    if (!level.details.pack) {
+        return;
+    }
+    LevelInfo info;
+    info.musicName = level.entry.values.title;
+    info.levelInfo = level.entry.values.levelInfo;
+    info.levelHarder = level.entry.values.level;
+    ApplyPackInfo(info, *level.details.pack);
+    level.entry.values.title = info.musicName;
+    level.entry.values.levelInfo = info.levelInfo;
+    level.entry.values.level = info.levelHarder;
+}
 
 void WriteJson(const std::vector<ListedLevel>& levels, std::ostream& out) {
     JsonWriter json;
@@ -121,6 +138,7 @@ ExitCode LevelsCommand::Run(std::ostream& out, std::ostream& err) const {
             ListedLevel level{entry, {}, {}};
             level.details = ReadLevelDetails(level.entry.folder, false);
             level.best = FindStoredBest(level.details);
+            TakePackNames(level);
             levels.push_back(std::move(level));
         }
     } catch (const Error& e) {

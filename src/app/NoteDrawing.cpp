@@ -53,7 +53,7 @@ void NoteDrawing::Awake() {
 }
 
 std::span<const ShownNote> NoteDrawing::Shown() const {
-    const LevelController* level = controller.get();
+    LevelController* level = controller.get();
     if (level == nullptr || level->field().state().phase == PlayPhase::Failed) {
         return {};
     }
@@ -107,7 +107,7 @@ void NoteDrawing::FillCaps(std::vector<SpriteBatch::Item>& items) const {
 
 std::vector<SceneObject*> NoteDrawing::MakeObjects() const {
     std::vector<SceneObject*> made;
-    const LevelController* level = controller.get();
+    LevelController* level = controller.get();
     if (level == nullptr) {
         return made;
     }

@@ -140,6 +140,7 @@ void BuildOptionsPanel(SceneObject& root) {
     y -= kRowHeight + 20;
     options.autoPlay = Switch(box, "AutoPlay", "AUTO", {left, y});
     options.hyperMode = Switch(box, "HyperMode", "HYPER", {right, y});
+    options.showHitOffset = Switch(box, "ShowHitOffset", "HIT_OFFSET", {1180, y});
     y -= kRowHeight + 20;
 
     Label(box, "ResourcesLabel", "PATH", {kLabelWidth, 60}, {left, y});

@@ -2,13 +2,18 @@
 // level on the left, the score, rank badge, counts and hyper-mode health on the right, and the
 // buttons along the bottom.
 #include "app/AppAssets.hpp"
+#include "app/HitErrorChart.hpp"
+#include "app/KeepReplayControl.hpp"
+#include "app/ReplayStore.hpp"
 #include "app/SceneParts.hpp"
 #include "app/Scenes.hpp"
 #include "app/procedural/Pictures.hpp"
 #include "app/procedural/ResultPictures.hpp"
 #include "engine/SceneObject.hpp"
 #include "engine/ui/Canvas.hpp"
+#include "engine/ui/InputField.hpp"
 #include "engine/ui/RectTransform.hpp"
+#include "play/OffsetSuggestion.hpp"
 #include "play/OverUI.hpp"
 
 namespace tovi {
@@ -40,6 +45,8 @@ ui::Text& CountRow(SceneObject& parent, const char* label, const char* name, flo
 } // namespace
 
 void BuildOverMenu() {
+    // The play is over: its replay is written before the screen shows it.
+    RecordFinishedPlay();
     // The play scene stays loaded below; its heads-up display would only show through the shade
     // as clutter.
     if (SceneObject* hud = SceneObject::Find("GameUI")) {
@@ -105,6 +112,43 @@ void BuildOverMenu() {
     hyperBar.fillAmount = 0;
     ui::Text& hyperText = AddText(root, "HyperText", kRight, kRight, {200, 50}, {-90, -215}, 34,
                                   TextAnchor::MiddleRight, "OFF");
+
+    // How the hits were timed, and the offset they ask for.
+    AddHitErrorChart(root, kLeft, kLeft, {770, 130}, {1060, -310}, OverUI::HitOffsetsMs);
+    SceneObject& suggestion = SceneObject::Create("OffsetSuggestion", &root);
+    Place(suggestion, kLeft, kLeft, {880, 60}, {90, -360});
+    auto& offer = suggestion.AddComponent<OffsetSuggestion>();
+    offer.message =
+        AddText(suggestion, "Message", kLeft, kLeft, {520, 60}, {0, 0}, 30, TextAnchor::MiddleLeft);
+    offer.message->color = kDim;
+    ui::Button& apply = AddButton(suggestion, "ApplyOffset", kRight, {340, 60}, {-170, 0}, "",
+                                  Callback<void()>::Bind(&offer, &OffsetSuggestion::Apply));
+    offer.apply = apply;
+    if (SceneObject* label = apply.object().FindChild("Label")) {
+        offer.applyLabel = Ref<ui::Text>(label->GetComponent<ui::Text>());
+        offer.applyLabel->fontSize = 28;
+    }
+    offer.Show(OverUI::HitOffsetsMs);
+
+    // The play's replay, kept under a name.
+    SceneObject& keep = SceneObject::Create("KeepReplay", &root);
+    Place(keep, {0, 1}, {0, 1}, {1200, 64}, {90, -40});
+    auto& keeper = keep.AddComponent<KeepReplayControl>();
+    SceneObject& field = SceneObject::Create("ReplayName", &keep);
+    Place(field, kLeft, kLeft, {420, 60}, {0, 0});
+    auto& fieldBack = field.AddComponent<ui::Image>();
+    fieldBack.sprite = pictures::WhiteSquare();
+    fieldBack.color = {1, 1, 1, 0.12f};
+    ui::Text& typed = AddText(field, "Text", kLeft, kLeft, {390, 60}, {16, 0}, 30, TextAnchor::MiddleLeft);
+    typed.ellipsis = true;
+    auto& input = field.AddComponent<ui::InputField>();
+    input.textComponent = typed;
+    input.characterLimit = 100;
+    keeper.name = input;
+    AddButton(keep, "Keep", kLeft, {260, 60}, {570, 0}, "Keep replay",
+              Callback<void()>::Bind(&keeper, &KeepReplayControl::Keep));
+    keeper.status = AddText(keep, "Status", kLeft, kLeft, {480, 60}, {720, 0}, 28, TextAnchor::MiddleLeft);
+    keeper.status->color = kDim;
 
     // The full illustration sits under the buttons, so the button that shows it also hides it.
     ui::Image& backGround = FullScreen(root, "BackGround", {0, 0, 0, 0}, false);

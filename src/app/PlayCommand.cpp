@@ -45,6 +45,11 @@ void CheckLevelChoice(const PlayOptions& options) {
 
 ExitCode RunPlay(const PlayOptions& options, std::ostream& out, std::ostream& err) {
     err << PlaySettingsNotice(options);
+    if (options.replay &&
+        (options.touches || options.autoplay || options.keyboard || options.hyper || options.practice)) {
+        throw UsageError("--replay plays the replay's own touches and settings: it does not go with "
+                         "--touches, --autoplay, --keyboard, --hyper or a practice's options");
+    }
     if (!options.headless) {
         return RunWindowPlay(options, err);
     }
@@ -71,6 +76,16 @@ ExitCode RunPlay(const PlayOptions& options, std::ostream& out, std::ostream& er
     }
     const PlayResult result = session->Result();
     out << (options.json ? FormatPlayResultJson(result) + "\n" : FormatPlayResultText(result));
+    if (const auto& header = session->replayHeader()) {
+        if (const std::string differs = CompareReplayResult(header->result, result); !differs.empty()) {
+            err << "toviplayer: warning: the replay came to another result than it recorded: " << differs
+                << (header->fps != session->frameRate()
+                        ? " (played at " + std::to_string(session->frameRate()) + " fps, recorded at " +
+                              std::to_string(header->fps) + ")"
+                        : std::string())
+                << '\n';
+        }
+    }
     for (const auto& [time, file] : session->missedScreenshots()) {
         err << "toviplayer: no screenshot at " << time << " s (" << file
             << " not written): the play ended at " << FormatFixed(session->lastGameTime(), 2) << " s\n";

@@ -22,6 +22,10 @@ struct PlayOptions {
     // Keys as fingers for this run.
     bool keyboard{false};
     int fps{120};
+    // --fps was given (a replay otherwise runs at its own rate).
+    bool fpsGiven{false};
+    // A replay to play back instead of touching.
+    std::optional<std::string> replay;
     std::optional<std::string> dataDir;
     std::optional<std::string> wavOut;
     std::optional<std::string> touches;

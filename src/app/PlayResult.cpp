@@ -1,6 +1,7 @@
 #include "app/PlayResult.hpp"
 
 #include "chart/JsonWriter.hpp"
+#include "gameplay/HitOffsets.hpp"
 #include "gameplay/Scoring.hpp"
 #include "play/HealthBarManager.hpp"
 #include "play/LevelInfo.hpp"
@@ -33,6 +34,10 @@ PlayResult CollectPlayResult() {
     if (LevelInfo::currentInfo) {
         r.chartMd5 = LevelInfo::currentInfo->levelMd5;
     }
+    r.hitOffsetsMs = OverUI::HitOffsetsMs;
+    const HitErrorSummary timing = SummarizeHitErrors(r.hitOffsetsMs);
+    r.hitErrorMeanMs = timing.meanMs;
+    r.hitErrorSdMs = timing.sdMs;
     try {
         r.best = ScoreManager::GetLevelScore(r.chartMd5, r.notes, InputOf(r.keyboard));
     } catch (const Error&) {
@@ -72,6 +77,17 @@ std::string FormatPlayResultJson(const PlayResult& r) {
     out.Int(r.best);
     out.Key("chartMd5");
     out.String(r.chartMd5);
+    // Without hits there is no mean or spread to tell.
+    out.Key("hitErrorMeanMs");
+    r.hitOffsetsMs.empty() ? out.Null() : out.Number(r.hitErrorMeanMs);
+    out.Key("hitErrorSdMs");
+    r.hitOffsetsMs.empty() ? out.Null() : out.Number(r.hitErrorSdMs);
+    out.Key("hitOffsetsMs");
+    out.BeginArray();
+    for (const float ms : r.hitOffsetsMs) {
+        out.Number(static_cast<double>(ms));
+    }
+    out.EndArray();
     if (r.practice) {
         out.Key("practice");
         out.BeginObject();

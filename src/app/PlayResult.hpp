@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace tovi {
 
@@ -30,6 +31,11 @@ struct PlayResult {
     // the stored value cannot be read).
     int32_t best{0};
     std::string chartMd5;
+    // The timed hits, ms from their notes (early negative), with their mean and standard
+    // deviation (0 without hits).
+    std::vector<float> hitOffsetsMs;
+    double hitErrorMeanMs{0};
+    double hitErrorSdMs{0};
     // The section played, when the play was a practice (never stored as a best).
     std::optional<PracticeOptions> practice;
 };

@@ -3,7 +3,10 @@
 #include "app/AppAssets.hpp"
 #include "app/DebugOverlay.hpp"
 #include "app/PlaySettings.hpp"
+#include "app/ReplayPlayback.hpp"
+#include "app/ReplayStore.hpp"
 #include "app/Scenes.hpp"
+#include "app/ScriptedInput.hpp"
 #include "engine/Camera.hpp"
 #include "engine/Files.hpp"
 #include "engine/Log.hpp"
@@ -25,36 +28,6 @@
 namespace tovi {
 namespace {
 
-TouchPhase ToPhase(ScriptPhase phase) {
-    switch (phase) {
-    case ScriptPhase::Began:
-        return TouchPhase::Began;
-    case ScriptPhase::Moved:
-        return TouchPhase::Moved;
-    case ScriptPhase::Stationary:
-        return TouchPhase::Stationary;
-    case ScriptPhase::Ended:
-        return TouchPhase::Ended;
-    case ScriptPhase::Cancelled:
-        return TouchPhase::Canceled;
-    }
-    return TouchPhase::Canceled;
-}
-
-// The game time this frame will have: the clock's next step on the DSP time the audio device
-// has just reached (the device mixes before the frame's input is taken). Until the play scene
-// is up there is none: the clock still reads where an earlier play left it.
-double FrameGameTime() {
-    const LevelController* controller = LevelController::instance();
-    if (controller == nullptr) {
-        return -std::numeric_limits<double>::infinity();
-    }
-    if (PauseGame::IsPause || !PauseGame::IsStart) {
-        return LevelController::nowTime;
-    }
-    return controller->field().progressControl().Peek(AudioSettings::DspTime());
-}
-
 // Far more than hours of touches take.
 constexpr uintmax_t kMaxTouchScriptBytes = uintmax_t{256} << 20;
 
@@ -65,7 +38,20 @@ PlaySession::PlaySession(const PlayOptions& options) : options_(options) {
         script_ =
             TouchScript::Parse(ReadAllText(*options_.touches, {kMaxTouchScriptBytes, "a touch script"}));
     }
+    if (options_.replay) {
+        Replay replay = ReadReplay(*options_.replay);
+        script_ = std::move(replay.script);
+        replayHeader_ = std::move(replay.header);
+        if (!options_.fpsGiven) {
+            options_.fps = replayHeader_->fps;
+        }
+        options_.practice = replayHeader_->practice;
+    }
     ApplyPlaySettings(options_);
+    if (replayHeader_) {
+        ApplyReplaySettings(*replayHeader_);
+    }
+    ReplayRun::fps = options_.fps;
     previousHook_ =
         Utils::SetShortMessageHook([this](std::string_view message) { messages_.emplace_back(message); });
 
@@ -83,20 +69,8 @@ PlaySession::PlaySession(const PlayOptions& options) : options_(options) {
     });
     if (script_) {
         TouchScript* script = &*script_;
-        app_->backend().SetInputScript([script](long, double, InputFrame& input) {
-            const Camera* camera = Camera::main();
-            if (camera == nullptr) {
-                return;
-            }
-            const double now = FrameGameTime();
-            for (const ScriptedTouch& touch : script->Frame(now)) {
-                const Vector3 pixel = camera->WorldToScreenPoint({touch.x, touch.y, 0});
-                input.AddTouch({touch.slot, ToPhase(touch.phase), {pixel.x, pixel.y}, {}});
-            }
-            for (const KeyCode key : script->HeldKeys(now)) {
-                input.SetKey(key, true);
-            }
-        });
+        app_->backend().SetInputScript(
+            [script](long, double, InputFrame& input) { AddScriptedInput(*script, input); });
     }
 
     AppAssets::Load();
@@ -125,6 +99,7 @@ PlaySession::~PlaySession() {
     device_.reset();
     Log::SetLowestLevel(LogLevel::Debug);
     Prefs::ClearOverrides();
+    EndReplayPlayback();
     Utils::SetShortMessageHook(std::move(previousHook_));
     ResetAllSingletons();
     LevelInfo::currentInfo.reset();

@@ -4,6 +4,7 @@
 
 #include "app/PlayCommand.hpp"
 #include "app/PlayResult.hpp"
+#include "app/Replay.hpp"
 #include "app/TouchScript.hpp"
 #include "engine/headless/HeadlessApp.hpp"
 #include "engine/headless/VirtualAudioDevice.hpp"
@@ -25,8 +26,8 @@ namespace tovi {
 class PlaySession {
 public:
     // Opens the settings store (in options.dataDir when given), applies --autoplay / --hyper for
-    // this run, makes the engine and the audio device, and asks the menu for the level. Raises
-    // Error for a touch script that cannot be read.
+    // this run (or a replay's settings and frame rate), makes the engine and the audio device, and
+    // asks the menu for the level. Raises Error for a touch script or replay that cannot be read.
     explicit PlaySession(const PlayOptions& options);
     ~PlaySession();
     PlaySession(const PlaySession&) = delete;
@@ -60,13 +61,18 @@ public:
     // Draws the screen now into a picture of the options' screenshot size.
     void SaveScreenshot(const std::string& file);
 
+    // The header of the replay being played back, if one is.
+    const std::optional<ReplayHeader>& replayHeader() const { return replayHeader_; }
+
     HeadlessApp& app() { return *app_; }
     VirtualAudioDevice& device() { return *device_; }
     long frames() const { return frames_; }
+    int frameRate() const { return options_.fps; }
 
 private:
     PlayOptions options_;
     std::optional<TouchScript> script_;
+    std::optional<ReplayHeader> replayHeader_;
     std::vector<std::string> messages_;
     Utils::ShortMessageHook previousHook_;
     std::unique_ptr<HeadlessApp> app_;

@@ -15,6 +15,7 @@ struct Entry {
     std::optional<std::string> phase;
     std::optional<float> x;
     std::optional<float> y;
+    std::optional<bool> flick;
 };
 
 struct KeyEntry {
@@ -86,7 +87,7 @@ template <>
 struct Record<Entry> {
     static constexpr auto fields =
         std::tuple{Field{"time", &Entry::time}, Field{"slot", &Entry::slot}, Field{"phase", &Entry::phase},
-                   Field{"x", &Entry::x}, Field{"y", &Entry::y}};
+                   Field{"x", &Entry::x},       Field{"y", &Entry::y},       Field{"flick", &Entry::flick}};
 };
 
 template <>
@@ -195,7 +196,11 @@ TouchScript TouchScript::Parse(std::string_view text) {
         }
         previous = *e.time;
         result.slots_[slot].pending.push_back(result.events_.size());
-        result.events_.push_back({*e.time, {static_cast<int>(slot), *phase, *e.x, *e.y}});
+        if (e.flick.value_or(false) && *phase != ScriptPhase::Began) {
+            fail(".flick: only a touch that begins can be a flick");
+        }
+        result.events_.push_back(
+            {*e.time, {static_cast<int>(slot), *phase, *e.x, *e.y, e.flick.value_or(false)}});
     }
     result.frame_.reserve(kSlots);
     result.held_.reserve(result.keys_.size());

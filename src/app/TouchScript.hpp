@@ -28,6 +28,8 @@ struct ScriptedTouch {
     // World units of the play camera.
     float x{0};
     float y{0};
+    // A began entry marked "flick": the press is its own flick, as a key's is.
+    bool flick{false};
 
     bool operator==(const ScriptedTouch&) const = default;
 };

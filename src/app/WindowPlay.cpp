@@ -4,7 +4,10 @@
 #include "app/DebugOverlay.hpp"
 #include "app/PlayCommand.hpp"
 #include "app/PlaySettings.hpp"
+#include "app/Replay.hpp"
+#include "app/ReplayPlayback.hpp"
 #include "app/Scenes.hpp"
+#include "app/ScriptedInput.hpp"
 #include "effects/MyDebugger.hpp"
 #include "engine/Log.hpp"
 #include "engine/SceneManager.hpp"
@@ -20,6 +23,7 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <ostream>
 
 namespace tovi {
@@ -31,7 +35,14 @@ ExitCode RunWindowPlay(const PlayOptions& options, std::ostream& err) {
     if (options.levelFolder || options.builtin) {
         CheckLevelChoice(options);
     }
+    std::optional<Replay> replay;
+    if (options.replay) {
+        replay = ReadReplay(*options.replay);
+    }
     ApplyPlaySettings(options);
+    if (replay) {
+        ApplyReplaySettings(replay->header);
+    }
 
     std::unique_ptr<SdlApp> app;
     try {
@@ -44,16 +55,31 @@ ExitCode RunWindowPlay(const PlayOptions& options, std::ostream& err) {
         err << "toviplayer: no window can be opened here (" << e.what()
             << "); add --headless to play on a virtual clock and print the result\n";
         Prefs::ClearOverrides();
+        EndReplayPlayback();
         return ExitCode::NoDisplay;
     }
     std::unique_ptr<AudioOutput> audio = OpenAudioOutput(Prefs::GetInt("DspBuffer", 256));
     SdlBackend* backend = &app->backend();
+    if (replay) {
+        TouchScript* script = &replay->script;
+        backend->SetInputFilter([script](InputFrame& input) {
+            // The replay's fingers play; the watcher's own touches only reach the menus and panels.
+            if (PlayIsRunning()) {
+                input.touchCount = 0;
+                AddScriptedInput(*script, input);
+            }
+        });
+    }
     Utils::ShortMessageHook previous = Utils::SetShortMessageHook(
         [backend](std::string_view message) { backend->ShowMessage(std::string(message)); });
 
     AppAssets::Load();
     RegisterScenes();
-    SetLaunchRequest(LaunchRequestFor(options));
+    PlayOptions launch = options;
+    if (replay) {
+        launch.practice = replay->header.practice;
+    }
+    SetLaunchRequest(LaunchRequestFor(launch));
     AddDebugOverlay(MyDebugger::kDebugBuild || options.debugOverlay);
     SceneManager::LoadSceneAsync("Menu");
     const auto started = std::chrono::steady_clock::now();
@@ -72,6 +98,7 @@ ExitCode RunWindowPlay(const PlayOptions& options, std::ostream& err) {
     Log::SetLowestLevel(LogLevel::Debug);
     Utils::SetShortMessageHook(std::move(previous));
     Prefs::ClearOverrides();
+    EndReplayPlayback();
     ResetAllSingletons();
     LevelInfo::currentInfo.reset();
     return ExitCode::Success;

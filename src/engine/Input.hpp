@@ -25,6 +25,8 @@ struct Touch {
     Vector2 position;
     // Movement since the previous frame, pixels.
     Vector2 deltaPosition;
+    // A press that is its own flick (a replayed key press, which cannot travel).
+    bool pressFlick{false};
 };
 
 // clang-format off

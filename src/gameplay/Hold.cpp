@@ -81,7 +81,7 @@ float Hold::HalfBeat(const LineState& line) {
 }
 
 float Hold::HoldLength(const Note& note, const NoteFrame& frame) {
-    return frame.line->HoldArea(note.time, note.time + note.holdTime) * note.speed * 0.5f /
+    return frame.line->HoldArea(note.time, note.time + note.holdTime, note.holdSpan) * note.speed * 0.5f /
            frame.holdLengthFactor;
 }
 
@@ -90,18 +90,22 @@ bool Hold::Visible(const Note& note, float length, double now) {
 }
 
 void Hold::SetHoldPosition(const NoteFrame& frame, int32_t n) {
+    const Note& note = frame.at(n);
+    SetHoldPosition(frame, n, frame.line->GetSpeedDistance(note.time, note.speedsStarted));
+}
+
+void Hold::SetHoldPosition(const NoteFrame& frame, int32_t n, float scrolled) {
     Note& note = frame.at(n);
-    const float scrolled = frame.line->GetSpeedDistance(note.time, note.speedsStarted);
     if (scrolled >= 0) {
         note.posY = notes::CalculateNotePosY(note, note.speed * scrolled);
         note.placed = true;
     }
 }
 
-void Hold::Update(const NoteFrame& frame, int32_t n) {
+void Hold::Update(const NoteFrame& frame, int32_t n, float scrolled) {
     UpdateHoldJudge(frame, n);
     if (!frame.at(n).gone) {
-        SetHoldPosition(frame, n);
+        SetHoldPosition(frame, n, scrolled);
     }
 }
 

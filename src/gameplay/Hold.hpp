@@ -16,12 +16,14 @@ struct NoteFrame;
 
 namespace Hold {
 
-// The hold's own frame step (autoplay replaces it with its own).
-void Update(const NoteFrame& frame, int32_t n);
+// The hold's own frame step (autoplay replaces it with its own); `scrolled` is its line's
+// scrolled distance to its time this frame.
+void Update(const NoteFrame& frame, int32_t n, float scrolled);
 // A touch that began this frame picked the hold: its tap is graded.
 void HitNote(const NoteFrame& frame, int32_t n);
 // While the head is short of the line, the hold sits where its head is.
 void SetHoldPosition(const NoteFrame& frame, int32_t n);
+void SetHoldPosition(const NoteFrame& frame, int32_t n, float scrolled);
 // The body's length: the rest of the hold's area under the speed curve, times its speed.
 float HoldLength(const Note& note, const NoteFrame& frame);
 // Drawn when it has a length and its end is less than its visible time ahead.

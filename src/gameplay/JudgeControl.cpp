@@ -17,6 +17,9 @@ void JudgeControl::UpdateTouchInput(std::span<const FingerTouch> touches) {
         finger.newPosition = touch.pixel;
         finger.index = i;
         finger.CheckInput(touch.world);
+        if (touch.pressFlick && touch.phase == TouchPhase::Began) {
+            finger.isNewFlick = true;
+        }
     }
 }
 

@@ -23,6 +23,8 @@ struct FingerTouch {
     TouchPhase phase{TouchPhase::Began};
     Vector2 pixel;
     Vector3 world;
+    // Began as a flick: a key press, or a replay of one.
+    bool pressFlick{false};
 };
 
 class JudgeControl {

@@ -3,6 +3,8 @@
 #include "chart/ShapedEase.hpp"
 #include "chart/TimingUtils.hpp"
 
+#include <limits>
+
 namespace tovi {
 
 float EvaluateLayer(std::span<const ValueSet> layer, size_t& cursor, double now,
@@ -25,6 +27,44 @@ float EvaluateLayers(const LayeredEvents& layers, std::span<size_t> cursors, dou
     float sum = 0;
     for (size_t layer = 0; layer < layers.size() && layer < cursors.size(); ++layer) {
         sum += EvaluateLayer(layers[layer], cursors[layer], now, shapes);
+    }
+    return sum;
+}
+
+LayerWalks::LayerWalks(const LayeredEvents& layers) : walks_(layers.size()) {
+    for (size_t k = 0; k < layers.size(); ++k) {
+        Take(walks_[k], layers[k]);
+    }
+}
+
+void LayerWalks::Take(Walk& walk, const std::vector<ValueSet>& layer) {
+    if (walk.cursor < layer.size()) {
+        walk.current = layer[walk.cursor];
+    } else {
+        walk.current = ValueSet{};
+        walk.current.startTime = std::numeric_limits<float>::quiet_NaN();
+    }
+    walk.nextStart = walk.cursor + 1 < layer.size() ? static_cast<double>(layer[walk.cursor + 1].startTime)
+                                                    : std::numeric_limits<double>::infinity();
+}
+
+float LayerWalks::Evaluate(const LayeredEvents& layers, double now, std::span<const EaseShape> shapes) {
+    float sum = 0;
+    for (size_t k = 0; k < walks_.size() && k < layers.size(); ++k) {
+        Walk& walk = walks_[k];
+        float value = 0;
+        if (static_cast<double>(walk.current.startTime) < now) {
+            while (walk.nextStart < now) {
+                ++walk.cursor;
+                Take(walk, layers[k]);
+            }
+            const ValueSet& e = walk.current;
+            value = e.shape ? ShapedValue(now, e.startTime, e.endTime, e.start, e.end, e.ease,
+                                          FindShape(e.shape, shapes))
+                            : Utils::GetValueFromTimeAndValue(now, e.startTime, e.endTime, e.start, e.end,
+                                                              e.ease);
+        }
+        sum += value;
     }
     return sum;
 }

@@ -20,6 +20,30 @@ float EvaluateLayer(std::span<const ValueSet> layer, size_t& cursor, double now,
 float EvaluateLayers(const LayeredEvents& layers, std::span<size_t> cursors, double now,
                      std::span<const EaseShape> shapes = {});
 
+// EvaluateLayers over one kind's layers, with each layer's current event kept at hand beside the
+// others: a frame reads these few records instead of every layer's list, which it goes back to
+// only when the next event starts. `layers` must stay as they are while this is used.
+class LayerWalks {
+public:
+    LayerWalks() = default;
+    explicit LayerWalks(const LayeredEvents& layers);
+
+    // EvaluateLayers(layers, cursors, now, shapes) with fresh cursors moved on the same way.
+    float Evaluate(const LayeredEvents& layers, double now, std::span<const EaseShape> shapes = {});
+
+private:
+    struct Walk {
+        // The event at the cursor (never starting, for an empty layer) and the start of the next
+        // (infinite when there is none).
+        ValueSet current;
+        double nextStart{0};
+        size_t cursor{0};
+    };
+    static void Take(Walk& walk, const std::vector<ValueSet>& layer);
+
+    std::vector<Walk> walks_;
+};
+
 // The tempo in effect at `now`: a group becomes current once now is strictly past its time.
 // A line without tempo groups has none (0).
 float SelectBpm(std::span<const BpmGroup> bpm, double now);

@@ -65,10 +65,10 @@ LineState::LineState(const JudgeLineSet& set, const LineLook& look)
         SortByStart(customSet_->colorEvents);
         SortByStart(customSet_->textEvents);
     }
-    nowMoveXIndex_.assign(moveXEvents_.size(), 0);
-    nowMoveYIndex_.assign(moveYEvents_.size(), 0);
-    nowRotateIndex_.assign(rotateEvents_.size(), 0);
-    nowAlphaIndex_.assign(alphaEvents_.size(), 0);
+    nowMoveX_ = LayerWalks(moveXEvents_);
+    nowMoveY_ = LayerWalks(moveYEvents_);
+    nowRotate_ = LayerWalks(rotateEvents_);
+    nowAlpha_ = LayerWalks(alphaEvents_);
     shownText_.reserve(64);
 }
 
@@ -78,14 +78,14 @@ LineState::LineState(const JudgeLineSet& set, const LineLook& look)
 void LineState::Evaluate(double now, FCAP fcap, float screenDelta) {
     scroll_.SetNow(now);
     UpdateBpm(now);
-    playPosition = {EvaluateLayers(moveXEvents_, nowMoveXIndex_, now, shapes_),
-                    EvaluateLayers(moveYEvents_, nowMoveYIndex_, now, shapes_)};
+    playPosition = {nowMoveX_.Evaluate(moveXEvents_, now, shapes_),
+                    nowMoveY_.Evaluate(moveYEvents_, now, shapes_)};
     localPosition = {playPosition.x * screenDelta, playPosition.y, 0};
-    rotation = EvaluateLayers(rotateEvents_, nowRotateIndex_, now, shapes_);
+    rotation = nowRotate_.Evaluate(rotateEvents_, now, shapes_);
     local_ = AffineMatrix::TRS(localPosition, rotation, {1, 1, 1});
     UpdateScale(now, screenDelta);
     UpdateColor(now, fcap);
-    alpha = EvaluateLayers(alphaEvents_, nowAlphaIndex_, now, shapes_);
+    alpha = nowAlpha_.Evaluate(alphaEvents_, now, shapes_);
     color.a = std::clamp(alpha, 0.0f, 1.0f);
     speed = scroll_.SpeedAt(now);
     UpdateCustomText(now);

@@ -7,6 +7,7 @@
 #include "chart/Chart.hpp"
 #include "engine/Color.hpp"
 #include "engine/Matrix.hpp"
+#include "gameplay/LineEvents.hpp"
 #include "gameplay/NoteControls.hpp"
 #include "gameplay/PlayStatus.hpp"
 #include "gameplay/ScrollDistance.hpp"
@@ -54,6 +55,10 @@ public:
     float GetSpeedDistance(double time, size_t started) const { return scroll_.Distance(time, started); }
     // Area under the speed curve from max(now, start) to end, for hold bodies.
     float HoldArea(double start, double end) const { return scroll_.HoldArea(start, end); }
+    // The same for a hold, whose place among the speed events was found once.
+    float HoldArea(double start, double end, ScrollDistance::HoldSpan span) const {
+        return scroll_.HoldArea(start, end, span);
+    }
     float GetSpeed(double time) const { return scroll_.SpeedAt(time); }
     const ScrollDistance& scroll() const { return scroll_; }
 
@@ -116,10 +121,10 @@ private:
     NoteControls controls_;
     ScrollDistance scroll_;
 
-    std::vector<size_t> nowMoveXIndex_;
-    std::vector<size_t> nowMoveYIndex_;
-    std::vector<size_t> nowRotateIndex_;
-    std::vector<size_t> nowAlphaIndex_;
+    LayerWalks nowMoveX_;
+    LayerWalks nowMoveY_;
+    LayerWalks nowRotate_;
+    LayerWalks nowAlpha_;
     size_t nowColorIndex_{0};
     size_t nowScaleXIndex_{0};
     size_t nowScaleYIndex_{0};

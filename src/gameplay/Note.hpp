@@ -5,6 +5,7 @@
 
 #include "chart/Chart.hpp"
 #include "gameplay/NoteJudgement.hpp"
+#include "gameplay/ScrollDistance.hpp"
 
 #include <cstdint>
 
@@ -37,11 +38,16 @@ struct Note {
     bool highlight{false};
     // Place in the chart's order (every line's notes above, then below, line after line).
     int32_t index{0};
-    // Place among its line's notes in the chart, which is also its drawing order.
-    int32_t order{0};
     // Speed events of its line that start at or before its time.
     uint32_t speedsStarted{0};
+    // A hold's place among them.
+    ScrollDistance::HoldSpan holdSpan;
 
+    // Place among its line's notes in the chart, which is also its drawing order.
+    int32_t order{0};
+    // The last frame that looked at the note; beside `gone` and `order`, which the same search
+    // reads.
+    uint32_t stamp{0};
     // Judged (or, for a fake note, past): the note takes no further part.
     bool gone{false};
     // Switched on by the activation rule this frame.
@@ -70,8 +76,6 @@ struct Note {
     float posY{0};
     // Its distance (speed x scrolled distance) in the frame that last looked at it.
     float distance{0};
-    // The last frame that looked at the note.
-    uint32_t stamp{0};
 
     bool isHold() const { return type == NoteType::Hold; }
 };

@@ -5,11 +5,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <tuple>
 
 namespace tovi {
 namespace {
+
+// Entries ahead of the walk over a bucket whose notes are fetched early.
+constexpr std::ptrdiff_t kLookAhead = 12;
 
 // Notes of the chart whose time differs from `time` by less than the highlight window.
 int NotesNear(const std::vector<double>& sorted, double time) {
@@ -50,9 +54,10 @@ Note FromChart(const NoteData& data, Direction direction) {
 
 // The first entry at or past `floor`, searched outwards from where the last frame's window began:
 // windows move little from frame to frame, so this touches a few entries, not a whole search's.
-std::vector<std::pair<double, int32_t>>::const_iterator
-LowerBoundNear(const std::vector<std::pair<double, int32_t>>& entries, double floor, size_t& hint) {
-    const std::pair<double, int32_t> key{floor, -1};
+template <class Entry>
+typename std::vector<Entry>::const_iterator LowerBoundNear(const std::vector<Entry>& entries, double floor,
+                                                           size_t& hint) {
+    const Entry key{floor, -1, 0};
     const size_t size = entries.size();
     size_t low = 0;
     size_t high = size;
@@ -123,6 +128,7 @@ void NoteStore::Build(const Chart& chart, std::span<const LineState> lines,
         line.live.reserve(64);
         line.open.reserve(32);
         line.frame.reserve(256);
+        line.keys.reserve(256);
     }
     std::sort(times.begin(), times.end());
 
@@ -141,7 +147,14 @@ void NoteStore::Build(const Chart& chart, std::span<const LineState> lines,
             Note& note = line.notes[n];
             note.highlight = NotesNear(times, note.time) > 1;
             byTime_.push_back({static_cast<int32_t>(l), static_cast<int32_t>(n)});
+            // Rules that could act on the note more than a second ahead of its time.
+            if (!std::isfinite(note.time) || !std::isfinite(note.holdTime) || note.holdTime < 0) {
+                line.playsWindow = true;
+            }
             note.speedsStarted = static_cast<uint32_t>(scroll.StartedBy(note.time));
+            if (note.isHold()) {
+                note.holdSpan = scroll.FindHoldSpan(note.time, note.time + note.holdTime);
+            }
             const bool ordered = scroll.regular() && !scroll.speeds().empty() && note.speed > 0 &&
                                  std::isfinite(note.speed) && std::isfinite(note.time) &&
                                  std::isfinite(note.holdTime) && std::isfinite(note.yOffset) &&
@@ -168,7 +181,7 @@ void NoteStore::Build(const Chart& chart, std::span<const LineState> lines,
                     HoldAreaByWalk(scroll.speeds(), note.time, note.time, note.time + note.holdTime);
                 bucket.maxHold = std::max(bucket.maxHold, std::abs(area) * note.speed * 0.5f);
             }
-            bucket.byFloor.emplace_back(floor, static_cast<int32_t>(n));
+            bucket.byFloor.push_back({floor, static_cast<int32_t>(n), note.order});
         }
         for (auto& [key, bucket] : buckets) {
             std::sort(bucket.byFloor.begin(), bucket.byFloor.end());
@@ -184,20 +197,30 @@ void NoteStore::Build(const Chart& chart, std::span<const LineState> lines,
 
 void NoteStore::Look(Line& line, int32_t n) {
     Note& note = line.notes[static_cast<size_t>(n)];
-    if (note.gone || note.stamp == frame_) {
+    if (note.gone || note.stamp == line.played) {
         return;
     }
-    note.stamp = frame_;
+    note.stamp = line.played;
     line.frame.push_back(n);
 }
 
 std::span<const int32_t> NoteStore::Collect(size_t l, const Query& query, ScreenSpan screen) {
-    ++frame_;
+    CollectPlayed(l, query, screen);
+    return CollectShown(l, query, screen);
+}
+
+std::span<const int32_t> NoteStore::CollectPlayed(size_t l, const Query& query, ScreenSpan screen) {
     Line& line = lines_[l];
+    line.played = ++frame_;
+    line.shown = ++frame_;
     line.frame.clear();
     // Within a second of their time, or past it: judged or missed soon.
-    while (line.timeCursor < line.notes.size() && line.notes[line.timeCursor].time < query.now + 1) {
-        line.live.push_back(static_cast<int32_t>(line.timeCursor++));
+    if (line.nextLive < query.now + 1) {
+        while (line.timeCursor < line.notes.size() && line.notes[line.timeCursor].time < query.now + 1) {
+            line.live.push_back(static_cast<int32_t>(line.timeCursor++));
+        }
+        line.nextLive = line.timeCursor < line.notes.size() ? line.notes[line.timeCursor].time
+                                                            : std::numeric_limits<double>::infinity();
     }
     const auto gone = [&line](int32_t n) { return line.notes[static_cast<size_t>(n)].gone; };
     std::erase_if(line.live, gone);
@@ -208,22 +231,64 @@ std::span<const int32_t> NoteStore::Collect(size_t l, const Query& query, Screen
     for (const int32_t n : line.always) {
         Look(line, n);
     }
-    if (!line.buckets.empty()) {
-        const double floorNow = line.state->scroll().Floor(query.now);
-        for (Bucket& bucket : line.buckets) {
-            CollectWindow(line, bucket, query, screen, floorNow);
+    if (line.playsWindow) {
+        CollectWindows(line, query, screen, true);
+    }
+    SortFrame(line);
+    return line.frame;
+}
+
+std::span<const int32_t> NoteStore::CollectShown(size_t l, const Query& query, ScreenSpan screen) {
+    Line& line = lines_[l];
+    if (line.playsWindow) {
+        // CollectPlayed listed them all.
+        return line.frame;
+    }
+    const size_t played = line.keys.size();
+    CollectWindows(line, query, screen, false);
+    if (line.keys.size() != played) {
+        std::sort(line.keys.begin(), line.keys.end());
+        line.frame.resize(line.keys.size());
+        for (size_t i = 0; i < line.keys.size(); ++i) {
+            line.frame[i] = static_cast<int32_t>(line.keys[i] & 0xffffffffu);
         }
     }
-    std::sort(line.frame.begin(), line.frame.end(), [&line](int32_t a, int32_t b) {
-        return line.notes[static_cast<size_t>(a)].order < line.notes[static_cast<size_t>(b)].order;
-    });
     return line.frame;
+}
+
+void NoteStore::CollectWindows(Line& line, const Query& query, ScreenSpan screen, bool played) {
+    if (line.buckets.empty()) {
+        return;
+    }
+    // Each bucket's search starts where the last frame's began: ask for those entries together.
+    for (const Bucket& bucket : line.buckets) {
+        if (bucket.hint < bucket.byFloor.size()) {
+            __builtin_prefetch(&bucket.byFloor[bucket.hint]);
+        }
+    }
+    const double floorNow = line.state->scroll().Floor(query.now);
+    for (Bucket& bucket : line.buckets) {
+        CollectWindow(line, bucket, query, screen, floorNow, played);
+    }
+}
+
+void NoteStore::SortFrame(Line& line) {
+    // Sorted as plain numbers, drawing order above the note: no note is read while sorting.
+    line.keys.clear();
+    for (const int32_t n : line.frame) {
+        line.keys.push_back(static_cast<uint64_t>(line.notes[static_cast<size_t>(n)].order) << 32 |
+                            static_cast<uint32_t>(n));
+    }
+    std::sort(line.keys.begin(), line.keys.end());
+    for (size_t i = 0; i < line.keys.size(); ++i) {
+        line.frame[i] = static_cast<int32_t>(line.keys[i] & 0xffffffffu);
+    }
 }
 
 // The notes of the bucket whose distance puts them on screen (and, for real notes, within the
 // show height and not behind the line).
 void NoteStore::CollectWindow(Line& line, Bucket& bucket, const Query& query, ScreenSpan screen,
-                              double floorNow) {
+                              double floorNow, bool played) {
     const float reach = query.pictureReach * query.noteScale * bucket.maxSize;
     const float hold = query.holdLengthFactor > 0 ? bucket.maxHold / query.holdLengthFactor : bucket.maxHold;
     double low = 0;
@@ -253,8 +318,22 @@ void NoteStore::CollectWindow(Line& line, Bucket& bucket, const Query& query, Sc
         1 + 1e-4 * (line.scale + std::abs(floorNow) + std::max(std::abs(from), std::abs(to)));
     const auto first = LowerBoundNear(bucket.byFloor, floorNow + from - slack, bucket.hint);
     const double last = floorNow + to + slack;
-    for (auto it = first; it != bucket.byFloor.end() && it->first <= last; ++it) {
-        Look(line, it->second);
+    const auto end = bucket.byFloor.end();
+    for (auto it = first; it != end && it->floor <= last; ++it) {
+        if (!played) {
+            // Notes before the time cursor are listed to play or gone; those after it are
+            // neither, as nothing judges a note more than a second ahead.
+            if (static_cast<size_t>(it->note) >= line.timeCursor) {
+                line.keys.push_back(static_cast<uint64_t>(it->order) << 32 | static_cast<uint32_t>(it->note));
+            }
+            continue;
+        }
+        // A bucket's notes lie apart among the line's: ask for the note a few entries on early,
+        // so that it is at hand when its turn comes.
+        if (end - it > kLookAhead) {
+            __builtin_prefetch(&line.notes[static_cast<size_t>((it + kLookAhead)->note)].stamp);
+        }
+        Look(line, it->note);
     }
 }
 

@@ -12,6 +12,7 @@
 #include "gameplay/Note.hpp"
 
 #include <cstdint>
+#include <limits>
 #include <span>
 #include <vector>
 
@@ -59,12 +60,42 @@ public:
 
     // The notes of `line` this frame has to look at, once each, in drawing order. Notes that
     // are gone are dropped from the lists kept across frames. Times only move forward.
+    // CollectPlayed and then CollectShown.
     std::span<const int32_t> Collect(size_t line, const Query& query, ScreenSpan screen);
+    // The notes of `line` whose rules can act this frame, once each, in drawing order: those
+    // within a second of their time or past it, and those the floor cannot order. A note further
+    // ahead only moves; its rules act on nothing before it comes within a second. On a line where
+    // that does not hold (a hold that ends before it starts, a time that is not a number) every
+    // note that can be on screen is also listed.
+    std::span<const int32_t> CollectPlayed(size_t line, const Query& query, ScreenSpan screen);
+    // After CollectPlayed in the same frame: its notes and those of the line that can be on
+    // screen besides, once each, in drawing order.
+    std::span<const int32_t> CollectShown(size_t line, const Query& query, ScreenSpan screen);
+    // The note was listed by this frame's CollectPlayed.
+    bool Played(size_t line, int32_t note) const {
+        return lines_[line].notes[static_cast<size_t>(note)].stamp == lines_[line].played;
+    }
+    // A note CollectShown listed besides was looked at this frame.
+    void MarkShown(size_t line, int32_t note) {
+        lines_[line].notes[static_cast<size_t>(note)].stamp = lines_[line].shown;
+    }
+    // CollectPlayed needs the screen for the line.
+    bool PlaysWindow(size_t line) const { return lines_[line].playsWindow; }
 
     // Notes of the line open for touch, in the order they opened.
     std::vector<int32_t>& open(size_t line) { return lines_[line].open; }
 
 private:
+    // A note of a bucket by its floor, with its drawing order, so that a search that only lists
+    // notes reads no note.
+    struct FloorEntry {
+        double floor{0};
+        int32_t note{0};
+        int32_t order{0};
+        friend bool operator<(const FloorEntry& a, const FloorEntry& b) {
+            return a.floor != b.floor ? a.floor < b.floor : a.note < b.note;
+        }
+    };
     struct Bucket {
         // Notes of one side and kind whose speed lies in [minSpeed, 2 x minSpeed), by floor.
         float minSpeed{0};
@@ -76,7 +107,7 @@ private:
         float maxHold{0};
         float minYOffset{0};
         float maxYOffset{0};
-        std::vector<std::pair<double, int32_t>> byFloor;
+        std::vector<FloorEntry> byFloor;
         // Where the last frame's window began.
         size_t hint{0};
     };
@@ -93,10 +124,25 @@ private:
         size_t timeCursor{0};
         std::vector<int32_t> open;
         std::vector<int32_t> frame;
+        // The frame's notes as drawing order above note, sorted.
+        std::vector<uint64_t> keys;
+        // The time of the next note to go live.
+        double nextLive{-std::numeric_limits<double>::infinity()};
+        // Every note that can be on screen is played (see CollectPlayed).
+        bool playsWindow{false};
+        // The stamps of this frame's played and shown notes.
+        uint32_t played{0};
+        uint32_t shown{0};
     };
 
+    // Lists the note to play this frame, once, unless it is gone.
     void Look(Line& line, int32_t note);
-    void CollectWindow(Line& line, Bucket& bucket, const Query& query, ScreenSpan screen, double floorNow);
+    // Played: each note is looked at and listed to play; else the notes not listed to play are
+    // added to the line's sorted keys without being read.
+    void CollectWindows(Line& line, const Query& query, ScreenSpan screen, bool played);
+    void SortFrame(Line& line);
+    void CollectWindow(Line& line, Bucket& bucket, const Query& query, ScreenSpan screen, double floorNow,
+                       bool played);
 
     std::vector<Line> lines_;
     std::vector<NoteRef> byTime_;

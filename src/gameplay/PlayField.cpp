@@ -8,6 +8,9 @@
 namespace tovi {
 namespace {
 
+// Notes ahead of the walk over the notes to draw that are fetched early.
+constexpr size_t kLookAhead = 8;
+
 NoteStore::ScreenSpan ScreenIn(const LineState& line, const std::array<Vector2, 4>& view) {
     NoteStore::ScreenSpan span{0, 0};
     for (size_t i = 0; i < view.size(); ++i) {
@@ -43,6 +46,7 @@ void PlayField::Build(const Chart& chart, std::span<const LineLook> looks, const
     }
     store_.Build(chart, lines_, settings_.styleSounds);
     state_.realNotes = store_.realNotes();
+    state_.hitOffsets.Reserve(static_cast<size_t>(state_.realNotes));
     autoPlay_.isAuto = settings.autoPlay;
     frames_.assign(lines_.size(), NoteFrame{});
     for (size_t l = 0; l < lines_.size(); ++l) {
@@ -57,13 +61,14 @@ void PlayField::Build(const Chart& chart, std::span<const LineLook> looks, const
     keys_.Clear();
     touches_.reserve(static_cast<size_t>(JudgeControl::kFingers + KeyFingers::kSlots) * 2);
     shown_.reserve(4096);
-    shownRefs_.reserve(4096);
+    shown_.clear();
+    shownListed_ = true;
 }
 
 void PlayField::Step(const FrameInput& input) {
     log_.Clear();
     shown_.clear();
-    shownRefs_.clear();
+    shownListed_ = true;
     state_.deltaTime = input.deltaTime;
     if (state_.phase == PlayPhase::Waiting || state_.phase == PlayPhase::Failed) {
         return;
@@ -104,69 +109,95 @@ void PlayField::Step(const FrameInput& input) {
         frame.fingers = judge_.numOfFingers;
     }
     autoPlay_.Update(frames_, store_.byTime(), now);
-    UpdateNotes(input);
+    query_.now = now;
+    query_.showNoteHeight = settings_.showNoteHeight;
+    query_.pictureReach = settings_.pictureReach;
+    query_.noteScale = noteScale_;
+    query_.holdLengthFactor = input.holdLengthFactor;
+    view_ = input.view;
+    UpdateNotes();
+    shownListed_ = false;
     if (!autoPlay_.isAuto && !paused) {
         keys_.Place(frames_, judge_);
-        const size_t before = log_.records().size();
         judge_.UpdateJudge(frames_);
-        // Touches judged some of the notes listed to draw: those that went are not drawn.
-        if (log_.records().size() != before) {
-            DropGoneShown();
-        }
     }
     state_.maxCombo = std::max(state_.maxCombo, state_.combo);
 }
 
-void PlayField::UpdateNotes(const FrameInput& input) {
-    NoteStore::Query query;
-    query.now = state_.nowTime;
-    query.showNoteHeight = settings_.showNoteHeight;
-    query.pictureReach = settings_.pictureReach;
-    query.noteScale = noteScale_;
-    query.holdLengthFactor = input.holdLengthFactor;
+void PlayField::UpdateNotes() {
     for (size_t l = 0; l < lines_.size(); ++l) {
         const NoteFrame& frame = frames_[l];
-        for (const int32_t n : store_.Collect(l, query, ScreenIn(lines_[l], input.view))) {
-            Note& note = frame.at(n);
-            if (note.gone) {
-                continue;
-            }
-            if (!note.carried) {
-                note.distance = notes::CalculateDistance(note, frame);
-            }
-            note.on = note.carried ||
-                      notes::NoteOn(note, note.distance, query.now, settings_.showNoteHeight) ||
-                      (!lines_[l].cover && note.distance < 0 && -note.distance <= settings_.showNoteHeight);
-            if (!note.on) {
-                continue;
-            }
-            if (!note.carried) {
-                if (note.isHold()) {
-                    Hold::Update(frame, n);
-                } else {
-                    notes::UpdateNote(frame, n);
-                }
-            }
-            // Listed to draw while the note is at hand, in the line's drawing order.
-            if (!note.gone) {
-                Show(frame, l, n);
-            }
+        const NoteStore::ScreenSpan screen =
+            store_.PlaysWindow(l) ? ScreenIn(lines_[l], view_) : NoteStore::ScreenSpan{};
+        for (const int32_t n : store_.CollectPlayed(l, query_, screen)) {
+            UpdateNote(frame, n);
         }
     }
 }
 
-void PlayField::DropGoneShown() {
-    size_t kept = 0;
-    for (size_t i = 0; i < shown_.size(); ++i) {
-        const NoteStore::NoteRef ref = shownRefs_[i];
-        if (!frames_[static_cast<size_t>(ref.line)].at(ref.note).gone) {
-            shown_[kept] = shown_[i];
-            shownRefs_[kept] = ref;
-            ++kept;
+bool PlayField::UpdateNote(const NoteFrame& frame, int32_t n) {
+    Note& note = frame.at(n);
+    if (note.gone) {
+        return false;
+    }
+    // The line's scrolled distance to the note, for its distance and a hold's place.
+    float scrolled = 0;
+    if (!note.carried) {
+        scrolled = frame.line->GetSpeedDistance(note.time, note.speedsStarted);
+        note.distance = note.speed * scrolled;
+    }
+    // A line that does not cover them also shows the notes behind it.
+    note.on = note.carried || notes::NoteOn(note, note.distance, query_.now, settings_.showNoteHeight) ||
+              (!frame.line->cover && note.distance < 0 && -note.distance <= settings_.showNoteHeight);
+    if (!note.on) {
+        return false;
+    }
+    if (!note.carried) {
+        if (note.isHold()) {
+            Hold::Update(frame, n, scrolled);
+        } else {
+            notes::UpdateNote(frame, n);
         }
     }
-    shown_.resize(kept);
-    shownRefs_.resize(kept);
+    return !note.gone;
+}
+
+std::span<const ShownNote> PlayField::shownNotes() {
+    if (!shownListed_) {
+        ListShown();
+        shownListed_ = true;
+    }
+    return shown_;
+}
+
+// The notes of the frame's step as they are after its touches, and those that only move, placed
+// now, in the lines' drawing order.
+void PlayField::ListShown() {
+    shown_.clear();
+    for (size_t l = 0; l < lines_.size(); ++l) {
+        const NoteFrame& frame = frames_[l];
+        const std::span<const int32_t> listed = store_.CollectShown(l, query_, ScreenIn(lines_[l], view_));
+        for (size_t i = 0; i < listed.size(); ++i) {
+            // The notes lie apart: ask for those a few places on early (both halves of each).
+            if (i + kLookAhead < listed.size()) {
+                const auto* ahead = reinterpret_cast<const char*>(&frame.at(listed[i + kLookAhead]));
+                __builtin_prefetch(ahead);
+                __builtin_prefetch(ahead + 64);
+            }
+            const int32_t n = listed[i];
+            const Note& note = frame.at(n);
+            bool shown = false;
+            if (store_.Played(l, n)) {
+                shown = note.on && !note.gone;
+            } else {
+                store_.MarkShown(l, n);
+                shown = UpdateNote(frame, n);
+            }
+            if (shown) {
+                Show(frame, l, n);
+            }
+        }
+    }
 }
 
 void PlayField::Show(const NoteFrame& frame, size_t l, int32_t n) {
@@ -216,7 +247,6 @@ void PlayField::Show(const NoteFrame& frame, size_t l, int32_t n) {
             shown.position.y = note.yOffset + (note.posY - note.yOffset) * ControlAt(controls.y, distance, 1);
         }
     }
-    shownRefs_.push_back({static_cast<int32_t>(l), n});
 }
 
 } // namespace tovi

@@ -7,12 +7,14 @@
 //   3. the touches are read and projected onto the lines (not under autoplay; not while paused),
 //      keys held as fingers where they rest;
 //   4. autoplay hits the notes whose time has passed;
-//   5. the notes that can be on screen, judged or missed open and close their windows, move and
-//      miss; holds follow their fingers;
+//   5. the notes that can be judged or missed open and close their windows, move and miss; holds
+//      follow their fingers;
 //   6. keys that went down are put on the earliest note open now;
 //   7. each touch that began this frame hits the open notes it is over, at this frame's time;
-//   out: the frame's judgement records (each applied to the play state as it was made) and the
-//        notes to draw with their places.
+//   out: the frame's judgement records (each applied to the play state as it was made) and, when
+//        asked for (a frame that is drawn), the notes to draw with their places: the notes that
+//        only move (more than a second ahead) are placed then, so a headless play never looks at
+//        them.
 // It knows nothing of sounds, effects, panels or scenes.
 #pragma once
 
@@ -110,16 +112,19 @@ public:
 
     // This frame's records, in the order they were made.
     std::span<const JudgementRecord> judgements() const { return log_.records(); }
-    // This frame's notes to draw, line by line in their lines' drawing order.
-    std::span<const ShownNote> shownNotes() const { return shown_; }
+    // This frame's notes to draw, line by line in their lines' drawing order. Listed the first
+    // time a frame asks: notes that only move are looked at only when the frame is drawn.
+    std::span<const ShownNote> shownNotes();
     // noteSize + NoteSizeOffset of this frame.
     float noteScale() const { return noteScale_; }
 
 private:
-    void UpdateNotes(const FrameInput& input);
+    void UpdateNotes();
+    // The frame step of a note that is looked at, as it comes on; false once it is off or gone.
+    bool UpdateNote(const NoteFrame& frame, int32_t n);
+    void ListShown();
     // Lists the note to draw this frame, if it is to be seen.
     void Show(const NoteFrame& frame, size_t line, int32_t n);
-    void DropGoneShown();
 
     FieldSettings settings_;
     PlayStatus state_;
@@ -137,8 +142,11 @@ private:
     AutoPlay autoPlay_;
     std::vector<NoteFrame> frames_;
     std::vector<ShownNote> shown_;
-    // The note of each entry of shown_.
-    std::vector<NoteStore::NoteRef> shownRefs_;
+    // shown_ is this frame's.
+    bool shownListed_{true};
+    // What the frame's note searches ask, and the view they look at.
+    NoteStore::Query query_;
+    std::array<Vector2, 4> view_{};
     float noteScale_{1};
 };
 

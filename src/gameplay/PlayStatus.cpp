@@ -54,6 +54,9 @@ void ApplyJudgement(PlayStatus& state, const JudgementRecord& record) {
     switch (record.kind) {
     case JudgementRecord::Kind::Judged:
         AddScore(state, record.grade, record.offset);
+        if (IsTimedHit(record)) {
+            state.hitOffsets.Add(record.offset * 1000);
+        }
         return;
     case JudgementRecord::Kind::ComboBreak:
         BreakCombo(state);

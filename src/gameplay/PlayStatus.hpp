@@ -4,6 +4,7 @@
 // whatever reads it; nothing else holds a copy of these values.
 #pragma once
 
+#include "gameplay/HitOffsets.hpp"
 #include "gameplay/NoteJudgement.hpp"
 #include "gameplay/Scoring.hpp"
 
@@ -45,6 +46,8 @@ struct PlayStatus {
     // Notes that are judged (not fake).
     int32_t realNotes{0};
     PlayPhase phase{PlayPhase::Waiting};
+    // Every timed hit so far, ms from its note (room made for every real note).
+    HitOffsets hitOffsets;
 
     // Play has started and has not ended: pausing is possible.
     bool IsStart() const {
@@ -68,7 +71,8 @@ struct JudgementRecord;
 void AddScore(PlayStatus& state, HitACC acc, float offset);
 // A note missed before its grade is scored: the combo goes, and the full combo with it.
 void BreakCombo(PlayStatus& state);
-// What a record does to the state: a judged note's grade, a combo break; effects nothing.
+// What a record does to the state: a judged note's grade (and a timed hit's offset), a combo
+// break; effects nothing.
 void ApplyJudgement(PlayStatus& state, const JudgementRecord& record);
 
 } // namespace tovi

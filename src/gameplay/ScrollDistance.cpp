@@ -1,6 +1,7 @@
 #include "gameplay/ScrollDistance.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 namespace tovi {
 
@@ -53,8 +54,12 @@ ScrollDistance::ScrollDistance(std::vector<SpeedEvent> speeds) : speeds_(std::mo
         if (k + 1 < speeds_.size() && e.endTime != speeds_[k + 1].startTime) {
             regular_ = false;
         }
+        if (!std::isfinite(e.startTime) || !std::isfinite(e.endTime)) {
+            finite_ = false;
+        }
     }
     regular_ = regular_ && disjoint_;
+    SetNow(now_);
 }
 
 void ScrollDistance::SetNow(double now) {
@@ -66,6 +71,30 @@ void ScrollDistance::SetNow(double now) {
     }
     while (startedBeforeNow_ > 0 && !(speeds_[startedBeforeNow_ - 1].startTime < nowF_)) {
         --startedBeforeNow_;
+    }
+    if (!disjoint_ || !finite_) {
+        return;
+    }
+    // The same for the searches of a frame: ends and starts are in order on such lines.
+    while (endedBeforeNow_ < speeds_.size() && !(speeds_[endedBeforeNow_].endTime >= now)) {
+        ++endedBeforeNow_;
+    }
+    while (endedBeforeNow_ > 0 && speeds_[endedBeforeNow_ - 1].endTime >= now) {
+        --endedBeforeNow_;
+    }
+    while (startedBeforeNowD_ < speeds_.size() &&
+           static_cast<double>(speeds_[startedBeforeNowD_].startTime) < now) {
+        ++startedBeforeNowD_;
+    }
+    while (startedBeforeNowD_ > 0 &&
+           !(static_cast<double>(speeds_[startedBeforeNowD_ - 1].startTime) < now)) {
+        --startedBeforeNowD_;
+    }
+    while (startedByNow_ < speeds_.size() && static_cast<double>(speeds_[startedByNow_].startTime) <= now) {
+        ++startedByNow_;
+    }
+    while (startedByNow_ > 0 && !(static_cast<double>(speeds_[startedByNow_ - 1].startTime) <= now)) {
+        --startedByNow_;
     }
 }
 
@@ -106,7 +135,6 @@ float ScrollDistance::HoldArea(double start, double end) const {
     if (!disjoint_) {
         return HoldAreaByWalk(speeds_, now_, start, end);
     }
-    const double lo = std::max(now_, start);
     // Disjoint events end in order, so the ones that count form one run: from the first whose
     // end reaches max(start, now) to the last that starts before `end`.
     const auto first = std::partition_point(speeds_.begin(), speeds_.end(), [&](const SpeedEvent& e) {
@@ -117,8 +145,34 @@ float ScrollDistance::HoldArea(double start, double end) const {
     if (first == stop) {
         return 0;
     }
-    const auto a = static_cast<size_t>(first - speeds_.begin());
-    const auto b = static_cast<size_t>(stop - speeds_.begin());
+    return HoldAreaOver(static_cast<size_t>(first - speeds_.begin()),
+                        static_cast<size_t>(stop - speeds_.begin()), start, end);
+}
+
+ScrollDistance::HoldSpan ScrollDistance::FindHoldSpan(double start, double end) const {
+    const auto from = std::partition_point(speeds_.begin(), speeds_.end(),
+                                           [start](const SpeedEvent& e) { return !(e.endTime >= start); });
+    const auto to = std::partition_point(speeds_.begin(), speeds_.end(),
+                                         [end](const SpeedEvent& e) { return e.startTime < end; });
+    return {static_cast<uint32_t>(from - speeds_.begin()), static_cast<uint32_t>(to - speeds_.begin())};
+}
+
+float ScrollDistance::HoldArea(double start, double end, HoldSpan span) const {
+    if (!disjoint_ || !finite_) {
+        return HoldArea(start, end);
+    }
+    // The run of the search above: both of its ends are monotone in time, so each is the later
+    // of the hold's own bound and the one now sets.
+    const size_t a = std::max<size_t>(span.from, endedBeforeNow_);
+    const size_t b = std::max<size_t>(a, span.to);
+    if (a == b) {
+        return 0;
+    }
+    return HoldAreaOver(a, b, start, end);
+}
+
+float ScrollDistance::HoldAreaOver(size_t a, size_t b, double start, double end) const {
+    const double lo = std::max(now_, start);
     auto part = [&](const SpeedEvent& e) {
         return e.value * (std::min(end, static_cast<double>(e.endTime)) -
                           std::max(lo, static_cast<double>(e.startTime)));
@@ -143,13 +197,18 @@ float ScrollDistance::SpeedAt(double now) const {
         return 0;
     }
     // Disjoint events: only the last one starting before now can hold it.
-    const auto it = std::partition_point(speeds_.begin(), speeds_.end(), [now](const SpeedEvent& e) {
-        return static_cast<double>(e.startTime) < now;
-    });
-    if (it == speeds_.begin()) {
+    size_t started = startedBeforeNowD_;
+    if (now != now_ || !finite_) {
+        started = static_cast<size_t>(std::partition_point(speeds_.begin(), speeds_.end(),
+                                                           [now](const SpeedEvent& e) {
+                                                               return static_cast<double>(e.startTime) < now;
+                                                           }) -
+                                      speeds_.begin());
+    }
+    if (started == 0) {
         return 0;
     }
-    const SpeedEvent& e = *(it - 1);
+    const SpeedEvent& e = speeds_[started - 1];
     return now < static_cast<double>(e.endTime) ? e.value : 0;
 }
 
@@ -157,7 +216,7 @@ double ScrollDistance::Floor(double time) const {
     if (speeds_.empty()) {
         return 0;
     }
-    const size_t visited = CountStartedBy(time);
+    const size_t visited = time == now_ && disjoint_ && finite_ ? startedByNow_ : CountStartedBy(time);
     if (visited == 0) {
         const SpeedEvent& first = speeds_.front();
         return 0.5 * ((time - first.startTime) * first.value) + 0.5 * (first.startTime * first.value);

@@ -5,6 +5,7 @@
 
 #include "chart/Chart.hpp"
 
+#include <cstdint>
 #include <span>
 #include <vector>
 
@@ -39,6 +40,16 @@ public:
 
     // HoldAreaByWalk(speeds, now, start, end) for the now last set, within float rounding.
     float HoldArea(double start, double end) const;
+    // Where a hold's events lie among the speed events, found once for a hold that stays.
+    struct HoldSpan {
+        // The first event ending at or after the hold's start, and the first starting at or
+        // after its end.
+        uint32_t from{0};
+        uint32_t to{0};
+    };
+    HoldSpan FindHoldSpan(double start, double end) const;
+    // HoldArea(start, end) with `span` = FindHoldSpan(start, end).
+    float HoldArea(double start, double end, HoldSpan span) const;
 
     // The value of the first speed event, in list order, with startTime < now < endTime; 0 when
     // none holds now (so exactly on a boundary).
@@ -56,6 +67,8 @@ public:
 private:
     // Number of events whose start is at or before `time` (double comparison).
     size_t CountStartedBy(double time) const;
+    // The area of events [a, b) from max(now, start) to end, with a < b.
+    float HoldAreaOver(size_t a, size_t b, double start, double end) const;
     // Integral of the curve from the start of event `from` to the end of event `to - 1`.
     double Whole(size_t from, size_t to) const { return prefix_[to] - prefix_[from]; }
 
@@ -64,11 +77,19 @@ private:
     std::vector<double> prefix_;
     // Events that overlap one another (or run backwards) fall back to the walk.
     bool disjoint_{true};
+    // Every event time is a number: searches over the events can be split and resumed.
+    bool finite_{true};
     bool regular_{true};
     double now_{0};
     float nowF_{0};
     // Number of events whose start lies before nowF_ (float comparison); moves with SetNow.
     size_t startedBeforeNow_{0};
+    // Number of events that end before now_ (double comparison); moves with SetNow.
+    size_t endedBeforeNow_{0};
+    // Number of events whose start lies before now_ (double comparison); moves with SetNow.
+    size_t startedBeforeNowD_{0};
+    // Number of events whose start is at or before now_; moves with SetNow.
+    size_t startedByNow_{0};
 };
 
 } // namespace tovi

@@ -10,6 +10,8 @@
 #include "play/HealthBarManager.hpp"
 #include "play/OverUI.hpp"
 
+#include <algorithm>
+
 namespace tovi {
 namespace {
 
@@ -59,10 +61,15 @@ FrameInput LevelController::ReadFrame() {
         input.view[i] = {world.x, world.y};
     }
     touches_.clear();
+    touchIdCount_ = 0;
     for (const Touch& touch : Input::touches()) {
+        if (touchIdCount_ < JudgeControl::kFingers) {
+            touchIds_[static_cast<size_t>(touchIdCount_++)] = touch.fingerId;
+        }
         const Vector3 screen{touch.position.x, touch.position.y, 8};
-        touches_.push_back(
-            {touch.phase, touch.position, camera != nullptr ? camera->ScreenToWorldPoint(screen) : screen});
+        touches_.push_back({touch.phase, touch.position,
+                            camera != nullptr ? camera->ScreenToWorldPoint(screen) : screen,
+                            touch.pressFlick});
     }
     input.touches = touches_;
     keys_.clear();
@@ -125,6 +132,12 @@ void LevelController::Update() {
     }
     const PlayPhase before = field_.state().phase;
     field_.Step(ReadFrame());
+    if (before == PlayPhase::Running && !isAuto) {
+        const JudgeControl& judge = field_.judgeControl();
+        const auto fingers = static_cast<size_t>(judge.numOfFingers);
+        replay_.Capture(field_.state().nowTime, std::span(judge.fingers).first(fingers),
+                        std::span(touchIds_).first(std::min(fingers, static_cast<size_t>(touchIdCount_))));
+    }
     if (before != PlayPhase::Waiting && before != PlayPhase::Failed) {
         ShowLines();
     }

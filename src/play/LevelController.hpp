@@ -19,6 +19,7 @@
 #include "gameplay/PlayField.hpp"
 #include "play/AttachedHud.hpp"
 #include "play/PlayHud.hpp"
+#include "play/ReplayRecorder.hpp"
 
 #include <array>
 #include <cstdint>
@@ -62,6 +63,8 @@ public:
     bool isAuto{false};
     // Letters, digits and Space are fingers (stored "KeyboardPlay" = 1).
     bool keyboardPlay{false};
+    // When set, the level's chart must have this digest (a replay's), or the play is refused.
+    static inline std::string requiredChartMd5;
     // A practice play: the game time its section is over at.
     std::optional<double> practiceEnd;
 
@@ -111,6 +114,8 @@ public:
     // The play could not be set up (no chart, no music, a chart the scene cannot run): the menu
     // is on its way.
     bool failed() const { return failed_; }
+    // The touches of the play so far, as a replay holds them (none under autoplay).
+    const ReplayRecorder& replay() const { return replay_; }
 
 private:
     struct Listener {
@@ -136,6 +141,10 @@ private:
     std::vector<Listener> listeners_;
     std::vector<FingerTouch> touches_;
     std::vector<KeyTouch> keys_;
+    ReplayRecorder replay_;
+    // The ids of the frame's real touches, in the judgement's order.
+    std::array<int, JudgeControl::kFingers> touchIds_{};
+    int touchIdCount_{0};
     bool failed_{false};
 };
 

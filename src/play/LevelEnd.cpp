@@ -16,6 +16,8 @@ namespace tovi {
 void LevelController::HandResults() {
     OverUI::NewScore = CalculateScore();
     OverUI::MAXCombo = field_.state().maxCombo;
+    const std::span<const float> offsets = field_.state().hitOffsets.values();
+    OverUI::HitOffsetsMs.assign(offsets.begin(), offsets.end());
     SceneManager::LoadSceneAsync("OverMenu", LoadSceneMode::Additive);
 }
 

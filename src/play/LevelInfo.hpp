@@ -7,6 +7,7 @@
 #include "engine/ImageFile.hpp"
 #include "engine/Sprite.hpp"
 #include "engine/audio/AudioClip.hpp"
+#include "play/PackInfo.hpp"
 
 #include <cstdint>
 #include <memory>
@@ -79,6 +80,8 @@ public:
     std::string levelMd5;
     // The chart file holds encrypted text; cleared once decrypted.
     bool EncryptedChart{false};
+    // What the folder's pack info file says, when it has one: its files, offset and preview.
+    std::optional<PackInfo> pack;
 
     // Why reading the level failed: the cause (also in the log) and its finer detail, for the
     // command line; absent while reading has not failed.

@@ -164,6 +164,27 @@ std::optional<std::string> FindIllustration(const std::string& folder, const std
     return std::nullopt;
 }
 
+// The folder's pack info, which then also names the level. An info file that cannot be used
+// is told to the player: the pack's files cannot be known without it.
+std::optional<PackInfo> ReadPackOf(const std::string& folder) {
+    try {
+        return ReadPackInfo(folder);
+    } catch (const PackInfoError& e) {
+        FailReading(e.Describe());
+    }
+}
+
+// The chart file the pack names; nothing when there is no pack or it leaves the choice to the
+// folder's files. A chart it names that is not there is told to the player.
+std::optional<std::string> PackChartFile(const std::optional<PackInfo>& pack) {
+    if (pack && pack->missingChart) {
+        FailReading("FileError: " + fs::path(pack->infoFile).filename().string() +
+                    " names the chart file \"" + *pack->missingChart +
+                    "\", which is not in the level folder");
+    }
+    return pack ? pack->chartFile : std::nullopt;
+}
+
 void Digest(LevelInfo& info) {
     info.levelMd5 = SecurityUtils::Md5Sum(info.chart.value_or(""));
 }
@@ -178,21 +199,28 @@ void ReadLevelFolder(LevelInfo& info, LevelReadDetails* details, BadRows badRows
     }
     const std::string& folder = *info.ResourcesPath;
     const std::vector<FolderFile> files = Quietly([&] { return ListFiles(folder); });
+    info.pack = ReadPackOf(folder);
 
-    const auto chartFile = std::find_if(files.begin(), files.end(), [](const FolderFile& file) {
-        return EndsWithAny(file.key, {".json", ".pec", ".bytes"});
-    });
-    if (chartFile != files.end()) {
+    std::optional<std::string> chartPath = PackChartFile(info.pack);
+    if (!chartPath) {
+        const auto chartFile = std::find_if(files.begin(), files.end(), [](const FolderFile& file) {
+            return EndsWithAny(file.key, {".json", ".pec", ".bytes"});
+        });
+        if (chartFile != files.end()) {
+            chartPath = chartFile->path;
+        }
+    }
+    if (chartPath) {
         info.chart = Quietly([&] {
             try {
-                return ReadText(chartFile->path, "a chart file");
+                return ReadText(*chartPath, "a chart file");
             } catch (const FileTooLargeError& e) {
                 // Unlike a file that cannot be read, a chart too large is told to the player.
                 FailReading(e.Describe());
             }
         });
-        found.chartFile = chartFile->path;
-        Log::Info("Find chart file : " + chartFile->path);
+        found.chartFile = *chartPath;
+        Log::Info("Find chart file : " + *chartPath);
     }
 
     // Only the file's own name is tested, so a folder path that happens to hold "line.csv" does
@@ -228,10 +256,15 @@ void ReadLevelFolder(LevelInfo& info, LevelReadDetails* details, BadRows badRows
     found.pecBadRows = std::move(read.pecBadRows);
     found.namedIllustration = read.namedIllustration;
 
+    if (info.pack) {
+        ApplyPackInfo(info, *info.pack);
+    }
     info.levelMd5 = digest.get();
     info.Chart = std::make_shared<const Chart>(std::move(read.chart));
 
-    found.illustrationFile = FindIllustration(folder, files, textures, read.namedIllustration);
+    found.illustrationFile = info.pack && info.pack->illustrationFile
+                                 ? info.pack->illustrationFile
+                                 : FindIllustration(folder, files, textures, read.namedIllustration);
     if (found.illustrationFile) {
         info.illustration = Quietly(
             [&] { return LevelInfo::GetSprite(*found.illustrationFile, LevelInfo::kIllustrationFit); });

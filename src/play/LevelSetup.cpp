@@ -23,6 +23,7 @@
 #include "play/PracticeSection.hpp"
 #include "util/ShortMessage.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <filesystem>
 
@@ -46,6 +47,20 @@ constexpr MusicExtension kMusicExtensions[] = {
     {".ogg", AudioType::OGGVORBIS}, {".aiff", AudioType::AIFF}, {".vag", AudioType::VAG},
     {".mod", AudioType::MOD},       {".s3m", AudioType::S3M},   {".it", AudioType::IT},
 };
+
+// By the name's ending; a name the pack gives may end otherwise, and is then told from its bytes.
+AudioType MusicTypeOf(const std::string& name) {
+    std::string lower = name;
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) {
+        return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    });
+    for (const MusicExtension& extension : kMusicExtensions) {
+        if (lower.ends_with(extension.suffix)) {
+            return extension.type;
+        }
+    }
+    return AudioType::Unknown;
+}
 
 void BackToMenu() {
     UIManager::Instance().ShowPanel("Menu");
@@ -117,6 +132,12 @@ void LevelController::OnCreate() {
     if (!CheckChart()) {
         throw PlaySetupError("the chart cannot be played");
     }
+    if (!requiredChartMd5.empty() &&
+        (LevelInfo::currentInfo == nullptr || LevelInfo::currentInfo->levelMd5 != requiredChartMd5)) {
+        Fail("This replay is of another chart (replay " + requiredChartMd5 + ", level " +
+             (LevelInfo::currentInfo ? LevelInfo::currentInfo->levelMd5 : std::string("unknown")) + ")");
+        throw PlaySetupError("the replay is of another chart");
+    }
     if (Practice::current) {
         gameChart = PracticeChart(*gameChart, *Practice::current);
     }
@@ -126,7 +147,9 @@ void LevelController::OnCreate() {
     } else {
         FindMusicFile();
     }
-    musicOffset = musicOffset - gameChart->offset;
+    // A pack's own offset moves the chart against the music the same way the chart's does.
+    const double packOffset = info != nullptr && info->pack ? info->pack->offset : 0.0;
+    musicOffset = musicOffset - gameChart->offset - packOffset;
     noteSizeOffset = PlayField::kNoteSizeOffset;
     showNoteHeight = Prefs::GetFloat("ShowNoteHeight", 50);
 }
@@ -165,7 +188,15 @@ bool LevelController::CheckChart() {
 void LevelController::FindMusicFile() {
     const LevelInfo* info = LevelInfo::currentInfo.get();
     std::error_code ec;
-    if (info != nullptr && info->ResourcesPath) {
+    if (info != nullptr && info->pack && (info->pack->musicFile || info->pack->missingMusic)) {
+        if (info->pack->musicFile) {
+            const std::string& name = *info->pack->musicFile;
+            RoutineManager::CreateRoutine(RoutineType::WebRequest, 0, LoadMusic(name, MusicTypeOf(name)));
+            return;
+        }
+        Log::Error("The pack names the music file \"" + *info->pack->missingMusic +
+                   "\", which is not in the level folder");
+    } else if (info != nullptr && info->ResourcesPath) {
         for (const auto& entry : std::filesystem::directory_iterator(*info->ResourcesPath, ec)) {
             const std::string name = entry.path().string();
             for (const MusicExtension& extension : kMusicExtensions) {
@@ -335,6 +366,7 @@ void LevelController::SetNotes() {
     }
     settings.pictureReach = notePictureReach;
     field_.Build(*gameChart, looks, settings);
+    replay_.Begin(static_cast<size_t>(field_.state().realNotes));
     for (size_t l = 0; l < lines.size(); ++l) {
         Log::Info("Generate Notes which on Line " + std::to_string(l));
     }

@@ -57,8 +57,13 @@ void OverUI::Initialize(bool isAuto) {
     GoodLate = 0;
     NewScore = 0;
     MAXCombo = 0;
+    HitOffsetsMs.clear();
     IsAuto = isAuto;
     IsKeyboard = false;
+}
+
+int32_t OverUI::FinalScore() {
+    return PerfectCount + GoodCount + BadCount + MissCount == PerfectCount ? kFullScore : NewScore;
 }
 
 Ref<SceneObject>& OverUI::Badge(Rank rank) {
@@ -85,9 +90,7 @@ void OverUI::Start() {
         Log::Warning("The stored best score cannot be read, counting it as 0: " + e.Describe());
         best_ = 0;
     }
-    if (noteCount == PerfectCount) {
-        NewScore = kFullScore;
-    }
+    NewScore = FinalScore();
 
     if (HealthBarManager::isEnabled) {
         SetText(increaseScore, "HYPER MODE");
@@ -107,6 +110,8 @@ void OverUI::Start() {
         SetText(increaseScore, PracticeLabel(*practice) + (IsAuto ? "  AUTOPLAY" : ""));
     } else if (IsAuto) {
         SetText(increaseScore, "AUTOPLAY");
+    } else if (IsReplay) {
+        SetText(increaseScore, "REPLAY");
     } else if (IsKeyboard) {
         const ui::Text* shown = increaseScore.get();
         const std::string rest = shown != nullptr ? shown->text : std::string();
@@ -126,8 +131,9 @@ void OverUI::Start() {
     SetText(early, "EARLY " + std::to_string(GoodEarly));
     SetText(combo, std::to_string(MAXCombo) + " COMBO");
 
-    // A practice plays part of the chart, perhaps slower: never a best.
-    if (best_ < NewScore && !IsAuto && !Practice::current) {
+    // A practice plays part of the chart, perhaps slower, and a replay plays back a play that was
+    // already scored: neither is a best.
+    if (best_ < NewScore && !IsAuto && !IsReplay && !Practice::current) {
         try {
             ScoreManager::SetLevelScore(md5, noteCount, NewScore, InputOf(IsKeyboard));
         } catch (const Error& e) {

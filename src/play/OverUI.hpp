@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace tovi {
 
@@ -31,6 +32,8 @@ public:
     static inline bool IsAuto{false};
     // The play was played with keys as fingers: its best is kept apart from touch plays.
     static inline bool IsKeyboard{false};
+    // A replay is being played back: it stores no best (set for the whole run).
+    static inline bool IsReplay{false};
     static inline int32_t PerfectCount{0};
     static inline int32_t GoodCount{0};
     static inline int32_t BadCount{0};
@@ -39,9 +42,14 @@ public:
     static inline int32_t GoodLate{0};
     static inline int32_t NewScore{0};
     static inline int32_t MAXCombo{0};
+    // The play's timed hits, ms from their notes (early negative), handed over at its end.
+    static inline std::vector<float> HitOffsetsMs;
 
     // Every count, the score and the combo to 0, IsKeyboard off; IsAuto as given.
     static void Initialize(bool isAuto);
+
+    // The score the screen shows: the full score when every judged note was Perfect, else NewScore.
+    static int32_t FinalScore();
 
     // How many result screens have opened in this run.
     static inline int shownCount{0};

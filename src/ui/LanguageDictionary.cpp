@@ -26,6 +26,7 @@ constexpr Entry kEntries[] = {
     {"AUTO", "自动模式", "Auto Play"},
     {"HYPER", "严格模式", "Hyper Mode"},
     {"KEYBOARD", "键盘游玩", "Keyboard Play"},
+    {"HIT_OFFSET", "显示击打偏差", "Hit Offset"},
     {"DIM", "背景亮度", "Background Dim"},
     {"HITSOUND", "打击音量", "Hitsound Volume"},
     {"DSP", "Dsp缓冲区", "Dsp Buffer"},

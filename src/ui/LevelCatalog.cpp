@@ -47,7 +47,14 @@ bool LevelCatalog::Shows(const LevelEntry& entry) const {
     if (filter_.empty()) {
         return true;
     }
-    return Folded(entry.values.title).find(Folded(filter_)) != std::string::npos;
+    const std::string wanted = Folded(filter_);
+    if (Folded(entry.values.title).find(wanted) != std::string::npos) {
+        return true;
+    }
+    // A pack is found by the title it shows too.
+    const auto known = known_.find(entry.folder);
+    return known != known_.end() && known->second.details.pack && known->second.details.pack->title &&
+           Folded(*known->second.details.pack->title).find(wanted) != std::string::npos;
 }
 
 void LevelCatalog::Refilter(const std::filesystem::path* keep, int fallbackRow) {
@@ -180,6 +187,12 @@ bool LevelCatalog::Apply(std::vector<LevelDetailsLoader::Result>& results) {
         }
     }
     results.clear();
+    if (changed && !filter_.empty()) {
+        // A pack's title, now known, may match the filter.
+        const LevelEntry* before = selectedEntry();
+        const std::filesystem::path keep = before != nullptr ? before->folder : std::filesystem::path();
+        Refilter(keep.empty() ? nullptr : &keep, selectedRow_);
+    }
     return changed;
 }
 

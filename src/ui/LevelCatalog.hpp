@@ -23,8 +23,9 @@ public:
     void SetEntries(std::vector<LevelEntry> entries);
     const std::vector<LevelEntry>& entries() const { return entries_; }
 
-    // Only levels whose title holds the filter (ignoring case) are shown; an empty filter shows
-    // all. The selection stays on its level when it is still shown, else on the first shown.
+    // Only levels whose title (or pack title, once read) holds the filter (ignoring case) are
+    // shown; an empty filter shows all. The selection stays on its level when it is still
+    // shown, else on the first shown.
     void SetFilter(std::string filter);
     const std::string& filter() const { return filter_; }
     // Indices into entries() of the levels shown, in order.

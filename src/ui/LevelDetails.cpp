@@ -44,6 +44,7 @@ LevelDetails ReadLevelDetails(const std::filesystem::path& folder, bool withPrev
     details.md5 = info.levelMd5;
     details.noteCount = info.Chart ? JudgedNotes(*info.Chart) : 0;
     details.illustrationFile = read.illustrationFile;
+    details.pack = info.pack;
     if (info.illustration && info.illustration->texture) {
         const Image& picture = *info.illustration->texture;
         details.thumbnail = Cover(picture, kThumbnailWidth, kThumbnailHeight);

@@ -6,6 +6,7 @@
 
 #include "engine/Image.hpp"
 #include "play/ChartFormat.hpp"
+#include "play/PackInfo.hpp"
 #include "play/ResultRank.hpp"
 #include "play/ScoreManager.hpp"
 
@@ -31,6 +32,8 @@ struct LevelDetails {
     std::string md5;
     int32_t noteCount{0};
     std::optional<std::string> illustrationFile;
+    // What the level's pack info says, when it is a pack.
+    std::optional<PackInfo> pack;
     std::shared_ptr<const Image> thumbnail;
     // Only when asked for: the illustration at the details panel's size.
     std::shared_ptr<const Image> preview;

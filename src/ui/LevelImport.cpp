@@ -4,6 +4,7 @@
 #include "ui/LevelImport.hpp"
 
 #include "engine/Log.hpp"
+#include "ui/PackFolderName.hpp"
 #include "ui/Zip.hpp"
 #include "util/TrimWhiteSpace.hpp"
 
@@ -140,16 +141,42 @@ fs::path ImportFolder(const fs::path& folder, const fs::path& resourcesFolder,
     return target;
 }
 
-fs::path ImportArchive(const fs::path& archive, const fs::path& resourcesFolder,
-                       const LevelFileOperations& files) {
-    const fs::path target = resourcesFolder / archive.stem();
-    CheckLevelName(archive.stem().string(), archive);
-    CheckNameFree(target);
+bool IsPack(const fs::path& archive) {
+    return Lowercase(std::string(TrimWhiteSpace(archive.filename().string()))).ends_with(".pez");
+}
+
+// Unpacks the archive where the list cannot see it and puts it in place as the level `name`.
+// Archives are often zipped with their folder around them: a folder alone is the level. A pack
+// with its files at the root is named by its title instead, while that name is free.
+fs::path UnpackArchiveAsLevel(const fs::path& archive, const std::string& name,
+                              const fs::path& resourcesFolder, const LevelFileOperations& files) {
+    CheckLevelName(name, archive);
+    const bool pack = IsPack(archive);
+    if (!pack) {
+        CheckNameFree(resourcesFolder / name);
+    }
     const ImportTemporaryFolder unpacked(resourcesFolder);
     Zip::UnZip(archive.string(), unpacked.Path().string() + "/");
-    // Packs are often zipped with their folder around them.
-    PlaceLevel(OnlyFolderIn(unpacked.Path()).value_or(unpacked.Path()), target, files);
+    const std::optional<fs::path> only = OnlyFolderIn(unpacked.Path());
+    fs::path target = resourcesFolder / name;
+    if (pack && !only) {
+        if (const std::optional<std::string> title = PackFolderName(unpacked.Path())) {
+            const fs::path titled = resourcesFolder / fs::path(*title);
+            std::error_code error;
+            if (!fs::exists(fs::symlink_status(titled, error)) ||
+                fs::exists(fs::symlink_status(target, error))) {
+                target = titled;
+            }
+        }
+    }
+    CheckNameFree(target);
+    PlaceLevel(only.value_or(unpacked.Path()), target, files);
     return target;
+}
+
+fs::path ImportArchive(const fs::path& archive, const fs::path& resourcesFolder,
+                       const LevelFileOperations& files) {
+    return UnpackArchiveAsLevel(archive, archive.stem().string(), resourcesFolder, files);
 }
 
 } // namespace
@@ -181,12 +208,18 @@ std::vector<fs::path> UnpackArchivesInLibrary(const fs::path& resourcesFolder) {
                 : std::string(trimmed.substr(0, trimmed.size() - std::string_view(".pez").size()));
         const fs::path archive = resourcesFolder / name;
         CheckLevelName(folder, archive);
-        Zip::UnZip(archive.string(), (resourcesFolder / folder).string() + "/");
+        // A pack is laid out as an import lays it out, unless it goes into a level already there.
+        fs::path level = resourcesFolder / folder;
+        if (IsPack(archive) && !fs::exists(fs::symlink_status(level, error))) {
+            level = UnpackArchiveAsLevel(archive, folder, resourcesFolder, DefaultLevelFileOperations());
+        } else {
+            Zip::UnZip(archive.string(), level.string() + "/");
+        }
         if (!fs::remove(archive, error) || error) {
             throw FileError("cannot delete the archive " + archive.string() +
                             " after unpacking it: " + (error ? error.message() : "it is gone"));
         }
-        unpacked.push_back(resourcesFolder / folder);
+        unpacked.push_back(level);
     }
     return unpacked;
 }

@@ -21,7 +21,10 @@ public:
 // Unpacks every file directly in the resources folder whose trimmed name ends with ".zip" or
 // ".pez" (case-sensitive), in name order, into its level folder, and deletes it. The folder of
 // "pack.zip" is "pack" (every ".zip" is taken out of the name), that of "pack.pez" is "pack".
-// An archive that fails stops the step with its error (ZipError, FileError) and is kept.
+// A ".pez" whose folder is not there yet is laid out as ImportIntoLibrary lays it out (a folder
+// alone is the level, files at the root are named by the pack's title while that name is free).
+// An archive that fails stops the step with its error (ZipError, FileError, LevelExistsError)
+// and is kept.
 // Returns the level folders unpacked into.
 std::vector<std::filesystem::path> UnpackArchivesInLibrary(const std::filesystem::path& resourcesFolder);
 
@@ -36,7 +39,9 @@ std::filesystem::path MoveFolderIntoLibrary(const std::filesystem::path& chosenF
 
 // A folder is copied in under its name; a ".zip" or ".pez" file (any case) is unpacked into a new
 // level folder named after it without the suffix, and when it holds exactly one folder and no
-// files, that folder's contents are the level. The original always stays. The level appears
+// files, that folder's contents are the level. A ".pez" with its files at the root whose pack
+// info gives a title is named by the title instead (SafeFolderName), unless a level of that name
+// is there and the archive's name is free. The original always stays. The level appears
 // whole or not at all. Returns the level folder. Raises LevelExistsError when the name is
 // taken, ZipError for an archive that cannot be unpacked, FileError otherwise.
 std::filesystem::path ImportIntoLibrary(const std::filesystem::path& source,

@@ -13,6 +13,7 @@
 #include "ui/FileManager.hpp"
 #include "ui/LanguageDictionary.hpp"
 #include "ui/LevelImport.hpp"
+#include "ui/LevelLabels.hpp"
 #include "util/ShortMessage.hpp"
 
 #include <algorithm>
@@ -27,22 +28,6 @@ namespace fs = std::filesystem;
 constexpr Color kTextColour{1, 1, 1, 1};
 constexpr Color kDimTextColour{0.72f, 0.74f, 0.82f, 1};
 constexpr Color kProblemColour{1, 0.52f, 0.5f, 1};
-
-std::string DescriptiveFields(const LevelFolderName& values) {
-    if (values.levelInfo == "Unknown,Unknown") {
-        return {};
-    }
-    std::string text = values.levelInfo;
-    const size_t comma = text.find(',');
-    if (comma != std::string::npos) {
-        text.replace(comma, 1, "  \xC2\xB7  ");
-    }
-    return text;
-}
-
-std::string LevelNumber(const LevelFolderName& values) {
-    return values.level >= 0 ? "Lv." + std::to_string(values.level) : std::string();
-}
 
 std::string WithThousands(int64_t value) {
     std::string digits = std::to_string(value);
@@ -133,6 +118,7 @@ void MenuCtrl::Start() {
 
 void MenuCtrl::OnDestroy() {
     KeepChoice();
+    preview_.Stop();
     // Joins the worker: a level being read finishes first.
     loader_.reset();
     if (task_ && task_->result.valid()) {
@@ -155,6 +141,7 @@ void MenuCtrl::ShowMe() {
 
 void MenuCtrl::HideMe() {
     BasePanel::HideMe();
+    preview_.Stop();
     // Reading levels would take time from the play.
     if (loader_) {
         loader_->SetPaused(true);
@@ -275,9 +262,10 @@ void MenuCtrl::FillRow(SceneObject& row, int item, bool selected) {
     if (auto* frame = Child<ui::Image>(row, "Frame")) {
         frame->color = selected ? Color{1, 1, 1, 0.06f} : Color{1, 1, 1, 0.03f};
     }
-    const std::string fields = DescriptiveFields(entry.values);
+    const LevelLabels labels = LabelsOf(entry, details);
+    const std::string& fields = labels.fields;
     if (auto* title = Child<ui::Text>(row, "Text/Title")) {
-        title->text = entry.values.title;
+        title->text = labels.title;
         title->color = details != nullptr && details->problem ? kProblemColour : kTextColour;
         // Alone, the title sits in the middle of the row; with the fields, above them.
         if (auto* rect = title->object().GetComponent<ui::RectTransform>()) {
@@ -288,7 +276,7 @@ void MenuCtrl::FillRow(SceneObject& row, int item, bool selected) {
         info->text = fields;
     }
     if (auto* level = Child<ui::Text>(row, "Level")) {
-        level->text = LevelNumber(entry.values);
+        level->text = labels.level;
     }
     if (auto* thumb = Child<ui::RawImage>(row, "Thumb")) {
         thumb->texture = details != nullptr ? details->thumbnail : nullptr;
@@ -312,13 +300,18 @@ void MenuCtrl::FillDetails() {
             preview->texture = nullptr;
         }
         FillBackdrop(nullptr);
+        preview_.Select(std::nullopt);
         return;
     }
     const int index = catalog_.selected();
     const LevelDetails* details = catalog_.Details(index);
-    SetText(view.title, entry->values.title);
-    SetText(view.info, DescriptiveFields(entry->values), kDimTextColour);
-    SetText(view.level, LevelNumber(entry->values));
+    const LevelLabels labels = LabelsOf(*entry, details);
+    SetText(view.title, labels.title);
+    SetText(view.info, labels.fields, kDimTextColour);
+    SetText(view.level, labels.level);
+    if (!starting_) {
+        preview_.Select(PreviewOf(details));
+    }
 
     std::shared_ptr<const Image> picture = catalog_.Preview(index);
     if (!picture && details != nullptr) {
@@ -400,6 +393,7 @@ void MenuCtrl::Update() {
             FillDetails();
         }
     }
+    preview_.Update(Time::unscaledDeltaTime());
     if (task_ && task_->result.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
         FinishTask();
     }

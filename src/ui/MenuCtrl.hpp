@@ -2,8 +2,9 @@
 // is shown, archives dropped there unpacked first), the difficulty class, starting a level,
 // importing a chart folder, and the buttons to the settings and the update log. Beyond the list
 // itself it shows the selected level's illustration, descriptive fields, level number, chart and
-// stored best, read in the background; the keyboard, the mouse wheel and typing (a filter by
-// title) drive it as well as the pointer, and files dropped on the window are imported.
+// stored best, read in the background, and plays a selected pack's song preview; the keyboard,
+// the mouse wheel and typing (a filter by title) drive it as well as the pointer, and files
+// dropped on the window are imported.
 #pragma once
 
 #include "engine/Object.hpp"
@@ -21,6 +22,7 @@
 #include "ui/LevelDetailsLoader.hpp"
 #include "ui/LevelFolderName.hpp"
 #include "ui/ListView.hpp"
+#include "ui/SongPreview.hpp"
 
 #include <array>
 #include <deque>
@@ -126,6 +128,7 @@ public:
     void ImportPath(std::filesystem::path path);
 
     const LevelCatalog& catalog() const { return catalog_; }
+    const SongPreview& songPreview() const { return preview_; }
     // Everything asked of the background (reading levels, imports) is done.
     bool settled() const;
 
@@ -154,6 +157,8 @@ private:
     Routine StartLevelAfterSound(std::filesystem::path folder, LevelFolderName values);
 
     LevelCatalog catalog_;
+    // The selected pack's song.
+    SongPreview preview_;
     std::unique_ptr<LevelDetailsLoader> loader_;
     std::vector<LevelDetailsLoader::Result> results_;
     std::unique_ptr<FolderPicker> picker_;

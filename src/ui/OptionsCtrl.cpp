@@ -55,7 +55,7 @@ void OptionsCtrl::Start() {
             }));
         }
     }
-    for (ui::Toggle* toggle : {autoPlay.get(), hyperMode.get(), keyboardPlay.get()}) {
+    for (ui::Toggle* toggle : {autoPlay.get(), hyperMode.get(), keyboardPlay.get(), showHitOffset.get()}) {
         if (toggle != nullptr) {
             toggle->onValueChanged.AddListener(Callback<void(bool)>([this](bool) {
                 if (!filling_) {
@@ -125,6 +125,9 @@ void OptionsCtrl::UpdateData() {
     if (ui::Toggle* toggle = keyboardPlay.get()) {
         toggle->SetIsOnWithoutNotify(form.keyboardPlay);
     }
+    if (ui::Toggle* toggle = showHitOffset.get()) {
+        toggle->SetIsOnWithoutNotify(form.showHitOffset);
+    }
     if (ui::Text* path = resourcesPath.get()) {
         path->text = FileManager::ResourcesPath();
     }
@@ -149,6 +152,7 @@ void OptionsCtrl::ChangeData() {
     form.autoPlay = autoPlay.get() != nullptr && autoPlay->isOn();
     form.hyperMode = hyperMode.get() != nullptr && hyperMode->isOn();
     form.keyboardPlay = keyboardPlay.get() != nullptr && keyboardPlay->isOn();
+    form.showHitOffset = showHitOffset.get() != nullptr && showHitOffset->isOn();
     const float volumeBefore = Prefs::GetFloat("HitSoundsVolume", 0.6f);
     try {
         const SettingsSave save = StoreSettingsForm(form);

@@ -33,6 +33,7 @@ public:
     Ref<ui::Toggle> autoPlay;
     Ref<ui::Toggle> hyperMode;
     Ref<ui::Toggle> keyboardPlay;
+    Ref<ui::Toggle> showHitOffset;
     Ref<ui::Text> resourcesPath;
     // What the last save did, or why settings cannot be kept.
     Ref<ui::Text> status;

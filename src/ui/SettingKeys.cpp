@@ -18,7 +18,7 @@ bool IsExclusiveToggle(std::string_view key) {
 }
 
 bool IsToggle(std::string_view key) {
-    return IsExclusiveToggle(key) || key == "KeyboardPlay";
+    return IsExclusiveToggle(key) || key == "KeyboardPlay" || key == "ShowHitOffset";
 }
 
 bool IsNumber(std::string_view key) {
@@ -42,17 +42,12 @@ bool ToggleFromText(std::string_view key, std::string_view text) {
 
 const std::vector<SettingKey>& SettingKeys() {
     static const std::vector<SettingKey> keys = {
-        {"MusicOffset", "0"},
-        {"HitSoundsVolume", "0.6"},
-        {"PlayerName", "Guest"},
-        {"DspBuffer", "512"},
-        {"NoteSize", "0.055"},
-        {"BackgroundBrightness", "0.5"},
-        {"ShowNoteHeight", "50"},
-        {"AutoPlay", "0"},
-        {"HyperMode", "0"},
-        {"KeyboardPlay", "0"},
-        {"ResourcesPath", FileManager::DefaultResourcesPath()},
+        {"MusicOffset", "0"},     {"HitSoundsVolume", "0.6"},
+        {"PlayerName", "Guest"},  {"DspBuffer", "512"},
+        {"NoteSize", "0.055"},    {"BackgroundBrightness", "0.5"},
+        {"ShowNoteHeight", "50"}, {"AutoPlay", "0"},
+        {"HyperMode", "0"},       {"KeyboardPlay", "0"},
+        {"ShowHitOffset", "0"},   {"ResourcesPath", FileManager::DefaultResourcesPath()},
     };
     return keys;
 }
@@ -87,7 +82,7 @@ std::string StoreSetting(std::string_view key, std::string_view value) {
         Prefs::SetFloat(key, *number);
     } else if (key == "DspBuffer") {
         Prefs::SetInt(key, DspBufferFromText(value));
-    } else if (key == "KeyboardPlay") {
+    } else if (key == "KeyboardPlay" || key == "ShowHitOffset") {
         Prefs::SetInt(key, ToggleFromText(key, value) ? 1 : 0);
     } else if (IsExclusiveToggle(key)) {
         const bool on = ToggleFromText(key, value);

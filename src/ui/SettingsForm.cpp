@@ -68,6 +68,7 @@ SettingsForm ReadSettingsForm() {
     form.autoPlay = Prefs::GetInt("AutoPlay", 0) == 1;
     form.hyperMode = Prefs::GetInt("HyperMode", 0) == 1;
     form.keyboardPlay = Prefs::GetInt("KeyboardPlay", 0) == 1;
+    form.showHitOffset = Prefs::GetInt("ShowHitOffset", 0) == 1;
     return form;
 }
 
@@ -95,6 +96,7 @@ SettingsSave StoreSettingsForm(const SettingsForm& form) {
     Prefs::SetInt("AutoPlay", form.autoPlay && !form.hyperMode ? 1 : 0);
     Prefs::SetInt("HyperMode", form.hyperMode && !form.autoPlay ? 1 : 0);
     Prefs::SetInt("KeyboardPlay", form.keyboardPlay ? 1 : 0);
+    Prefs::SetInt("ShowHitOffset", form.showHitOffset ? 1 : 0);
     return {};
 }
 

@@ -20,6 +20,8 @@ struct SettingsForm {
     bool autoPlay{false};
     bool hyperMode{false};
     bool keyboardPlay{false};
+    // The last hit's offset near the combo during play.
+    bool showHitOffset{false};
 
     bool operator==(const SettingsForm&) const = default;
 };

@@ -1,5 +1,6 @@
 // The built-in level as a player sees it, drawn by the software renderer at fixed game times and
 // compared with stored pictures (with a tolerance: font rasterising may move a few pixels).
+#include "FixedFolderLock.hpp"
 #include "GoldenImage.hpp"
 #include "PlayFixtures.hpp"
 #include "app/PlaySession.hpp"
@@ -66,6 +67,7 @@ TEST(GoldenPlay, TheBuiltInLevelLooksAsItShould) {
 
 TEST(GoldenPlay, TheBackgroundCoversWindowsOfEveryShapeUndistorted) {
     const fs::path folder = fs::temp_directory_path() / "tovi-golden-shapes";
+    const fixtures::FixedFolderLock lock(folder);
     PlayOptions options = AutoplayInFreshFolder(folder);
     const struct {
         int width;
@@ -124,6 +126,7 @@ TEST(GoldenPlay, FakeNotesAreDrawnWhereTheyWereAsTheirLineComesIntoView) {
     // when every fake note ran every frame wherever it was.
     // A fixed folder: the level's name on screen is the folder's.
     const fs::path folder = fs::temp_directory_path() / "tovi-golden-fake-notes";
+    const fixtures::FixedFolderLock lock(folder);
     fs::remove_all(folder);
     fs::create_directories(folder);
     fs::copy_file(fs::path(TOVI_APP_FIXTURES) / "fake_notes.json", folder / "chart.json");

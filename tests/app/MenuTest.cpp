@@ -2,6 +2,7 @@
 // difficulty classes, the player bar, starting a level and coming back to the same choice, and
 // how it looks with levels and without.
 #include "../prefs/TempFolder.hpp"
+#include "FixedFolderLock.hpp"
 #include "GoldenImage.hpp"
 #include "PlayFixtures.hpp"
 #include "app/PlaySession.hpp"
@@ -9,6 +10,7 @@
 #include "engine/SceneObject.hpp"
 #include "engine/Time.hpp"
 #include "engine/audio/AudioSettings.hpp"
+#include "engine/audio/WavWriter.hpp"
 #include "engine/headless/HeadlessBackend.hpp"
 #include "engine/prefs/Prefs.hpp"
 #include "engine/ui/RectTransform.hpp"
@@ -25,6 +27,7 @@
 #include "ui/OptionsCtrl.hpp"
 #include "ui/PlayerBarCtrl.hpp"
 #include "ui/PracticeCtrl.hpp"
+#include "ui/SongPreview.hpp"
 #include "ui/UpdateLogPanel.hpp"
 
 #include <algorithm>
@@ -672,6 +675,7 @@ TEST_F(Menu, ATapTestOffsetCentresAPlayOfTheSameLateTaps) {
 TEST_F(Menu, LooksAsItShould) {
     // The empty menu shows the folder's path: the same on every run.
     data_ = fs::temp_directory_path() / "tovi-golden-menu";
+    const fixtures::FixedFolderLock lock(data_);
     fs::remove_all(data_);
     const char* names[] = {"Aurora.Composer.Charter.12", "Bright Lines.Someone.Someone Else.7", "Cascade.15",
                            "Drift"};
@@ -716,6 +720,7 @@ TEST_F(Menu, LooksAsItShould) {
 
 TEST_F(Menu, TheUpdateLogOpensFromTheMenuScrollsAndGoesBack) {
     data_ = fs::temp_directory_path() / "tovi-golden-update-log";
+    const fixtures::FixedFolderLock lock(data_);
     fs::remove_all(data_);
     Open();
     auto* panel = dynamic_cast<UpdateLogPanel*>(UIManager::Instance().GetPanel("UpdateLog"));
@@ -749,6 +754,7 @@ TEST_F(Menu, TheUpdateLogOpensFromTheMenuScrollsAndGoesBack) {
 TEST_F(Menu, TheMenuAndItsSettingsInChinese) {
     // A folder of its own: the tests run side by side.
     data_ = fs::temp_directory_path() / "tovi-golden-menu-zh";
+    const fixtures::FixedFolderLock lock(data_);
     fs::remove_all(data_);
     WriteLevel(Library() / "Aurora.Composer.Charter.12");
     LanguageDictionary::SetOverride(UiLanguage::SimplifiedChinese);
@@ -769,6 +775,101 @@ TEST_F(Menu, TheMenuAndItsSettingsInChinese) {
     session_.reset();
     LanguageDictionary::SetOverride(std::nullopt);
     fs::remove_all(data_);
+}
+
+// A pack's song whose right channel is 0.2 and whose left is the time in the song / 20: their
+// ratio, heard, tells where in the song the preview plays, whatever its fades do.
+void WritePreviewSong(const fs::path& file, double seconds) {
+    const int frames = static_cast<int>(seconds * fixtures::kRate);
+    std::vector<float> samples(static_cast<size_t>(frames) * 2);
+    for (int f = 0; f < frames; ++f) {
+        samples[static_cast<size_t>(f) * 2] = static_cast<float>(f) / fixtures::kRate / 20;
+        samples[static_cast<size_t>(f) * 2 + 1] = 0.2f;
+    }
+    WavWriter writer(file, fixtures::kRate);
+    writer.Write(samples.data(), frames);
+}
+
+// A pack whose song previews from 3 s to 6 s.
+void WritePack(const fs::path& pack) {
+    WriteLevel(pack);
+    fs::remove(pack / "music.wav");
+    WritePreviewSong(pack / "song.wav", 8.0);
+    std::ofstream(pack / "info.yml") << "name: 预览之歌\nlevel: HD Lv.13\ncomposer: 作曲\ncharter: 谱师\n"
+                                        "music: song.wav\npreviewStart: 3\npreviewEnd: 6\n";
+}
+
+TEST_F(Menu, APackShowsItsInfoAndPreviewsItsSongWhileSelected) {
+    WritePack(Library() / "1234567");
+    WriteLevel(Library() / "Plain");
+    const fs::path wav = root_.Path() / "heard.wav";
+    PlayOptions options = fixtures::Options(data_);
+    options.wavOut = wav.string();
+    session_ = std::make_unique<PlaySession>(options);
+    ASSERT_TRUE(WaitForMenu());
+
+    ASSERT_EQ(SelectedName(), "1234567");
+    EXPECT_EQ(menu().view.title->text, "预览之歌");
+    EXPECT_EQ(menu().view.info->text, "作曲  \xC2\xB7  谱师");
+    EXPECT_EQ(menu().view.level->text, "HD Lv.13");
+    // The filter finds a pack by the title it shows.
+    Press({}, "之歌");
+    EXPECT_EQ(ShownNames(), (std::vector<std::string>{"1234567"}));
+    Press({KeyCode::Escape});
+
+    session_->RunFrames(120 * 4);
+    EXPECT_TRUE(menu().songPreview().IsPlaying());
+    Press({KeyCode::DownArrow});
+    ASSERT_EQ(SelectedName(), "Plain");
+    const double left = AudioSettings::DspTime();
+    session_->RunFrames(120);
+    EXPECT_FALSE(menu().songPreview().IsPlaying()) << "a plain level has no preview";
+    session_.reset();
+
+    SF_INFO info{};
+    SNDFILE* file = sf_open(wav.c_str(), SFM_READ, &info);
+    ASSERT_NE(file, nullptr);
+    std::vector<float> samples(static_cast<size_t>(info.frames * info.channels));
+    sf_readf_float(file, samples.data(), info.frames);
+    sf_close(file);
+    const auto right = [&](double t) {
+        const auto f = static_cast<size_t>(t * info.samplerate);
+        return f < static_cast<size_t>(info.frames) ? samples[f * 2 + 1] : 0.0f;
+    };
+    // Seconds into the song of what is heard at t.
+    const auto songTime = [&](double t) {
+        const auto f = static_cast<size_t>(t * info.samplerate);
+        return samples[f * 2] / samples[f * 2 + 1] * 4;
+    };
+    long first = 0;
+    while (first < info.frames && samples[static_cast<size_t>(first) * 2 + 1] < 1e-4f) {
+        ++first;
+    }
+    ASSERT_LT(first, info.frames) << "the preview was never heard";
+    const double start = static_cast<double>(first) / info.samplerate;
+    // Heard once its fade-in is past zero, a buffer or two after it started.
+    EXPECT_NEAR(songTime(start + 0.01), 3.01, 0.03) << "from previewStart";
+    EXPECT_LT(right(start + 0.1), 0.2f * 0.2f) << "fading in";
+    EXPECT_NEAR(right(start + 1.5), 0.2f, 0.002f) << "at the music's volume";
+    EXPECT_NEAR(songTime(start + 1.5) - songTime(start + 0.01), 1.49, 0.002) << "as recorded";
+    EXPECT_LT(right(start + 2.95), 0.2f * 0.1f) << "fading out before previewEnd";
+    EXPECT_NEAR(songTime(start + 3.2), 3.2, 0.05) << "played again from previewStart";
+    const long quietFrom = static_cast<long>((left + SongPreview::kLeaveSeconds + 0.05) * info.samplerate);
+    float after = 0;
+    for (long f = quietFrom; f < info.frames; ++f) {
+        after = std::max(after, std::abs(samples[static_cast<size_t>(f) * 2 + 1]));
+    }
+    EXPECT_LT(after, 1e-4f) << "stopped once another level is selected";
+}
+
+TEST_F(Menu, APacksPreviewStopsWhenItsLevelStarts) {
+    WritePack(Library() / "Pack");
+    Open();
+    session_->RunFrames(60);
+    ASSERT_TRUE(menu().songPreview().IsPlaying());
+    Press({KeyCode::Return});
+    EXPECT_FALSE(menu().songPreview().IsPlaying());
+    EXPECT_FALSE(menu().songPreview().selected()) << "nothing asked for either";
 }
 
 } // namespace

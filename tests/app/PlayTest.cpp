@@ -12,6 +12,7 @@
 #include "engine/audio/WavWriter.hpp"
 #include "engine/prefs/Prefs.hpp"
 #include "play/LevelController.hpp"
+#include "play/OverUI.hpp"
 #include "play/PauseGame.hpp"
 
 #include <algorithm>
@@ -148,13 +149,18 @@ struct OffsetRun {
     long hit;
 };
 
-OffsetRun RunWithOffset(float offset, const std::string& name) {
+// `prepare` changes the level folder before the play.
+OffsetRun RunWithOffset(float offset, const std::string& name,
+                        const std::function<void(const fs::path&)>& prepare = {}) {
     Chart chart;
     JudgeLineSet line = StillLine(-3);
     line.notesAbove = {MakeNote(NoteType::Click, 2.0, 0)};
     chart.judgeLineList = {line};
     chart.numOfNotes = 1;
     const fs::path level = MakeLevel(name, chart, 5);
+    if (prepare) {
+        prepare(level);
+    }
     // Settings and the recording stay outside the level folder, where the music is looked for.
     const fs::path data = TempFolder(name + "-data");
     Prefs::UseFile(data / "settings.sqlite");
@@ -192,6 +198,24 @@ TEST(Play, MusicOffsetDelaysTheMusicOrTheChartClock) {
     EXPECT_LE(earlier.hit - earlier.musicStart, static_cast<long>(2.3 * kRate) + slack);
     // The music is scheduled 1.0 s rather than 0.2 s after the start timer.
     EXPECT_NEAR(static_cast<double>(earlier.musicStart - later.musicStart) / kRate, 0.8, 1.0 / 120 + 0.006);
+}
+
+TEST(Play, APackPlaysTheSongItNamesWithItsOwnOffset) {
+    const long slack = kRate / 120 + 256;
+    const OffsetRun run = RunWithOffset(0.0f, "pack-offset", [](const fs::path& level) {
+        // The pack's song has a name no music file has; a silent decoy is what the folder's own
+        // rules would pick.
+        fs::create_directories(level / "audio");
+        fs::rename(level / "music.wav", level / "audio" / "track.dat");
+        WavWriter decoy(level / "decoy.wav", kRate);
+        const std::vector<float> silence(static_cast<size_t>(kRate) * 2 * 5, 0.0f);
+        decoy.Write(silence.data(), kRate * 5);
+        std::ofstream(level / "info.yml") << "name: Pack Song\nmusic: audio/track.dat\noffset: 0.3\n";
+    });
+    // Positive puts the chart later against the music: the note at 2 s is heard 2.3 s in.
+    EXPECT_GE(run.hit - run.musicStart, static_cast<long>(2.3 * kRate));
+    EXPECT_LE(run.hit - run.musicStart, static_cast<long>(2.3 * kRate) + slack);
+    EXPECT_EQ(OverUI::Level, "Pack Song") << "the result screen shows the pack's title";
 }
 
 PauseGame* Pauser() {

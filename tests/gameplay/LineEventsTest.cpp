@@ -3,6 +3,8 @@
 
 #include <array>
 #include <gtest/gtest.h>
+#include <random>
+#include <vector>
 
 namespace tovi {
 namespace {
@@ -28,6 +30,31 @@ TEST(LineEvents, LayersAddUp) {
     std::array<size_t, 3> cursors{};
     EXPECT_FLOAT_EQ(EvaluateLayers(layers, cursors, 0.5), 3.0f);
     EXPECT_FLOAT_EQ(EvaluateLayers(layers, cursors, 5), 3.0f);
+}
+
+// The walks a line keeps give the layers' sum exactly, as time runs on, stands, or jumps back.
+TEST(LineEvents, LayerWalksAgreeWithTheLayers) {
+    std::mt19937 random(3);
+    std::uniform_real_distribution<float> value(-5, 5);
+    for (int round = 0; round < 50; ++round) {
+        LayeredEvents layers(random() % 5);
+        for (auto& layer : layers) {
+            float t = static_cast<float>(random() % 3) - 1;
+            for (int i = static_cast<int>(random() % 12); i > 0; --i) {
+                const float end = t + static_cast<float>(random() % 4) * 0.5f;
+                layer.emplace_back(t, end, value(random), value(random), static_cast<Ease>(random() % 31));
+                t = end + static_cast<float>(random() % 3) * 0.5f;
+            }
+        }
+        std::vector<size_t> cursors(layers.size(), 0);
+        LayerWalks walks(layers);
+        double now = -2;
+        for (int frame = 0; frame < 300; ++frame) {
+            now += frame == 150 ? -4.0 : static_cast<double>(random() % 4) * 0.125;
+            ASSERT_EQ(walks.Evaluate(layers, now), EvaluateLayers(layers, cursors, now))
+                << "round " << round << " now " << now;
+        }
+    }
 }
 
 TEST(LineEvents, EasedLayer) {

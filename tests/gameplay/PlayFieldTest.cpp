@@ -1,8 +1,11 @@
 // The play field's frame on its own: a fake note costs nothing while it cannot be seen, and is
-// placed and drawn as soon as it can.
+// placed and drawn as soon as it can; a play whose notes to draw are never asked for is the play
+// whose notes are drawn every frame.
 #include "gameplay/PlayField.hpp"
 
+#include <cmath>
 #include <gtest/gtest.h>
+#include <random>
 #include <vector>
 
 namespace tovi {
@@ -87,6 +90,148 @@ TEST(PlayField, AFakeNoteThatCannotBeSeenIsNeverLookedAtAndIsDrawnOnceItCanBe) {
             ASSERT_TRUE(shown(0, 1)) << now;
             EXPECT_FLOAT_EQ(coming.posY, field.lines()[0].GetSpeedDistance(7.0)) << now;
         }
+    }
+}
+
+// Lines of every kind the note store tells apart: a moving, turning line with a speed ramp; one
+// whose speed events leave gaps; one with a hold that ends before it starts and notes of speed 0
+// and below; a still line where the fingers are.
+Chart MixedChart() {
+    std::mt19937 random(11);
+    std::uniform_real_distribution<float> along(-6, 6);
+    Chart chart;
+    chart.judgeLineList.resize(4);
+    for (size_t l = 0; l < chart.judgeLineList.size(); ++l) {
+        JudgeLineSet& line = chart.judgeLineList[l];
+        line.bpm = {{150, 0, 0}};
+        for (int k = 0; k < 24; ++k) {
+            const float gap = l == 1 ? 0.25f : 0;
+            line.speedEvents.push_back(
+                {static_cast<float>(k), k == 23 ? 9999.0f : k + 1 - gap, 1.0f + (k % 4)});
+        }
+        line.alphaEvents = {{{0, 1, 1, 1}}};
+        if (l == 0) {
+            line.moveYEvents = {{{0, 8, -4, 4, EaseUtility::Ease::InOutSine}, {8, 20, 4, -3}}};
+            line.rotateEvents = {{{0, 20, -30, 60}}};
+        } else {
+            line.moveYEvents = {{{0, 1, static_cast<float>(l) - 3, static_cast<float>(l) - 3}}};
+        }
+    }
+    for (int n = 0; n < 400; ++n) {
+        NoteData note;
+        note.type = static_cast<NoteType>(random() % 4);
+        note.time = 0.5 + 19.0 * n / 400;
+        note.holdTime = note.type == NoteType::Hold ? 0.2 + (random() % 6) * 0.15 : 0;
+        note.positionX = along(random);
+        note.speed = 0.5f + static_cast<float>(random() % 4);
+        note.size = 1;
+        note.alpha = 1;
+        note.visibleTime = 999999;
+        note.isFake = random() % 10 == 0;
+        JudgeLineSet& line = chart.judgeLineList[random() % 4];
+        (random() % 3 == 0 ? line.notesBelow : line.notesAbove).push_back(note);
+    }
+    NoteData odd = chart.judgeLineList[2].notesAbove.front();
+    odd.type = NoteType::Hold;
+    odd.time = 9;
+    odd.holdTime = -3;
+    odd.isFake = true;
+    chart.judgeLineList[2].notesAbove.push_back(odd);
+    odd.time = 11;
+    odd.speed = 0;
+    odd.holdTime = 0;
+    odd.isFake = false;
+    odd.type = NoteType::Click;
+    chart.judgeLineList[2].notesAbove.push_back(odd);
+    odd.time = 12;
+    odd.speed = -1;
+    chart.judgeLineList[2].notesBelow.push_back(odd);
+    for (const JudgeLineSet& line : chart.judgeLineList) {
+        chart.numOfNotes += static_cast<int>(line.notesAbove.size() + line.notesBelow.size());
+    }
+    return chart;
+}
+
+// A finger that stays down and wanders across the still line, and one that taps now and then.
+std::vector<FingerTouch> TouchesAt(int frame) {
+    std::vector<FingerTouch> touches;
+    const auto t = static_cast<float>(frame) / kFps;
+    FingerTouch held;
+    held.phase = frame == 1 ? TouchPhase::Began : TouchPhase::Moved;
+    held.world = {5 * std::sin(t * 1.3f), 0, 0};
+    touches.push_back(held);
+    if (frame % 9 < 2) {
+        FingerTouch tap;
+        tap.phase = frame % 9 == 0 ? TouchPhase::Began : TouchPhase::Ended;
+        tap.world = {6 * std::cos(static_cast<float>(frame / 9) * 0.7f), 0, 0};
+        touches.push_back(tap);
+    }
+    return touches;
+}
+
+void ExpectSameShown(std::span<const ShownNote> a, std::span<const ShownNote> b, int frame) {
+    ASSERT_EQ(a.size(), b.size()) << "frame " << frame;
+    for (size_t i = 0; i < a.size(); ++i) {
+        EXPECT_EQ(a[i].line, b[i].line) << "frame " << frame << " shown " << i;
+        EXPECT_EQ(a[i].type, b[i].type) << "frame " << frame << " shown " << i;
+        EXPECT_EQ(a[i].position, b[i].position) << "frame " << frame << " shown " << i;
+        EXPECT_EQ(a[i].alpha, b[i].alpha) << "frame " << frame << " shown " << i;
+        EXPECT_EQ(a[i].length, b[i].length) << "frame " << frame << " shown " << i;
+        EXPECT_EQ(a[i].head, b[i].head) << "frame " << frame << " shown " << i;
+    }
+}
+
+TEST(PlayField, APlayNobodyDrawsIsThePlayThatIsDrawn) {
+    const Chart chart = MixedChart();
+    for (const bool autoPlay : {false, true}) {
+        SCOPED_TRACE(autoPlay ? "autoplay" : "touches");
+        FieldSettings settings;
+        settings.autoPlay = autoPlay;
+        PlayField drawn;
+        PlayField headless;
+        for (PlayField* field : {&drawn, &headless}) {
+            field->Build(chart, {}, settings);
+            field->progressControl().StartAudioAt(0);
+            field->state().phase = PlayPhase::Running;
+        }
+        int judged = 0;
+        for (int frame = 1; frame <= 21 * kFps; ++frame) {
+            const std::vector<FingerTouch> touches = TouchesAt(frame);
+            FrameInput input = FrameAt(frame);
+            input.touches = touches;
+            drawn.Step(input);
+            headless.Step(input);
+            const std::span<const ShownNote> shown = drawn.shownNotes();
+            // Now and then the headless play is drawn too, as for a screenshot.
+            if (frame % 37 == 0) {
+                ExpectSameShown(shown, headless.shownNotes(), frame);
+            }
+            const auto a = drawn.judgements();
+            const auto b = headless.judgements();
+            ASSERT_EQ(a.size(), b.size()) << "frame " << frame;
+            for (size_t i = 0; i < a.size(); ++i) {
+                EXPECT_EQ(a[i].kind, b[i].kind) << "frame " << frame;
+                EXPECT_EQ(a[i].grade, b[i].grade) << "frame " << frame;
+                EXPECT_EQ(a[i].note, b[i].note) << "frame " << frame;
+                EXPECT_EQ(a[i].offset, b[i].offset) << "frame " << frame;
+                EXPECT_EQ(a[i].place, b[i].place) << "frame " << frame;
+            }
+            judged += static_cast<int>(a.size());
+        }
+        const PlayStatus& x = drawn.state();
+        const PlayStatus& y = headless.state();
+        EXPECT_EQ(x.counts.perfect, y.counts.perfect);
+        EXPECT_EQ(x.counts.good, y.counts.good);
+        EXPECT_EQ(x.counts.bad, y.counts.bad);
+        EXPECT_EQ(x.counts.miss, y.counts.miss);
+        EXPECT_EQ(x.maxCombo, y.maxCombo);
+        EXPECT_EQ(x.score, y.score);
+        EXPECT_EQ(x.counts.judged(), x.realNotes) << "every note was judged";
+        if (!autoPlay) {
+            EXPECT_GT(x.counts.perfect + x.counts.good, 20) << "the fingers hit notes";
+            EXPECT_GT(x.counts.miss, 20);
+        }
+        EXPECT_GT(judged, 0);
     }
 }
 

@@ -1,6 +1,7 @@
 // The scrolled distance and hold area from prefix sums agree with the plain event walk.
 #include "gameplay/ScrollDistance.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <random>
@@ -110,7 +111,39 @@ TEST(ScrollDistance, AgreesWithTheWalkOnRandomCurves) {
                 const float area = HoldAreaByWalk(speeds, now, time, holdEnd);
                 EXPECT_NEAR(line.HoldArea(time, holdEnd), area, 1e-4 * std::max(1.0f, std::abs(area)))
                     << "round " << round << " now " << now << " hold " << time << " to " << holdEnd;
+                EXPECT_EQ(line.HoldArea(time, holdEnd, line.FindHoldSpan(time, holdEnd)),
+                          line.HoldArea(time, holdEnd))
+                    << "round " << round << " now " << now << " hold " << time << " to " << holdEnd;
             }
+        }
+    }
+}
+
+// What a frame asks at its own time comes from cursors moved with it, and must be what a search
+// finds, also exactly on the events' bounds and after jumps back.
+TEST(ScrollDistance, CursorsOfNowAgreeWithTheSearches) {
+    std::mt19937 random(7);
+    for (int round = 0; round < 60; ++round) {
+        const std::vector<SpeedEvent> speeds = RandomSpeeds(random, round % 3);
+        std::vector<double> moments;
+        for (const SpeedEvent& e : speeds) {
+            moments.insert(moments.end(), {e.startTime, e.endTime, e.startTime + 0.01});
+        }
+        std::shuffle(moments.begin(), moments.end(), random);
+        std::sort(moments.begin(), moments.begin() + static_cast<std::ptrdiff_t>(moments.size() / 2));
+        ScrollDistance line(speeds);
+        for (const double now : moments) {
+            line.SetNow(now);
+            // Left at 0, so it searches.
+            const ScrollDistance searched(speeds);
+            EXPECT_EQ(line.SpeedAt(now), searched.SpeedAt(now)) << "round " << round << " now " << now;
+            EXPECT_EQ(line.Floor(now), searched.Floor(now)) << "round " << round << " now " << now;
+            const double end = now + 2;
+            ScrollDistance walked(speeds);
+            walked.SetNow(now);
+            EXPECT_EQ(line.HoldArea(now - 1, end, line.FindHoldSpan(now - 1, end)),
+                      walked.HoldArea(now - 1, end))
+                << "round " << round << " now " << now;
         }
     }
 }

@@ -99,6 +99,24 @@ TEST(SdlBackend, PushedEventsReachTheEngineAsInputAndNotices) {
     EXPECT_EQ(recorder.pause, (std::vector<bool>{true, false}));
 }
 
+TEST(SdlBackend, TheInputFilterHasTheLastWordOnAFramesInput) {
+    SdlApp app(SmallWindow());
+    app.backend().SetInputFilter([](InputFrame& input) {
+        input.touchCount = 0;
+        input.AddTouch({3, TouchPhase::Began, {10, 20}, {}});
+    });
+    SDL_Event press{};
+    press.type = SDL_MOUSEBUTTONDOWN;
+    press.button.button = SDL_BUTTON_LEFT;
+    press.button.x = 400;
+    press.button.y = 100;
+    Push(press);
+    app.RunFrames(1);
+    ASSERT_EQ(Input::touchCount(), 1);
+    EXPECT_EQ(Input::GetTouch(0).fingerId, 3);
+    EXPECT_EQ(Input::GetTouch(0).position, (Vector2{10, 20}));
+}
+
 TEST(SdlBackend, ClosingTheWindowEndsTheRun) {
     SdlApp app(SmallWindow());
     app.RunFrames(2);

@@ -137,6 +137,21 @@ TEST_F(Commands, LevelsListsTheLibraryAsTheMenuDoesWithStoredBests) {
         << text.out;
 }
 
+TEST_F(Commands, APackIsImportedByItsTitleAndListedByWhatItsInfoSays) {
+    const std::string chart = test::ReadBytes(fs::path(TOVI_PLAY_FIXTURES) / "level_own.json");
+    test::WriteZip(root.Path() / "download.pez",
+                   {{"chart.json", chart},
+                    {"info.yml", "name: 光年之外\nlevel: IN Lv.14\ncomposer: 作曲\ncharter: 谱师\n"}});
+
+    const Outcome imported = Run("import download.pez --data-dir data");
+    ASSERT_EQ(imported.code, 0) << imported.err;
+    EXPECT_EQ(imported.out, (Library() / "光年之外").string() + "\n");
+
+    const Outcome listed = Run("levels --json --data-dir data");
+    EXPECT_EQ(listed.out, "[{\"folder\":\"光年之外\",\"title\":\"光年之外\",\"levelInfo\":\"作曲,谱师\","
+                          "\"level\":14,\"format\":\"own\",\"best\":null,\"rank\":null}]\n");
+}
+
 TEST_F(Commands, SettingsListsEveryKeyAndStoresOneThroughThePanelsChecks) {
     const Outcome fresh = Run("settings --data-dir data");
     EXPECT_EQ(fresh.code, 0) << fresh.err;

@@ -85,6 +85,17 @@ TEST_F(SettingsFormTest, KeyboardPlayIsAToggleOfItsOwnBesideAutoplayAndHyperMode
     EXPECT_EQ(Prefs::GetInt("KeyboardPlay"), 1);
 }
 
+TEST_F(SettingsFormTest, ShowHitOffsetIsAToggleOffByDefault) {
+    EXPECT_FALSE(ReadSettingsForm().showHitOffset);
+    SettingsForm form = ReadSettingsForm();
+    form.showHitOffset = true;
+    ASSERT_TRUE(StoreSettingsForm(form).complete());
+    EXPECT_EQ(Prefs::GetInt("ShowHitOffset"), 1);
+    EXPECT_EQ(StoreSetting("ShowHitOffset", "off"), "0");
+    EXPECT_THROW(StoreSetting("ShowHitOffset", "2"), SettingValueError);
+    EXPECT_EQ(Prefs::GetInt("ShowHitOffset"), 0);
+}
+
 TEST_F(SettingsFormTest, AFieldThatIsNotANumberStopsTheSaveThere) {
     SettingsForm form = ReadSettingsForm();
     form.noteSize = "0.07";

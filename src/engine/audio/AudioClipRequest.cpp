@@ -6,6 +6,7 @@
 #include "engine/audio/AudioLoadError.hpp"
 #include "engine/audio/AudioSettings.hpp"
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <deque>
@@ -37,7 +38,22 @@ struct Job {
     std::string bytes;
     AudioType type = AudioType::Unknown;
     int targetRate = 0;
+    // Seconds of the sound to keep, when not all of it.
+    std::optional<std::pair<double, double>> section;
 };
+
+AudioClipPtr Section(const AudioClip& clip, double start, double end) {
+    const int64_t frames = clip.Frames();
+    const auto frameAt = [&](double seconds) {
+        return std::clamp(static_cast<int64_t>(seconds * clip.SampleRate()), int64_t{0}, frames);
+    };
+    const int64_t first = frameAt(start);
+    const int64_t last = std::max(first, frameAt(end));
+    const auto samples = clip.Samples().subspan(static_cast<size_t>(first * clip.Channels()),
+                                                static_cast<size_t>((last - first) * clip.Channels()));
+    return std::make_shared<const AudioClip>(clip.Name(), std::vector<float>(samples.begin(), samples.end()),
+                                             clip.Channels(), clip.SampleRate());
+}
 
 void Run(Job& job, AudioClipRequest::State& state) {
     try {
@@ -45,6 +61,9 @@ void Run(Job& job, AudioClipRequest::State& state) {
             job.bytes = ReadAllBytes(*job.file, {kMaxMusicFileBytes, "a music file"});
         }
         state.clip = DecodeAudioClip(job.name, job.bytes, job.type, job.targetRate);
+        if (job.section) {
+            state.clip = Section(*state.clip, job.section->first, job.section->second);
+        }
     } catch (const AudioLoadError& e) {
         state.error = e.what();
     } catch (const Error& e) {
@@ -102,6 +121,9 @@ private:
             if (const auto state = job.state.lock()) {
                 Run(job, *state);
             }
+            // The file's bytes (up to a gigabyte) are freed before the lock is taken again, so a
+            // request made meanwhile never waits for that.
+            job = Job{};
             lock.lock();
             if (--pending_ == 0) {
                 idle_.notify_all();
@@ -137,6 +159,18 @@ AudioClipRequest AudioClipRequest::Load(std::filesystem::path file, AudioType ty
     job.name = file.filename().string();
     job.file = std::move(file);
     job.type = type;
+    Start(state, std::move(job));
+    return AudioClipRequest(std::move(state));
+}
+
+AudioClipRequest AudioClipRequest::LoadSection(std::filesystem::path file, AudioType type, double start,
+                                               double end) {
+    auto state = std::make_shared<State>();
+    Job job;
+    job.name = file.filename().string();
+    job.file = std::move(file);
+    job.type = type;
+    job.section = std::pair{start, end};
     Start(state, std::move(job));
     return AudioClipRequest(std::move(state));
 }

@@ -19,6 +19,9 @@ class AudioClipRequest {
 public:
     // Reads and decodes the file, resampled to the current output's rate.
     static AudioClipRequest Load(std::filesystem::path file, AudioType type);
+    // Only the part from `start` to `end` seconds (cut to the sound's length), as a clip of its
+    // own: what a song preview plays, without keeping the whole song in memory.
+    static AudioClipRequest LoadSection(std::filesystem::path file, AudioType type, double start, double end);
     // The same for bytes already in memory (a bundle entry); name appears in errors.
     static AudioClipRequest FromBytes(std::string name, std::string bytes, AudioType type);
 

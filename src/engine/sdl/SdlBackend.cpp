@@ -172,6 +172,9 @@ double SdlBackend::BeginFrame(InputFrame& input, std::vector<AppNotice>& notices
         scene_->ResetTextures();
     }
     input_.TakeFrame(input, notices);
+    if (filter_) {
+        filter_(input);
+    }
     const double now = static_cast<double>(SDL_GetPerformanceCounter() - start_) /
                        static_cast<double>(SDL_GetPerformanceFrequency());
     AudioOutput* output = AudioOutput::Current();

@@ -14,6 +14,7 @@
 #include "engine/sdl/SdlSystem.hpp"
 
 #include <SDL.h>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -61,6 +62,10 @@ public:
     SDL_Window* window() const { return window_; }
     SDL_Renderer* renderer() const { return renderer_; }
     SdlInput& input() { return input_; }
+    // Runs on every frame's input once the window's events are in it (a replay watched in the
+    // window puts its touches there).
+    using InputFilter = std::function<void(InputFrame& input)>;
+    void SetInputFilter(InputFilter filter) { filter_ = std::move(filter); }
 
 private:
     void RefreshSizes();
@@ -71,6 +76,7 @@ private:
     SDL_Renderer* renderer_{nullptr};
     std::unique_ptr<SceneRenderer> scene_;
     SdlInput input_;
+    InputFilter filter_;
     MessageOverlay message_;
     FramePacer pacer_;
     Uint64 start_{0};

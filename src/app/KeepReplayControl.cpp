@@ -1,0 +1,33 @@
+#include "app/KeepReplayControl.hpp"
+
+#include "app/ReplayStore.hpp"
+#include "engine/Error.hpp"
+#include "engine/SceneObject.hpp"
+#include "util/TrimWhiteSpace.hpp"
+
+namespace tovi {
+
+void KeepReplayControl::Start() {
+    object().SetActive(ReplayRun::lastSaved.has_value());
+}
+
+void KeepReplayControl::Keep() {
+    if (kept_ || !ReplayRun::lastSaved) {
+        return;
+    }
+    const std::string typed =
+        name.get() != nullptr ? std::string(TrimWhiteSpace(name->text())) : std::string();
+    try {
+        const auto file = KeepReplay(*ReplayRun::lastSaved, typed);
+        kept_ = true;
+        if (ui::Text* text = status.get()) {
+            text->text = "Kept as " + file.stem().string();
+        }
+    } catch (const Error& e) {
+        if (ui::Text* text = status.get()) {
+            text->text = e.what();
+        }
+    }
+}
+
+} // namespace tovi

@@ -1,0 +1,39 @@
+// Where replays are kept: every play that is not autoplay (nor itself a replay) writes one to the
+// data folder's Replays folder, which holds the last 100; one kept under a name goes to
+// Replays/Kept and stays.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tovi {
+
+struct ReplayRun {
+    // This run plays a replay back: it writes none, and the level must be the replay's chart.
+    static inline bool playingBack{false};
+    // The frame rate the play runs at (the window aims at 120).
+    static inline int fps{120};
+    // The replay the last play wrote, for the result screen to keep.
+    static inline std::optional<std::filesystem::path> lastSaved;
+};
+
+constexpr size_t kKeptRecentReplays = 100;
+
+std::filesystem::path ReplayFolder();
+
+// Writes the replay text of a play of the chart with this digest under a new name (the time, in
+// a fixed-width form that sorts in order), then removes the oldest beyond the last 100. Returns
+// the file. Raises FileError.
+std::filesystem::path SaveReplay(std::string_view text, std::string_view chartMd5);
+
+// Copies `replay` to Replays/Kept/NAME.json. Raises FileError for a name that is empty, too long,
+// holds a path separator, a control character or is "." or "..", or that is already kept.
+std::filesystem::path KeepReplay(const std::filesystem::path& replay, std::string_view name);
+
+// After a play reached its result screen: writes its replay unless it was autoplay or a
+// playback, and remembers the file; a failure to write is logged and the result goes on.
+void RecordFinishedPlay();
+
+} // namespace tovi

@@ -1,0 +1,91 @@
+// What a chart pack's info file says of its level: which files are its chart, music and
+// illustration, and its title, level text, composer, charter, offset and song preview. A level
+// folder holding "info.yml" or "info.txt" is a pack; without either, the folder is read by its
+// file names alone. A file an info file names is used only when it lies inside the level folder.
+#pragma once
+
+#include "engine/Error.hpp"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tovi {
+
+class LevelInfo;
+
+// An info file that cannot be read or that names a file outside the level folder. The message
+// names the info file and what is wrong with it.
+class PackInfoError final : public Error {
+public:
+    using Error::Error;
+    std::string_view Kind() const noexcept override { return "PackInfoError"; }
+};
+
+// The fields of an info file as written, file names not yet checked.
+struct PackInfoFields {
+    std::optional<std::string> title;
+    std::optional<std::string> levelText;
+    std::optional<double> difficulty;
+    std::optional<std::string> composer;
+    std::optional<std::string> charter;
+    // A file the info names; `named` is false for a default name, which may be absent.
+    struct FileName {
+        std::string name;
+        bool named{false};
+    };
+    std::optional<FileName> chart;
+    std::optional<FileName> music;
+    std::optional<FileName> illustration;
+    // Seconds; positive puts the chart later against the music.
+    double offset{0};
+    std::optional<double> previewStart;
+    std::optional<double> previewEnd;
+};
+
+// "#" then "Key: value" lines (Name, Song, Picture, Chart, Level, Composer, Charter, and Path,
+// the chart's id, whose ".json" is the chart when Chart is not given); other keys and lines are
+// ignored.
+PackInfoFields ParsePackInfoText(std::string_view text);
+
+// A YAML mapping (name, level, difficulty, composer, charter, chart, music, illustration, offset,
+// previewStart, previewEnd; others ignored), with its defaults for the three files. Raises
+// PackInfoError naming `fileName` for a text that is not a YAML mapping or a field of the wrong
+// kind.
+PackInfoFields ParsePackInfoYaml(std::string_view text, std::string_view fileName = "info.yml");
+
+struct PackInfo {
+    // The info file read.
+    std::string infoFile;
+    std::optional<std::string> title;
+    std::optional<std::string> levelText;
+    std::optional<std::string> composer;
+    std::optional<std::string> charter;
+    // The level number the pack gives: its difficulty, else the number after "Lv." in its level
+    // text.
+    std::optional<int32_t> level;
+    // Full paths of files that exist inside the folder. A file the pack names but that is not
+    // there leaves its path absent and its name in `missing...`.
+    std::optional<std::string> chartFile;
+    std::optional<std::string> musicFile;
+    std::optional<std::string> illustrationFile;
+    std::optional<std::string> missingChart;
+    std::optional<std::string> missingMusic;
+    std::optional<std::string> missingIllustration;
+    double offset{0};
+    // Seconds into the song; previewEnd > previewStart.
+    double previewStart{0};
+    double previewEnd{15};
+};
+
+// The pack info of the folder ("info.yml" first, then "info.txt"), or nothing when the folder
+// has neither. Raises PackInfoError for an info file that cannot be read, is not what its kind
+// should be, or names a file outside the folder.
+std::optional<PackInfo> ReadPackInfo(const std::string& folder);
+
+// The record takes the pack's title, composer and charter ("Unknown" for the one missing) and
+// level number where the pack gives them.
+void ApplyPackInfo(LevelInfo& info, const PackInfo& pack);
+
+} // namespace tovi

@@ -1,0 +1,96 @@
+// The "info.yml" of packs passed between players: a YAML mapping whose file names have defaults.
+#include "play/PackInfo.hpp"
+
+#include <cmath>
+#include <yaml-cpp/yaml.h>
+
+namespace tovi {
+namespace {
+
+std::string Where(const YAML::Mark& mark) {
+    if (mark.is_null()) {
+        return {};
+    }
+    return " (line " + std::to_string(mark.line + 1) + ", column " + std::to_string(mark.column + 1) + ")";
+}
+
+class Fields {
+public:
+    Fields(const YAML::Node& root, std::string_view fileName) : root_(root), file_(fileName) {}
+
+    std::optional<std::string> Text(const char* key) const {
+        const YAML::Node node = root_[key];
+        if (!node || node.IsNull()) {
+            return std::nullopt;
+        }
+        if (!node.IsScalar()) {
+            Fail(key, "is not a text", node.Mark());
+        }
+        return node.Scalar();
+    }
+
+    std::optional<double> Number(const char* key) const {
+        const YAML::Node node = root_[key];
+        if (!node || node.IsNull()) {
+            return std::nullopt;
+        }
+        double value = 0;
+        if (!node.IsScalar() || !YAML::convert<double>::decode(node, value) || !std::isfinite(value)) {
+            Fail(key, "is not a number", node.Mark());
+        }
+        return value;
+    }
+
+    std::optional<PackInfoFields::FileName> File(const char* key, const char* defaultName) const {
+        if (std::optional<std::string> name = Text(key)) {
+            return PackInfoFields::FileName{std::move(*name), true};
+        }
+        return PackInfoFields::FileName{defaultName, false};
+    }
+
+private:
+    [[noreturn]] void Fail(const char* key, const char* what, const YAML::Mark& mark) const {
+        throw PackInfoError(std::string(file_) + ": " + key + " " + what + Where(mark));
+    }
+
+    const YAML::Node& root_;
+    std::string_view file_;
+};
+
+} // namespace
+
+PackInfoFields ParsePackInfoYaml(std::string_view text, std::string_view fileName) {
+    YAML::Node root;
+    try {
+        root = YAML::Load(std::string(text));
+    } catch (const YAML::Exception& e) {
+        throw PackInfoError(std::string(fileName) + " is not YAML: " + e.msg + Where(e.mark));
+    }
+    if (!root.IsMap() && !root.IsNull()) {
+        throw PackInfoError(std::string(fileName) + " is not a YAML mapping of keys to values");
+    }
+    PackInfoFields fields;
+    if (root.IsNull()) {
+        root = YAML::Node(YAML::NodeType::Map);
+    }
+    try {
+        const Fields read(root, fileName);
+        fields.title = read.Text("name");
+        fields.levelText = read.Text("level");
+        fields.difficulty = read.Number("difficulty");
+        fields.composer = read.Text("composer");
+        fields.charter = read.Text("charter");
+        fields.chart = read.File("chart", "chart.json");
+        fields.music = read.File("music", "song.mp3");
+        fields.illustration = read.File("illustration", "background.png");
+        fields.offset = read.Number("offset").value_or(0);
+        fields.previewStart = read.Number("previewStart");
+        fields.previewEnd = read.Number("previewEnd");
+    } catch (const YAML::Exception& e) {
+        // A key that is itself no scalar, or the like.
+        throw PackInfoError(std::string(fileName) + " cannot be read: " + e.msg + Where(e.mark));
+    }
+    return fields;
+}
+
+} // namespace tovi
