@@ -96,6 +96,8 @@ void EvaluateLines(benchmark::State& state) {
         field->state().nowTime = now;
         const long before = bench::AllocationCount();
         field->Step(input);
+        // The notes to draw, as the scene asks for them each frame.
+        benchmark::DoNotOptimize(field->shownNotes().size());
         allocations += bench::AllocationCount() - before;
         ++frames;
         benchmark::DoNotOptimize(field->lines()[kLines - 1].localPosition);
