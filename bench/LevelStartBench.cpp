@@ -3,7 +3,8 @@
 // for every chart this big) against simdjson's bare parse of the same bytes on a warm parser,
 // and the wall-clock time from opening a level with a 5-minute song to the start of play, on a
 // frame loop that keeps real time as a window does (120 frames a second, the song decoded in the
-// background), against the waits before play that the level's music offset makes.
+// background), against the waits before play that the level's music offset makes; and the
+// 5-minute Ogg song decoded alone, as a level's loading decodes it.
 #include "BareParse.hpp"
 #include "HeavyLevel.hpp"
 #include "app/AppAssets.hpp"
@@ -11,6 +12,7 @@
 #include "chart/ChartWriter.hpp"
 #include "engine/Files.hpp"
 #include "engine/SceneManager.hpp"
+#include "engine/audio/AudioDecoder.hpp"
 #include "engine/headless/HeadlessApp.hpp"
 #include "engine/headless/VirtualAudioDevice.hpp"
 #include "engine/prefs/Prefs.hpp"
@@ -116,6 +118,19 @@ void BM_OpenToStartMp35Minutes(benchmark::State& state) {
     OpenToStart(state, SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III, "mp3");
 }
 BENCHMARK(BM_OpenToStartMp35Minutes)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_DecodeOgg5Minutes(benchmark::State& state) {
+    const fs::path file = fs::temp_directory_path() / "tovi-decode-bench.ogg";
+    if (!fs::exists(file)) {
+        WriteSong(file, 300, SF_FORMAT_OGG | SF_FORMAT_VORBIS);
+    }
+    const std::string bytes = ReadAllBytes(file);
+    for (auto _ : state) {
+        const AudioClipPtr clip = DecodeAudioClip("music.ogg", bytes, AudioType::OGGVORBIS, 48000);
+        benchmark::DoNotOptimize(clip);
+    }
+}
+BENCHMARK(BM_DecodeOgg5Minutes)->Iterations(5)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace tovi::bench

@@ -1,14 +1,19 @@
 // The scene builders: what each scene holds, how its objects are laid out and wired, and which
 // factory makes which note. This is the program's authored content.
 #include "app/AppAssets.hpp"
+#include "app/HiddenWithoutPicture.hpp"
+#include "app/HitEffectLook.hpp"
+#include "app/HudExit.hpp"
 #include "app/NoteDrawing.hpp"
+#include "app/SceneFade.hpp"
 #include "app/SceneParts.hpp"
 #include "app/Scenes.hpp"
+#include "app/Style.hpp"
+#include "app/TitleCard.hpp"
 #include "app/procedural/Pictures.hpp"
 #include "effects/AutoBackGround.hpp"
 #include "effects/AutoMatchSize.hpp"
 #include "effects/BackGroundDim.hpp"
-#include "effects/HitEffect.hpp"
 #include "effects/HitEffectManager.hpp"
 #include "effects/ImageBlurGPU.hpp"
 #include "engine/Camera.hpp"
@@ -39,12 +44,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 
 namespace tovi {
 namespace {
 
 using namespace scenes;
-using pictures::SpritePtr;
 
 // Starts the background's blur once the controller has put the illustration in.
 class BlurWhenShown final : public Behaviour {
@@ -121,16 +126,46 @@ Factory<JudgementLine> LineTemplate() {
     };
 }
 
-Factory<HitEffect> EffectTemplate(SpritePtr sprite) {
-    return [sprite](SceneObject* parent) -> HitEffect& {
-        SceneObject& object = SceneObject::Create("HitEffect", parent);
-        auto& renderer = object.AddComponent<SpriteRenderer>();
-        renderer.sprite = sprite;
-        renderer.sortingLayer = kEffectLayer;
-        auto& effect = object.AddComponent<HitEffect>();
-        effect.renderer = Ref<SpriteRenderer>(renderer);
-        return effect;
-    };
+// The card over the play area while the level gets ready: illustration on the left, title,
+// credits and difficulty beside it.
+void BuildTitleCard() {
+    constexpr Vector2 kLeft{0, 0.5f};
+    SceneObject& root = SceneObject::Create("TitleCard");
+    auto& canvas = root.AddComponent<ui::Canvas>();
+    canvas.sortingOrder = 20;
+    canvas.matchWidthOrHeight = 1;
+    auto& group = root.AddComponent<ui::CanvasGroup>();
+    SceneObject& shade = SceneObject::Create("Shade", &root);
+    shade.AddComponent<ui::RectTransform>().StretchToParent();
+    auto& shadeImage = shade.AddComponent<ui::Image>();
+    shadeImage.sprite = pictures::PlayBackdrop();
+    shadeImage.raycastTarget = false;
+
+    AddImage(root, "Frame", kLeft, kLeft, {736, 421}, {152, 0}, pictures::RoundedBox(style::kRadiusSmall),
+             {1, 1, 1, 0.14f})
+        .type = ui::ImageType::Sliced;
+    ui::Image& picture = AddImage(root, "Illustration", kLeft, kLeft, {720, 405}, {160, 0}, nullptr);
+    picture.preserveAspect = true;
+    AddImage(root, "Accent", kLeft, kLeft, {96, 6}, {960, 130}, pictures::RoundedBox(3), style::kGold);
+    ui::Text& title = AddText(root, "Title", kLeft, kLeft, {880, 110}, {960, 60}, style::kTypeDisplay,
+                              TextAnchor::MiddleLeft);
+    title.ellipsis = true;
+    ui::Text& credits = AddText(root, "Credits", kLeft, kLeft, {880, 50}, {960, -20}, style::kTypeBody,
+                                TextAnchor::MiddleLeft);
+    credits.color = style::kTextDim;
+    credits.ellipsis = true;
+    ui::Image& badge =
+        AddImage(root, "HarderBadge", kLeft, kLeft, {220, 56}, {960, -110}, pictures::DifficultyBadge(2));
+    ui::Text& difficulty = AddText(root, "Harder", kLeft, kLeft, {220, 56}, {960, -110}, style::kTypeLabel,
+                                   TextAnchor::MiddleCenter);
+
+    auto& card = root.AddComponent<TitleCard>();
+    card.group = Ref<ui::CanvasGroup>(group);
+    card.picture = Ref<ui::Image>(picture);
+    card.title = Ref<ui::Text>(title);
+    card.credits = Ref<ui::Text>(credits);
+    card.badge = Ref<ui::Image>(badge);
+    card.difficulty = Ref<ui::Text>(difficulty);
 }
 
 } // namespace
@@ -146,6 +181,12 @@ void BuildGamePlay() {
     // The background is a 16:9 frame on a canvas that keeps the reference height; its fitting
     // scales that frame to cover the screen at any ratio without distorting the picture.
     backdropCanvas.matchWidthOrHeight = 1;
+    // Under the illustration, and alone when the level has none: a dark gradient.
+    SceneObject& plain = SceneObject::Create("PlainBackdrop", &backdrop);
+    plain.AddComponent<ui::RectTransform>().StretchToParent();
+    auto& plainImage = plain.AddComponent<ui::Image>();
+    plainImage.sprite = pictures::PlayBackdrop();
+    plainImage.raycastTarget = false;
     SceneObject& background = SceneObject::Create("Background", &backdrop);
     background.AddComponent<ui::RectTransform>().SetCentered({1920, 1080});
     auto& backgroundImage = background.AddComponent<ui::RawImage>();
@@ -164,28 +205,45 @@ void BuildGamePlay() {
     SceneObject& stage = SceneObject::Create("Stage", &display);
     SceneObject& level = SceneObject::Create("Level", &stage);
 
-    // The heads-up display.
+    // The heads-up display, on the style sheet's type scale: the combo largest, then the score,
+    // then the title and the labels.
     SceneObject& hud = SceneObject::Create("GameUI");
     hud.AddComponent<ui::Canvas>().matchWidthOrHeight = 1;
-    ui::Text& musicName =
-        AddText(hud, "MusicName", {0, 0}, {0, 0}, {900, 70}, {50, 30}, 40, TextAnchor::LowerLeft);
+    ui::Text& musicName = AddText(hud, "MusicName", {0, 0}, {0, 0}, {900, 60}, {style::kMargin, 34},
+                                  style::kTypeBody, TextAnchor::LowerLeft);
     // The difficulty badge with the difficulty text on it.
-    ui::Image& badge =
-        AddImage(hud, "HarderBadge", {1, 0}, {1, 0}, {250, 64}, {-40, 28}, pictures::DifficultyBadge(2));
-    ui::Text& harder =
-        AddText(hud, "Harder", {1, 0}, {1, 0}, {250, 64}, {-40, 28}, 38, TextAnchor::MiddleCenter);
-    ui::Text& combo =
-        AddText(hud, "Combo", {0.5f, 1}, {0.5f, 1}, {600, 110}, {0, -20}, 96, TextAnchor::UpperCenter);
-    ui::Text& comboName = AddText(hud, "ComboName", {0.5f, 1}, {0.5f, 1}, {600, 50}, {0, -128}, 34,
-                                  TextAnchor::UpperCenter, "COMBO");
-    ui::Text& hitOffset =
-        AddText(hud, "HitOffset", {0.5f, 1}, {0.5f, 1}, {300, 44}, {0, -176}, 30, TextAnchor::UpperCenter);
-    ui::Text& score =
-        AddText(hud, "Score", {1, 1}, {1, 1}, {600, 80}, {-50, -30}, 64, TextAnchor::UpperRight, "0000000");
-    ui::Text& accuracy = AddText(hud, "Accuracy", {1, 1}, {1, 1}, {600, 50}, {-50, -110}, 34,
-                                 TextAnchor::UpperRight, "100.00%");
-    ui::Image& progress = AddImage(hud, "Progress", {0, 1}, {0, 1}, {1920, 8}, {-1920, 0},
-                                   pictures::WhiteSquare(), {1, 1, 1, 0.75f});
+    ui::Image& badge = AddImage(hud, "HarderBadge", {1, 0}, {1, 0}, {220, 56}, {-style::kMargin, 34},
+                                pictures::DifficultyBadge(2));
+    ui::Text& harder = AddText(hud, "Harder", {1, 0}, {1, 0}, {220, 56}, {-style::kMargin, 34},
+                               style::kTypeLabel, TextAnchor::MiddleCenter);
+    ui::Text& combo = AddText(hud, "Combo", {0.5f, 1}, {0.5f, 1}, {600, 100}, {0, -24}, style::kTypeDisplay,
+                              TextAnchor::UpperCenter);
+    ui::Text& comboName = AddText(hud, "ComboName", {0.5f, 1}, {0.5f, 1}, {600, 40}, {0, -124},
+                                  style::kTypeSmall, TextAnchor::UpperCenter, "COMBO");
+    comboName.color = style::kTextDim;
+    ui::Text& score = AddText(hud, "Score", {1, 1}, {1, 1}, {600, 76}, {-style::kMargin, -30},
+                              style::kTypeBanner, TextAnchor::UpperRight, "0000000");
+    ui::Text& accuracy = AddText(hud, "Accuracy", {1, 1}, {1, 1}, {600, 40}, {-style::kMargin, -106},
+                                 style::kTypeSmall, TextAnchor::UpperRight, "100.00%");
+    accuracy.color = style::kTextDim;
+    ui::Text& hitOffset = AddText(hud, "HitOffset", {0.5f, 1}, {0.5f, 1}, {300, 40}, {0, -166},
+                                  style::kTypeSmall, TextAnchor::UpperCenter);
+    // The progress bar: a faint track over the whole top edge, the fill sliding along it with a
+    // glow at its tip.
+    SceneObject& track = SceneObject::Create("ProgressTrack", &hud);
+    auto& trackRect = track.AddComponent<ui::RectTransform>();
+    trackRect.anchorMin = {0, 1};
+    trackRect.anchorMax = {1, 1};
+    trackRect.pivot = {0, 1};
+    trackRect.sizeDelta = {0, 6};
+    auto& trackImage = track.AddComponent<ui::Image>();
+    trackImage.sprite = pictures::WhiteSquare();
+    trackImage.color = {1, 1, 1, 0.1f};
+    trackImage.raycastTarget = false;
+    ui::Image& progress = AddImage(hud, "Progress", {0, 1}, {0, 1}, {1920, 6}, {-1920, 0},
+                                   pictures::ProgressFill(), {0.82f, 0.9f, 1, 0.95f});
+    AddImage(progress.object(), "Tip", {1, 0.5f}, {0.5f, 0.5f}, {40, 40}, {}, pictures::SoftDot(),
+             {0.8f, 0.9f, 1, 0.85f});
 
     SceneObject& manager = SceneObject::Create("GameManager");
     auto& controller = manager.AddComponent<LevelController>();
@@ -233,16 +291,25 @@ void BuildGamePlay() {
     blur.downSample = 2;
     blur.sizeWithIterationCurve = Curve{{1, 3}, {2, 5}, {3, 7}, {4, 9}};
     background.AddComponent<BlurWhenShown>();
+    background.AddComponent<HiddenWithoutPicture>().standIn = Ref<ui::Image>(plainImage);
     hud.AddComponent<AutoMatchSize>();
 
-    // Pause button with its ring, and the pause panel.
-    ui::Button& pauseButton = AddButton(hud, "PauseButton", {0, 1}, {90, 90}, {80, -80}, "II",
+    // Pause button: a dark disc with a light rim and two bars, and the ring that shows after the
+    // first press.
+    ui::Button& pauseButton = AddButton(hud, "PauseButton", {0, 1}, {84, 84}, {78, -72}, "",
                                         Callback<void()>::Bind(&pause, &PauseGame::ClickPauseButton));
     if (auto* face = pauseButton.object().GetComponent<ui::Image>()) {
         face->sprite = pictures::Disc();
-        face->color = {1, 1, 1, 0.18f};
+        face->type = ui::ImageType::Simple;
+        face->color = {0.02f, 0.02f, 0.06f, 0.45f};
     }
-    ui::Image& ring = AddImage(pauseButton.object(), "PauseRing", {0.5f, 0.5f}, {0.5f, 0.5f}, {130, 130}, {},
+    AddImage(pauseButton.object(), "Rim", {0.5f, 0.5f}, {0.5f, 0.5f}, {84, 84}, {}, pictures::Ring(),
+             {1, 1, 1, 0.45f});
+    for (const float x : {-9.0f, 9.0f}) {
+        AddImage(pauseButton.object(), "Bar", {0.5f, 0.5f}, {0.5f, 0.5f}, {9, 30}, {x, 0},
+                 pictures::RoundedBox(4), {1, 1, 1, 0.92f});
+    }
+    ui::Image& ring = AddImage(pauseButton.object(), "PauseRing", {0.5f, 0.5f}, {0.5f, 0.5f}, {124, 124}, {},
                                pictures::Ring(), {1, 1, 1, 0});
     SceneObject& panel = SceneObject::Create("PausePanel", &hud);
     panel.AddComponent<ui::RectTransform>().StretchToParent();
@@ -250,8 +317,8 @@ void BuildGamePlay() {
     panelGroup.alpha = 0;
     AddImage(panel, "Shade", {0.5f, 0.5f}, {0.5f, 0.5f}, {4000, 4000}, {}, pictures::WhiteSquare(),
              {0, 0, 0, 0.6f});
-    AddText(panel, "Title", {0.5f, 0.5f}, {0.5f, 0.5f}, {800, 120}, {0, 300}, 84, TextAnchor::MiddleCenter,
-            "PAUSED");
+    AddText(panel, "Title", {0.5f, 0.5f}, {0.5f, 0.5f}, {800, 120}, {0, 300}, style::kTypeDisplay,
+            TextAnchor::MiddleCenter, "PAUSED");
     AddButton(panel, "Continue", {0.5f, 0.5f}, {420, 110}, {0, 160}, "Continue",
               Callback<void()>::Bind(&pause, &PauseGame::ClickContinueButton));
     AddButton(panel, "Restart", {0.5f, 0.5f}, {420, 110}, {0, 0},
@@ -264,8 +331,8 @@ void BuildGamePlay() {
     // The hyper-mode bar.
     ui::Image& hpBar =
         AddImage(hud, "HPBar", {0.5f, 1}, {0, 0.5f}, {600, 14}, {-300, -175}, pictures::WhiteSquare());
-    ui::Text& hpText = AddText(hud, "HPText", {0.5f, 1}, {1, 0.5f}, {200, 40}, {-320, -175}, 30,
-                               TextAnchor::MiddleRight, "HYPER");
+    ui::Text& hpText = AddText(hud, "HPText", {0.5f, 1}, {1, 0.5f}, {200, 40}, {-320, -175},
+                               style::kTypeSmall, TextAnchor::MiddleRight, "HYPER");
 
     controller.m_level = Ref<SceneObject>(level);
     controller.background = Ref<ui::RawImage>(backgroundImage);
@@ -303,18 +370,48 @@ void BuildGamePlay() {
         return countdown;
     };
 
+    // Leaving and finishing: the display slides off its edges and fades; leaving darkens the
+    // screen before the menu comes.
+    auto& hudGroup = hud.AddComponent<ui::CanvasGroup>();
+    auto& exit = hud.AddComponent<HudExit>();
+    exit.group = Ref<ui::CanvasGroup>(hudGroup);
+    constexpr Vector2 kUp{0, 240};
+    constexpr Vector2 kDown{0, -200};
+    for (const ui::Graphic* part : std::initializer_list<const ui::Graphic*>{
+             &combo, &comboName, &hitOffset, &score, &accuracy, &progress, &trackImage, &hpBar, &hpText}) {
+        exit.Slide(*part->object().GetComponent<ui::RectTransform>(), kUp);
+    }
+    exit.Slide(*pauseButton.object().GetComponent<ui::RectTransform>(), kUp);
+    for (const ui::Graphic* part : std::initializer_list<const ui::Graphic*>{&musicName, &badge, &harder}) {
+        exit.Slide(*part->object().GetComponent<ui::RectTransform>(), kDown);
+    }
+    SceneObject& exitCanvas = SceneObject::Create("ExitCover");
+    exitCanvas.AddComponent<ui::Canvas>().sortingOrder = 90;
+    SceneObject& exitCover = SceneObject::Create("Cover", &exitCanvas);
+    exitCover.AddComponent<ui::RectTransform>().StretchToParent();
+    auto& exitImage = exitCover.AddComponent<ui::Image>();
+    exitImage.sprite = pictures::WhiteSquare();
+    exitImage.color = {0, 0, 0, 0};
+    exitImage.raycastTarget = false;
+    exitCover.SetActive(false);
+    exit.cover = Ref<ui::Image>(exitImage);
+    Ref<HudExit> exitRef(exit);
+    pause.gameUiAnim = [exitRef](std::string_view trigger) {
+        if (HudExit* animation = exitRef.get()) {
+            animation->Trigger(trigger);
+        }
+    };
+
+    BuildTitleCard();
+    SceneFade::Add();
+
     health.HPBar = Ref<ui::Image>(hpBar);
     health.HPText = Ref<ui::Text>(hpText);
 
     // The hit-effect manager: the first one lives for the whole run.
     SceneObject& effects = SceneObject::Create("HitEffectManager");
     auto& hitEffects = effects.AddComponent<HitEffectManager>();
-    hitEffects.perfectEffect = EffectTemplate(pictures::Burst(true));
-    hitEffects.goodEffect = EffectTemplate(pictures::Burst(false));
-    for (int kind = 0; kind < 4; ++kind) {
-        hitEffects.badEffects[static_cast<size_t>(kind)] =
-            EffectTemplate(pictures::BadFlash(static_cast<NoteType>(kind)));
-    }
+    DressHitEffects(hitEffects);
     hitEffects.hitSounds.assign(AppAssets::HitSounds().begin(), AppAssets::HitSounds().end());
     controller.customHitSound = [](const std::string& path) {
         HitEffectManager* manager = HitEffectManager::instance();

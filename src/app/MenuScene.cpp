@@ -7,6 +7,7 @@
 #include "app/MenuWidgets.hpp"
 #include "app/OptionsPanel.hpp"
 #include "app/PracticePanel.hpp"
+#include "app/SceneFade.hpp"
 #include "app/SceneParts.hpp"
 #include "app/Scenes.hpp"
 #include "app/UpdateLogPanel.hpp"
@@ -103,26 +104,28 @@ void MakeLevelRow(SceneObject& row) {
     thumb.AddComponent<ui::RawImage>().raycastTarget = false;
     SceneObject& text = SceneObject::Create("Text", &row);
     Inset(text, {0, 0}, {1, 1}, 196, 150, 10, 10);
-    Line(text, "Title", {0, 0.5f}, {0, 0.5f}, {0, 50}, {0, 0}, 36, TextAnchor::MiddleLeft)
+    Line(text, "Title", {0, 0.5f}, {0, 0.5f}, {0, 50}, {0, 0}, style::kTypeBody, TextAnchor::MiddleLeft)
         .object()
         .GetComponent<ui::RectTransform>()
         ->anchorMax = {1, 0.5f};
-    Line(text, "Info", {0, 0.5f}, {0, 0.5f}, {0, 36}, {0, -22}, 24, TextAnchor::MiddleLeft, kDim)
+    Line(text, "Info", {0, 0.5f}, {0, 0.5f}, {0, 36}, {0, -22}, style::kTypeSmall, TextAnchor::MiddleLeft,
+         kDim)
         .object()
         .GetComponent<ui::RectTransform>()
         ->anchorMax = {1, 0.5f};
-    Line(row, "Level", {1, 0.5f}, {1, 0.5f}, {130, 50}, {-24, 0}, 30, TextAnchor::MiddleRight, kDim);
+    Line(row, "Level", {1, 0.5f}, {1, 0.5f}, {130, 50}, {-24, 0}, style::kTypeLabel, TextAnchor::MiddleRight,
+         kDim);
 }
 
 void MakeBrowserRow(SceneObject& row) {
     SceneObject& highlight = SceneObject::Create("Highlight", &row);
     Inset(highlight, {0, 0}, {1, 1}, 0, 0, 3, 3);
-    auto& glow = Rounded(highlight.AddComponent<ui::Image>(), 12);
+    auto& glow = Rounded(highlight.AddComponent<ui::Image>(), style::kRadiusSmall);
     glow.color = {kAccent.r, kAccent.g, kAccent.b, 0.35f};
     glow.raycastTarget = false;
     SceneObject& text = SceneObject::Create("Text", &row);
     Inset(text, {0, 0}, {1, 1}, 28, 28, 0, 0);
-    Line(text, "Title", {0, 0.5f}, {0, 0.5f}, {0, 60}, {0, 0}, 32, TextAnchor::MiddleLeft)
+    Line(text, "Title", {0, 0.5f}, {0, 0.5f}, {0, 60}, {0, 0}, style::kTypeLabel, TextAnchor::MiddleLeft)
         .object()
         .GetComponent<ui::RectTransform>()
         ->anchorMax = {1, 0.5f};
@@ -137,12 +140,12 @@ void BuildFolderBrowser(SceneObject& root) {
     shade.color = {0.01f, 0.01f, 0.04f, 0.82f};
     SceneObject& box = SceneObject::Create("Box", &panel);
     Place(box, kCentre, kCentre, {1280, 900}, {0, 0});
-    Rounded(box.AddComponent<ui::Image>(), 28).color = {0.09f, 0.09f, 0.16f, 0.98f};
+    Rounded(box.AddComponent<ui::Image>(), style::kRadiusLarge).color = {0.09f, 0.09f, 0.16f, 0.98f};
     auto& browser = panel.AddComponent<FolderBrowserPanel>();
-    browser.titleText =
-        Line(box, "Title", kTopLeft, kTopLeft, {1000, 70}, {48, -36}, 48, TextAnchor::MiddleLeft);
-    browser.pathText =
-        Line(box, "Path", kTopLeft, kTopLeft, {1184, 44}, {48, -112}, 26, TextAnchor::MiddleLeft, kDim);
+    browser.titleText = Line(box, "Title", kTopLeft, kTopLeft, {1000, 70}, {48, -36}, style::kTypeHeading,
+                             TextAnchor::MiddleLeft);
+    browser.pathText = Line(box, "Path", kTopLeft, kTopLeft, {1184, 44}, {48, -112}, style::kTypeSmall,
+                            TextAnchor::MiddleLeft, kDim);
     SceneObject& listBack = SceneObject::Create("ListBack", &box);
     Place(listBack, kTopLeft, kTopLeft, {1184, 8 * 68 + 16}, {48, -170});
     Rounded(listBack.AddComponent<ui::Image>(), 16).color = {0, 0, 0, 0.25f};
@@ -153,18 +156,19 @@ void BuildFolderBrowser(SceneObject& root) {
     list.rowHeight = 68;
     list.BuildRows(8, MakeBrowserRow);
     browser.list = list;
-    Line(box, "ChoiceLabel", kBottomLeft, kBottomLeft, {160, 40}, {48, 128}, 26, TextAnchor::MiddleLeft, kDim,
-         Tr("BROWSER_SELECTED"));
-    browser.choiceText =
-        Line(box, "Choice", kBottomLeft, kBottomLeft, {1020, 40}, {172, 128}, 26, TextAnchor::MiddleLeft);
-    Pill(box, "Up", kBottomLeft, kBottomLeft, {300, 72}, {48, 36}, Tr("BROWSER_PARENT").c_str(), 30, kButton,
-         Callback<void()>::Bind(&browser, &FolderBrowserPanel::GoUp));
-    Line(box, "Keys", kBottomLeft, kBottomLeft, {500, 40}, {372, 52}, 22, TextAnchor::MiddleLeft, kDim,
-         Tr("BROWSER_KEYS"));
-    Pill(box, "Cancel", {1, 0}, {1, 0}, {220, 72}, {-292, 36}, Tr("BROWSER_CANCEL").c_str(), 30, kButton,
-         Callback<void()>::Bind(&browser, &FolderBrowserPanel::Cancel));
-    const ui::Button& select = Pill(box, "Select", {1, 0}, {1, 0}, {220, 72}, {-48, 36}, "Select", 30,
-                                    kAccent, Callback<void()>::Bind(&browser, &FolderBrowserPanel::Select));
+    Line(box, "ChoiceLabel", kBottomLeft, kBottomLeft, {160, 40}, {48, 128}, style::kTypeSmall,
+         TextAnchor::MiddleLeft, kDim, Tr("BROWSER_SELECTED"));
+    browser.choiceText = Line(box, "Choice", kBottomLeft, kBottomLeft, {1020, 40}, {172, 128},
+                              style::kTypeSmall, TextAnchor::MiddleLeft);
+    Pill(box, "Up", kBottomLeft, kBottomLeft, {300, 72}, {48, 36}, Tr("BROWSER_PARENT").c_str(),
+         style::kTypeLabel, kButton, Callback<void()>::Bind(&browser, &FolderBrowserPanel::GoUp));
+    Line(box, "Keys", kBottomLeft, kBottomLeft, {500, 40}, {372, 52}, style::kTypeCaption,
+         TextAnchor::MiddleLeft, kDim, Tr("BROWSER_KEYS"));
+    Pill(box, "Cancel", {1, 0}, {1, 0}, {220, 72}, {-292, 36}, Tr("BROWSER_CANCEL").c_str(),
+         style::kTypeLabel, kButton, Callback<void()>::Bind(&browser, &FolderBrowserPanel::Cancel));
+    const ui::Button& select =
+        Pill(box, "Select", {1, 0}, {1, 0}, {220, 72}, {-48, 36}, "Select", style::kTypeLabel, kAccent,
+             Callback<void()>::Bind(&browser, &FolderBrowserPanel::Select));
     browser.confirmText = select.object().FindChild("Label")->GetComponent<ui::Text>();
 }
 
@@ -180,9 +184,9 @@ void BuildPlayerBar(SceneObject& parent) {
     ui::RectTransform& rect = Place(bar, kTopLeft, kTopLeft, {width, 68}, {0, -40});
     Rounded(bar.AddComponent<ui::Image>(), 34).color = {1, 1, 1, 0.1f};
     auto& button = bar.AddComponent<ui::Button>();
-    ui::Text& text = Line(bar, "Name", {0, 0.5f}, {0, 0.5f}, {width - 100, 60}, {40, 0}, 32,
+    ui::Text& text = Line(bar, "Name", {0, 0.5f}, {0, 0.5f}, {width - 100, 60}, {40, 0}, style::kTypeLabel,
                           TextAnchor::MiddleLeft, kWhite, name);
-    Line(bar, "Tab", {1, 0.5f}, {1, 0.5f}, {60, 60}, {0, 0}, 34, TextAnchor::MiddleCenter, kDim,
+    Line(bar, "Tab", {1, 0.5f}, {1, 0.5f}, {60, 60}, {0, 0}, style::kTypeBody, TextAnchor::MiddleCenter, kDim,
          "\xE2\x80\xBA");
     auto& ctrl = bar.AddComponent<PlayerBarCtrl>();
     ctrl.rect = rect;
@@ -214,15 +218,16 @@ void BuildMenuPanel(SceneObject& root) {
     auto& menu = panel.AddComponent<MenuCtrl>();
 
     // Along the top: the name of the program, the buttons.
-    Line(panel, "Wordmark", {0.5f, 1}, {0.5f, 1}, {600, 80}, {0, -34}, 54, TextAnchor::MiddleCenter, kWhite,
-         "ToviPlayer");
-    Pill(panel, "Import", kTopRight, kTopRight, {220, 68}, {-548, -40}, Tr("IMPORT").c_str(), 30, kButton,
-         Callback<void()>::Bind(&menu, &MenuCtrl::Import));
-    menu.optionBtn = Pill(panel, "Settings", kTopRight, kTopRight, {220, 68}, {-308, -40}, "Settings", 30,
-                          kButton, Callback<void()>::Bind(&menu, &MenuCtrl::ShowSettingsPenel));
+    Line(panel, "Wordmark", {0.5f, 1}, {0.5f, 1}, {600, 80}, {0, -34}, style::kTypeTitle,
+         TextAnchor::MiddleCenter, kWhite, "ToviPlayer");
+    Pill(panel, "Import", kTopRight, kTopRight, {220, 68}, {-548, -40}, Tr("IMPORT").c_str(),
+         style::kTypeLabel, kButton, Callback<void()>::Bind(&menu, &MenuCtrl::Import));
+    menu.optionBtn =
+        Pill(panel, "Settings", kTopRight, kTopRight, {220, 68}, {-308, -40}, "Settings", style::kTypeLabel,
+             kButton, Callback<void()>::Bind(&menu, &MenuCtrl::ShowSettingsPenel));
     Localise(*menu.optionBtn, "SETTING");
-    menu.logBtn = Pill(panel, "UpdateLog", kTopRight, kTopRight, {220, 68}, {-68, -40}, "Update Log", 30,
-                       kButton, Callback<void()>::Bind(&menu, &MenuCtrl::ShowUpdatePanel));
+    menu.logBtn = Pill(panel, "UpdateLog", kTopRight, kTopRight, {220, 68}, {-68, -40}, "Update Log",
+                       style::kTypeLabel, kButton, Callback<void()>::Bind(&menu, &MenuCtrl::ShowUpdatePanel));
     Localise(*menu.logBtn, "LOG");
 
     // The library: the search line and the list, between the left edge and the details.
@@ -232,10 +237,10 @@ void BuildMenuPanel(SceneObject& root) {
     Inset(search, {0, 1}, {1, 1}, 0, 0, 0, -72);
     Rounded(search.AddComponent<ui::Image>(), 36).color = kPanel;
     search.GetComponent<ui::Image>()->raycastTarget = false;
-    view.filter = Line(search, "Filter", {0, 0.5f}, {0, 0.5f}, {520, 60}, {32, 0}, 30, TextAnchor::MiddleLeft,
-                       kDim, Tr("SEARCH_HINT"));
-    view.count =
-        Line(search, "Count", {1, 0.5f}, {1, 0.5f}, {260, 60}, {-32, 0}, 26, TextAnchor::MiddleRight, kDim);
+    view.filter = Line(search, "Filter", {0, 0.5f}, {0, 0.5f}, {520, 60}, {32, 0}, style::kTypeLabel,
+                       TextAnchor::MiddleLeft, kDim, Tr("SEARCH_HINT"));
+    view.count = Line(search, "Count", {1, 0.5f}, {1, 0.5f}, {260, 60}, {-32, 0}, style::kTypeSmall,
+                      TextAnchor::MiddleRight, kDim);
     SceneObject& listObject = SceneObject::Create("LevelList", &library);
     Inset(listObject, {0, 1}, {1, 1}, 0, 0, 96, -(96 + kRowHeight * kRows));
     auto& list = listObject.AddComponent<ListView>();
@@ -255,21 +260,21 @@ void BuildMenuPanel(SceneObject& root) {
     auto& previewImage = preview.AddComponent<ui::RawImage>();
     previewImage.raycastTarget = false;
     view.preview = previewImage;
-    view.title = Line(details, "Title", kTopLeft, kTopLeft, {kDetailsWidth - 130, 66}, {0, -440}, 52,
-                      TextAnchor::MiddleLeft);
-    view.info = Line(details, "Info", kTopLeft, kTopLeft, {kDetailsWidth - 130, 38}, {0, -506}, 26,
-                     TextAnchor::MiddleLeft, kDim);
+    view.title = Line(details, "Title", kTopLeft, kTopLeft, {kDetailsWidth - 130, 66}, {0, -440},
+                      style::kTypeTitle, TextAnchor::MiddleLeft);
+    view.info = Line(details, "Info", kTopLeft, kTopLeft, {kDetailsWidth - 130, 38}, {0, -506},
+                     style::kTypeSmall, TextAnchor::MiddleLeft, kDim);
     // The difficulty badge is a button: a click goes to the next class.
     SceneObject& badge = SceneObject::Create("Difficulty", &details);
     Place(badge, kTopLeft, kTopLeft, {140, 56}, {0, -558});
-    auto& badgeImage = Rounded(badge.AddComponent<ui::Image>(), 28);
+    auto& badgeImage = Rounded(badge.AddComponent<ui::Image>(), style::kRadiusLarge);
     badge.AddComponent<ui::Button>().onClick.AddListener(
         Callback<void()>::Bind(&menu, &MenuCtrl::ChangeDifficulty));
     menu.harderShow = badgeImage;
-    menu.diffcultyShow =
-        AddText(badge, "Name", kCentre, kCentre, {140, 56}, {}, 32, TextAnchor::MiddleCenter, "IN");
-    view.level =
-        Line(details, "Level", kTopLeft, kTopLeft, {200, 56}, {160, -558}, 34, TextAnchor::MiddleLeft);
+    menu.diffcultyShow = AddText(badge, "Name", kCentre, kCentre, {140, 56}, {}, style::kTypeLabel,
+                                 TextAnchor::MiddleCenter, "IN");
+    view.level = Line(details, "Level", kTopLeft, kTopLeft, {200, 56}, {160, -558}, style::kTypeBody,
+                      TextAnchor::MiddleLeft);
     ui::Image& rank = AddImage(details, "Rank", kTopRight, kTopRight, {120, 120}, {0, -446}, nullptr);
     view.rankBadge = rank;
     for (const Rank r : kRanks) {
@@ -277,50 +282,50 @@ void BuildMenuPanel(SceneObject& root) {
     }
     // What the chart is and the best stored for it, beside the start button.
     constexpr float kTextWidth = kDetailsWidth - 300 - 32;
-    view.chart = Line(details, "Chart", kBottomLeft, kBottomLeft, {kTextWidth, 38}, {0, 132}, 26,
-                      TextAnchor::MiddleLeft, kDim);
-    view.best = Line(details, "Best", kBottomLeft, kBottomLeft, {kTextWidth, 54}, {0, 74}, 38,
+    view.chart = Line(details, "Chart", kBottomLeft, kBottomLeft, {kTextWidth, 38}, {0, 132},
+                      style::kTypeSmall, TextAnchor::MiddleLeft, kDim);
+    view.best = Line(details, "Best", kBottomLeft, kBottomLeft, {kTextWidth, 54}, {0, 74}, style::kTypeBody,
                      TextAnchor::MiddleLeft);
-    ui::Text& problem = AddText(details, "Problem", kBottomLeft, kBottomLeft, {kTextWidth, 136}, {0, 36}, 24,
-                                TextAnchor::UpperLeft);
+    ui::Text& problem = AddText(details, "Problem", kBottomLeft, kBottomLeft, {kTextWidth, 136}, {0, 36},
+                                style::kTypeSmall, TextAnchor::UpperLeft);
     view.problem = problem;
     // The folder the level comes from: the drop-down's caption, under the details.
     SceneObject& chooser = SceneObject::Create("ChooseLevel", &details);
     Place(chooser, kBottomLeft, kBottomLeft, {0, 0}, {0, 0});
     auto& dropdown = chooser.AddComponent<ui::Dropdown>();
     dropdown.interactable = false;
-    dropdown.captionText = Line(details, "Folder", kBottomLeft, kBottomLeft, {kTextWidth, 32}, {0, 6}, 22,
-                                TextAnchor::MiddleLeft, kDim);
+    dropdown.captionText = Line(details, "Folder", kBottomLeft, kBottomLeft, {kTextWidth, 32}, {0, 6},
+                                style::kTypeCaption, TextAnchor::MiddleLeft, kDim);
     menu.chooseLevel = dropdown;
-    Localise(Pill(details, "Start", {1, 0}, {1, 0}, {300, 88}, {0, 0}, "Enter", 40, kAccent,
+    Localise(Pill(details, "Start", {1, 0}, {1, 0}, {300, 88}, {0, 0}, "Enter", style::kTypeLead, kAccent,
                   Callback<void()>::Bind(&menu, &MenuCtrl::LoadLevel)),
              "ENTER");
-    Localise(Pill(details, "PracticeButton", {1, 0}, {1, 0}, {300, 72}, {0, 104}, "Practice", 32, kButton,
-                  Callback<void()>::Bind(&menu, &MenuCtrl::ShowPracticePanel)),
+    Localise(Pill(details, "PracticeButton", {1, 0}, {1, 0}, {300, 72}, {0, 104}, "Practice",
+                  style::kTypeLabel, kButton, Callback<void()>::Bind(&menu, &MenuCtrl::ShowPracticePanel)),
              "PRACTICE");
 
     // An empty library says how to fill it.
     SceneObject& empty = SceneObject::Create("Empty", &panel);
     Inset(empty, {0, 0}, {1, 1}, kMargin, kMargin, kTop, kBottom);
-    Rounded(empty.AddComponent<ui::Image>(), 28).color = kPanel;
+    Rounded(empty.AddComponent<ui::Image>(), style::kRadiusLarge).color = kPanel;
     empty.GetComponent<ui::Image>()->raycastTarget = false;
-    Line(empty, "Heading", {0.5f, 1}, {0.5f, 1}, {1400, 90}, {0, -120}, 64, TextAnchor::MiddleCenter, kWhite,
-         Tr("NO_LEVELS"));
-    ui::Text& emptyText =
-        AddText(empty, "Text", {0.5f, 1}, {0.5f, 1}, {1400, 300}, {0, -230}, 32, TextAnchor::UpperCenter);
+    Line(empty, "Heading", {0.5f, 1}, {0.5f, 1}, {1400, 90}, {0, -120}, style::kTypeBanner,
+         TextAnchor::MiddleCenter, kWhite, Tr("NO_LEVELS"));
+    ui::Text& emptyText = AddText(empty, "Text", {0.5f, 1}, {0.5f, 1}, {1400, 300}, {0, -230},
+                                  style::kTypeLabel, TextAnchor::UpperCenter);
     emptyText.color = kDim;
     view.emptyText = emptyText;
     view.empty = empty;
-    Pill(empty, "Import", {0.5f, 0}, {0.5f, 0}, {340, 88}, {-190, 90}, Tr("IMPORT_FOLDER").c_str(), 36,
-         kButton, Callback<void()>::Bind(&menu, &MenuCtrl::Import));
-    Pill(empty, "Builtin", {0.5f, 0}, {0.5f, 0}, {340, 88}, {190, 90}, Tr("BUILTIN").c_str(), 36, kAccent,
-         Callback<void()>(&PlayBuiltin));
+    Pill(empty, "Import", {0.5f, 0}, {0.5f, 0}, {340, 88}, {-190, 90}, Tr("IMPORT_FOLDER").c_str(),
+         style::kTypeBody, kButton, Callback<void()>::Bind(&menu, &MenuCtrl::Import));
+    Pill(empty, "Builtin", {0.5f, 0}, {0.5f, 0}, {340, 88}, {190, 90}, Tr("BUILTIN").c_str(),
+         style::kTypeBody, kAccent, Callback<void()>(&PlayBuiltin));
 
     // The keys, along the bottom.
-    Line(panel, "Keys", kBottomCentre, kBottomCentre, {1800, 40}, {0, 36}, 24, TextAnchor::MiddleCenter, kDim,
-         Tr("MENU_KEYS"));
-    Line(panel, "Version", {1, 0}, {1, 0}, {420, 30}, {-24, 8}, 18, TextAnchor::MiddleRight, kDim,
-         VersionLine());
+    Line(panel, "Keys", kBottomCentre, kBottomCentre, {1800, 40}, {0, 36}, style::kTypeSmall,
+         TextAnchor::MiddleCenter, kDim, Tr("MENU_KEYS"));
+    Line(panel, "Version", {1, 0}, {1, 0}, {420, 30}, {-24, 8}, style::kTypeMicro, TextAnchor::MiddleRight,
+         kDim, VersionLine());
     BuildPlayerBar(panel);
 
     menu.view = view;
@@ -362,6 +367,7 @@ void BuildMenu() {
     BuildPracticePanel(root);
     BuildUpdateLogPanel(root);
     BuildFolderBrowser(root);
+    SceneFade::Add();
     // Last, so that on the first launch a level named on the command line starts after the
     // menu panel's own first frame.
     SceneObject::Create("GameLauncher").AddComponent<GameLauncher>();

@@ -13,7 +13,7 @@ SceneObject& PanelBox(SceneObject& panel, Vector2 size) {
     backdrop.color = kBackdropTint;
     SceneObject& box = SceneObject::Create("Box", &panel);
     Place(box, kCentre, kCentre, size, {0, 0});
-    Rounded(box.AddComponent<ui::Image>(), 28).color = {0.09f, 0.09f, 0.16f, 0.96f};
+    Rounded(box.AddComponent<ui::Image>(), style::kRadiusLarge).color = style::kPanelFill;
     return box;
 }
 

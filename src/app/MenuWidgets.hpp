@@ -2,6 +2,7 @@
 #pragma once
 
 #include "app/SceneParts.hpp"
+#include "app/Style.hpp"
 #include "engine/Callback.hpp"
 #include "engine/ui/Button.hpp"
 #include "engine/ui/Graphic.hpp"
@@ -17,11 +18,12 @@ constexpr Vector2 kTopRight{1, 1};
 constexpr Vector2 kBottomLeft{0, 0};
 constexpr Vector2 kBottomCentre{0.5f, 0};
 constexpr Vector2 kCentre{0.5f, 0.5f};
-constexpr Color kWhite{1, 1, 1, 1};
-constexpr Color kDim{0.72f, 0.74f, 0.82f, 1};
-constexpr Color kAccent{0.36f, 0.5f, 1, 1};
-constexpr Color kButton{1, 1, 1, 0.1f};
-constexpr Color kPanel{1, 1, 1, 0.06f};
+// The menu's names for the style sheet's colours.
+constexpr Color kWhite = style::kText;
+constexpr Color kDim = style::kTextDim;
+constexpr Color kAccent = style::kAccent;
+constexpr Color kButton = style::kControl;
+constexpr Color kPanel = style::kSurface;
 
 // The dimmed picture behind the menu's screens.
 constexpr Color kBackdropTint{0.2f, 0.2f, 0.23f, 1};

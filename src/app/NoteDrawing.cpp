@@ -12,7 +12,8 @@ namespace {
 
 // The hold's parts on the hold: the body from the head up to its length (its picture is 19 / 0.844
 // units tall with its base at the head), the head at the head, the end cap at the length.
-constexpr Vector3 kCapScale{0.9f, 0.22f, 0.9f};
+// The cap pictures are drawn near the height they are shown at.
+constexpr Vector3 kCapScale{0.9f, 0.65f, 0.9f};
 Vector3 BodyScale(float length) {
     return {0.9f, length / 19 * 0.844f, 0.9f};
 }
@@ -37,8 +38,8 @@ float NoteLook::Reach() const {
         take(highlight[kind], 1, 1);
     }
     for (size_t h = 0; h < 2; ++h) {
-        take(holdHead[h], 0.9f, 0.22f);
-        take(holdEnd[h], 0.9f, 0.22f);
+        take(holdHead[h], kCapScale.x, kCapScale.y);
+        take(holdEnd[h], kCapScale.x, kCapScale.y);
     }
     return reach;
 }

@@ -25,8 +25,8 @@ constexpr float kFieldWidth = 200;
 
 // A label that takes its text from the language table by its key pair.
 ui::Text& Label(SceneObject& box, const std::string& name, const std::string& key, Vector2 size, Vector2 at) {
-    ui::Text& label =
-        Line(box, name.c_str(), kTopLeft, kTopLeft, size, at, 26, TextAnchor::MiddleLeft, kWhite, key);
+    ui::Text& label = Line(box, name.c_str(), kTopLeft, kTopLeft, size, at, style::kTypeSmall,
+                           TextAnchor::MiddleLeft, kWhite, key);
     Localise(label, key);
     return label;
 }
@@ -36,7 +36,7 @@ ui::InputField& Field(SceneObject& box, const char* name, const char* key, const
     Label(box, std::string(name) + "Label", key, {kLabelWidth, 60}, at);
     SceneObject& field = SceneObject::Create(name, &box);
     Place(field, kTopLeft, kTopLeft, {kFieldWidth, 60}, {at.x + kLabelWidth, at.y});
-    Rounded(field.AddComponent<ui::Image>(), 12).color = {1, 1, 1, 0.12f};
+    Rounded(field.AddComponent<ui::Image>(), style::kRadiusSmall).color = {1, 1, 1, 0.12f};
     SceneObject& shown = SceneObject::Create("Text", &field);
     Inset(shown, {0, 0}, {1, 1}, 18, 18, 0, 0);
     auto& text = shown.AddComponent<ui::Text>();
@@ -48,7 +48,7 @@ ui::InputField& Field(SceneObject& box, const char* name, const char* key, const
     input.textComponent = text;
     input.characterLimit = 40;
     Line(box, (std::string(name) + "Hint").c_str(), kTopLeft, kTopLeft, {170, 60},
-         {at.x + kLabelWidth + kFieldWidth + 20, at.y}, 22, TextAnchor::MiddleLeft, kDim,
+         {at.x + kLabelWidth + kFieldWidth + 20, at.y}, style::kTypeCaption, TextAnchor::MiddleLeft, kDim,
          hint[0] != '\0' ? Tr(hint) : "");
     return input;
 }
@@ -56,7 +56,7 @@ ui::InputField& Field(SceneObject& box, const char* name, const char* key, const
 ui::Toggle& Switch(SceneObject& box, const char* name, const char* key, Vector2 at) {
     SceneObject& toggle = SceneObject::Create(name, &box);
     Place(toggle, kTopLeft, kTopLeft, {60, 60}, at);
-    Rounded(toggle.AddComponent<ui::Image>(), 12).color = {1, 1, 1, 0.12f};
+    Rounded(toggle.AddComponent<ui::Image>(), style::kRadiusSmall).color = {1, 1, 1, 0.12f};
     auto& control = toggle.AddComponent<ui::Toggle>();
     ui::Image& mark =
         AddImage(toggle, "Checkmark", kCentre, kCentre, {36, 36}, {0, 0}, pictures::RoundedBox(8), kAccent);
@@ -146,20 +146,20 @@ void BuildOptionsPanel(SceneObject& root) {
     Label(box, "ResourcesLabel", "PATH", {kLabelWidth, 60}, {left, y});
     options.resourcesPath = Line(box, "ResourcesPath", kTopLeft, kTopLeft, {880, 60}, {left + kLabelWidth, y},
                                  26, TextAnchor::MiddleLeft, kDim);
-    Pill(box, "ChooseFolder", {1, 1}, {1, 1}, {260, 64}, {-56, y + 2}, Tr("CHOOSE").c_str(), 30, kButton,
-         Callback<void()>::Bind(&options, &OptionsCtrl::SetResourcesPath));
+    Pill(box, "ChooseFolder", {1, 1}, {1, 1}, {260, 64}, {-56, y + 2}, Tr("CHOOSE").c_str(),
+         style::kTypeLabel, kButton, Callback<void()>::Bind(&options, &OptionsCtrl::SetResourcesPath));
 
-    options.status =
-        Line(box, "Status", kBottomLeft, kBottomLeft, {740, 44}, {56, 56}, 26, TextAnchor::MiddleLeft, kDim);
-    Line(box, "Keys", kBottomLeft, kBottomLeft, {740, 36}, {56, 20}, 22, TextAnchor::MiddleLeft, kDim,
-         Tr("SETTINGS_KEYS"));
-    Pill(box, "TapTest", {1, 0}, {1, 0}, {240, 76}, {-316, 40}, Tr("TAP_TEST").c_str(), 30, kButton,
-         Callback<void()>::Bind(&options, &OptionsCtrl::StartTapTest));
+    options.status = Line(box, "Status", kBottomLeft, kBottomLeft, {740, 44}, {56, 56}, style::kTypeSmall,
+                          TextAnchor::MiddleLeft, kDim);
+    Line(box, "Keys", kBottomLeft, kBottomLeft, {740, 36}, {56, 20}, style::kTypeCaption,
+         TextAnchor::MiddleLeft, kDim, Tr("SETTINGS_KEYS"));
+    Pill(box, "TapTest", {1, 0}, {1, 0}, {240, 76}, {-316, 40}, Tr("TAP_TEST").c_str(), style::kTypeLabel,
+         kButton, Callback<void()>::Bind(&options, &OptionsCtrl::StartTapTest));
     ui::Button& use = Pill(box, "UseTapOffset", {1, 0}, {1, 0}, {200, 76}, {-576, 40}, Tr("TAP_USE").c_str(),
                            30, kAccent, Callback<void()>::Bind(&options, &OptionsCtrl::UseTapOffset));
     use.object().SetActive(false);
     options.useTapOffset = use;
-    Localise(Pill(box, "Back", {1, 0}, {1, 0}, {240, 76}, {-56, 40}, "Back", 34, kAccent,
+    Localise(Pill(box, "Back", {1, 0}, {1, 0}, {240, 76}, {-56, 40}, "Back", style::kTypeBody, kAccent,
                   Callback<void()>::Bind(&options, &OptionsCtrl::BackToMenu)),
              "BACK");
 

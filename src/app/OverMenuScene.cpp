@@ -2,11 +2,14 @@
 // level on the left, the score, rank badge, counts and hyper-mode health on the right, and the
 // buttons along the bottom.
 #include "app/AppAssets.hpp"
+#include "app/HiddenWithoutPicture.hpp"
 #include "app/HitErrorChart.hpp"
 #include "app/KeepReplayControl.hpp"
 #include "app/ReplayStore.hpp"
+#include "app/ResultSequence.hpp"
 #include "app/SceneParts.hpp"
 #include "app/Scenes.hpp"
+#include "app/Style.hpp"
 #include "app/procedural/Pictures.hpp"
 #include "app/procedural/ResultPictures.hpp"
 #include "engine/SceneObject.hpp"
@@ -24,7 +27,7 @@ using namespace scenes;
 // Anchors and pivots on the middle of the left and right edges.
 constexpr Vector2 kLeft{0, 0.5f};
 constexpr Vector2 kRight{1, 0.5f};
-constexpr Color kDim{0.78f, 0.8f, 0.88f, 1};
+constexpr Color kDim = style::kTextDim;
 
 ui::Image& FullScreen(SceneObject& parent, const char* name, Color colour, bool takesPresses) {
     SceneObject& object = SceneObject::Create(name, &parent);
@@ -38,8 +41,11 @@ ui::Image& FullScreen(SceneObject& parent, const char* name, Color colour, bool 
 
 // A label on the left of the column and its value on the right.
 ui::Text& CountRow(SceneObject& parent, const char* label, const char* name, float y) {
-    AddText(parent, label, kLeft, kLeft, {260, 56}, {1060, y}, 38, TextAnchor::MiddleLeft, label);
-    return AddText(parent, name, kLeft, kRight, {200, 56}, {1420, y}, 42, TextAnchor::MiddleRight, "0");
+    AddText(parent, label, kLeft, kLeft, {260, 56}, {1060, y}, style::kTypeBody, TextAnchor::MiddleLeft,
+            label)
+        .color = kDim;
+    return AddText(parent, name, kLeft, kRight, {200, 56}, {1420, y}, style::kTypeBody,
+                   TextAnchor::MiddleRight, "0");
 }
 
 } // namespace
@@ -57,27 +63,35 @@ void BuildOverMenu() {
     canvas.sortingOrder = 10;
     canvas.matchWidthOrHeight = 1;
     // Covers the play scene below and keeps its buttons from taking presses.
-    FullScreen(root, "Shade", {0.02f, 0.02f, 0.05f, 0.86f}, true);
+    FullScreen(root, "Shade", style::kScrim, true);
 
     // The level: illustration, title, difficulty.
+    // A level without one shows the plain backdrop in its frame.
+    ui::Image& standIn =
+        AddImage(root, "IllustrationBackdrop", kLeft, kLeft, {880, 495}, {90, 90}, pictures::PlayBackdrop());
     ui::Image& illustration = AddImage(root, "Illustration", kLeft, kLeft, {880, 495}, {90, 90}, nullptr);
     illustration.preserveAspect = true;
-    ui::Text& levelName =
-        AddText(root, "LevelName", kLeft, kLeft, {880, 70}, {90, -210}, 54, TextAnchor::MiddleLeft);
+    illustration.object().AddComponent<HiddenWithoutPicture>().standIn = Ref<ui::Image>(standIn);
+    ui::Text& levelName = AddText(root, "LevelName", kLeft, kLeft, {880, 70}, {90, -210}, style::kTypeHeading,
+                                  TextAnchor::MiddleLeft);
     // The difficulty text sits on its badge, as on the play screen.
     ui::Image& harderBadge =
-        AddImage(root, "HarderBadge", kLeft, kLeft, {250, 64}, {90, -285}, pictures::DifficultyBadge(2));
-    ui::Text& levelHarder =
-        AddText(root, "LevelHarder", kLeft, kLeft, {250, 64}, {90, -285}, 38, TextAnchor::MiddleCenter);
+        AddImage(root, "HarderBadge", kLeft, kLeft, {220, 56}, {90, -285}, pictures::DifficultyBadge(2));
+    ui::Text& levelHarder = AddText(root, "LevelHarder", kLeft, kLeft, {220, 56}, {90, -285},
+                                    style::kTypeLabel, TextAnchor::MiddleCenter);
 
     // The score, its gain on the best and the rank badge beside it.
-    ui::Text& score =
-        AddText(root, "Score", kLeft, kLeft, {560, 140}, {1050, 330}, 116, TextAnchor::MiddleLeft, "0000000");
-    ui::Text& increase =
-        AddText(root, "IncreaseScore", kLeft, kLeft, {560, 50}, {1060, 240}, 38, TextAnchor::MiddleLeft);
+    ui::Text& score = AddText(root, "Score", kLeft, kLeft, {560, 140}, {1050, 330}, style::kTypeHero,
+                              TextAnchor::MiddleLeft, "0000000");
+    // The copy that counts up while the screen arrives.
+    ui::Text& scoreCount = AddText(root, "ScoreCount", kLeft, kLeft, {560, 140}, {1050, 330},
+                                   style::kTypeHero, TextAnchor::MiddleLeft);
+    ui::Text& increase = AddText(root, "IncreaseScore", kLeft, kLeft, {560, 50}, {1060, 240},
+                                 style::kTypeSmall, TextAnchor::MiddleLeft);
     increase.color = kDim;
     SceneObject& badges = SceneObject::Create("RankBadges", &root);
-    Place(badges, kRight, kRight, {250, 250}, {-80, 290});
+    // Centred, so that the stamp settles on its middle.
+    Place(badges, kRight, {0.5f, 0.5f}, {250, 250}, {-205, 290});
     auto badge = [&badges](Rank rank) {
         ui::Image& image = AddImage(badges, RankName(rank).data(), {0.5f, 0.5f}, {0.5f, 0.5f}, {250, 250}, {},
                                     pictures::RankBadge(rank));
@@ -86,23 +100,25 @@ void BuildOverMenu() {
     };
 
     // Accuracy and combo, then the counts.
-    ui::Text& accuracy = AddText(root, "Accuracy", kLeft, kLeft, {360, 70}, {1060, 150}, 56,
+    ui::Text& accuracy = AddText(root, "Accuracy", kLeft, kLeft, {360, 70}, {1060, 150}, style::kTypeHeading,
                                  TextAnchor::MiddleLeft, "100.00%");
-    ui::Text& combo =
-        AddText(root, "Combo", kRight, kRight, {420, 70}, {-90, 150}, 48, TextAnchor::MiddleRight, "0 COMBO");
+    ui::Text& combo = AddText(root, "Combo", kRight, kRight, {420, 70}, {-90, 150}, style::kTypeHeading,
+                              TextAnchor::MiddleRight, "0 COMBO");
     ui::Text& perfect = CountRow(root, "PERFECT", "Perfect", 60);
     ui::Text& good = CountRow(root, "GOOD", "Good", 0);
     ui::Text& bad = CountRow(root, "BAD", "Bad", -60);
     ui::Text& miss = CountRow(root, "MISS", "Miss", -120);
-    ui::Text& early =
-        AddText(root, "Early", kRight, kRight, {360, 56}, {-90, 0}, 38, TextAnchor::MiddleRight, "EARLY 0");
-    ui::Text& late =
-        AddText(root, "Late", kRight, kRight, {360, 56}, {-90, -60}, 38, TextAnchor::MiddleRight, "LATE 0");
+    ui::Text& early = AddText(root, "Early", kRight, kRight, {360, 56}, {-90, 0}, style::kTypeSmall,
+                              TextAnchor::MiddleRight, "EARLY 0");
+    ui::Text& late = AddText(root, "Late", kRight, kRight, {360, 56}, {-90, -60}, style::kTypeSmall,
+                             TextAnchor::MiddleRight, "LATE 0");
     early.color = kDim;
     late.color = kDim;
 
     // Hyper-mode health left at the end.
-    AddText(root, "HyperLabel", kLeft, kLeft, {260, 50}, {1060, -215}, 34, TextAnchor::MiddleLeft, "HYPER");
+    AddText(root, "HyperLabel", kLeft, kLeft, {260, 50}, {1060, -215}, style::kTypeSmall,
+            TextAnchor::MiddleLeft, "HYPER")
+        .color = kDim;
     AddImage(root, "HyperTrack", kLeft, kLeft, {420, 16}, {1240, -215}, pictures::WhiteSquare(),
              {1, 1, 1, 0.18f});
     ui::Image& hyperBar = AddImage(root, "HyperBar", kLeft, kLeft, {420, 16}, {1240, -215},
@@ -110,23 +126,23 @@ void BuildOverMenu() {
     hyperBar.type = ui::ImageType::Filled;
     hyperBar.fillMethod = ui::FillMethod::Horizontal;
     hyperBar.fillAmount = 0;
-    ui::Text& hyperText = AddText(root, "HyperText", kRight, kRight, {200, 50}, {-90, -215}, 34,
-                                  TextAnchor::MiddleRight, "OFF");
+    ui::Text& hyperText = AddText(root, "HyperText", kRight, kRight, {200, 50}, {-90, -215},
+                                  style::kTypeSmall, TextAnchor::MiddleRight, "OFF");
 
     // How the hits were timed, and the offset they ask for.
     AddHitErrorChart(root, kLeft, kLeft, {770, 130}, {1060, -310}, OverUI::HitOffsetsMs);
     SceneObject& suggestion = SceneObject::Create("OffsetSuggestion", &root);
     Place(suggestion, kLeft, kLeft, {880, 60}, {90, -360});
     auto& offer = suggestion.AddComponent<OffsetSuggestion>();
-    offer.message =
-        AddText(suggestion, "Message", kLeft, kLeft, {520, 60}, {0, 0}, 30, TextAnchor::MiddleLeft);
+    offer.message = AddText(suggestion, "Message", kLeft, kLeft, {520, 60}, {0, 0}, style::kTypeLabel,
+                            TextAnchor::MiddleLeft);
     offer.message->color = kDim;
     ui::Button& apply = AddButton(suggestion, "ApplyOffset", kRight, {340, 60}, {-170, 0}, "",
                                   Callback<void()>::Bind(&offer, &OffsetSuggestion::Apply));
     offer.apply = apply;
     if (SceneObject* label = apply.object().FindChild("Label")) {
         offer.applyLabel = Ref<ui::Text>(label->GetComponent<ui::Text>());
-        offer.applyLabel->fontSize = 28;
+        offer.applyLabel->fontSize = style::kTypeSmall;
     }
     offer.Show(OverUI::HitOffsetsMs);
 
@@ -139,7 +155,8 @@ void BuildOverMenu() {
     auto& fieldBack = field.AddComponent<ui::Image>();
     fieldBack.sprite = pictures::WhiteSquare();
     fieldBack.color = {1, 1, 1, 0.12f};
-    ui::Text& typed = AddText(field, "Text", kLeft, kLeft, {390, 60}, {16, 0}, 30, TextAnchor::MiddleLeft);
+    ui::Text& typed =
+        AddText(field, "Text", kLeft, kLeft, {390, 60}, {16, 0}, style::kTypeLabel, TextAnchor::MiddleLeft);
     typed.ellipsis = true;
     auto& input = field.AddComponent<ui::InputField>();
     input.textComponent = typed;
@@ -147,7 +164,8 @@ void BuildOverMenu() {
     keeper.name = input;
     AddButton(keep, "Keep", kLeft, {260, 60}, {570, 0}, "Keep replay",
               Callback<void()>::Bind(&keeper, &KeepReplayControl::Keep));
-    keeper.status = AddText(keep, "Status", kLeft, kLeft, {480, 60}, {720, 0}, 28, TextAnchor::MiddleLeft);
+    keeper.status =
+        AddText(keep, "Status", kLeft, kLeft, {480, 60}, {720, 0}, style::kTypeSmall, TextAnchor::MiddleLeft);
     keeper.status->color = kDim;
 
     // The full illustration sits under the buttons, so the button that shows it also hides it.
@@ -155,12 +173,12 @@ void BuildOverMenu() {
     backGround.preserveAspect = true;
 
     auto& over = root.AddComponent<OverUI>();
-    AddButton(root, "Back", {0.5f, 0}, {360, 100}, {-420, 90}, "Back",
-              Callback<void()>::Bind(&over, &OverUI::ClickBack));
-    AddButton(root, "ShowIllustration", {0.5f, 0}, {360, 100}, {0, 90}, "Illustration",
-              Callback<void()>::Bind(&over, &OverUI::ChangeBackGround));
-    AddButton(root, "Retry", {0.5f, 0}, {360, 100}, {420, 90}, "Retry",
-              Callback<void()>::Bind(&over, &OverUI::ClickRetry));
+    ui::Button& back = AddButton(root, "Back", {0.5f, 0}, {360, 100}, {-420, 90}, "Back",
+                                 Callback<void()>::Bind(&over, &OverUI::ClickBack));
+    ui::Button& show = AddButton(root, "ShowIllustration", {0.5f, 0}, {360, 100}, {0, 90}, "Illustration",
+                                 Callback<void()>::Bind(&over, &OverUI::ChangeBackGround));
+    ui::Button& retry = AddButton(root, "Retry", {0.5f, 0}, {360, 100}, {420, 90}, "Retry",
+                                  Callback<void()>::Bind(&over, &OverUI::ClickRetry));
 
     // Closes the screen when leaving; it also takes every press meanwhile.
     ui::Image& blackCover = FullScreen(root, "BlackCover", {0, 0, 0, 0}, true);
@@ -196,6 +214,46 @@ void BuildOverMenu() {
     over.c = badge(Rank::c);
     over.f = badge(Rank::f);
     over.resultAudioClips = AppAssets::ResultSounds();
+
+    // The arrival, after the screen has filled itself in: the level first, the score counting up
+    // and its badge stamped, then the accuracy and counts row by row, the buttons last.
+    auto& arrival = root.AddComponent<ResultSequence>();
+    constexpr Vector2 kFromLeft{-60, 0};
+    constexpr Vector2 kFromRight{60, 0};
+    constexpr Vector2 kFromBelow{0, -40};
+    arrival.Arrive(*root.FindChild("IllustrationBackdrop"), 0, kFromLeft);
+    arrival.Arrive(illustration.object(), 0, kFromLeft);
+    arrival.Arrive(levelName.object(), 0.08f, kFromLeft);
+    arrival.Arrive(harderBadge.object(), 0.14f, kFromLeft);
+    arrival.Arrive(levelHarder.object(), 0.14f, kFromLeft);
+    arrival.Arrive(scoreCount.object(), 0.1f, kFromBelow);
+    arrival.Arrive(increase.object(), 0.5f, kFromBelow);
+    arrival.Arrive(accuracy.object(), 0.55f, kFromRight);
+    arrival.Arrive(combo.object(), 0.6f, kFromRight);
+    const char* rows[][2] = {{"PERFECT", "Perfect"}, {"GOOD", "Good"}, {"BAD", "Bad"}, {"MISS", "Miss"}};
+    float at = 0.7f;
+    for (const auto& row : rows) {
+        for (const char* name : row) {
+            if (SceneObject* part = root.FindChild(name)) {
+                arrival.Arrive(*part, at, kFromRight);
+            }
+        }
+        at += 0.07f;
+    }
+    arrival.Arrive(early.object(), 0.77f, kFromRight);
+    arrival.Arrive(late.object(), 0.84f, kFromRight);
+    for (const char* name : {"HyperLabel", "HyperTrack", "HyperBar", "HyperText", "HitErrorChart",
+                             "OffsetSuggestion", "KeepReplay"}) {
+        if (SceneObject* part = root.FindChild(name)) {
+            arrival.Arrive(*part, 1.0f, kFromRight);
+        }
+    }
+    arrival.Arrive(back.object(), 1.1f, kFromBelow);
+    arrival.Arrive(show.object(), 1.15f, kFromBelow);
+    arrival.Arrive(retry.object(), 1.2f, kFromBelow);
+    arrival.score = Ref<ui::Text>(score);
+    arrival.counter = Ref<ui::Text>(scoreCount);
+    arrival.badges = Ref<SceneObject>(badges);
 }
 
 } // namespace tovi

@@ -16,15 +16,15 @@ constexpr float kLabelWidth = 300;
 constexpr float kRowHeight = 100;
 
 ui::Text& Label(SceneObject& box, const char* name, const char* text, Vector2 at) {
-    return Line(box, name, kTopLeft, kTopLeft, {kLabelWidth, 64}, at, 30, TextAnchor::MiddleLeft, kWhite,
-                text);
+    return Line(box, name, kTopLeft, kTopLeft, {kLabelWidth, 64}, at, style::kTypeLabel,
+                TextAnchor::MiddleLeft, kWhite, text);
 }
 
 ui::InputField& Field(SceneObject& box, const char* name, const char* label, const char* hint, Vector2 at) {
     Label(box, (std::string(name) + "Label").c_str(), label, at);
     SceneObject& field = SceneObject::Create(name, &box);
     Place(field, kTopLeft, kTopLeft, {220, 64}, {at.x + kLabelWidth, at.y});
-    Rounded(field.AddComponent<ui::Image>(), 12).color = {1, 1, 1, 0.12f};
+    Rounded(field.AddComponent<ui::Image>(), style::kRadiusSmall).color = {1, 1, 1, 0.12f};
     SceneObject& shown = SceneObject::Create("Text", &field);
     Inset(shown, {0, 0}, {1, 1}, 18, 18, 0, 0);
     auto& text = shown.AddComponent<ui::Text>();
@@ -35,7 +35,7 @@ ui::InputField& Field(SceneObject& box, const char* name, const char* label, con
     input.textComponent = text;
     input.characterLimit = 12;
     Line(box, (std::string(name) + "Hint").c_str(), kTopLeft, kTopLeft, {300, 64},
-         {at.x + kLabelWidth + 244, at.y}, 24, TextAnchor::MiddleLeft, kDim, hint);
+         {at.x + kLabelWidth + 244, at.y}, style::kTypeSmall, TextAnchor::MiddleLeft, kDim, hint);
     return input;
 }
 
@@ -45,8 +45,8 @@ void BuildPracticePanel(SceneObject& root) {
     SceneObject& panel = SceneObject::Create("Practice", &root);
     SceneObject& box = PanelBox(panel, {1100, 720});
     auto& practice = panel.AddComponent<PracticeCtrl>();
-    Localise(Line(box, "Title", kTopLeft, kTopLeft, {800, 80}, {56, -36}, 52, TextAnchor::MiddleLeft, kWhite,
-                  "Practice"),
+    Localise(Line(box, "Title", kTopLeft, kTopLeft, {800, 80}, {56, -36}, style::kTypeTitle,
+                  TextAnchor::MiddleLeft, kWhite, "Practice"),
              "PRACTICE");
 
     const float left = 56;
@@ -56,16 +56,16 @@ void BuildPracticePanel(SceneObject& root) {
     practice.to = Field(box, "To", "End", "seconds, empty: the end", {left, y});
     y -= kRowHeight;
     Label(box, "SpeedLabel", "Speed", {left, y});
-    Pill(box, "Slower", kTopLeft, kTopLeft, {72, 64}, {left + kLabelWidth, y}, "-", 40, kButton,
+    Pill(box, "Slower", kTopLeft, kTopLeft, {72, 64}, {left + kLabelWidth, y}, "-", style::kTypeLead, kButton,
          Callback<void()>::Bind(&practice, &PracticeCtrl::Slower));
-    practice.speed = Line(box, "Speed", kTopLeft, kTopLeft, {140, 64}, {left + kLabelWidth + 80, y}, 34,
-                          TextAnchor::MiddleCenter, kWhite, "x1.00");
-    Pill(box, "Faster", kTopLeft, kTopLeft, {72, 64}, {left + kLabelWidth + 228, y}, "+", 40, kButton,
-         Callback<void()>::Bind(&practice, &PracticeCtrl::Faster));
+    practice.speed = Line(box, "Speed", kTopLeft, kTopLeft, {140, 64}, {left + kLabelWidth + 80, y},
+                          style::kTypeBody, TextAnchor::MiddleCenter, kWhite, "x1.00");
+    Pill(box, "Faster", kTopLeft, kTopLeft, {72, 64}, {left + kLabelWidth + 228, y}, "+", style::kTypeLead,
+         kButton, Callback<void()>::Bind(&practice, &PracticeCtrl::Faster));
     y -= kRowHeight;
     SceneObject& toggle = SceneObject::Create("Loop", &box);
     Place(toggle, kTopLeft, kTopLeft, {64, 64}, {left + kLabelWidth, y});
-    Rounded(toggle.AddComponent<ui::Image>(), 12).color = {1, 1, 1, 0.12f};
+    Rounded(toggle.AddComponent<ui::Image>(), style::kRadiusSmall).color = {1, 1, 1, 0.12f};
     auto& loop = toggle.AddComponent<ui::Toggle>();
     ui::Image& mark =
         AddImage(toggle, "Checkmark", kCentre, kCentre, {38, 38}, {0, 0}, pictures::RoundedBox(8), kAccent);
@@ -74,14 +74,14 @@ void BuildPracticePanel(SceneObject& root) {
     loop.graphic = mark;
     practice.loop = loop;
     Label(box, "LoopLabel", "Loop", {left, y});
-    Line(box, "LoopHint", kTopLeft, kTopLeft, {400, 64}, {left + kLabelWidth + 88, y}, 24,
+    Line(box, "LoopHint", kTopLeft, kTopLeft, {400, 64}, {left + kLabelWidth + 88, y}, style::kTypeSmall,
          TextAnchor::MiddleLeft, kDim, "until you leave it");
 
-    practice.status =
-        Line(box, "Status", kBottomLeft, kBottomLeft, {600, 44}, {56, 52}, 26, TextAnchor::MiddleLeft, kDim);
-    Pill(box, "Play", {1, 0}, {1, 0}, {240, 76}, {-56, 40}, "Play", 34, kAccent,
+    practice.status = Line(box, "Status", kBottomLeft, kBottomLeft, {600, 44}, {56, 52}, style::kTypeSmall,
+                           TextAnchor::MiddleLeft, kDim);
+    Pill(box, "Play", {1, 0}, {1, 0}, {240, 76}, {-56, 40}, "Play", style::kTypeBody, kAccent,
          Callback<void()>::Bind(&practice, &PracticeCtrl::StartPractice));
-    Pill(box, "Back", {1, 0}, {1, 0}, {200, 76}, {-316, 40}, "Back", 34, kButton,
+    Pill(box, "Back", {1, 0}, {1, 0}, {200, 76}, {-316, 40}, "Back", style::kTypeBody, kButton,
          Callback<void()>::Bind(&practice, &PracticeCtrl::BackToMenu));
 }
 

@@ -1,5 +1,7 @@
 #include "app/SceneParts.hpp"
 
+#include "app/Style.hpp"
+
 namespace tovi::scenes {
 
 ui::RectTransform& Place(SceneObject& object, Vector2 anchor, Vector2 pivot, Vector2 size, Vector2 position) {
@@ -40,11 +42,13 @@ ui::Button& AddButton(SceneObject& parent, const char* name, Vector2 anchor, Vec
     SceneObject& object = SceneObject::Create(name, &parent);
     Place(object, anchor, {0.5f, 0.5f}, size, position);
     auto& image = object.AddComponent<ui::Image>();
-    image.sprite = pictures::WhiteSquare();
-    image.color = {0.12f, 0.12f, 0.2f, 0.85f};
+    image.sprite = pictures::RoundedBox(style::kRadius);
+    image.type = ui::ImageType::Sliced;
+    image.color = {0.12f, 0.12f, 0.22f, 0.9f};
     auto& button = object.AddComponent<ui::Button>();
     button.onClick.AddListener(std::move(onClick));
-    AddText(object, "Label", {0.5f, 0.5f}, {0.5f, 0.5f}, size, {}, 40, TextAnchor::MiddleCenter, label);
+    AddText(object, "Label", {0.5f, 0.5f}, {0.5f, 0.5f}, size, {}, style::kTypeBody, TextAnchor::MiddleCenter,
+            label);
     return button;
 }
 

@@ -32,10 +32,12 @@ void BuildUpdateLogPanel(SceneObject& root) {
     text.raycastTarget = false;
     updateLog.text = text;
 
-    Localise(Line(box, "Title", kTopLeft, kTopLeft, {800, 80}, {56, -36}, 52, TextAnchor::MiddleLeft), "LOG");
-    Line(box, "Keys", kBottomLeft, kBottomLeft, {1000, 36}, {56, 40}, 22, TextAnchor::MiddleLeft, kDim,
-         Tr("LOG_KEYS"));
-    Localise(Pill(box, "Back", {1, 0}, {1, 0}, {240, 76}, {-56, 40}, "Back", 34, kAccent,
+    Localise(Line(box, "Title", kTopLeft, kTopLeft, {800, 80}, {56, -36}, style::kTypeTitle,
+                  TextAnchor::MiddleLeft),
+             "LOG");
+    Line(box, "Keys", kBottomLeft, kBottomLeft, {1000, 36}, {56, 40}, style::kTypeCaption,
+         TextAnchor::MiddleLeft, kDim, Tr("LOG_KEYS"));
+    Localise(Pill(box, "Back", {1, 0}, {1, 0}, {240, 76}, {-56, 40}, "Back", style::kTypeBody, kAccent,
                   Callback<void()>::Bind(&updateLog, &UpdateLogPanel::BackToMenu)),
              "BACK");
 }

@@ -10,7 +10,9 @@
 #include "gameplay/PlayConfig.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cctype>
+#include <cstdint>
 #include <string_view>
 
 namespace tovi {
@@ -80,22 +82,25 @@ void HitEffectManager::OnCreate() {
             players.emplace_back(id, clip);
         }
     }
-    shown_.reserve(128);
+    shown_.reserve(512);
     object().MarkPersistent();
 }
 
 void HitEffectManager::GameStart() {
     const float size = PlayConfig::noteSize + PlayConfig::kNoteSizeOffset * Utils::ScreenDelta();
-    perfectPool_.scale = size * 10 / 2.55f;
-    goodPool_.scale = size * 10 / 2.55f;
+    // The burst's picture is 1.6 units across: at its largest it spans about 0.6 of a note, so a
+    // dense passage stays readable.
+    perfectPool_.scale = size * 10 * 0.6f / 1.6f;
+    goodPool_.scale = perfectPool_.scale;
     for (Pool& pool : badPools_) {
         pool.scale = size;
     }
-    // Bursts made before play, so a dense passage reuses them instead of making new ones.
-    Prepare(perfectPool_, perfectEffect, 64);
-    Prepare(goodPool_, goodEffect, 16);
+    // Bursts made before play, enough for the densest passages (a few hundred hits within half a
+    // second), so play reuses them instead of making new ones.
+    Prepare(perfectPool_, perfectEffect, 256);
+    Prepare(goodPool_, goodEffect, 64);
     for (size_t kind = 0; kind < badPools_.size(); ++kind) {
-        Prepare(badPools_[kind], badEffects[kind], 4);
+        Prepare(badPools_[kind], badEffects[kind], 16);
     }
 }
 
@@ -189,8 +194,18 @@ void HitEffectManager::ShowEffect(HitACC acc, Vector3 pos, SceneObject* parent, 
         object.SetLocalRotation(0);
     }
     object.SetActive(true);
-    effect.Play();
+    // The place picks the sparks' headings: a hit looks the same every time it is played.
+    effect.Play(std::bit_cast<uint32_t>(pos.x) * 0x9e3779b1U ^ std::bit_cast<uint32_t>(pos.y));
     shown_.push_back({Ref<HitEffect>(effect), pool, Time::time() + HitEffect::kLifetime});
+}
+
+void HitEffectManager::DrawBursts(std::vector<SpriteBatch::Item>& items) const {
+    const AffineMatrix toBatch = object().worldToLocal();
+    for (const Shown& entry : shown_) {
+        if (const HitEffect* effect = entry.effect.get()) {
+            effect->Draw(items, toBatch);
+        }
+    }
 }
 
 void HitEffectManager::PlayHitSoundById(int soundID) {

@@ -3,13 +3,14 @@
 // length has passed. One manager lives for the whole run; later copies remove themselves.
 //
 // Bursts are objects made from the scene's templates and shown for 0.5 s; the manager keeps the
-// ones that have had their time and shows them again, so a play makes no new objects once every
-// kind of burst has been seen.
+// ones that have had their time and shows them again. Enough are made before play for the
+// densest passages, so a play makes no new objects.
 #pragma once
 
 #include "chart/Chart.hpp"
 #include "engine/Factory.hpp"
 #include "engine/SceneObject.hpp"
+#include "engine/SpriteBatch.hpp"
 #include "engine/audio/AudioClip.hpp"
 #include "engine/audio/AudioSource.hpp"
 #include "framework/Singleton.hpp"
@@ -77,6 +78,8 @@ public:
 
     // Bursts on screen now, for tests.
     int shownEffects() const { return static_cast<int>(shown_.size()); }
+    // The quads of every burst on screen, for a sprite batch on the manager's object.
+    void DrawBursts(std::vector<SpriteBatch::Item>& items) const;
 
 private:
     struct Pool {

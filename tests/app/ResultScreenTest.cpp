@@ -2,6 +2,7 @@
 // sounds by difficulty, the illustration button, and the ways out.
 #include "../prefs/TempFolder.hpp"
 #include "app/AppAssets.hpp"
+#include "app/ResultSequence.hpp"
 #include "app/Scenes.hpp"
 #include "app/procedural/Pictures.hpp"
 #include "app/procedural/ResultPictures.hpp"
@@ -9,6 +10,7 @@
 #include "engine/SceneObject.hpp"
 #include "engine/headless/HeadlessApp.hpp"
 #include "engine/prefs/Prefs.hpp"
+#include "engine/ui/CanvasGroup.hpp"
 #include "framework/Singleton.hpp"
 #include "play/HealthBarManager.hpp"
 #include "play/LevelInfo.hpp"
@@ -321,6 +323,44 @@ TEST(RankBadges, EachIsAHexagonOfItsOwnOnATransparentSquare) {
         }
         seen.push_back(image.pixels);
     }
+}
+
+// The screen arrives part by part: the score counts up on a copy (the screen's own text holds
+// the score throughout), the buttons come last, and everything is in place within 1.5 s, or at
+// once on a tap.
+TEST_F(ResultScreen, ArrivesInSequenceWithinASecondAndAHalfOrAtOnceOnATap) {
+    auto alphaOf = [](const char* name) {
+        const SceneObject* part = SceneObject::Find("OverUI")->FindChild(name);
+        const auto* group = part != nullptr ? part->GetComponent<ui::CanvasGroup>() : nullptr;
+        return group != nullptr ? group->alpha : -1.0f;
+    };
+    auto countShown = [] {
+        return SceneObject::Find("OverUI")->FindChild("ScoreCount")->GetComponent<ui::Text>()->text;
+    };
+    OverUI& over = Open({.perfect = 7, .score = 1000000, .maxCombo = 7});
+    const auto& arrival = *over.object().GetComponent<ResultSequence>();
+    app_->RunFrames(58); // half a second in
+    EXPECT_FALSE(arrival.finished());
+    EXPECT_EQ(over.score->text, "1000000");
+    EXPECT_EQ(alphaOf("Score"), 0.0f);
+    EXPECT_GT(countShown(), "0000000");
+    EXPECT_LT(countShown(), "1000000");
+    EXPECT_EQ(alphaOf("Illustration"), 1.0f);
+    EXPECT_EQ(alphaOf("Retry"), 0.0f);
+    app_->RunFrames(122); // 1.5 s in
+    EXPECT_TRUE(arrival.finished());
+    for (const char* part : {"Score", "Illustration", "Accuracy", "Miss", "HyperText", "Back", "Retry"}) {
+        EXPECT_EQ(alphaOf(part), 1.0f) << part;
+    }
+
+    OverUI& again = Open({.perfect = 7, .score = 1000000, .maxCombo = 7});
+    const auto& second = *again.object().GetComponent<ResultSequence>();
+    EXPECT_FALSE(second.finished());
+    app_->backend().Tap({960, 540});
+    app_->RunFrames(2);
+    EXPECT_TRUE(second.finished());
+    EXPECT_EQ(alphaOf("Score"), 1.0f);
+    EXPECT_EQ(alphaOf("Retry"), 1.0f);
 }
 
 } // namespace

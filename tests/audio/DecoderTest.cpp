@@ -2,13 +2,21 @@
 // format the player reads, and the bad files a loading routine must see fail.
 #include "AudioTestSupport.hpp"
 #include "engine/audio/AudioClipRequest.hpp"
+#include "engine/audio/AudioDecoder.hpp"
 #include "engine/audio/SndfileDecoder.hpp"
+#include "engine/audio/VorbisDecoder.hpp"
 
 #include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <sndfile.h>
 #include <string>
+
+// The Vorbis encoder leaks a block of its set-up for six channels (5.1); the tests only write
+// such files, so that one leak is not ours to find.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:vorbis_encode_setup_init\n";
+}
 
 namespace tovi {
 namespace {
@@ -102,6 +110,18 @@ struct BadCase {
     const char* reason; // part of the error text; empty where the library words it
 };
 
+// A sine under a tone that rises, another in each channel: a join that slipped by a frame, or a
+// channel folded to the wrong side, would show.
+test::Sound RisingTones(double seconds, int rate, int channels) {
+    test::Sound sound = test::Sine(440, seconds, rate, channels);
+    for (size_t i = 0; i < sound.samples.size(); ++i) {
+        const auto channel = static_cast<int>(i % static_cast<size_t>(channels));
+        const double t = static_cast<double>(i / static_cast<size_t>(channels)) / rate;
+        sound.samples[i] += static_cast<float>(0.3 * std::sin(2 * M_PI * (100 + 60 * t + 200 * channel) * t));
+    }
+    return sound;
+}
+
 TEST(AudioDecoding, ALongStreamDecodedInPiecesIsTheWholeStreamAtTheWantedRate) {
     // Ogg Vorbis and MP3, 20 s of rising tones: long enough to be decoded in pieces side by side, and every
     // frame of it, across the joins, is what a reader from the start gives, folded and converted in one pass.
@@ -116,13 +136,7 @@ TEST(AudioDecoding, ALongStreamDecodedInPiecesIsTheWholeStreamAtTheWantedRate) {
     for (const auto& c : cases) {
         SCOPED_TRACE((c.format == kOgg ? "Ogg, " : "MP3, ") + std::to_string(c.channels) + " channels to " +
                      std::to_string(c.rate));
-        test::Sound sound = test::Sine(440, 20, 44100, c.channels);
-        for (size_t i = 0; i < sound.samples.size(); ++i) {
-            const auto channel = static_cast<int>(i % static_cast<size_t>(c.channels));
-            const double t = static_cast<double>(i / static_cast<size_t>(c.channels)) / 44100;
-            sound.samples[i] +=
-                static_cast<float>(0.3 * std::sin(2 * M_PI * (100 + 60 * t + 200 * channel) * t));
-        }
+        const test::Sound sound = RisingTones(20, 44100, c.channels);
         const std::filesystem::path file = dir / (c.format == kOgg ? "long.ogg" : "long.mp3");
         ASSERT_TRUE(test::WriteSound(file, c.format, sound));
         const test::Sound read = test::ReadSound(file);
@@ -133,6 +147,63 @@ TEST(AudioDecoding, ALongStreamDecodedInPiecesIsTheWholeStreamAtTheWantedRate) {
         EXPECT_EQ(decoded.sampleRate, c.rate);
         ASSERT_EQ(decoded.samples.size(), expected->Samples().size());
         EXPECT_TRUE(std::equal(decoded.samples.begin(), decoded.samples.end(), expected->Samples().begin()));
+    }
+}
+
+TEST(AudioDecoding, ALongVorbisStreamDecodedInPiecesIsTheOnePassDecodeConverted) {
+    // 25 s: three pieces at any rate, so two joins. Every frame, across the joins, is what the
+    // decoder gives reading from the start, folded and converted in one pass.
+    test::TempFolder dir;
+    const struct {
+        int rate;
+        int channels;
+        int to;
+    } cases[] = {
+        {44100, 2, 48000}, {48000, 2, 48000}, {22050, 1, 48000}, {44100, 6, 48000}, {48000, 1, 48000}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.channels) + " channels from " + std::to_string(c.rate) + " to " +
+                     std::to_string(c.to));
+        const std::filesystem::path file = dir / "long.ogg";
+        ASSERT_TRUE(
+            test::WriteSound(file, SF_FORMAT_OGG | SF_FORMAT_VORBIS, RisingTones(25, c.rate, c.channels)));
+        const std::string bytes = test::ReadBytes(file);
+        const DecodedAudio whole = DecodeVorbis(bytes);
+        ASSERT_EQ(whole.sampleRate, c.rate);
+        ASSERT_EQ(whole.channels, c.channels);
+        const AudioClipPtr expected = AudioClip::Create("long", whole.samples, c.channels, c.rate, c.to);
+        const DecodedAudio pieces = DecodeVorbis(bytes, c.to);
+        EXPECT_EQ(pieces.channels, std::min(c.channels, 2));
+        EXPECT_EQ(pieces.sampleRate, c.to);
+        ASSERT_EQ(pieces.samples.size(), expected->Samples().size());
+        EXPECT_TRUE(std::equal(pieces.samples.begin(), pieces.samples.end(), expected->Samples().begin()));
+    }
+}
+
+TEST(AudioDecoding, ALongDamagedVorbisStreamStillTellsWhatIsWrong) {
+    test::TempFolder dir;
+    ASSERT_TRUE(
+        test::WriteSound(dir / "long.ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS, RisingTones(25, 44100, 2)));
+    const std::string ogg = test::ReadBytes(dir / "long.ogg");
+    std::string damaged = ogg;
+    damaged.replace(damaged.size() * 2 / 3, 200, 200, '\x5A');
+    const struct {
+        const char* name;
+        std::string bytes;
+        const char* reason;
+    } cases[] = {
+        {"damaged.ogg", damaged, "the file is damaged"},
+        {"cut.ogg", ogg.substr(0, ogg.size() * 2 / 3), "cut short"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            DecodeAudioClip(c.name, c.bytes, AudioType::OGGVORBIS, 48000);
+            ADD_FAILURE() << "decoded";
+        } catch (const AudioLoadError& e) {
+            const std::string error = e.what();
+            EXPECT_EQ(error.rfind(std::string("Cannot load ") + c.name, 0), 0u) << error;
+            EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+        }
     }
 }
 

@@ -1,5 +1,7 @@
 #include "app/procedural/Pictures.hpp"
 
+#include "app/Style.hpp"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -65,29 +67,6 @@ float RoundedRect(const Canvas& c, float x, float y, float inset, float radius) 
 
 Color Mix(Color a, Color b, float t) {
     return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
-}
-
-// A bar with a bright core, a darker rim and, for highlights, a golden outer glow.
-Canvas Bar(int width, int height, Color base, bool highlight, float radius) {
-    Canvas c(width, height);
-    const Color gold{1.0f, 0.86f, 0.35f, 1};
-    const float glow = highlight ? height * 0.16f : 0;
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            if (highlight) {
-                const float outer = RoundedRect(c, static_cast<float>(x), static_cast<float>(y), 0, radius);
-                c.Blend(x, y, gold, Coverage(outer));
-            }
-            const float d = RoundedRect(c, static_cast<float>(x), static_cast<float>(y), glow,
-                                        std::max(1.0f, radius - glow));
-            const float rim = std::clamp(-d / (height * 0.12f), 0.0f, 1.0f);
-            const float shine = 1 - std::abs((y + 0.5f) / height - 0.45f) * 1.6f;
-            Color fill =
-                Mix(Mix(base, {0.05f, 0.05f, 0.1f, 1}, 0.35f), Mix(base, {1, 1, 1, 1}, 0.35f * shine), rim);
-            c.Blend(x, y, fill, Coverage(d));
-        }
-    }
-    return c;
 }
 
 SpritePtr Cached(SpritePtr& slot, auto make) {
@@ -171,56 +150,170 @@ private:
 };
 
 // The parts of the play area's pictures, drawn once into canvases of their own.
-Canvas NoteCanvas(NoteType kind, bool highlight) {
-    Canvas c = Bar(1000, kind == NoteType::Drag ? 80 : 100, NoteColor(kind), highlight, 30);
-    if (kind == NoteType::Flick) {
-        // A chevron on the flick's face.
-        for (int y = 0; y < c.height; ++y) {
-            for (int x = 0; x < c.width; ++x) {
-                const float u = (x + 0.5f - c.width * 0.5f) / (c.height * 0.5f);
-                const float v = (y + 0.5f) / c.height;
-                const float d = std::abs(v - (0.3f + std::abs(u) * 0.25f));
-                if (std::abs(u) < 1.3f) {
-                    c.Blend(x, y, {1, 1, 1, 0.95f}, Coverage(d * c.height - 4));
-                }
+
+constexpr Color kGold = style::kGold;
+constexpr Color kNight{0.04f, 0.05f, 0.1f, 1};
+constexpr Color kPaper{1, 1, 1, 1};
+// Room around a highlighted note for its glow.
+constexpr int kGlow = 28;
+
+// A note's face in the box (left, top, width, height) of the canvas: a gentle top-to-bottom
+// gradient, a light outline and a dark keyline inside it, so it reads on any background.
+void NoteFace(Canvas& c, int left, int top, int width, int height, Color base, float radius, Color outline,
+              float outlineScale = 1) {
+    Canvas box(width, height);
+    for (int y = 0; y < height; ++y) {
+        const float v = (y + 0.5f) / static_cast<float>(height);
+        // Lighter towards the top, with a soft gloss over the upper third.
+        Color fill = Mix(Mix(base, kPaper, 0.22f), Mix(base, kNight, 0.28f), v);
+        fill = Mix(fill, kPaper, 0.18f * std::clamp(1 - std::abs(v - 0.22f) * 5, 0.0f, 1.0f));
+        for (int x = 0; x < width; ++x) {
+            const float d = RoundedRect(box, static_cast<float>(x), static_cast<float>(y), 0, radius);
+            const float depth = -d;
+            const float line = std::max(4.0f, height * 0.09f) * outlineScale;
+            Color colour = fill;
+            if (depth < line) {
+                colour = outline;
+            } else if (depth < line + 3) {
+                colour = Mix(base, kNight, 0.55f);
+            }
+            c.Blend(left + x, top + y, colour, Coverage(d));
+        }
+    }
+}
+
+// The golden halo of a highlighted note: a soft glow spreading from the note's edge.
+void Halo(Canvas& c, int width, int height, float radius) {
+    Canvas box(width, height);
+    for (int y = 0; y < c.height; ++y) {
+        for (int x = 0; x < c.width; ++x) {
+            const float d =
+                RoundedRect(box, static_cast<float>(x - kGlow), static_cast<float>(y - kGlow), 0, radius);
+            if (d > -2) {
+                const float glow = std::min(1.0f, std::exp(-std::max(0.0f, d) / 9.0f) * 1.1f);
+                c.Blend(x, y, Mix(kGold, kPaper, 0.2f), glow);
             }
         }
     }
+}
+
+// A chevron pointing up, the flick's sign, over the middle of its face.
+void Chevron(Canvas& c, int top, int height) {
+    const float mid = c.width * 0.5f;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < c.width; ++x) {
+            const float u = (x + 0.5f - mid) / (height * 0.5f);
+            if (std::abs(u) > 2.2f) {
+                continue;
+            }
+            const float v = (y + 0.5f) / height;
+            const float d = std::abs(v - (0.26f + std::abs(u) * 0.22f)) * height;
+            c.Blend(x, top + y, kNight, Coverage(d - 12) * 0.5f);
+            c.Blend(x, top + y, kPaper, Coverage(d - 8));
+        }
+    }
+}
+
+int NoteHeight(NoteType kind) {
+    return kind == NoteType::Drag ? 70 : 100;
+}
+
+Canvas NoteCanvas(NoteType kind, bool highlight, Color base) {
+    const int width = 1000;
+    const int height = NoteHeight(kind);
+    const int margin = highlight ? kGlow : 0;
+    Canvas c(width + margin * 2, height + margin * 2);
+    const float radius = height * 0.28f;
+    if (highlight) {
+        Halo(c, width, height, radius);
+    }
+    const Color outline = highlight ? Mix(kGold, kPaper, 0.45f) : Mix(base, kPaper, 0.7f);
+    NoteFace(c, margin, margin, width, height, base, radius, outline, highlight ? 1.8f : 1.0f);
+    if (kind == NoteType::Flick) {
+        Chevron(c, margin, height);
+    }
     return c;
 }
 
-// 10 units wide like the other parts at their 100 pixels per unit, at the body's own scale.
+// A hold's head and end: thin bars drawn at the height they are shown, so their outline stays
+// crisp.
+Canvas HoldCap(bool highlight, bool end) {
+    const int width = 1000;
+    const int height = end ? 36 : 48;
+    const int margin = highlight ? kGlow : 0;
+    Canvas c(width + margin * 2, height + margin * 2);
+    const Color base = end ? Mix(NoteColor(NoteType::Hold), kPaper, 0.35f) : NoteColor(NoteType::Hold);
+    if (highlight) {
+        Halo(c, width, height, height * 0.45f);
+    }
+    const Color outline = highlight ? Mix(kGold, kPaper, 0.45f) : Mix(base, kPaper, 0.7f);
+    NoteFace(c, margin, margin, width, height, base, height * 0.45f, outline);
+    return c;
+}
+
+// 10 units wide like the other parts at their 100 pixels per unit, at the body's own scale. It
+// changes only across, never along, so it reads the same stretched to any length: bright rails
+// on both sides over a see-through fill that deepens towards the middle.
+constexpr int kBodyHeight = 256;
 Canvas HoldBodyCanvas(bool highlight) {
-    constexpr int kHeight = 64;
-    const int kWidth = static_cast<int>(std::lround(10 * kHeight / (19 / 0.844f)));
-    Canvas c(kWidth, kHeight);
+    const int width = static_cast<int>(std::lround(10 * kBodyHeight / (19 / 0.844f)));
+    Canvas c(width, kBodyHeight);
     const Color base = NoteColor(NoteType::Hold);
-    const Color edge = highlight ? Color{1.0f, 0.86f, 0.35f, 1} : Mix(base, {1, 1, 1, 1}, 0.5f);
-    for (int y = 0; y < kHeight; ++y) {
-        for (int x = 0; x < kWidth; ++x) {
-            const float u = std::abs((x + 0.5f) / kWidth - 0.5f) * 2;
-            c.Blend(x, y, u > 0.86f ? edge : Color{base.r, base.g, base.b, 0.55f}, 1);
+    const Color rail = highlight ? kGold : Mix(base, kPaper, 0.6f);
+    for (int x = 0; x < width; ++x) {
+        const float u = std::abs((x + 0.5f) / width - 0.5f) * 2;
+        Color colour{base.r, base.g, base.b, 0.38f + 0.22f * u};
+        if (u > 0.88f) {
+            colour = rail;
+        } else if (u > 0.83f) {
+            colour = Mix(base, kNight, 0.5f);
+        } else if (u < 0.04f) {
+            colour = {rail.r, rail.g, rail.b, 0.45f};
+        }
+        for (int y = 0; y < kBodyHeight; ++y) {
+            c.Blend(x, y, colour, 1);
         }
     }
     return c;
 }
 
+// A square outline with a soft glow, a faint fill and a bright centre: the picture that grows
+// and turns when a note is hit.
 Canvas BurstCanvas(bool perfect) {
-    constexpr int kSize = 256;
+    constexpr int kSize = 160;
     Canvas c(kSize, kSize);
-    const Color colour = perfect ? Color{1.0f, 0.9f, 0.45f, 1} : Color{0.45f, 0.8f, 1.0f, 1};
+    const Color colour = perfect ? Color{1.0f, 0.86f, 0.42f, 1} : style::kSky;
+    const float half = kSize * 0.34f;
     for (int y = 0; y < kSize; ++y) {
         for (int x = 0; x < kSize; ++x) {
-            const float dx = x + 0.5f - kSize * 0.5f;
-            const float dy = y + 0.5f - kSize * 0.5f;
+            const float dx = std::abs(x + 0.5f - kSize * 0.5f);
+            const float dy = std::abs(y + 0.5f - kSize * 0.5f);
+            const float box = std::max(dx, dy) - half;
+            const float frame = std::abs(box);
+            c.Blend(x, y, colour, std::exp(-frame / 8.0f) * 0.8f);
+            if (box < 0) {
+                c.Blend(x, y, colour, 0.25f);
+            }
+            c.Blend(x, y, Mix(colour, kPaper, 0.25f), Coverage(frame - 4.5f));
             const float r = std::hypot(dx, dy);
-            const float ring = std::abs(r - kSize * 0.36f);
-            c.Blend(x, y, colour, Coverage(ring - 6) + std::exp(-ring / 10) * 0.4f);
-            // Four sparks across the ring.
-            const float diamond = std::abs(dx) + std::abs(dy) * 6;
-            const float diamond2 = std::abs(dy) + std::abs(dx) * 6;
-            c.Blend(x, y, {1, 1, 1, 1}, Coverage(std::min(diamond, diamond2) - kSize * 0.45f) * 0.8f);
-            c.Blend(x, y, {1, 1, 1, 1}, std::exp(-r / 12) * 0.9f);
+            c.Blend(x, y, Mix(colour, kPaper, 0.7f), std::exp(-r / 9.0f) * 0.8f);
+        }
+    }
+    return c;
+}
+
+// A small square spark with a bright middle.
+Canvas SparkCanvas(bool perfect) {
+    constexpr int kSize = 28;
+    Canvas c(kSize, kSize);
+    const Color colour = perfect ? Color{1.0f, 0.9f, 0.55f, 1} : Color{0.6f, 0.85f, 1.0f, 1};
+    for (int y = 0; y < kSize; ++y) {
+        for (int x = 0; x < kSize; ++x) {
+            const float dx = std::abs(x + 0.5f - kSize * 0.5f);
+            const float dy = std::abs(y + 0.5f - kSize * 0.5f);
+            const float box = std::max(dx, dy) - kSize * 0.28f;
+            c.Blend(x, y, colour, Coverage(box) + std::exp(-std::max(0.0f, box) / 2.5f) * 0.4f);
+            c.Blend(x, y, kPaper, std::exp(-std::hypot(dx, dy) / 3.0f) * 0.8f);
         }
     }
     return c;
@@ -232,7 +325,8 @@ struct PlayPictures {
     SpritePtr body[2];
     SpritePtr end[2];
     SpritePtr burst[2];
-    SpritePtr bad;
+    SpritePtr spark[2];
+    SpritePtr bad[4];
 };
 
 const PlayPictures& Play() {
@@ -243,19 +337,27 @@ const PlayPictures& Play() {
         int body[2];
         int end[2];
         int burst[2];
+        int spark[2];
+        int bad[4];
         for (int h = 0; h < 2; ++h) {
             for (int k = 0; k < 4; ++k) {
-                notes[k][h] = atlas.Add(NoteCanvas(static_cast<NoteType>(k), h == 1));
+                const auto kind = static_cast<NoteType>(k);
+                notes[k][h] = atlas.Add(NoteCanvas(kind, h == 1, NoteColor(kind)));
             }
-            head[h] = atlas.Add(Bar(1000, 100, NoteColor(NoteType::Hold), h == 1, 30));
-            end[h] = atlas.Add(Bar(1000, 100, Mix(NoteColor(NoteType::Hold), {1, 1, 1, 1}, 0.3f), h == 1, 50),
-                               {0.5f, 0.0f});
+            head[h] = atlas.Add(HoldCap(h == 1, false));
+            // Its pivot at the bar's foot, under a highlight's glow.
+            const Canvas cap = HoldCap(h == 1, true);
+            end[h] = atlas.Add(cap, {0.5f, h == 1 ? static_cast<float>(kGlow) / cap.height : 0.0f});
         }
-        const int bad = atlas.Add(Bar(1000, 100, {0.9f, 0.25f, 0.2f, 1}, false, 30));
+        // The ghost a Bad leaves: the note's own shape in red.
+        for (int k = 0; k < 4; ++k) {
+            bad[k] = atlas.Add(NoteCanvas(static_cast<NoteType>(k), false, style::kDanger));
+        }
         for (int h = 0; h < 2; ++h) {
             // Shown 19 / 0.844 units tall: the pixels per unit follow from the picture's height.
-            body[h] = atlas.Add(HoldBodyCanvas(h == 1), {0.5f, 0.0f}, 64 / (19 / 0.844f));
+            body[h] = atlas.Add(HoldBodyCanvas(h == 1), {0.5f, 0.0f}, kBodyHeight / (19 / 0.844f));
             burst[h] = atlas.Add(BurstCanvas(h == 1));
+            spark[h] = atlas.Add(SparkCanvas(h == 1));
         }
         const std::vector<SpritePtr> sprites = atlas.Finish();
         PlayPictures p;
@@ -267,8 +369,11 @@ const PlayPictures& Play() {
             p.end[h] = sprites[static_cast<size_t>(end[h])];
             p.body[h] = sprites[static_cast<size_t>(body[h])];
             p.burst[h] = sprites[static_cast<size_t>(burst[h])];
+            p.spark[h] = sprites[static_cast<size_t>(spark[h])];
         }
-        p.bad = sprites[static_cast<size_t>(bad)];
+        for (int k = 0; k < 4; ++k) {
+            p.bad[k] = sprites[static_cast<size_t>(bad[k])];
+        }
         return p;
     }();
     return pictures;
@@ -332,8 +437,12 @@ SpritePtr Burst(bool perfect) {
     return Play().burst[perfect ? 1 : 0];
 }
 
-SpritePtr BadFlash(NoteType) {
-    return Play().bad;
+SpritePtr Spark(bool perfect) {
+    return Play().spark[perfect ? 1 : 0];
+}
+
+SpritePtr BadFlash(NoteType kind) {
+    return Play().bad[static_cast<size_t>(kind) % 4];
 }
 
 SpritePtr DifficultyBadge(int harder) {
@@ -345,7 +454,9 @@ SpritePtr DifficultyBadge(int harder) {
                                       {0.85f, 0.3f, 0.35f, 1},
                                       {0.35f, 0.3f, 0.35f, 1},
                                       {0.65f, 0.35f, 0.9f, 1}};
-        return Bar(192, 72, kColours[h], false, 18).ToSprite();
+        Canvas c(192, 72);
+        NoteFace(c, 0, 0, 192, 72, kColours[h], 18, Mix(kColours[h], kPaper, 0.55f));
+        return c.ToSprite();
     });
 }
 
@@ -403,6 +514,59 @@ SpritePtr MenuBackdrop() {
                     std::exp(-(std::pow((u - 0.78f) / 0.35f, 2.0f) + std::pow((v - 0.25f) / 0.4f, 2.0f)));
                 colour = Mix(colour, glow, g * 0.35f);
                 c.Blend(x, y, colour, 1);
+            }
+        }
+        return c.ToSprite();
+    });
+}
+
+SpritePtr PlayBackdrop() {
+    static SpritePtr sprite;
+    return Cached(sprite, [] {
+        constexpr int kWidth = 320;
+        constexpr int kHeight = 180;
+        Canvas c(kWidth, kHeight);
+        const Color top{0.07f, 0.06f, 0.15f, 1};
+        const Color bottom{0.02f, 0.02f, 0.05f, 1};
+        const Color glow{0.2f, 0.12f, 0.34f, 1};
+        for (int y = 0; y < kHeight; ++y) {
+            for (int x = 0; x < kWidth; ++x) {
+                const float u = (x + 0.5f) / kWidth;
+                const float v = (y + 0.5f) / kHeight;
+                Color colour = Mix(top, bottom, std::clamp(v * 0.9f + (u - 0.5f) * 0.2f, 0.0f, 1.0f));
+                const float g =
+                    std::exp(-(std::pow((u - 0.5f) / 0.45f, 2.0f) + std::pow((v - 0.62f) / 0.3f, 2.0f)));
+                colour = Mix(colour, glow, g * 0.5f);
+                c.Blend(x, y, colour, 1);
+            }
+        }
+        return c.ToSprite();
+    });
+}
+
+SpritePtr ProgressFill() {
+    static SpritePtr sprite;
+    return Cached(sprite, [] {
+        constexpr int kWidth = 256;
+        Canvas c(kWidth, 4);
+        for (int y = 0; y < 4; ++y) {
+            for (int x = 0; x < kWidth; ++x) {
+                c.Blend(x, y, {1, 1, 1, 1}, 0.45f + 0.55f * (x + 0.5f) / kWidth);
+            }
+        }
+        return c.ToSprite();
+    });
+}
+
+SpritePtr SoftDot() {
+    static SpritePtr sprite;
+    return Cached(sprite, [] {
+        constexpr int kSize = 64;
+        Canvas c(kSize, kSize);
+        for (int y = 0; y < kSize; ++y) {
+            for (int x = 0; x < kSize; ++x) {
+                const float r = std::hypot(x + 0.5f - kSize * 0.5f, y + 0.5f - kSize * 0.5f) / (kSize * 0.5f);
+                c.Blend(x, y, {1, 1, 1, 1}, std::clamp(1 - r, 0.0f, 1.0f) * std::clamp(1 - r, 0.0f, 1.0f));
             }
         }
         return c.ToSprite();

@@ -21,8 +21,10 @@ SpritePtr NotePicture(NoteType kind, bool highlight);
 SpritePtr HoldHead(bool highlight);
 SpritePtr HoldBody(bool highlight);
 SpritePtr HoldEnd(bool highlight);
-// Bursts: a ring for Perfect and Good (coloured), a flash of the note's own shape for Bad.
+// Bursts: a glowing square for Perfect (gold) and Good (blue) with its sparks, and the note's own
+// shape in red for Bad.
 SpritePtr Burst(bool perfect);
+SpritePtr Spark(bool perfect);
 SpritePtr BadFlash(NoteType kind);
 // Difficulty badges by class: EZ, HD, IN, AT, SP.
 SpritePtr DifficultyBadge(int harder);
@@ -35,6 +37,13 @@ SpritePtr RoundedBox(int radius);
 SpritePtr RoundedFrame(int radius, int thickness);
 // The menu's own backdrop: a dark diagonal gradient, for when there is no illustration to show.
 SpritePtr MenuBackdrop();
+// The play screen's backdrop for a level without an illustration: a dark gradient with a faint
+// glow low in the middle, where the lines usually sit.
+SpritePtr PlayBackdrop();
+// A white strip that brightens from left to right, for a progress bar's fill.
+SpritePtr ProgressFill();
+// A soft white glow fading from its middle.
+SpritePtr SoftDot();
 // A ring for the pause button, and a filled disc.
 SpritePtr Ring();
 SpritePtr Disc();

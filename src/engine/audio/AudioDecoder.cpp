@@ -14,9 +14,9 @@ namespace tovi {
 namespace {
 
 // Vorbis through its own library; Ogg of another codec through libsndfile.
-DecodedAudio DecodeOgg(std::string_view bytes) {
+DecodedAudio DecodeOgg(std::string_view bytes, int targetRate) {
     try {
-        return DecodeVorbis(bytes);
+        return DecodeVorbis(bytes, targetRate);
     } catch (const NotVorbisError&) {
         return DecodeWithSndfile(bytes);
     }
@@ -34,7 +34,7 @@ DecodedAudio Decode(std::string_view bytes, AudioType type, int targetRate) {
     case AudioType::IT:
         return DecodeModule(bytes, targetRate);
     case AudioType::OGGVORBIS:
-        return DecodeOgg(bytes);
+        return DecodeOgg(bytes, targetRate);
     case AudioType::WAV:
     case AudioType::MPEG:
     case AudioType::AIFF:
@@ -47,7 +47,7 @@ DecodedAudio Decode(std::string_view bytes, AudioType type, int targetRate) {
         return DecodeVag(bytes);
     }
     if (LooksLikeOgg(bytes)) {
-        return DecodeOgg(bytes);
+        return DecodeOgg(bytes, targetRate);
     }
     try {
         return DecodeWithSndfile(bytes, targetRate);

@@ -1,5 +1,6 @@
-// What a decoder hands back: interleaved float samples at the file's own rate, and the longest
-// sound a decoder hands back at all.
+// What a decoder hands back: interleaved float samples at the file's own rate (or already at the
+// output's, from a decoder that converts on the way), and the longest sound a decoder hands back
+// at all.
 #pragma once
 
 #include "engine/audio/AudioLoadError.hpp"

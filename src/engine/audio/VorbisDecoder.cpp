@@ -1,10 +1,17 @@
 #include "engine/audio/VorbisDecoder.hpp"
 
+#include "engine/audio/Resampler.hpp"
+
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <exception>
+#include <optional>
 #include <string>
+#include <thread>
+#include <vector>
 #include <vorbis/vorbisfile.h>
 
 namespace tovi {
@@ -136,13 +143,165 @@ private:
     OggVorbis_File file_{};
 };
 
+// Every link of a chained stream has the first one's channels and rate.
+bool OneFormatThroughout(OggVorbis_File* file, const vorbis_info& first) {
+    for (long link = 0; link < ov_streams(file); ++link) {
+        const vorbis_info* part = ov_info(file, static_cast<int>(link));
+        if (part == nullptr || part->channels != first.channels || part->rate != first.rate) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// A long stream is decoded in pieces side by side, each by a decoder of its own over the same
+// bytes, folded to two channels and converted to the wanted rate on the way, straight into its
+// place in the one buffer that holds the sound: no copy at the file's rate is ever held. Each
+// piece starts on a whole period of the two rates and decodes and converts a margin before and
+// after its span, so that the decoder's overlapping blocks and the converter's filter have
+// settled where the kept part begins and ends, and the joined sound is the one-pass decode
+// converted in one pass. A piece that fails or comes up short leaves it all to the one-pass
+// decode, which tells what is wrong.
+bool DecodeInPieces(std::string_view bytes, const vorbis_info& whole, int64_t frames, int toRate,
+                    DecodedAudio& out) {
+    constexpr int kChunkFrames = 4096;
+    const int channels = whole.channels;
+    const int kept = std::min(channels, 2);
+    const int rate = static_cast<int>(whole.rate);
+    const bool convert = rate != toRate;
+    const RatePeriod period = convert ? RatePeriod(rate, toRate) : RatePeriod(1, 1);
+    const int64_t margin = PieceMargin(period);
+    // Shorter pieces are not worth a thread.
+    const int64_t shortestPiece = int64_t{8} * rate;
+    const auto cores = static_cast<int64_t>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
+    const int64_t pieces = std::min(cores, frames / shortestPiece);
+    if (pieces <= 1) {
+        return false;
+    }
+    const int64_t span = (frames / pieces + period.in - 1) / period.in * period.in;
+    if (span <= margin) {
+        return false;
+    }
+    const double ratio = static_cast<double>(period.out) / static_cast<double>(period.in);
+    const auto capacity = static_cast<int64_t>(std::ceil(static_cast<double>(frames) * ratio)) + 64;
+    out.samples.resize(static_cast<size_t>(capacity) * static_cast<size_t>(kept));
+    std::vector<char> good(static_cast<size_t>((frames + span - 1) / span), 0);
+    int64_t lastEnd = 0;
+
+    const auto decode = [&](size_t k) {
+        try {
+            const int64_t begin = static_cast<int64_t>(k) * span;
+            const int64_t end = std::min(begin + span, frames);
+            const bool last = end == frames;
+            const int64_t from = std::max<int64_t>(begin - margin, 0);
+            const int64_t to = last ? frames : std::min<int64_t>(end + margin, frames);
+            MemoryStream stream{bytes};
+            OpenFile file(stream);
+            if (ov_pcm_seek(file.get(), from) != 0) {
+                return;
+            }
+            // Output frames of the piece: `skip` of the margin before, then `keep` of its span.
+            const int64_t place = begin / period.in * period.out;
+            const int64_t skip = (begin - from) / period.in * period.out;
+            const int64_t keep = last ? capacity - place : (end - begin) / period.in * period.out;
+            std::optional<StreamResampler> resampler;
+            if (convert) {
+                resampler.emplace(kept, rate, toRate);
+            }
+            std::vector<float> in(static_cast<size_t>(kChunkFrames) * static_cast<size_t>(kept));
+            std::vector<float> converted;
+            int64_t produced = 0;
+            int64_t at = from;
+            while (at < to && produced < skip + keep) {
+                float** pcm = nullptr;
+                int section = 0;
+                const auto asked = static_cast<int>(std::min<int64_t>(kChunkFrames, to - at));
+                const long n = ov_read_float(file.get(), &pcm, asked, &section);
+                if (n <= 0 || n > asked) {
+                    return;
+                }
+                at += n;
+                const auto c = static_cast<size_t>(channels);
+                if (channels > 2) {
+                    // Even channels to the left, odd ones to the right, each side averaged.
+                    const int left = (channels + 1) / 2;
+                    const int right = channels / 2;
+                    for (long f = 0; f < n; ++f) {
+                        float l = 0;
+                        float r = 0;
+                        for (size_t ch = 0; ch < c; ++ch) {
+                            (ch % 2 == 0 ? l : r) += pcm[ch][f];
+                        }
+                        in[static_cast<size_t>(f) * 2] = l / static_cast<float>(left);
+                        in[static_cast<size_t>(f) * 2 + 1] = r / static_cast<float>(right);
+                    }
+                } else {
+                    for (long f = 0; f < n; ++f) {
+                        for (size_t ch = 0; ch < c; ++ch) {
+                            in[static_cast<size_t>(f) * c + ch] = pcm[ch][f];
+                        }
+                    }
+                }
+                const float* result = in.data();
+                int64_t count = n;
+                if (resampler) {
+                    resampler->Feed(in.data(), n, at == frames, converted);
+                    result = converted.data();
+                    count = static_cast<int64_t>(converted.size() / static_cast<size_t>(kept));
+                }
+                const int64_t low = std::max<int64_t>(skip - produced, 0);
+                const int64_t high = std::min(count, skip + keep - produced);
+                if (high > low) {
+                    const int64_t target = place + produced + low - skip;
+                    if (target + (high - low) > capacity) {
+                        return;
+                    }
+                    std::copy(result + low * kept, result + high * kept,
+                              out.samples.begin() + static_cast<std::ptrdiff_t>(target * kept));
+                }
+                produced += count;
+            }
+            if (last) {
+                // The stream must end where its length says, as the one-pass decode would find it.
+                float** pcm = nullptr;
+                int section = 0;
+                if (at != frames || ov_read_float(file.get(), &pcm, 1, &section) != 0) {
+                    return;
+                }
+                lastEnd = place + std::max<int64_t>(produced - skip, 0);
+            } else if (produced < skip + keep) {
+                return;
+            }
+            good[k] = 1;
+        } catch (const std::exception&) {
+            // Left to the one-pass decode.
+        }
+    };
+    {
+        std::vector<std::jthread> threads;
+        for (size_t k = 1; k < good.size(); ++k) {
+            threads.emplace_back(decode, k);
+        }
+        decode(0);
+    }
+    if (std::find(good.begin(), good.end(), 0) != good.end()) {
+        out.samples.clear();
+        out.samples.shrink_to_fit();
+        return false;
+    }
+    out.samples.resize(static_cast<size_t>(lastEnd) * static_cast<size_t>(kept));
+    out.channels = kept;
+    out.sampleRate = toRate;
+    return true;
+}
+
 } // namespace
 
 bool LooksLikeOgg(std::string_view bytes) {
     return bytes.starts_with("OggS");
 }
 
-DecodedAudio DecodeVorbis(std::string_view bytes) {
+DecodedAudio DecodeVorbis(std::string_view bytes, int targetRate) {
     if (!LooksLikeOgg(bytes)) {
         throw AudioLoadError("not an Ogg file: it does not start with \"OggS\"");
     }
@@ -162,7 +321,12 @@ DecodedAudio DecodeVorbis(std::string_view bytes) {
         // The declared length guides the first allocation only, and only when the file could
         // plausibly hold it (Vorbis packs well under a byte per sample).
         const uint64_t samples = static_cast<uint64_t>(total) * static_cast<uint64_t>(out.channels);
-        if (samples <= static_cast<uint64_t>(bytes.size()) * 64) {
+        const bool plausible = samples <= static_cast<uint64_t>(bytes.size()) * 64;
+        if (plausible && targetRate > 0 && OneFormatThroughout(file.get(), *info) &&
+            DecodeInPieces(bytes, *info, total, targetRate, out)) {
+            return out;
+        }
+        if (plausible) {
             out.samples.reserve(static_cast<size_t>(samples));
         }
     }

@@ -20,7 +20,9 @@ public:
 };
 
 // Raises NotVorbisError for Ogg that carries another codec and AudioLoadError naming the reason
-// for everything else: not Ogg, cut short, damaged.
-DecodedAudio DecodeVorbis(std::string_view bytes);
+// for everything else: not Ogg, cut short, damaged. Sound comes back at the file's own rate,
+// except a long stream, which is decoded in pieces side by side and comes back already at
+// `targetRate` (when given) and in at most two channels.
+DecodedAudio DecodeVorbis(std::string_view bytes, int targetRate = 0);
 
 } // namespace tovi
