@@ -67,6 +67,7 @@ ChartSummary Summarize(const Chart& chart) {
     summary.offset = chart.offset;
     summary.declaredNotes = chart.numOfNotes;
     summary.lines = static_cast<int64_t>(chart.judgeLineList.size());
+    summary.newer = ListNewerFields(chart);
     EventCounts& events = summary.events;
     for (const JudgeLineSet& line : chart.judgeLineList) {
         CountNotes(line.notesAbove, summary);
@@ -141,6 +142,17 @@ std::string FormatSummaryText(const ChartSummary& s) {
                        n(e.rotate) + ", alpha " + n(e.alpha));
     line("Extended events", "scaleX " + n(e.scaleX) + ", scaleY " + n(e.scaleY) + ", color " + n(e.color) +
                                 ", paint " + n(e.paint) + ", text " + n(e.text));
+    auto names = [](const std::vector<std::string>& list) {
+        std::string joined;
+        for (const std::string& name : list) {
+            joined += (joined.empty() ? "" : ", ") + name;
+        }
+        return joined.empty() ? std::string("none") : joined;
+    };
+    if (!s.newer.used.empty()) {
+        line("Newer fields", names(s.newer.used));
+        line("Not supported", names(s.newer.unsupported));
+    }
     if (s.source) {
         const ChartSource& source = *s.source;
         line("MD5", source.md5);
@@ -229,6 +241,15 @@ std::string FormatSummaryJson(const ChartSummary& s) {
         out.Int(value);
     }
     out.EndObject();
+    for (const auto& [key, list] :
+         {std::pair{"newerFields", &s.newer.used}, std::pair{"unsupportedFields", &s.newer.unsupported}}) {
+        out.Key(key);
+        out.BeginArray();
+        for (const std::string& name : *list) {
+            out.String(name);
+        }
+        out.EndArray();
+    }
     if (s.source) {
         const ChartSource& source = *s.source;
         out.Key("md5");

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "app/ChartSource.hpp"
+#include "app/NewerFields.hpp"
 #include "chart/Chart.hpp"
 
 #include <cstdint>
@@ -45,6 +46,8 @@ struct ChartSummary {
     int64_t tempoGroups{0};
     int64_t tempoGroupsLargest{0};
     EventCounts events;
+    // Newer RPE fields the chart uses, and those of them the play does not honour.
+    NewerFieldUse newer;
     // Present when the chart was read from a file or folder.
     std::optional<ChartSource> source;
 };

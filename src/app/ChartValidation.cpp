@@ -1,5 +1,7 @@
 #include "app/ChartValidation.hpp"
 
+#include "chart/LineParents.hpp"
+
 #include <cmath>
 #include <cstdio>
 
@@ -67,6 +69,9 @@ private:
 
 std::vector<std::string> ValidateChart(const Chart& chart) {
     std::vector<std::string> problems;
+    if (const std::optional<std::string> problem = FindParentProblem(chart.judgeLineList)) {
+        problems.push_back(*problem);
+    }
     int64_t notes = 0;
     for (const JudgeLineSet& line : chart.judgeLineList) {
         notes += static_cast<int64_t>(line.notesAbove.size() + line.notesBelow.size());

@@ -1,6 +1,7 @@
 #include "app/CommandLine.hpp"
 
 #include "app/ChartSource.hpp"
+#include "app/ChartState.hpp"
 #include "app/ChartSummary.hpp"
 #include "app/ChartValidation.hpp"
 #include "app/ErrorOutput.hpp"
@@ -48,6 +49,7 @@ struct ChartOptions {
     bool encrypted{false};
     bool json{false};
     std::string out;
+    std::string at;
 };
 
 ExitCode RunChartInfo(const ChartOptions& options, std::ostream& out) {
@@ -112,6 +114,17 @@ ExitCode RunChartValidate(const ChartOptions& options, std::ostream& out) {
     return ExitCode::Unplayable;
 }
 
+// The whole text as a finite number of seconds, or a usage mistake naming `option`.
+double SecondsOption(const std::string& text, const std::string& option);
+
+ExitCode RunChartState(const ChartOptions& options, std::ostream& out) {
+    const double at = SecondsOption(options.at, "--at");
+    const ChartSource source = LoadChartSource(options.path, options.encrypted);
+    const ChartStateProbe probe = ProbeChartState(*source.chart, at);
+    out << (options.json ? FormatChartStateJson(probe) + "\n" : FormatChartStateText(probe));
+    return ExitCode::Success;
+}
+
 // Warnings and errors of the log go to stderr as they come; information and debug lines only
 // with --verbose.
 Log::Subscriber ConsoleLog(std::ostream& err, const bool& verbose) {
@@ -150,6 +163,10 @@ ExitCode RunWithoutCommand(CLI::App& app, bool debugOverlay, std::ostream& out, 
 // The whole text as a finite number of seconds (a time of "nan" is never reached, so the picture
 // would silently never be taken); a usage mistake otherwise.
 double ScreenshotTime(const std::string& text) {
+    return SecondsOption(text, "--screenshot-at");
+}
+
+double SecondsOption(const std::string& text, const std::string& option) {
     size_t used = 0;
     double seconds = 0;
     try {
@@ -158,7 +175,8 @@ double ScreenshotTime(const std::string& text) {
         // Not a number, or out of range.
     }
     if (used == 0 || used != text.size() || !std::isfinite(seconds)) {
-        throw UsageError("--screenshot-at takes SECONDS FILE, SECONDS a finite number");
+        throw UsageError(option == "--at" ? "--at takes SECONDS, a finite number of seconds of game time"
+                                          : option + " takes SECONDS FILE, SECONDS a finite number");
     }
     return seconds;
 }
@@ -193,6 +211,13 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
         "validate", "List what the play scene cannot run, one problem per line; exit code 1 if any");
     validate->add_option("FILE_OR_LEVEL_DIR", options.path, kPathHelp)->required();
     validate->add_flag("--encrypted", options.encrypted, kEncryptedHelp);
+
+    CLI::App* state = chart->add_subcommand(
+        "state", "Print the lines and the notes in sight at one game time, as the play scene has them");
+    state->add_option("FILE_OR_LEVEL_DIR", options.path, kPathHelp)->required();
+    state->add_option("--at", options.at, "SECONDS of game time")->required();
+    state->add_flag("--json", options.json, "Print one JSON object instead of text");
+    state->add_flag("--encrypted", options.encrypted, kEncryptedHelp);
 
     PlayOptions play;
     CLI::App* playCommand = app.add_subcommand("play", "Play a level from the menu to the result screen");
@@ -278,6 +303,9 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
         }
         if (validate->parsed()) {
             return ToInt(RunChartValidate(options, out));
+        }
+        if (state->parsed()) {
+            return ToInt(RunChartState(options, out));
         }
         if (importCommand.Parsed()) {
             return ToInt(importCommand.Run(out, err));

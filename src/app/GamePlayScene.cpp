@@ -350,6 +350,7 @@ void BuildGamePlay() {
         controller.levelHarderTexture[static_cast<size_t>(i)] = pictures::DifficultyBadge(i);
     }
     controller.pauseManager = Ref<PauseGame>(pause);
+    controller.pauseButton = Ref<SceneObject>(pauseButton.object());
 
     pause.pausePanel = Ref<ui::CanvasGroup>(panelGroup);
     pause.pauseRing = Ref<ui::Image>(ring);
@@ -412,6 +413,10 @@ void BuildGamePlay() {
     auto& hitEffects = effects.AddComponent<HitEffectManager>();
     DressHitEffects(hitEffects);
     hitEffects.hitSounds.assign(AppAssets::HitSounds().begin(), AppAssets::HitSounds().end());
+    controller.customHitSound = [](const std::string& path) {
+        HitEffectManager* manager = HitEffectManager::instance();
+        return manager != nullptr ? manager->CustomHitSound(path) : 0;
+    };
 }
 
 } // namespace tovi

@@ -70,7 +70,7 @@ void NoteDrawing::FillNotes(std::vector<SpriteBatch::Item>& items) const {
     for (const ShownNote& note : shown) {
         const AffineMatrix place = lines[static_cast<size_t>(note.line)].local() *
                                    AffineMatrix::TRS(note.position, note.rotation, note.scale);
-        const Color colour{1, 1, 1, note.alpha};
+        const Color colour{note.tint.r, note.tint.g, note.tint.b, note.alpha * note.tint.a};
         if (note.type == NoteType::Hold) {
             items.push_back({Pick(look.holdBody, note.highlight),
                              place * AffineMatrix::TRS({}, 0, BodyScale(note.length)), colour});
@@ -98,11 +98,11 @@ void NoteDrawing::FillCaps(std::vector<SpriteBatch::Item>& items) const {
         if (note.head) {
             items.push_back({Pick(look.holdHead, note.highlight),
                              place * AffineMatrix::TRS({}, 0, kCapScale),
-                             {1, 1, 1, 1}});
+                             {note.tint.r, note.tint.g, note.tint.b, note.tint.a}});
         }
         items.push_back({Pick(look.holdEnd, note.highlight),
                          place * AffineMatrix::TRS({0, note.length, 0}, 0, kCapScale),
-                         {1, 1, 1, note.alpha}});
+                         {note.tint.r, note.tint.g, note.tint.b, note.alpha * note.tint.a}});
     }
 }
 
@@ -131,7 +131,7 @@ std::vector<SceneObject*> NoteDrawing::MakeObjects() const {
             renderer.sortingOrder = order;
             renderer.color = colour;
         };
-        const Color colour{1, 1, 1, note.alpha};
+        const Color colour{note.tint.r, note.tint.g, note.tint.b, note.alpha * note.tint.a};
         if (note.type != NoteType::Hold) {
             const auto kind = static_cast<size_t>(note.type);
             add(object, {}, note.highlight && look.highlight[kind] ? look.highlight[kind] : look.note[kind],

@@ -27,17 +27,26 @@ struct Record<SpeedEvent> {
 };
 
 template <>
+struct Record<EaseShape> {
+    static constexpr auto fields = std::tuple{Field{"bezierPoints", &EaseShape::bezierPoints},
+                                              Field{"easingLeft", &EaseShape::easingLeft},
+                                              Field{"easingRight", &EaseShape::easingRight}};
+};
+
+template <>
 struct Record<ValueSet> {
-    static constexpr auto fields = std::tuple{
-        Field{"startTime", &ValueSet::startTime}, Field{"endTime", &ValueSet::endTime},
-        Field{"start", &ValueSet::start}, Field{"end", &ValueSet::end}, Field{"ease", &ValueSet::ease}};
+    static constexpr auto fields =
+        std::tuple{Field{"startTime", &ValueSet::startTime}, Field{"endTime", &ValueSet::endTime},
+                   Field{"start", &ValueSet::start},         Field{"end", &ValueSet::end},
+                   Field{"ease", &ValueSet::ease},           Field{"shape", &ValueSet::shape}};
 };
 
 template <>
 struct Record<ColorSet> {
-    static constexpr auto fields = std::tuple{
-        Field{"startTime", &ColorSet::startTime}, Field{"endTime", &ColorSet::endTime},
-        Field{"start", &ColorSet::start}, Field{"end", &ColorSet::end}, Field{"ease", &ColorSet::ease}};
+    static constexpr auto fields =
+        std::tuple{Field{"startTime", &ColorSet::startTime}, Field{"endTime", &ColorSet::endTime},
+                   Field{"start", &ColorSet::start},         Field{"end", &ColorSet::end},
+                   Field{"ease", &ColorSet::ease},           Field{"shape", &ColorSet::shape}};
 };
 
 template <>
@@ -54,7 +63,8 @@ struct Record<CustomSet> {
                                               Field{"scaleYEvents", &CustomSet::scaleYEvents},
                                               Field{"colorEvents", &CustomSet::colorEvents},
                                               Field{"paintEvents", &CustomSet::paintEvents},
-                                              Field{"textEvents", &CustomSet::textEvents}};
+                                              Field{"textEvents", &CustomSet::textEvents},
+                                              Field{"gifEvents", &CustomSet::gifEvents}};
 };
 
 template <>
@@ -69,7 +79,22 @@ struct Record<NoteData> {
                                               Field{"alpha", &NoteData::alpha},
                                               Field{"visibleTime", &NoteData::visibleTime},
                                               Field{"yOffset", &NoteData::yOffset},
-                                              Field{"index", &NoteData::index}};
+                                              Field{"index", &NoteData::index},
+                                              Field{"style", &NoteData::style}};
+};
+
+template <>
+struct Record<NoteStyle> {
+    static constexpr auto fields = std::tuple{
+        Field{"judgeArea", &NoteStyle::judgeArea}, Field{"tint", &NoteStyle::tint},
+        Field{"tintHitEffects", &NoteStyle::tintHitEffects}, Field{"hitsound", &NoteStyle::hitsound}};
+};
+
+template <>
+struct Record<ControlPoint> {
+    static constexpr auto fields =
+        std::tuple{Field{"x", &ControlPoint::x}, Field{"value", &ControlPoint::value},
+                   Field{"easing", &ControlPoint::easing}};
 };
 
 template <>
@@ -85,14 +110,30 @@ struct Record<JudgeLineSet> {
         Field{"alphaEvents", &JudgeLineSet::alphaEvents},
         Field{"useCustom", &JudgeLineSet::useCustom},
         Field{"customSet", &JudgeLineSet::customSet},
+        Field{"father", &JudgeLineSet::father},
+        Field{"rotateWithFather", &JudgeLineSet::rotateWithFather},
+        Field{"zOrder", &JudgeLineSet::zOrder},
+        Field{"isCover", &JudgeLineSet::isCover},
+        Field{"bpmfactor", &JudgeLineSet::bpmfactor},
+        Field{"attachUI", &JudgeLineSet::attachUI},
+        Field{"anchor", &JudgeLineSet::anchor},
+        Field{"isGif", &JudgeLineSet::isGif},
+        Field{"alphaControl", &JudgeLineSet::alphaControl},
+        Field{"posControl", &JudgeLineSet::posControl},
+        Field{"sizeControl", &JudgeLineSet::sizeControl},
+        Field{"yControl", &JudgeLineSet::yControl},
+        Field{"skewControl", &JudgeLineSet::skewControl},
+        Field{"easeShapes", &JudgeLineSet::easeShapes},
+        Field{"noteStyles", &JudgeLineSet::noteStyles},
     };
 };
 
 template <>
 struct Record<Chart> {
-    static constexpr auto fields =
-        std::tuple{Field{"chartVersion", &Chart::chartVersion}, Field{"offset", &Chart::offset},
-                   Field{"numOfNotes", &Chart::numOfNotes}, Field{"judgeLineList", &Chart::judgeLineList}};
+    static constexpr auto fields = std::tuple{
+        Field{"chartVersion", &Chart::chartVersion}, Field{"offset", &Chart::offset},
+        Field{"numOfNotes", &Chart::numOfNotes},     Field{"judgeLineList", &Chart::judgeLineList},
+        Field{"newerFields", &Chart::newerFields},   Field{"unsupportedFields", &Chart::unsupportedFields}};
 };
 
 } // namespace tovi::json

@@ -92,6 +92,8 @@ template <class T>
 void Read(Element& value, std::optional<T>& out, Path& path);
 template <class T>
 void Read(Element& value, std::vector<T>& out, Path& path);
+template <class T, size_t N>
+void Read(Element& value, std::array<T, N>& out, Path& path);
 template <MappedRecord T>
 void Read(Element& value, T& out, Path& path);
 
@@ -105,6 +107,8 @@ requires std::is_enum_v<E>
 void Write(JsonWriter& out, E value, Path& path);
 template <class T>
 void Write(JsonWriter& out, const std::vector<T>& value, Path& path);
+template <class T, size_t N>
+void Write(JsonWriter& out, const std::array<T, N>& value, Path& path);
 template <MappedRecord T>
 void Write(JsonWriter& out, const T& value, Path& path);
 
@@ -319,6 +323,39 @@ void Read(Element& value, std::vector<T>& out, Path& path) {
     }
 }
 
+// A fixed-length list: exactly N items.
+template <class T, size_t N>
+void Read(Element& value, std::array<T, N>& out, Path& path) {
+    simdjson::ondemand::json_type type{};
+    if (const simdjson::error_code error = value.type().get(type)) {
+        FailSyntax(error);
+    }
+    if (type != simdjson::ondemand::json_type::array) {
+        path.Fail("expected an array of " + std::to_string(N) + " items");
+    }
+    simdjson::ondemand::array array;
+    if (const simdjson::error_code error = value.get_array().get(array)) {
+        FailSyntax(error);
+    }
+    size_t index = 0;
+    for (auto entry : array) {
+        Element item;
+        if (const simdjson::error_code error = std::move(entry).get(item)) {
+            FailSyntax(error);
+        }
+        if (index >= N) {
+            path.Fail("expected an array of " + std::to_string(N) + " items");
+        }
+        path.PushIndex(index);
+        Read(item, out[index], path);
+        path.Pop();
+        ++index;
+    }
+    if (index != N) {
+        path.Fail("expected an array of " + std::to_string(N) + " items");
+    }
+}
+
 namespace detail {
 
 template <MappedRecord T>
@@ -375,6 +412,17 @@ template <class T>
 void Write(JsonWriter& out, const std::vector<T>& value, Path& path) {
     out.BeginArray();
     for (size_t i = 0; i < value.size(); ++i) {
+        path.PushIndex(i);
+        Write(out, value[i], path);
+        path.Pop();
+    }
+    out.EndArray();
+}
+
+template <class T, size_t N>
+void Write(JsonWriter& out, const std::array<T, N>& value, Path& path) {
+    out.BeginArray();
+    for (size_t i = 0; i < N; ++i) {
         path.PushIndex(i);
         Write(out, value[i], path);
         path.Pop();

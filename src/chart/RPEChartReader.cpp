@@ -5,6 +5,8 @@
 #include "chart/FolderPath.hpp"
 #include "chart/JsonMapper.hpp"
 #include "chart/PECChartReader.hpp"
+#include "chart/RPENewerFields.hpp"
+#include "chart/ShapedEase.hpp"
 #include "engine/Log.hpp"
 
 #include <cmath>
@@ -21,6 +23,7 @@ struct RPEBpm {
 struct RPEMeta {
     std::optional<std::string> background;
     int32_t offset{0};
+    int32_t RPEVersion{0};
 };
 
 struct RPEValueSet {
@@ -29,6 +32,10 @@ struct RPEValueSet {
     float end{0};
     Frac startTime;
     Frac endTime;
+    int32_t bezier{0};
+    std::vector<float> bezierPoints;
+    float easingLeft{0};
+    float easingRight{1};
 };
 
 struct RPEColorEvent {
@@ -37,6 +44,10 @@ struct RPEColorEvent {
     Frac end;
     Frac startTime;
     Frac endTime;
+    int32_t bezier{0};
+    std::vector<float> bezierPoints;
+    float easingLeft{0};
+    float easingRight{1};
 };
 
 struct RPETextEvent {
@@ -61,6 +72,8 @@ struct RPEEventLayerExtended {
     std::vector<RPEValueSet> paintEvents;
     std::vector<RPEColorEvent> colorEvents;
     std::vector<RPETextEvent> textEvents;
+    std::vector<RPEValueSet> gifEvents;
+    std::vector<RPEValueSet> inclineEvents;
 };
 
 struct RPENoteSet {
@@ -76,6 +89,12 @@ struct RPENoteSet {
     RPENoteType type{RPENoteType::Tap};
     float visibleTime{0};
     float yOffset{0};
+    std::optional<float> judgeArea;
+    std::optional<Frac> tint;
+    // The beta name of tint.
+    std::optional<Frac> color;
+    std::optional<Frac> tintHitEffects;
+    std::optional<std::string> hitsound;
 };
 
 struct RPEJudgeLineSet {
@@ -84,6 +103,19 @@ struct RPEJudgeLineSet {
     std::vector<std::optional<RPEEventLayer>> eventLayers;
     std::optional<RPEEventLayerExtended> extended;
     std::vector<RPENoteSet> notes;
+    int32_t father{-1};
+    bool rotateWithFather{false};
+    std::optional<int32_t> zOrder;
+    std::optional<int32_t> isCover;
+    std::optional<float> bpmfactor;
+    std::optional<std::string> attachUI;
+    std::optional<std::vector<float>> anchor;
+    bool isGif{false};
+    std::optional<std::vector<RPEControl>> alphaControl;
+    std::optional<std::vector<RPEControl>> posControl;
+    std::optional<std::vector<RPEControl>> sizeControl;
+    std::optional<std::vector<RPEControl>> yControl;
+    std::optional<std::vector<RPEControl>> skewControl;
 };
 
 struct RPEChart {
@@ -138,30 +170,45 @@ struct Record<RPEBpm> {
 template <>
 struct Record<RPEMeta> {
     static constexpr auto fields =
-        std::tuple{Field{"background", &RPEMeta::background}, Field{"offset", &RPEMeta::offset}};
+        std::tuple{Field{"background", &RPEMeta::background}, Field{"offset", &RPEMeta::offset},
+                   Field{"RPEVersion", &RPEMeta::RPEVersion}};
 };
 
 template <>
 struct Record<RPEValueSet> {
-    static constexpr auto fields =
-        std::tuple{Field{"easingType", &RPEValueSet::easingType}, Field{"start", &RPEValueSet::start},
-                   Field{"end", &RPEValueSet::end}, Field{"startTime", &RPEValueSet::startTime},
-                   Field{"endTime", &RPEValueSet::endTime}};
+    static constexpr auto fields = std::tuple{Field{"easingType", &RPEValueSet::easingType},
+                                              Field{"start", &RPEValueSet::start},
+                                              Field{"end", &RPEValueSet::end},
+                                              Field{"startTime", &RPEValueSet::startTime},
+                                              Field{"endTime", &RPEValueSet::endTime},
+                                              Field{"bezier", &RPEValueSet::bezier},
+                                              Field{"bezierPoints", &RPEValueSet::bezierPoints},
+                                              Field{"easingLeft", &RPEValueSet::easingLeft},
+                                              Field{"easingRight", &RPEValueSet::easingRight}};
 };
 
 template <>
 struct Record<RPESpeedEvent> {
-    static constexpr auto fields =
-        std::tuple{Field{"start", &RPESpeedEvent::start}, Field{"end", &RPESpeedEvent::end},
-                   Field{"startTime", &RPESpeedEvent::startTime}, Field{"endTime", &RPESpeedEvent::endTime}};
+    static constexpr auto fields = std::tuple{Field{"start", &RPESpeedEvent::start},
+                                              Field{"end", &RPESpeedEvent::end},
+                                              Field{"startTime", &RPESpeedEvent::startTime},
+                                              Field{"endTime", &RPESpeedEvent::endTime},
+                                              Field{"easingType", &RPESpeedEvent::easingType},
+                                              Field{"easingLeft", &RPESpeedEvent::easingLeft},
+                                              Field{"easingRight", &RPESpeedEvent::easingRight}};
 };
 
 template <>
 struct Record<RPEColorEvent> {
-    static constexpr auto fields =
-        std::tuple{Field{"easingType", &RPEColorEvent::easingType}, Field{"start", &RPEColorEvent::start},
-                   Field{"end", &RPEColorEvent::end}, Field{"startTime", &RPEColorEvent::startTime},
-                   Field{"endTime", &RPEColorEvent::endTime}};
+    static constexpr auto fields = std::tuple{Field{"easingType", &RPEColorEvent::easingType},
+                                              Field{"start", &RPEColorEvent::start},
+                                              Field{"end", &RPEColorEvent::end},
+                                              Field{"startTime", &RPEColorEvent::startTime},
+                                              Field{"endTime", &RPEColorEvent::endTime},
+                                              Field{"bezier", &RPEColorEvent::bezier},
+                                              Field{"bezierPoints", &RPEColorEvent::bezierPoints},
+                                              Field{"easingLeft", &RPEColorEvent::easingLeft},
+                                              Field{"easingRight", &RPEColorEvent::easingRight}};
 };
 
 template <>
@@ -187,25 +234,59 @@ struct Record<RPEEventLayerExtended> {
                                               Field{"scaleYEvents", &RPEEventLayerExtended::scaleYEvents},
                                               Field{"colorEvents", &RPEEventLayerExtended::colorEvents},
                                               Field{"paintEvents", &RPEEventLayerExtended::paintEvents},
-                                              Field{"textEvents", &RPEEventLayerExtended::textEvents}};
+                                              Field{"textEvents", &RPEEventLayerExtended::textEvents},
+                                              Field{"gifEvents", &RPEEventLayerExtended::gifEvents},
+                                              Field{"inclineEvents", &RPEEventLayerExtended::inclineEvents}};
 };
 
 template <>
 struct Record<RPENoteSet> {
-    static constexpr auto fields =
-        std::tuple{Field{"above", &RPENoteSet::above},         Field{"alpha", &RPENoteSet::alpha},
-                   Field{"startTime", &RPENoteSet::startTime}, Field{"endTime", &RPENoteSet::endTime},
-                   Field{"isFake", &RPENoteSet::isFake},       Field{"positionX", &RPENoteSet::positionX},
-                   Field{"size", &RPENoteSet::size},           Field{"speed", &RPENoteSet::speed},
-                   Field{"type", &RPENoteSet::type},           Field{"visibleTime", &RPENoteSet::visibleTime},
-                   Field{"yOffset", &RPENoteSet::yOffset}};
+    static constexpr auto fields = std::tuple{Field{"above", &RPENoteSet::above},
+                                              Field{"alpha", &RPENoteSet::alpha},
+                                              Field{"startTime", &RPENoteSet::startTime},
+                                              Field{"endTime", &RPENoteSet::endTime},
+                                              Field{"isFake", &RPENoteSet::isFake},
+                                              Field{"positionX", &RPENoteSet::positionX},
+                                              Field{"size", &RPENoteSet::size},
+                                              Field{"speed", &RPENoteSet::speed},
+                                              Field{"type", &RPENoteSet::type},
+                                              Field{"visibleTime", &RPENoteSet::visibleTime},
+                                              Field{"yOffset", &RPENoteSet::yOffset},
+                                              Field{"judgeArea", &RPENoteSet::judgeArea},
+                                              Field{"tint", &RPENoteSet::tint},
+                                              Field{"color", &RPENoteSet::color},
+                                              Field{"tintHitEffects", &RPENoteSet::tintHitEffects},
+                                              Field{"hitsound", &RPENoteSet::hitsound}};
 };
 
 template <>
 struct Record<RPEJudgeLineSet> {
-    static constexpr auto fields = std::tuple{
-        Field{"Texture", &RPEJudgeLineSet::Texture}, Field{"eventLayers", &RPEJudgeLineSet::eventLayers},
-        Field{"extended", &RPEJudgeLineSet::extended}, Field{"notes", &RPEJudgeLineSet::notes}};
+    static constexpr auto fields = std::tuple{Field{"Texture", &RPEJudgeLineSet::Texture},
+                                              Field{"eventLayers", &RPEJudgeLineSet::eventLayers},
+                                              Field{"extended", &RPEJudgeLineSet::extended},
+                                              Field{"notes", &RPEJudgeLineSet::notes},
+                                              Field{"father", &RPEJudgeLineSet::father},
+                                              Field{"rotateWithFather", &RPEJudgeLineSet::rotateWithFather},
+                                              Field{"zOrder", &RPEJudgeLineSet::zOrder},
+                                              Field{"isCover", &RPEJudgeLineSet::isCover},
+                                              Field{"bpmfactor", &RPEJudgeLineSet::bpmfactor},
+                                              Field{"attachUI", &RPEJudgeLineSet::attachUI},
+                                              Field{"anchor", &RPEJudgeLineSet::anchor},
+                                              Field{"isGif", &RPEJudgeLineSet::isGif},
+                                              Field{"alphaControl", &RPEJudgeLineSet::alphaControl},
+                                              Field{"posControl", &RPEJudgeLineSet::posControl},
+                                              Field{"sizeControl", &RPEJudgeLineSet::sizeControl},
+                                              Field{"yControl", &RPEJudgeLineSet::yControl},
+                                              Field{"skewControl", &RPEJudgeLineSet::skewControl}};
+};
+
+template <>
+struct Record<RPEControl> {
+    static constexpr auto fields =
+        std::tuple{Field{"x", &RPEControl::x},         Field{"easing", &RPEControl::easing},
+                   Field{"alpha", &RPEControl::alpha}, Field{"pos", &RPEControl::pos},
+                   Field{"size", &RPEControl::size},   Field{"y", &RPEControl::y},
+                   Field{"skew", &RPEControl::skew}};
 };
 
 template <>
@@ -225,12 +306,42 @@ constexpr float kDefaultScaleX = 5393.2583f;
 constexpr float kDefaultScaleY = 8.31f;
 constexpr float kPictureScale = 1920.0f / 1780.0f;
 
+// What the reader noted of the newer fields a chart uses, by name, in the order first met.
+class NewerFieldLog {
+public:
+    void Used(std::string_view name) { Add(used_, name); }
+    void Unsupported(std::string_view name) { Add(unsupported_, name); }
+
+    void Into(Chart& chart) {
+        if (!used_.empty()) {
+            chart.newerFields = std::move(used_);
+        }
+        if (!unsupported_.empty()) {
+            chart.unsupportedFields = std::move(unsupported_);
+        }
+    }
+
+private:
+    static void Add(std::vector<std::string>& names, std::string_view name) {
+        if (std::find(names.begin(), names.end(), name) == names.end()) {
+            names.emplace_back(name);
+        }
+    }
+    std::vector<std::string> used_;
+    std::vector<std::string> unsupported_;
+};
+
 class RPELineBuilder {
 public:
-    RPELineBuilder(const TempoCursor& seconds, const std::optional<std::string>& resPath)
-        : seconds_(seconds), resPath_(resPath) {}
+    RPELineBuilder(const std::optional<std::string>& resPath, int32_t version, NewerFieldLog& newer)
+        : resPath_(resPath), version_(version), newer_(newer) {}
 
-    void Build(const RPEJudgeLineSet& source, size_t index, JudgeLineSet& line) const {
+    // `seconds` converts the line's beats (its own tempo factor applied).
+    void Build(const RPEJudgeLineSet& source, size_t index, const TempoCursor& seconds, JudgeLineSet& line) {
+        seconds_ = &seconds;
+        index_ = index;
+        shapes_.clear();
+        styles_.clear();
         for (const RPENoteSet& note : source.notes) {
             (note.above == 1 ? line.notesAbove : line.notesBelow).push_back(Note(note));
         }
@@ -252,19 +363,44 @@ public:
         }
         if (source.extended) {
             Extended(source, *source.extended, index, line);
+        } else if (source.isGif) {
+            Extended(source, RPEEventLayerExtended{}, index, line);
+        }
+        LineFields(source, line);
+        if (!shapes_.empty()) {
+            line.easeShapes = std::move(shapes_);
+            newer_.Used("bezier / easingLeft / easingRight");
+        }
+        if (!styles_.empty()) {
+            line.noteStyles = std::move(styles_);
         }
     }
 
 private:
+    std::string Where() const { return "judgeLineList[" + std::to_string(index_) + "]"; }
+
     float EventSeconds(const Frac& beat) const {
-        return static_cast<float>(seconds_.Seconds(Frac::ToFloat(beat)));
+        return static_cast<float>(seconds_->Seconds(Frac::ToFloat(beat)));
     }
 
-    NoteData Note(const RPENoteSet& note) const {
+    template <class Event>
+    std::optional<int32_t> Shape(const Event& event) {
+        if (event.bezier != 1 && event.easingLeft == 0 && event.easingRight == 1) {
+            return std::nullopt;
+        }
+        const std::optional<EaseShape> shape = ReadEaseShape(
+            event.bezier, event.bezierPoints, event.easingLeft, event.easingRight, Where() + " event");
+        if (!shape) {
+            return std::nullopt;
+        }
+        return ShapeIndex(shapes_, *shape);
+    }
+
+    NoteData Note(const RPENoteSet& note) {
         NoteData data;
         data.type = RPEChartReader::ParseNoteType(note.type);
-        data.time = seconds_.Seconds(Frac::ToFloat(note.startTime));
-        data.holdTime = seconds_.Seconds(Frac::ToFloat(note.endTime)) - data.time;
+        data.time = seconds_->Seconds(Frac::ToFloat(note.startTime));
+        data.holdTime = seconds_->Seconds(Frac::ToFloat(note.endTime)) - data.time;
         data.positionX = note.positionX / 675.0f * 9.0f;
         data.speed = note.speed * 2.6666667f;
         data.isFake = note.isFake;
@@ -273,25 +409,63 @@ private:
         data.visibleTime = note.visibleTime;
         data.yOffset = note.yOffset;
         data.index = 0;
+        data.style = Style(note);
         return data;
     }
 
+    std::optional<int32_t> Style(const RPENoteSet& note) {
+        const std::optional<Frac>& tint = note.tint ? note.tint : note.color;
+        if (!note.judgeArea && !tint && !note.tintHitEffects && !(note.hitsound && !note.hitsound->empty())) {
+            return std::nullopt;
+        }
+        NoteStyle style;
+        if (note.judgeArea) {
+            newer_.Used("judgeArea");
+            style.judgeArea = std::isfinite(*note.judgeArea) ? std::max(0.0f, *note.judgeArea) : 1.0f;
+        }
+        if (tint) {
+            newer_.Used("tint");
+            style.tint = Frac::ToColor(*tint);
+        }
+        if (note.tintHitEffects) {
+            newer_.Used("tintHitEffects");
+            style.tintHitEffects = Frac::ToColor(*note.tintHitEffects);
+        }
+        if (note.hitsound && !note.hitsound->empty()) {
+            newer_.Used("hitsound");
+            if (resPath_) {
+                style.hitsound = PathInsideFolder(*resPath_, "/", *note.hitsound,
+                                                  "Hit sound of a note of line " + std::to_string(index_));
+            } else {
+                Log::Warning("Hit sound \"" + *note.hitsound + "\" of a note of line " +
+                             std::to_string(index_) +
+                             " needs a level folder; the note keeps the usual sound");
+            }
+        }
+        if (style == NoteStyle{}) {
+            return std::nullopt;
+        }
+        return StyleIndex(styles_, style);
+    }
+
     template <class Convert>
-    std::vector<ValueSet> Values(const std::vector<RPEValueSet>& events, Convert convert) const {
+    std::vector<ValueSet> Values(const std::vector<RPEValueSet>& events, Convert convert) {
         std::vector<ValueSet> out;
         out.reserve(events.size());
         for (const RPEValueSet& event : events) {
-            out.emplace_back(EventSeconds(event.startTime), EventSeconds(event.endTime), convert(event.start),
-                             convert(event.end), PECChartReader::ParseEase(event.easingType));
+            ValueSet& value = out.emplace_back(EventSeconds(event.startTime), EventSeconds(event.endTime),
+                                               convert(event.start), convert(event.end),
+                                               PECChartReader::ParseEase(event.easingType));
+            value.shape = Shape(event);
         }
         StableSortByStartTime(out);
         return out;
     }
 
-    std::vector<SpeedEvent> Speeds(const std::vector<RPESpeedEvent>& ramps) const {
+    std::vector<SpeedEvent> Speeds(const std::vector<RPESpeedEvent>& ramps) {
         std::vector<SpeedEvent> out;
         for (const RPESpeedEvent& ramp : ramps) {
-            const std::vector<SpeedEvent> steps = ramp.ToNormalized(seconds_);
+            const std::vector<SpeedEvent> steps = Ramp(ramp);
             out.insert(out.end(), steps.begin(), steps.end());
         }
         if (out.empty()) {
@@ -306,8 +480,30 @@ private:
         return out;
     }
 
+    // A ramp's steps: linear before version 162 and for easing 1; eased from 162 until 170,
+    // which changed the rule in a way no source settles, so its eased ramps stay linear.
+    std::vector<SpeedEvent> Ramp(const RPESpeedEvent& ramp) {
+        const bool sliced = ramp.easingLeft != 0 || ramp.easingRight != 1;
+        if (version_ < rpe::kSpeedEasingVersion || (ramp.easingType == 1 && !sliced) ||
+            ramp.start == ramp.end) {
+            return ramp.ToNormalized(*seconds_);
+        }
+        if (version_ >= rpe::kChangedSpeedEasingVersion) {
+            newer_.Unsupported("speed easing of version 170 and later (read as linear)");
+            return ramp.ToNormalized(*seconds_);
+        }
+        newer_.Used("speed easing");
+        if (sliced) {
+            ReadEaseShape(0, {}, ramp.easingLeft, ramp.easingRight, Where() + " speed event");
+        }
+        return EasedSpeedSteps(ramp.start, ramp.end, Frac::ToFloat(ramp.startTime),
+                               Frac::ToFloat(ramp.endTime),
+                               PECChartReader::ParseEase(std::clamp(ramp.easingType, 1, 29)), ramp.easingLeft,
+                               ramp.easingRight, *seconds_, 0.125f, RPESpeedEvent::kMaxSteps);
+    }
+
     void Extended(const RPEJudgeLineSet& source, const RPEEventLayerExtended& extended, size_t index,
-                  JudgeLineSet& line) const {
+                  JudgeLineSet& line) {
         CustomSet custom;
         // An absent or empty texture names no picture, so the line keeps the default one.
         bool defaultPicture = source.Texture.empty() || source.Texture == "line.png";
@@ -334,7 +530,7 @@ private:
         for (const RPEColorEvent& event : extended.colorEvents) {
             custom.colorEvents.push_back({EventSeconds(event.startTime), EventSeconds(event.endTime),
                                           Frac::ToColor(event.start), Frac::ToColor(event.end),
-                                          PECChartReader::ParseEase(event.easingType)});
+                                          PECChartReader::ParseEase(event.easingType), Shape(event)});
         }
         StableSortByStartTime(custom.colorEvents);
         custom.textEvents.reserve(extended.textEvents.size());
@@ -344,8 +540,84 @@ private:
                                          PECChartReader::ParseEase(event.easingType)});
         }
         StableSortByStartTime(custom.textEvents);
+        if (!extended.gifEvents.empty()) {
+            newer_.Used("gifEvents");
+            custom.gifEvents = Values(extended.gifEvents, [](float v) { return v; });
+        }
+        if (!extended.inclineEvents.empty()) {
+            newer_.Unsupported("inclineEvents (ignored)");
+        }
         line.useCustom = true;
         line.customSet = std::move(custom);
+    }
+
+    void LineFields(const RPEJudgeLineSet& source, JudgeLineSet& line) {
+        if (source.father != -1) {
+            newer_.Used("father");
+            line.father = source.father;
+            if (source.rotateWithFather && version_ >= rpe::kRotateWithFatherVersion) {
+                newer_.Used("rotateWithFather");
+                line.rotateWithFather = true;
+            }
+        }
+        if (source.zOrder && *source.zOrder != 0) {
+            newer_.Used("zOrder");
+            line.zOrder = source.zOrder;
+        }
+        if (source.isCover && *source.isCover != 1) {
+            newer_.Used("isCover");
+            line.isCover = false;
+        }
+        if (source.bpmfactor && *source.bpmfactor != 1) {
+            newer_.Used("bpmfactor");
+            line.bpmfactor = source.bpmfactor;
+        }
+        if (source.attachUI && !source.attachUI->empty()) {
+            newer_.Used("attachUI");
+            line.attachUI = ParseAttachUI(*source.attachUI);
+            if (!line.attachUI) {
+                Log::Warning("Line " + std::to_string(index_) + " attaches \"" + *source.attachUI +
+                             "\", which names no heads-up element; it is drawn as a line");
+            }
+        }
+        if (source.anchor) {
+            if (source.anchor->size() != 2 || !std::isfinite((*source.anchor)[0]) ||
+                !std::isfinite((*source.anchor)[1])) {
+                throw ChartFormatError(Where() + ".anchor: expected two numbers");
+            }
+            if ((*source.anchor)[0] != 0.5f || (*source.anchor)[1] != 0.5f) {
+                newer_.Used("anchor");
+                line.anchor = std::array<float, 2>{(*source.anchor)[0], (*source.anchor)[1]};
+            }
+        }
+        if (source.isGif) {
+            newer_.Used("isGif");
+            line.isGif = true;
+        }
+        Controls(source.alphaControl, ControlKind::Alpha, "alphaControl", line.alphaControl);
+        Controls(source.posControl, ControlKind::Pos, "posControl", line.posControl);
+        Controls(source.sizeControl, ControlKind::Size, "sizeControl", line.sizeControl);
+        Controls(source.yControl, ControlKind::Y, "yControl", line.yControl);
+        Controls(source.skewControl, ControlKind::Skew, "skewControl", line.skewControl);
+    }
+
+    // A list of only the editor's defaults changes nothing and is left out.
+    void Controls(const std::optional<std::vector<RPEControl>>& list, ControlKind kind, std::string_view name,
+                  std::optional<std::vector<ControlPoint>>& out) {
+        if (!list) {
+            return;
+        }
+        std::vector<ControlPoint> points = ReadControls(*list, kind, Where() + "." + std::string(name));
+        const float neutral = kind == ControlKind::Skew ? 0.0f : 1.0f;
+        if (std::all_of(points.begin(), points.end(),
+                        [neutral](const ControlPoint& p) { return p.value == neutral; })) {
+            return;
+        }
+        newer_.Used(name);
+        if (kind == ControlKind::Skew) {
+            newer_.Unsupported("skewControl (ignored)");
+        }
+        out = std::move(points);
     }
 
     static void WarnOfDroppedLayers(const RPEJudgeLineSet& source, size_t index) {
@@ -364,8 +636,13 @@ private:
         }
     }
 
-    const TempoCursor& seconds_;
     const std::optional<std::string>& resPath_;
+    int32_t version_;
+    NewerFieldLog& newer_;
+    const TempoCursor* seconds_{nullptr};
+    size_t index_{0};
+    std::vector<EaseShape> shapes_;
+    std::vector<NoteStyle> styles_;
 };
 
 // Refuses, before any step is made, a chart whose speed ramps would make too many steps.
@@ -529,13 +806,33 @@ Chart RPEChartReader::ReadRPEChart(const ChartText& file, const std::optional<st
     chart.numOfNotes = static_cast<int32_t>(notes);
 
     CheckSpeedSteps(source);
-    const RPELineBuilder builder(seconds, resPath);
+    NewerFieldLog newer;
+    RPELineBuilder builder(resPath, source.META ? source.META->RPEVersion : 0, newer);
     chart.judgeLineList.resize(source.judgeLineList.size());
     for (size_t i = 0; i < source.judgeLineList.size(); ++i) {
         JudgeLineSet& line = chart.judgeLineList[i];
-        line.bpm = tempo;
-        builder.Build(source.judgeLineList[i], i, line);
+        const RPEJudgeLineSet& from = source.judgeLineList[i];
+        const float factor = from.bpmfactor.value_or(1.0f);
+        if (factor == 1.0f) {
+            line.bpm = tempo;
+            builder.Build(from, i, seconds, line);
+            continue;
+        }
+        if (!(factor > 0) || !std::isfinite(factor)) {
+            throw ChartFormatError("judgeLineList[" + std::to_string(i) +
+                                   "].bpmfactor: expected a positive number");
+        }
+        // The line's beats run at BPM / bpmfactor.
+        std::vector<BpmGroup> own = tempo;
+        for (BpmGroup& group : own) {
+            group.bpm /= factor;
+        }
+        SortAndTimeTempoList(own);
+        line.bpm = own;
+        const TempoCursor ownSeconds(line.bpm);
+        builder.Build(from, i, ownSeconds, line);
     }
+    newer.Into(chart);
     return chart;
 }
 

@@ -39,6 +39,11 @@ struct RPESpeedEvent {
     float end{0};
     Frac startTime;
     Frac endTime;
+    // From version 162: the distance follows this easing (1: linear) over the slice
+    // easingLeft ... easingRight.
+    int32_t easingType{1};
+    float easingLeft{0};
+    float easingRight{1};
 
     // The ramp as constant-speed steps of stepBeat beats, then a closing event at its end. A ramp
     // whose two speeds are equal is one step. A ramp longer than kMaxSteps steps takes kMaxSteps

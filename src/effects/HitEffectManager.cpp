@@ -3,12 +3,17 @@
 #include "chart/TimingUtils.hpp"
 #include "effects/HitEffect.hpp"
 #include "engine/Error.hpp"
+#include "engine/Log.hpp"
 #include "engine/Time.hpp"
+#include "engine/audio/AudioClipRequest.hpp"
 #include "engine/audio/AudioSettings.hpp"
 #include "gameplay/PlayConfig.hpp"
 
+#include <algorithm>
 #include <bit>
+#include <cctype>
 #include <cstdint>
+#include <string_view>
 
 namespace tovi {
 namespace {
@@ -18,6 +23,24 @@ public:
     using Error::Error;
     std::string_view Kind() const noexcept override { return "EffectError"; }
 };
+
+// The decoder a hit sound's file name asks for.
+AudioType AudioTypeOfFile(const std::string& path) {
+    constexpr std::pair<std::string_view, AudioType> kTypes[] = {
+        {".wav", AudioType::WAV},  {".ogg", AudioType::OGGVORBIS}, {".mp3", AudioType::MPEG},
+        {".mp2", AudioType::MPEG}, {".aiff", AudioType::AIFF},     {".flac", AudioType::FLAC},
+        {".vag", AudioType::VAG},
+    };
+    std::string lower = path;
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    for (const auto& [suffix, type] : kTypes) {
+        if (lower.ends_with(suffix)) {
+            return type;
+        }
+    }
+    return AudioType::WAV;
+}
 
 } // namespace
 
@@ -85,15 +108,15 @@ void HitEffectManager::OnJudgement(const JudgementRecord& record, SceneObject* l
     switch (record.kind) {
     case JudgementRecord::Kind::Judged:
         if (record.grade != HitACC::Miss) {
-            ShowEffect(record.grade, record.place, line, record.soundID, record.type);
+            ShowEffect(record.grade, record.place, line, record.soundID, record.type, record.effectTint);
         }
         return;
     case JudgementRecord::Kind::HoldTap:
-        ShowEffect(record.grade, record.place, line, 0, NoteType::Hold);
-        PlayHitSoundById(1);
+        ShowEffect(record.grade, record.place, line, 0, NoteType::Hold, record.effectTint);
+        PlayHitSoundById(record.soundID != 0 ? record.soundID : 1);
         return;
     case JudgementRecord::Kind::HoldTick:
-        ShowEffect(record.grade, record.place, line, 0, NoteType::Hold);
+        ShowEffect(record.grade, record.place, line, 0, NoteType::Hold, record.effectTint);
         return;
     case JudgementRecord::Kind::ComboBreak:
         return;
@@ -124,7 +147,8 @@ HitEffect& HitEffectManager::Take(Pool& pool, const Factory<HitEffect>& factory)
     return factory(nullptr);
 }
 
-void HitEffectManager::ShowEffect(HitACC acc, Vector3 pos, SceneObject* parent, int soundID, NoteType type) {
+void HitEffectManager::ShowEffect(HitACC acc, Vector3 pos, SceneObject* parent, int soundID, NoteType type,
+                                  Color tint) {
     if (acc != HitACC::Bad && soundID != 0) {
         PlayHitSoundById(soundID);
     }
@@ -157,6 +181,11 @@ void HitEffectManager::ShowEffect(HitACC acc, Vector3 pos, SceneObject* parent, 
     HitEffect& effect = Take(*pool, *factory);
     SceneObject& object = effect.object();
     effect.scale = pool->scale;
+    if (acc != HitACC::Bad) {
+        if (SpriteRenderer* renderer = effect.renderer.get()) {
+            renderer->color = {tint.r, tint.g, tint.b, renderer->color.a};
+        }
+    }
     object.SetParent(nullptr, false);
     object.SetPosition(pos);
     object.SetRotation(0);
@@ -197,12 +226,31 @@ void HitEffectManager::PlayHitSoundById(int soundID) {
     players.front().Play();
 }
 
+int HitEffectManager::CustomHitSound(const std::string& path) {
+    if (const auto found = customSounds.find(path); found != customSounds.end()) {
+        return found->second;
+    }
+    const AudioClipRequest request = AudioClipRequest::Load(path, AudioTypeOfFile(path));
+    AudioClipRequest::WaitForAll();
+    int id = 0;
+    if (const AudioClipPtr clip = request.Clip()) {
+        id = soundPool.empty() ? 4 : std::max(4, soundPool.rbegin()->first + 1);
+        std::vector<HitSoundPlayer>& players = soundPool[id];
+        players.reserve(kCustomSoundStreams);
+        for (int i = 0; i < kCustomSoundStreams; ++i) {
+            players.emplace_back(id, clip);
+        }
+    } else {
+        Log::Warning("Hit sound " + path + " cannot be played: " + request.ErrorText());
+    }
+    customSounds.emplace(path, id);
+    return id;
+}
+
 void HitEffectManager::Update() {
-    for (const int id : {1, 2, 3}) {
-        if (const auto found = soundPool.find(id); found != soundPool.end()) {
-            for (HitSoundPlayer& player : found->second) {
-                player.Update(deltaDspTime);
-            }
+    for (auto& [id, players] : soundPool) {
+        for (HitSoundPlayer& player : players) {
+            player.Update(deltaDspTime);
         }
     }
     const double dsp = AudioSettings::DspTime();

@@ -53,9 +53,16 @@ public:
     std::map<int, std::vector<HitSoundPlayer>> soundPool;
     // The clip of sound id n at n - 1: tap, drag, flick.
     std::vector<AudioClipPtr> hitSounds;
+    // Notes' own hit sounds by file.
+    std::map<std::string, int> customSounds;
 
     void OnCreate() override;
     void Update() override;
+
+    // The sound id of a note's own hit sound, its players made the first time the file is asked
+    // for (ids from 4 on); 0 when the file cannot be played.
+    int CustomHitSound(const std::string& path);
+    static constexpr int kCustomSoundStreams = 8;
 
     // Sizes the bursts for the note size of the level that starts.
     void GameStart();
@@ -65,7 +72,8 @@ public:
     // Plays the sound (unless Bad or id 0) and shows the burst: Perfect and Good where the hit
     // happened, Bad on the line (parent) so it moves with it. Any other grade raises an error
     // after the sound.
-    void ShowEffect(HitACC acc, Vector3 pos, SceneObject* parent, int soundID, NoteType type);
+    void ShowEffect(HitACC acc, Vector3 pos, SceneObject* parent, int soundID, NoteType type,
+                    Color tint = {1, 1, 1, 1});
     void PlayHitSoundById(int soundID);
 
     // Bursts on screen now, for tests.

@@ -30,7 +30,7 @@ void Drag::OnNoteUpdate(const NoteFrame& frame, int32_t n) {
         return;
     }
     if (judgement::DragCatches(frame.Offset(note)) &&
-        frame.line->HasPointX(frame.DrawnX(note), frame.fingers)) {
+        frame.line->HasPointX(frame.DrawnX(note), frame.fingers, note.judgeArea)) {
         note.caught = true;
     }
 }

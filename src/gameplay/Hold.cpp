@@ -10,6 +10,8 @@ void Emit(const NoteFrame& frame, const Note& note, JudgementRecord::Kind kind, 
     record.kind = kind;
     record.grade = grade;
     record.type = NoteType::Hold;
+    record.soundID = note.soundID;
+    record.effectTint = note.effectTint;
     record.line = frame.lineIndex;
     record.note = note.index;
     // The tap's timing goes with the hold's effects; a break times nothing.
@@ -60,7 +62,7 @@ void UpdateHoldJudge(const NoteFrame& frame, int32_t n) {
         Hold::OnHold(frame, n, note.holdFirstHit);
         note.holdEffectTimer = 0;
     }
-    const bool fingerOver = frame.line->HasPointX(frame.DrawnX(note), frame.fingers);
+    const bool fingerOver = frame.line->HasPointX(frame.DrawnX(note), frame.fingers, note.judgeArea);
     if (!fingerOver && !frame.paused) {
         // Letting go is allowed in the first 0.15 s after the head and in the last 0.18 s.
         if (now - time <= note.holdTime - judgement::kMissLate && now - judgement::kHoldReleaseGrace > time) {

@@ -48,7 +48,9 @@ int32_t JudgeControl::GetNearestNote(const NoteFrame& line, Finger& finger) {
     if (open.empty()) {
         return -1;
     }
-    auto inRange = [&](const Note& note) { return judgement::NoteInJudgeArea(fingerX, line.DrawnX(note)); };
+    auto inRange = [&](const Note& note) {
+        return judgement::NoteInJudgeArea(fingerX, line.DrawnX(note), note.judgeArea);
+    };
 
     if (open.size() == 1) {
         const int32_t n = open.front();

@@ -36,6 +36,18 @@ void JudgementLine::Show(const LineState& state) {
         if (line->enabled() != state.spriteOn) {
             line->SetEnabled(state.spriteOn);
         }
+        if (state.anchored && line->sprite) {
+            // The picture moves so that its anchor point, not its pivot, sits on the line's place.
+            const Sprite& sprite = *line->sprite;
+            const float w = sprite.rect.width / sprite.pixelsPerUnit * state.spriteScale.x;
+            const float h = sprite.rect.height / sprite.pixelsPerUnit * state.spriteScale.y;
+            const Vector3 offset{(sprite.pivot.x - state.anchor.x) * w, (sprite.pivot.y - state.anchor.y) * h,
+                                 0};
+            const Vector3 at = line->object().localPosition();
+            if (at.x != offset.x || at.y != offset.y) {
+                line->object().SetLocalPosition(offset);
+            }
+        }
     }
     TextMesh* text = customTextShow.get();
     if (!state.showsText || text == nullptr) {

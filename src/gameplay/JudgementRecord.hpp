@@ -39,6 +39,8 @@ struct JudgementRecord {
     float offset{0};
     // Where it happened, in the world.
     Vector3 place;
+    // The colour of its Perfect and Good effects.
+    Color effectTint{1, 1, 1, 1};
 };
 
 // Reads the records as the play field makes them. `line` is the scene object of the record's line,

@@ -140,7 +140,7 @@ void KeyFingers::Place(std::span<const NoteFrame> frames, JudgeControl& judge) {
         for (int t = 0; t < touches; ++t) {
             if (judge.fingers[static_cast<size_t>(t)].isFirstClick() &&
                 judgement::NoteInJudgeArea(frame.line->positionX[static_cast<size_t>(t)],
-                                           frame.DrawnX(frame.at(n)))) {
+                                           frame.DrawnX(frame.at(n)), frame.at(n).judgeArea)) {
                 return true;
             }
         }

@@ -1,12 +1,14 @@
 #include "gameplay/LineEvents.hpp"
 
+#include "chart/ShapedEase.hpp"
 #include "chart/TimingUtils.hpp"
 
 #include <limits>
 
 namespace tovi {
 
-float EvaluateLayer(std::span<const ValueSet> layer, size_t& cursor, double now) {
+float EvaluateLayer(std::span<const ValueSet> layer, size_t& cursor, double now,
+                    std::span<const EaseShape> shapes) {
     float value = 0;
     for (size_t i = cursor; i < layer.size(); ++i) {
         const ValueSet& e = layer[i];
@@ -15,15 +17,16 @@ float EvaluateLayer(std::span<const ValueSet> layer, size_t& cursor, double now)
             break;
         }
         cursor = i;
-        value = Utils::GetValueFromTimeAndValue(now, e.startTime, e.endTime, e.start, e.end, e.ease);
+        value = ShapedValue(now, e.startTime, e.endTime, e.start, e.end, e.ease, FindShape(e.shape, shapes));
     }
     return value;
 }
 
-float EvaluateLayers(const LayeredEvents& layers, std::span<size_t> cursors, double now) {
+float EvaluateLayers(const LayeredEvents& layers, std::span<size_t> cursors, double now,
+                     std::span<const EaseShape> shapes) {
     float sum = 0;
     for (size_t layer = 0; layer < layers.size() && layer < cursors.size(); ++layer) {
-        sum += EvaluateLayer(layers[layer], cursors[layer], now);
+        sum += EvaluateLayer(layers[layer], cursors[layer], now, shapes);
     }
     return sum;
 }
@@ -45,7 +48,7 @@ void LayerWalks::Take(Walk& walk, const std::vector<ValueSet>& layer) {
                                                     : std::numeric_limits<double>::infinity();
 }
 
-float LayerWalks::Evaluate(const LayeredEvents& layers, double now) {
+float LayerWalks::Evaluate(const LayeredEvents& layers, double now, std::span<const EaseShape> shapes) {
     float sum = 0;
     for (size_t k = 0; k < walks_.size() && k < layers.size(); ++k) {
         Walk& walk = walks_[k];
@@ -56,7 +59,10 @@ float LayerWalks::Evaluate(const LayeredEvents& layers, double now) {
                 Take(walk, layers[k]);
             }
             const ValueSet& e = walk.current;
-            value = Utils::GetValueFromTimeAndValue(now, e.startTime, e.endTime, e.start, e.end, e.ease);
+            value = e.shape ? ShapedValue(now, e.startTime, e.endTime, e.start, e.end, e.ease,
+                                          FindShape(e.shape, shapes))
+                            : Utils::GetValueFromTimeAndValue(now, e.startTime, e.endTime, e.start, e.end,
+                                                              e.ease);
         }
         sum += value;
     }

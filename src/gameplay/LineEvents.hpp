@@ -12,10 +12,13 @@ namespace tovi {
 // The value of one layer at `now`: the last event from `cursor` on whose start lies before now,
 // eased (its end value once over); 0 before any has started. The cursor moves to that event and
 // never back.
-float EvaluateLayer(std::span<const ValueSet> layer, size_t& cursor, double now);
+// Events naming a shape among `shapes` take it.
+float EvaluateLayer(std::span<const ValueSet> layer, size_t& cursor, double now,
+                    std::span<const EaseShape> shapes = {});
 
 // Sum of every layer, each with its own cursor; `cursors` has one entry per layer.
-float EvaluateLayers(const LayeredEvents& layers, std::span<size_t> cursors, double now);
+float EvaluateLayers(const LayeredEvents& layers, std::span<size_t> cursors, double now,
+                     std::span<const EaseShape> shapes = {});
 
 // EvaluateLayers over one kind's layers, with each layer's current event kept at hand beside the
 // others: a frame reads these few records instead of every layer's list, which it goes back to
@@ -25,8 +28,8 @@ public:
     LayerWalks() = default;
     explicit LayerWalks(const LayeredEvents& layers);
 
-    // EvaluateLayers(layers, cursors, now) with fresh cursors moved on the same way.
-    float Evaluate(const LayeredEvents& layers, double now);
+    // EvaluateLayers(layers, cursors, now, shapes) with fresh cursors moved on the same way.
+    float Evaluate(const LayeredEvents& layers, double now, std::span<const EaseShape> shapes = {});
 
 private:
     struct Walk {

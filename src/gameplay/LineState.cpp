@@ -1,5 +1,6 @@
 #include "gameplay/LineState.hpp"
 
+#include "chart/ShapedEase.hpp"
 #include "chart/TimingUtils.hpp"
 #include "gameplay/CustomText.hpp"
 #include "gameplay/LineEvents.hpp"
@@ -19,17 +20,22 @@ void SortByStart(std::vector<Event>& events) {
 }
 
 // The eased value of the last started event from `cursor` on, or `value` when none started.
-float WalkEased(const std::vector<ValueSet>& events, size_t& cursor, double now, float value) {
+float WalkEased(const std::vector<ValueSet>& events, size_t& cursor, double now, float value,
+                std::span<const EaseShape> shapes) {
     for (size_t i = cursor; i < events.size(); ++i) {
         const ValueSet& e = events[i];
         if (!(static_cast<double>(e.startTime) < now)) {
             break;
         }
         cursor = i;
-        value = Utils::GetValueFromTimeAndValue(now, e.startTime, e.endTime, e.start, e.end, e.ease);
+        value = ShapedValue(now, e.startTime, e.endTime, e.start, e.end, e.ease, FindShape(e.shape, shapes));
     }
     return value;
 }
+
+// The RPE frame, in which a parent turns its children's offsets, has other units across than up.
+constexpr float kRPEPerPlayX = 675.0f / 9.0f;
+constexpr float kRPEPerPlayY = 450.0f / 5.0f;
 
 } // namespace
 
@@ -37,7 +43,17 @@ LineState::LineState(const JudgeLineSet& set, const LineLook& look)
     : spriteScale(look.spriteScale), bpm_(set.bpm), moveXEvents_(set.moveXEvents),
       moveYEvents_(set.moveYEvents), rotateEvents_(set.rotateEvents), alphaEvents_(set.alphaEvents),
       useCustom_(set.useCustom), customSet_(set.customSet), AP_(look.AP), FC_(look.FC),
-      hasCustomText_(look.hasCustomText), scroll_(set.speedEvents) {
+      hasCustomText_(look.hasCustomText), controls_(set), scroll_(set.speedEvents) {
+    if (set.easeShapes) {
+        shapes_ = *set.easeShapes;
+    }
+    rotateWithFather_ = set.rotateWithFather.value_or(false);
+    cover = set.isCover.value_or(true);
+    zOrder = set.zOrder.value_or(0);
+    if (set.anchor) {
+        anchor = {(*set.anchor)[0], (*set.anchor)[1]};
+        anchored = true;
+    }
     for (LayeredEvents* layers : {&moveXEvents_, &moveYEvents_, &rotateEvents_, &alphaEvents_}) {
         for (auto& layer : *layers) {
             SortByStart(layer);
@@ -62,16 +78,37 @@ LineState::LineState(const JudgeLineSet& set, const LineLook& look)
 void LineState::Evaluate(double now, FCAP fcap, float screenDelta) {
     scroll_.SetNow(now);
     UpdateBpm(now);
-    localPosition = {nowMoveX_.Evaluate(moveXEvents_, now) * screenDelta,
-                     nowMoveY_.Evaluate(moveYEvents_, now), 0};
-    rotation = nowRotate_.Evaluate(rotateEvents_, now);
+    playPosition = {nowMoveX_.Evaluate(moveXEvents_, now, shapes_),
+                    nowMoveY_.Evaluate(moveYEvents_, now, shapes_)};
+    localPosition = {playPosition.x * screenDelta, playPosition.y, 0};
+    rotation = nowRotate_.Evaluate(rotateEvents_, now, shapes_);
     local_ = AffineMatrix::TRS(localPosition, rotation, {1, 1, 1});
     UpdateScale(now, screenDelta);
     UpdateColor(now, fcap);
-    alpha = nowAlpha_.Evaluate(alphaEvents_, now);
+    alpha = nowAlpha_.Evaluate(alphaEvents_, now, shapes_);
     color.a = std::clamp(alpha, 0.0f, 1.0f);
     speed = scroll_.SpeedAt(now);
     UpdateCustomText(now);
+}
+
+void LineState::FollowParent(const LineState& parent, float screenDelta) {
+    // Both turns were worked out by the lines' own placing this frame: no trigonometry here.
+    const float c = parent.local_.m[0][0];
+    const float s = parent.local_.m[1][0];
+    const float x = playPosition.x * kRPEPerPlayX;
+    const float y = playPosition.y * kRPEPerPlayY;
+    playPosition = {parent.playPosition.x + (x * c - y * s) * (1 / kRPEPerPlayX),
+                    parent.playPosition.y + (x * s + y * c) * (1 / kRPEPerPlayY)};
+    localPosition = {playPosition.x * screenDelta, playPosition.y, 0};
+    float ownC = local_.m[0][0];
+    float ownS = local_.m[1][0];
+    if (rotateWithFather_) {
+        rotation += parent.rotation;
+        const float turnedC = ownC * c - ownS * s;
+        ownS = ownS * c + ownC * s;
+        ownC = turnedC;
+    }
+    local_ = AffineMatrix::TRS(localPosition, ownC, ownS, {1, 1, 1});
 }
 
 void LineState::UpdateBpm(double now) {
@@ -93,12 +130,12 @@ void LineState::UpdateScale(double now, float screenDelta) {
     if (!useCustom_ || !customSet_) {
         return;
     }
-    float sx =
-        WalkEased(customSet_->scaleXEvents, nowScaleXIndex_, now, std::numeric_limits<float>::quiet_NaN());
+    float sx = WalkEased(customSet_->scaleXEvents, nowScaleXIndex_, now,
+                         std::numeric_limits<float>::quiet_NaN(), shapes_);
     sx = std::isnan(sx) ? spriteScale.x : sx * screenDelta;
     const bool plain = customSet_->customLineImage && customSet_->customLineImage->empty();
-    float sy =
-        WalkEased(customSet_->scaleYEvents, nowScaleYIndex_, now, std::numeric_limits<float>::quiet_NaN());
+    float sy = WalkEased(customSet_->scaleYEvents, nowScaleYIndex_, now,
+                         std::numeric_limits<float>::quiet_NaN(), shapes_);
     sy = std::isnan(sy) ? spriteScale.y : sy * (plain ? 1.0f : screenDelta);
     spriteScale = {sx, sy};
 }
@@ -115,12 +152,10 @@ void LineState::UpdateColor(double now, FCAP fcap) {
                 break;
             }
             nowColorIndex_ = i;
-            colour.r =
-                Utils::GetValueFromTimeAndValue(now, e.startTime, e.endTime, e.start.r, e.end.r, e.ease);
-            colour.g =
-                Utils::GetValueFromTimeAndValue(now, e.startTime, e.endTime, e.start.g, e.end.g, e.ease);
-            colour.b =
-                Utils::GetValueFromTimeAndValue(now, e.startTime, e.endTime, e.start.b, e.end.b, e.ease);
+            const EaseShape* shape = FindShape(e.shape, shapes_);
+            colour.r = ShapedValue(now, e.startTime, e.endTime, e.start.r, e.end.r, e.ease, shape);
+            colour.g = ShapedValue(now, e.startTime, e.endTime, e.start.g, e.end.g, e.ease, shape);
+            colour.b = ShapedValue(now, e.startTime, e.endTime, e.start.b, e.end.b, e.ease, shape);
         }
     }
     color = colour;
@@ -135,10 +170,10 @@ void LineState::UpdateCustomText(double now) {
     EvaluateTextEvents(customSet_->textEvents, nowTextIndex_, now, shownText_);
 }
 
-bool LineState::HasPointX(float x, int fingers) const {
+bool LineState::HasPointX(float x, int fingers, float area) const {
     const int count = std::min(fingers, kFingerSlots);
     for (int slot = 0; slot < count; ++slot) {
-        if (judgement::NoteInJudgeArea(positionX[static_cast<size_t>(slot)], x)) {
+        if (judgement::NoteInJudgeArea(positionX[static_cast<size_t>(slot)], x, area)) {
             return true;
         }
     }

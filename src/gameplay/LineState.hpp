@@ -8,6 +8,7 @@
 #include "engine/Color.hpp"
 #include "engine/Matrix.hpp"
 #include "gameplay/LineEvents.hpp"
+#include "gameplay/NoteControls.hpp"
 #include "gameplay/PlayStatus.hpp"
 #include "gameplay/ScrollDistance.hpp"
 
@@ -37,6 +38,10 @@ public:
 
     // The frame's values at `now`; `fcap` picks the colour. Cursors only move forward.
     void Evaluate(double now, FCAP fcap, float screenDelta);
+    // After Evaluate, for a line with a parent evaluated before it this frame: the line's own
+    // position becomes an offset in the parent's frame, and its rotation takes the parent's
+    // when it rotates with it.
+    void FollowParent(const LineState& parent, float screenDelta);
     // The line's place in the world once the play area's root is at `rootWorld`.
     void PlaceIn(const AffineMatrix& rootWorld) {
         world_ = rootWorld * local_;
@@ -58,9 +63,21 @@ public:
     const ScrollDistance& scroll() const { return scroll_; }
 
     // Is any of the first `fingers` fingers within reach of line-local x?
-    bool HasPointX(float x, int fingers) const;
+    bool HasPointX(float x, int fingers, float area = 1) const;
 
     // The frame's values.
+    // Notes that passed to the wrong side of the line before their time stay hidden (false:
+    // they show).
+    bool cover{true};
+    // Larger is drawn above.
+    int32_t zOrder{0};
+    // The point of the line's picture at its position (and the pivot of its turn and scale).
+    Vector2 anchor{0.5f, 0.5f};
+    bool anchored{false};
+    // Factors on the line's notes by their distance.
+    const NoteControls& controls() const { return controls_; }
+    // Position before the screen factor, in play units (the parent's offset applied).
+    Vector2 playPosition;
     float speed{0};
     // Sum of the alpha layers, not clamped.
     float alpha{0};
@@ -90,6 +107,8 @@ private:
     void UpdateCustomText(double now);
 
     std::vector<BpmGroup> bpm_;
+    std::vector<EaseShape> shapes_;
+    bool rotateWithFather_{false};
     LayeredEvents moveXEvents_;
     LayeredEvents moveYEvents_;
     LayeredEvents rotateEvents_;
@@ -99,6 +118,7 @@ private:
     Color AP_;
     Color FC_;
     bool hasCustomText_{false};
+    NoteControls controls_;
     ScrollDistance scroll_;
 
     LayerWalks nowMoveX_;

@@ -108,10 +108,11 @@ void Hit(const NoteFrame& frame, int32_t n, HitACC acc, float offset) {
     record.kind = JudgementRecord::Kind::Judged;
     record.grade = acc;
     record.type = note.type;
-    record.soundID = frame.soundIDs[static_cast<size_t>(note.type) & 3];
+    record.soundID = note.soundID != 0 ? note.soundID : frame.soundIDs[static_cast<size_t>(note.type) & 3];
     record.line = frame.lineIndex;
     record.note = note.index;
     record.offset = offset;
+    record.effectTint = note.effectTint;
     switch (acc) {
     case HitACC::Perfect:
     case HitACC::Good:

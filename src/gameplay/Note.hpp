@@ -24,6 +24,13 @@ struct Note {
     float alpha{1};
     float visibleTime{0};
     float yOffset{0};
+    // Factor on the width of its judgement area, and the colour multiplied into its picture.
+    float judgeArea{1};
+    Color tint{1, 1, 1, 1};
+    // Its own hit sound in place of its kind's; 0: its kind's.
+    int soundID{0};
+    // The colour of its Perfect and Good effects.
+    Color effectTint{1, 1, 1, 1};
     NoteType type{NoteType::Click};
     Direction direction{Direction::Above};
     bool isFake{false};

@@ -67,9 +67,11 @@ inline bool MissedLate(double lateBy) {
     return lateBy < -kMissLate;
 }
 
-// A finger over a note: within reach either side of the note's drawn x, along the line.
-inline bool NoteInJudgeArea(float fingerX, float noteX) {
-    return noteX - kFingerReach < fingerX && fingerX < noteX + kFingerReach;
+// A finger over a note: within reach either side of the note's drawn x, along the line; `area`
+// widens or narrows the reach.
+inline bool NoteInJudgeArea(float fingerX, float noteX, float area = 1) {
+    const float reach = kFingerReach * area;
+    return noteX - reach < fingerX && fingerX < noteX + reach;
 }
 
 } // namespace judgement

@@ -22,6 +22,14 @@ int NotesNear(const std::vector<double>& sorted, double time) {
     return high > low ? static_cast<int>(high - low) : 0;
 }
 
+const NoteStyle* StyleOf(const JudgeLineSet& line, const NoteData& data) {
+    if (!data.style || !line.noteStyles || *data.style < 0 ||
+        static_cast<size_t>(*data.style) >= line.noteStyles->size()) {
+        return nullptr;
+    }
+    return &(*line.noteStyles)[static_cast<size_t>(*data.style)];
+}
+
 Note FromChart(const NoteData& data, Direction direction) {
     Note note;
     note.time = data.time;
@@ -81,7 +89,8 @@ typename std::vector<Entry>::const_iterator LowerBoundNear(const std::vector<Ent
 
 } // namespace
 
-void NoteStore::Build(const Chart& chart, std::span<const LineState> lines) {
+void NoteStore::Build(const Chart& chart, std::span<const LineState> lines,
+                      std::span<const std::vector<int>> styleSounds) {
     lines_.clear();
     lines_.resize(lines.size());
     byTime_.clear();
@@ -98,6 +107,15 @@ void NoteStore::Build(const Chart& chart, std::span<const LineState> lines) {
              {std::pair{&set.notesAbove, Direction::Above}, std::pair{&set.notesBelow, Direction::Below}}) {
             for (const NoteData& data : *side) {
                 Note note = FromChart(data, direction);
+                if (const NoteStyle* style = StyleOf(set, data)) {
+                    note.judgeArea = style->judgeArea;
+                    note.tint = style->tint.value_or(Color{1, 1, 1, 1});
+                    note.effectTint = style->tintHitEffects.value_or(Color{1, 1, 1, 1});
+                    const auto styleIndex = static_cast<size_t>(*data.style);
+                    if (l < styleSounds.size() && styleIndex < styleSounds[l].size()) {
+                        note.soundID = styleSounds[l][styleIndex];
+                    }
+                }
                 note.index = index++;
                 note.order = static_cast<int32_t>(line.notes.size());
                 ++(note.isFake ? fakeNotes_ : realNotes_);

@@ -43,7 +43,9 @@ public:
 
     // Notes of every line in time order (chart order among equal times), highlights marked.
     // `lines` are the chart's lines made into states; they must outlive the store.
-    void Build(const Chart& chart, std::span<const LineState> lines);
+    // `styleSounds`: per line, the hit sound of each note style.
+    void Build(const Chart& chart, std::span<const LineState> lines,
+               std::span<const std::vector<int>> styleSounds = {});
 
     size_t lineCount() const { return lines_.size(); }
     std::span<Note> notes(size_t line) { return lines_[line].notes; }

@@ -1,5 +1,6 @@
 #include "gameplay/PlayField.hpp"
 
+#include "chart/LineParents.hpp"
 #include "gameplay/Hold.hpp"
 
 #include <algorithm>
@@ -29,7 +30,21 @@ void PlayField::Build(const Chart& chart, std::span<const LineLook> looks, const
     for (size_t i = 0; i < chart.judgeLineList.size(); ++i) {
         lines_.emplace_back(chart.judgeLineList[i], i < looks.size() ? looks[i] : LineLook{});
     }
-    store_.Build(chart, lines_);
+    // Parents that name no line or close a loop are refused before the play is built; should
+    // some reach here, the lines keep their own places.
+    parents_.assign(lines_.size(), -1);
+    if (!FindParentProblem(chart.judgeLineList)) {
+        order_ = ParentsFirstOrder(chart.judgeLineList);
+        for (size_t i = 0; i < lines_.size(); ++i) {
+            parents_[i] = chart.judgeLineList[i].father.value_or(-1);
+        }
+    } else {
+        order_.resize(lines_.size());
+        for (size_t i = 0; i < order_.size(); ++i) {
+            order_[i] = i;
+        }
+    }
+    store_.Build(chart, lines_, settings_.styleSounds);
     state_.realNotes = store_.realNotes();
     state_.hitOffsets.Reserve(static_cast<size_t>(state_.realNotes));
     autoPlay_.isAuto = settings.autoPlay;
@@ -63,8 +78,12 @@ void PlayField::Step(const FrameInput& input) {
     }
     const double now = state_.nowTime;
     noteScale_ = settings_.noteSize + kNoteSizeOffset * input.screenDelta;
-    for (LineState& line : lines_) {
+    for (const size_t l : order_) {
+        LineState& line = lines_[l];
         line.Evaluate(now, state_.fcap, input.screenDelta);
+        if (const int32_t parent = parents_[l]; parent >= 0) {
+            line.FollowParent(lines_[static_cast<size_t>(parent)], input.screenDelta);
+        }
         line.PlaceIn(input.rootWorld);
     }
     const bool paused = state_.IsPause();
@@ -127,7 +146,9 @@ bool PlayField::UpdateNote(const NoteFrame& frame, int32_t n) {
         scrolled = frame.line->GetSpeedDistance(note.time, note.speedsStarted);
         note.distance = note.speed * scrolled;
     }
-    note.on = note.carried || notes::NoteOn(note, note.distance, query_.now, settings_.showNoteHeight);
+    // A line that does not cover them also shows the notes behind it.
+    note.on = note.carried || notes::NoteOn(note, note.distance, query_.now, settings_.showNoteHeight) ||
+              (!frame.line->cover && note.distance < 0 && -note.distance <= settings_.showNoteHeight);
     if (!note.on) {
         return false;
     }
@@ -204,6 +225,7 @@ void PlayField::Show(const NoteFrame& frame, size_t l, int32_t n) {
     shown.highlight = note.highlight;
     shown.position = {frame.DrawnX(note), note.posY, 0};
     shown.alpha = alpha;
+    shown.tint = note.tint;
     if (note.isHold()) {
         shown.rotation = note.direction == Direction::Below ? -180.0f : 0.0f;
         shown.scale = {noteScale_ * note.size * 0.9f, 1, 1};
@@ -211,6 +233,19 @@ void PlayField::Show(const NoteFrame& frame, size_t l, int32_t n) {
         shown.head = !note.headHidden;
     } else {
         shown.scale = {noteScale_ * note.size, noteScale_, 1};
+    }
+    const NoteControls& controls = frame.line->controls();
+    if (controls.any()) {
+        // A note's controls follow its distance; holds take only the opacity.
+        const float distance = note.distance;
+        shown.alpha *= ControlAt(controls.alpha, distance, 1);
+        if (!note.isHold()) {
+            shown.position.x *= ControlAt(controls.pos, distance, 1);
+            const float size = ControlAt(controls.size, distance, 1);
+            shown.scale.x *= size;
+            shown.scale.y *= size;
+            shown.position.y = note.yOffset + (note.posY - note.yOffset) * ControlAt(controls.y, distance, 1);
+        }
     }
 }
 

@@ -48,6 +48,8 @@ struct FieldSettings {
     // How far a note picture reaches from its place at scale 1 (half its diagonal), world units:
     // notes further off screen than this are not looked at.
     float pictureReach{2};
+    // Per line, the hit sound of each of its note styles (0: the note kind's).
+    std::vector<std::vector<int>> styleSounds;
 };
 
 struct FrameInput {
@@ -74,6 +76,8 @@ struct ShownNote {
     Vector3 scale;
     // Of the note's picture; for a hold, of its body and end.
     float alpha{1};
+    // Multiplied into the note's picture.
+    Color tint{1, 1, 1, 1};
     // A hold's body length; its head is drawn while it is short of the line.
     float length{0};
     bool head{false};
@@ -126,6 +130,9 @@ private:
     PlayStatus state_;
     JudgementLog log_{state_};
     std::vector<LineState> lines_;
+    // Lines in evaluation order, parents before their children, and each line's parent.
+    std::vector<size_t> order_;
+    std::vector<int32_t> parents_;
     NoteStore store_;
     ProgressControl clock_;
     JudgeControl judge_;

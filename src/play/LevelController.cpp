@@ -99,6 +99,7 @@ void LevelController::ShowLines() {
             line->Show(states[i]);
         }
     }
+    attachedHud_.Follow(states, judgelines);
 }
 
 void LevelController::HandJudgements() {

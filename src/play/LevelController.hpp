@@ -17,6 +17,7 @@
 #include "gameplay/JudgementRecord.hpp"
 #include "gameplay/PlayConfig.hpp"
 #include "gameplay/PlayField.hpp"
+#include "play/AttachedHud.hpp"
 #include "play/PlayHud.hpp"
 #include "play/ReplayRecorder.hpp"
 
@@ -78,12 +79,16 @@ public:
     Ref<ui::Image> levelHarderImage;
     std::array<std::shared_ptr<const Sprite>, 5> levelHarderTexture;
     Ref<PauseGame> pauseManager;
+    // The pause button, which a line can carry.
+    Ref<SceneObject> pauseButton;
     // Hit sound of each note kind, by NoteType, and how far a note picture reaches from its place
     // at scale 1 (world units).
     std::array<int, 4> noteSoundID{};
     float notePictureReach{2};
     // Makes a scene object for every note drawn now, so that a failed play can break them loose.
     std::function<std::vector<SceneObject*>()> shownNotesAsObjects;
+    // The sound id of a note's own hit sound file (0: the note kind's), loaded once per file.
+    std::function<int(const std::string& path)> customHitSound;
 
     void OnCreate() override;
     void Start() override;
@@ -132,6 +137,7 @@ private:
     void HandResults();
 
     PlayField field_;
+    AttachedHud attachedHud_;
     std::vector<Listener> listeners_;
     std::vector<FingerTouch> touches_;
     std::vector<KeyTouch> keys_;

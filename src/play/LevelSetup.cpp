@@ -2,6 +2,7 @@
 // (found in the level folder and decoded in the background while the waits before play run),
 // the lines from the line template and the play field with every note.
 #include "chart/Chart.hpp"
+#include "chart/LineParents.hpp"
 #include "chart/TimingUtils.hpp"
 #include "engine/Application.hpp"
 #include "engine/Error.hpp"
@@ -162,6 +163,10 @@ void LevelController::LoadChart() {
 // clear message instead of being played wrongly.
 bool LevelController::CheckChart() {
     const auto& lines = gameChart->judgeLineList;
+    if (const std::optional<std::string> problem = FindParentProblem(lines)) {
+        Fail("Chart read error : " + *problem);
+        return false;
+    }
     for (size_t i = 0; i < lines.size(); ++i) {
         const JudgeLineSet& line = lines[i];
         const bool hasNotes = !line.notesAbove.empty() || !line.notesBelow.empty();
@@ -287,6 +292,14 @@ void LevelController::Start() {
     OverUI::IsKeyboard = keyboardPlay && !isAuto;
     SetJudgeLines();
     SetNotes();
+    if (!failed_) {
+        auto objectOf = [](const auto& ref) {
+            return ref ? Ref<SceneObject>(ref->object()) : Ref<SceneObject>();
+        };
+        attachedHud_.Bind(*gameChart, {pauseButton, objectOf(hud.comboShow), objectOf(hud.comboNameText),
+                                       objectOf(hud.scoreText), hud.progressBar, objectOf(musicNameText),
+                                       objectOf(harderText)});
+    }
     // A level that brings its music along (a built-in level) starts as soon as it is set up.
     if (!failed_ && info != nullptr && info->music) {
         if (PauseGame* pause = pauseManager.get()) {
@@ -309,6 +322,15 @@ void LevelController::SetJudgeLines() {
         }
         line.object().SetLocalScale({1, 1, 1});
         SetJudgeLineImage(line, lines[i]);
+        // A larger draw order is drawn above; equal orders keep the chart's order.
+        if (const int32_t order = lines[i].zOrder.value_or(0); order != 0) {
+            if (SpriteRenderer* picture = line.lineShow.get()) {
+                picture->sortingOrder = order;
+            }
+            if (TextMesh* text = line.customTextShow.get()) {
+                text->sortingOrder = order;
+            }
+        }
         judgelines.push_back(Ref<JudgementLine>(line));
     }
 }
@@ -333,6 +355,15 @@ void LevelController::SetNotes() {
     settings.showNoteHeight = showNoteHeight;
     settings.autoPlay = isAuto;
     settings.noteSoundID = noteSoundID;
+    settings.styleSounds.resize(lines.size());
+    for (size_t l = 0; l < lines.size() && customHitSound; ++l) {
+        if (!lines[l].noteStyles) {
+            continue;
+        }
+        for (const NoteStyle& style : *lines[l].noteStyles) {
+            settings.styleSounds[l].push_back(style.hitsound ? customHitSound(*style.hitsound) : 0);
+        }
+    }
     settings.pictureReach = notePictureReach;
     field_.Build(*gameChart, looks, settings);
     replay_.Begin(static_cast<size_t>(field_.state().realNotes));

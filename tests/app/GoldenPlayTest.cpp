@@ -161,4 +161,37 @@ TEST(GoldenPlay, FakeNotesAreDrawnWhereTheyWereAsTheirLineComesIntoView) {
 }
 
 } // namespace
+TEST(GoldenPlay, ParentLinesCarryTheirChildrenAndTheScoreFollowsItsLine) {
+    // A turning parent carries a child that turns with it and a red grandchild that does not;
+    // a fourth line carries the score across the screen and is not drawn itself.
+    const fs::path folder = fs::temp_directory_path() / "tovi-golden-parents";
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    fs::copy_file(fs::path(TOVI_APP_FIXTURES) / "newer" / "golden_parents.json", folder / "chart.json");
+    fixtures::WriteMarkerMusic(folder / "music.wav", 5);
+    fs::create_directories(folder / "data");
+    Prefs::UseFile(folder / "data" / "settings.sqlite");
+    Prefs::SetInt("DspBuffer", 375);
+    PlayOptions options = fixtures::Options(folder / "data");
+    options.levelFolder = folder.string();
+    options.autoplay = true;
+    options.fps = 128;
+    options.screenshotWidth = 960;
+    options.screenshotHeight = 540;
+    const std::pair<double, const char*> moments[] = {{128 / 128.0, "parents-1.00s"},
+                                                      {288 / 128.0, "parents-2.25s"}};
+    for (const auto& [time, name] : moments) {
+        options.screenshots.emplace_back(time, (folder / (std::string(name) + ".png")).string());
+    }
+    {
+        PlaySession session(options);
+        ASSERT_TRUE(session.RunToEnd());
+        ASSERT_TRUE(session.finished());
+    }
+    for (const auto& [time, name] : moments) {
+        EXPECT_TRUE(testing::MatchesGolden(LoadPicture(folder / (std::string(name) + ".png")), name)) << time;
+    }
+    fs::remove_all(folder);
+}
+
 } // namespace tovi

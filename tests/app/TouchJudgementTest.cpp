@@ -379,4 +379,32 @@ TEST(TouchJudgement, AutoplayLeavesTheFingersAlone) {
 }
 
 } // namespace
+TEST(TouchJudgement, AJudgeAreaWidensOrNarrowsTheReachOfANote) {
+    // Taps 3 units beside each note: beyond the usual reach of 1.9, within twice it; a note at
+    // half the reach is missed by a tap 1.5 units off.
+    std::vector<NoteData> notes = {MakeNote(NoteType::Click, 1, 0), MakeNote(NoteType::Click, 2, 0),
+                                   MakeNote(NoteType::Click, 3, 0)};
+    notes[1].style = 0;
+    notes[2].style = 1;
+    Chart chart = OneLine(notes);
+    NoteStyle wide;
+    wide.judgeArea = 2;
+    NoteStyle narrow;
+    narrow.judgeArea = 0.5f;
+    chart.judgeLineList[0].noteStyles = std::vector<NoteStyle>{wide, narrow};
+    std::vector<TouchEvent> touches;
+    for (const auto& [tap, x] : {std::pair{1.0, 3.0f}, std::pair{2.0, 3.0f}, std::pair{3.0, 1.5f}}) {
+        for (const TouchEvent& e : Tap(tap, x)) {
+            touches.push_back(e);
+        }
+    }
+    ExactPlay play("judge-area", chart, 4, touches);
+    play.RunToEnd();
+    std::vector<std::string> grades;
+    for (const Judgement& j : play.judged()) {
+        grades.push_back(j.grade);
+    }
+    EXPECT_EQ(grades, (std::vector<std::string>{"Miss", "Perfect", "Miss"}));
+}
+
 } // namespace tovi

@@ -1,0 +1,55 @@
+// `chart state`: what the play scene shows at one game time, worked out by the play field
+// itself on a headless 16:9 screen with nobody touching it: each line's place, turn, opacity,
+// scale, colour, text and drawing order, and each note in sight.
+#pragma once
+
+#include "chart/Chart.hpp"
+#include "engine/Color.hpp"
+#include "gameplay/PlayField.hpp"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace tovi {
+
+struct LineProbe {
+    int32_t index{0};
+    // World, play units.
+    float x{0};
+    float y{0};
+    float rotation{0};
+    float alpha{0};
+    float scaleX{1};
+    float scaleY{1};
+    Color color;
+    std::string text;
+    int32_t zOrder{0};
+};
+
+struct NoteProbe {
+    int32_t line{0};
+    NoteType type{NoteType::Click};
+    float x{0};
+    float y{0};
+    float alpha{0};
+    // Width factor of its picture.
+    float size{0};
+    // Behind its line before its time on a line that covers such notes: not drawn.
+    bool covered{false};
+};
+
+struct ChartStateProbe {
+    double at{0};
+    std::vector<LineProbe> lines;
+    std::vector<NoteProbe> notes;
+};
+
+// Steps the play from 0 to `at` at `fps` frames a second (the last frame exactly at `at`).
+// Raises ChartSourceError for a chart the play scene refuses.
+ChartStateProbe ProbeChartState(const Chart& chart, double at, int fps = 120);
+
+std::string FormatChartStateText(const ChartStateProbe& probe);
+std::string FormatChartStateJson(const ChartStateProbe& probe);
+
+} // namespace tovi
