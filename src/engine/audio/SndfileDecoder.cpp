@@ -1,6 +1,7 @@
 #include "engine/audio/SndfileDecoder.hpp"
 
 #include "engine/audio/AudioLoadError.hpp"
+#include "engine/audio/PieceDecode.hpp"
 #include "engine/audio/Resampler.hpp"
 
 #include <algorithm>
@@ -88,141 +89,52 @@ void CheckContainerLength(std::string_view bytes) {
     }
 }
 
-// Ogg Vorbis and MPEG streams seek to the exact frame, so a long one is decoded in pieces side by
-// side, each with a reader of its own, folded to two channels and converted to the wanted rate on the
-// way, straight into its place in the one buffer that holds the sound: no copy at the file's
-// rate is ever held. Each piece starts on a whole period of the two rates and converts a margin
-// around its span, so the joined sound is the one-pass conversion. A piece that comes up short
-// or fails leaves it to the one-pass decode, which tells what is wrong. The last piece reads to
-// the end of the stream, as the one-pass decode does, since an MPEG stream's stated length can
-// be off by a frame's padding (`slack`).
+// Ogg Vorbis and MPEG streams seek to the exact frame, so a long one is decoded in pieces, each
+// with a reader of its own. The last piece reads to the end of the stream, as the one-pass decode
+// does, since an MPEG stream's stated length can be off by a frame's padding (`slack`).
 bool DecodeInPieces(std::string_view bytes, const SF_INFO& whole, sf_count_t slack, int toRate,
                     DecodedAudio& out) {
-    constexpr sf_count_t kShortestPiece = 44100 * 8;
     constexpr sf_count_t kChunkFrames = 16384;
     const sf_count_t frames = whole.frames;
     const int channels = whole.channels;
-    const int kept = std::min(channels, 2);
-    const bool convert = whole.samplerate != toRate;
-    const RatePeriod period = convert ? RatePeriod(whole.samplerate, toRate) : RatePeriod(1, 1);
-    const long margin = convert ? PieceMargin(period) : 0;
-    const auto cores = static_cast<sf_count_t>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
-    const sf_count_t pieces = std::min(cores, frames / kShortestPiece);
-    if (pieces <= 1) {
-        return false;
-    }
-    const sf_count_t span = (frames / pieces + period.in - 1) / period.in * period.in;
-    if (span <= margin) {
-        return false;
-    }
-    const double ratio = static_cast<double>(period.out) / static_cast<double>(period.in);
-    const auto capacity =
-        static_cast<sf_count_t>(std::ceil(static_cast<double>(frames + slack) * ratio)) + 64;
-    out.samples.resize(static_cast<size_t>(capacity) * static_cast<size_t>(kept));
-    std::vector<char> good(static_cast<size_t>((frames + span - 1) / span), 0);
-    sf_count_t lastEnd = 0;
-
-    const auto decode = [&](size_t k) {
-        try {
-            const sf_count_t begin = static_cast<sf_count_t>(k) * span;
-            const sf_count_t end = std::min(begin + span, frames);
-            const bool last = end == frames;
-            const sf_count_t from = std::max<sf_count_t>(begin - margin, 0);
-            const sf_count_t to = last ? frames : std::min<sf_count_t>(end + margin, frames);
-            MemoryFile memory{bytes};
-            SF_VIRTUAL_IO io{&Length, &Seek, &Read, &Write, &Tell};
-            SF_INFO info{};
-            const std::unique_ptr<SNDFILE, decltype(&sf_close)> file(
-                sf_open_virtual(&io, SFM_READ, &info, &memory), &sf_close);
-            if (!file || info.channels != channels || info.frames != frames ||
-                sf_seek(file.get(), from, SEEK_SET) != from) {
-                return;
-            }
-            // Output frames of the piece: `skip` of the margin before, then `keep` of its span.
-            const sf_count_t place = begin / period.in * period.out;
-            const sf_count_t skip = (begin - from) / period.in * period.out;
-            const sf_count_t keep = last ? capacity - place : (end - begin) / period.in * period.out;
-            std::optional<StreamResampler> resampler;
-            if (convert) {
-                resampler.emplace(kept, whole.samplerate, toRate);
-            }
-            std::vector<float> in(static_cast<size_t>(kChunkFrames) * static_cast<size_t>(channels));
-            std::vector<float> converted;
-            sf_count_t produced = 0;
-            bool ended = false;
-            sf_count_t at = from;
-            while (!ended && (last || at < to) && produced < skip + keep) {
-                const sf_count_t asked = last ? kChunkFrames : std::min(kChunkFrames, to - at);
-                const sf_count_t n = sf_readf_float(file.get(), in.data(), asked);
-                if (n < 0 || (!last && n != asked)) {
-                    return;
-                }
-                ended = last && n < asked;
-                at += n;
-                if (channels > 2) {
-                    // Even channels to the left, odd ones to the right, each side averaged.
-                    const int left = (channels + 1) / 2;
-                    const int right = channels / 2;
-                    for (sf_count_t f = 0; f < n; ++f) {
-                        float l = 0;
-                        float r = 0;
-                        for (int c = 0; c < channels; ++c) {
-                            (c % 2 == 0 ? l : r) += in[static_cast<size_t>(f * channels + c)];
-                        }
-                        in[static_cast<size_t>(f * 2)] = l / static_cast<float>(left);
-                        in[static_cast<size_t>(f * 2 + 1)] = r / static_cast<float>(right);
-                    }
-                }
-                const float* result = in.data();
-                sf_count_t count = n;
-                if (resampler) {
-                    resampler->Feed(in.data(), static_cast<long>(n), ended || (!last && at == frames),
-                                    converted);
-                    result = converted.data();
-                    count = static_cast<sf_count_t>(converted.size() / static_cast<size_t>(kept));
-                }
-                const sf_count_t low = std::max<sf_count_t>(skip - produced, 0);
-                const sf_count_t high = std::min(count, skip + keep - produced);
-                if (high > low) {
-                    const sf_count_t target = place + produced + low - skip;
-                    if (target + (high - low) > capacity) {
-                        return;
-                    }
-                    std::copy(result + low * kept, result + high * kept,
-                              out.samples.begin() + static_cast<std::ptrdiff_t>(target * kept));
-                }
-                produced += count;
-            }
-            if (last) {
-                // Cut short: the one-pass decode says so.
-                if (at + slack < frames) {
-                    return;
-                }
-                lastEnd = place + std::max<sf_count_t>(produced - skip, 0);
-            } else if (produced < skip + keep) {
-                return;
-            }
-            good[k] = sf_error(file.get()) == SF_ERR_NO_ERROR;
-        } catch (const std::exception&) {
-            // Left to the one-pass decode.
+    const PiecePlanRequest request{frames, channels, whole.samplerate, toRate, 44100 * 8, slack, false};
+    const auto read = [&](const Piece& piece, PieceSink& sink) {
+        MemoryFile memory{bytes};
+        SF_VIRTUAL_IO io{&Length, &Seek, &Read, &Write, &Tell};
+        SF_INFO info{};
+        const std::unique_ptr<SNDFILE, decltype(&sf_close)> file(
+            sf_open_virtual(&io, SFM_READ, &info, &memory), &sf_close);
+        if (!file || info.channels != channels || info.frames != frames ||
+            sf_seek(file.get(), piece.from, SEEK_SET) != piece.from) {
+            return false;
         }
+        std::vector<float> in(static_cast<size_t>(kChunkFrames) * static_cast<size_t>(channels));
+        bool ended = false;
+        sf_count_t at = piece.from;
+        while (!ended && (piece.last || at < piece.to) && !sink.full()) {
+            const sf_count_t asked = piece.last ? kChunkFrames : std::min(kChunkFrames, piece.to - at);
+            const sf_count_t n = sf_readf_float(file.get(), in.data(), asked);
+            if (n < 0 || (!piece.last && n != asked)) {
+                return false;
+            }
+            ended = piece.last && n < asked;
+            at += n;
+            if (channels > 2) {
+                FoldToTwoChannels(
+                    channels, n, [&](int64_t f, int c) { return in[static_cast<size_t>(f * channels + c)]; },
+                    in.data());
+            }
+            if (!sink.Put(in.data(), n, ended || (!piece.last && at == frames))) {
+                return false;
+            }
+        }
+        // Cut short: the one-pass decode says so.
+        if (piece.last && at + slack < frames) {
+            return false;
+        }
+        return sf_error(file.get()) == SF_ERR_NO_ERROR;
     };
-    {
-        std::vector<std::jthread> threads;
-        for (size_t k = 1; k < good.size(); ++k) {
-            threads.emplace_back(decode, k);
-        }
-        decode(0);
-    }
-    if (std::find(good.begin(), good.end(), 0) != good.end()) {
-        out.samples.clear();
-        out.samples.shrink_to_fit();
-        return false;
-    }
-    out.samples.resize(static_cast<size_t>(lastEnd) * static_cast<size_t>(kept));
-    out.channels = kept;
-    out.sampleRate = toRate;
-    return true;
+    return tovi::DecodeInPieces(request, read, out);
 }
 
 } // namespace

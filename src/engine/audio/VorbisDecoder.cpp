@@ -1,6 +1,6 @@
 #include "engine/audio/VorbisDecoder.hpp"
 
-#include "engine/audio/Resampler.hpp"
+#include "engine/audio/PieceDecode.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -154,145 +154,57 @@ bool OneFormatThroughout(OggVorbis_File* file, const vorbis_info& first) {
     return true;
 }
 
-// A long stream is decoded in pieces side by side, each by a decoder of its own over the same
-// bytes, folded to two channels and converted to the wanted rate on the way, straight into its
-// place in the one buffer that holds the sound: no copy at the file's rate is ever held. Each
-// piece starts on a whole period of the two rates and decodes and converts a margin before and
-// after its span, so that the decoder's overlapping blocks and the converter's filter have
-// settled where the kept part begins and ends, and the joined sound is the one-pass decode
-// converted in one pass. A piece that fails or comes up short leaves it all to the one-pass
-// decode, which tells what is wrong.
+// A long stream is decoded in pieces, each by a decoder of its own over the same bytes, with a
+// margin before and after each piece even at the same rate, so that the decoder's overlapping
+// blocks have settled where the kept part begins and ends.
 bool DecodeInPieces(std::string_view bytes, const vorbis_info& whole, int64_t frames, int toRate,
                     DecodedAudio& out) {
     constexpr int kChunkFrames = 4096;
     const int channels = whole.channels;
     const int kept = std::min(channels, 2);
     const int rate = static_cast<int>(whole.rate);
-    const bool convert = rate != toRate;
-    const RatePeriod period = convert ? RatePeriod(rate, toRate) : RatePeriod(1, 1);
-    const int64_t margin = PieceMargin(period);
-    // Shorter pieces are not worth a thread.
-    const int64_t shortestPiece = int64_t{8} * rate;
-    const auto cores = static_cast<int64_t>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
-    const int64_t pieces = std::min(cores, frames / shortestPiece);
-    if (pieces <= 1) {
-        return false;
-    }
-    const int64_t span = (frames / pieces + period.in - 1) / period.in * period.in;
-    if (span <= margin) {
-        return false;
-    }
-    const double ratio = static_cast<double>(period.out) / static_cast<double>(period.in);
-    const auto capacity = static_cast<int64_t>(std::ceil(static_cast<double>(frames) * ratio)) + 64;
-    out.samples.resize(static_cast<size_t>(capacity) * static_cast<size_t>(kept));
-    std::vector<char> good(static_cast<size_t>((frames + span - 1) / span), 0);
-    int64_t lastEnd = 0;
-
-    const auto decode = [&](size_t k) {
-        try {
-            const int64_t begin = static_cast<int64_t>(k) * span;
-            const int64_t end = std::min(begin + span, frames);
-            const bool last = end == frames;
-            const int64_t from = std::max<int64_t>(begin - margin, 0);
-            const int64_t to = last ? frames : std::min<int64_t>(end + margin, frames);
-            MemoryStream stream{bytes};
-            OpenFile file(stream);
-            if (ov_pcm_seek(file.get(), from) != 0) {
-                return;
+    const PiecePlanRequest request{frames, channels, rate, toRate, int64_t{8} * rate, 0, true};
+    const auto read = [&](const Piece& piece, PieceSink& sink) {
+        MemoryStream stream{bytes};
+        OpenFile file(stream);
+        if (ov_pcm_seek(file.get(), piece.from) != 0) {
+            return false;
+        }
+        std::vector<float> in(static_cast<size_t>(kChunkFrames) * static_cast<size_t>(kept));
+        int64_t at = piece.from;
+        while (at < piece.to && !sink.full()) {
+            float** pcm = nullptr;
+            int section = 0;
+            const auto asked = static_cast<int>(std::min<int64_t>(kChunkFrames, piece.to - at));
+            const long n = ov_read_float(file.get(), &pcm, asked, &section);
+            if (n <= 0 || n > asked) {
+                return false;
             }
-            // Output frames of the piece: `skip` of the margin before, then `keep` of its span.
-            const int64_t place = begin / period.in * period.out;
-            const int64_t skip = (begin - from) / period.in * period.out;
-            const int64_t keep = last ? capacity - place : (end - begin) / period.in * period.out;
-            std::optional<StreamResampler> resampler;
-            if (convert) {
-                resampler.emplace(kept, rate, toRate);
-            }
-            std::vector<float> in(static_cast<size_t>(kChunkFrames) * static_cast<size_t>(kept));
-            std::vector<float> converted;
-            int64_t produced = 0;
-            int64_t at = from;
-            while (at < to && produced < skip + keep) {
-                float** pcm = nullptr;
-                int section = 0;
-                const auto asked = static_cast<int>(std::min<int64_t>(kChunkFrames, to - at));
-                const long n = ov_read_float(file.get(), &pcm, asked, &section);
-                if (n <= 0 || n > asked) {
-                    return;
-                }
-                at += n;
+            at += n;
+            if (channels > 2) {
+                FoldToTwoChannels(
+                    channels, n, [&](int64_t f, int c) { return pcm[c][f]; }, in.data());
+            } else {
                 const auto c = static_cast<size_t>(channels);
-                if (channels > 2) {
-                    // Even channels to the left, odd ones to the right, each side averaged.
-                    const int left = (channels + 1) / 2;
-                    const int right = channels / 2;
-                    for (long f = 0; f < n; ++f) {
-                        float l = 0;
-                        float r = 0;
-                        for (size_t ch = 0; ch < c; ++ch) {
-                            (ch % 2 == 0 ? l : r) += pcm[ch][f];
-                        }
-                        in[static_cast<size_t>(f) * 2] = l / static_cast<float>(left);
-                        in[static_cast<size_t>(f) * 2 + 1] = r / static_cast<float>(right);
-                    }
-                } else {
-                    for (long f = 0; f < n; ++f) {
-                        for (size_t ch = 0; ch < c; ++ch) {
-                            in[static_cast<size_t>(f) * c + ch] = pcm[ch][f];
-                        }
+                for (long f = 0; f < n; ++f) {
+                    for (size_t ch = 0; ch < c; ++ch) {
+                        in[static_cast<size_t>(f) * c + ch] = pcm[ch][f];
                     }
                 }
-                const float* result = in.data();
-                int64_t count = n;
-                if (resampler) {
-                    resampler->Feed(in.data(), n, at == frames, converted);
-                    result = converted.data();
-                    count = static_cast<int64_t>(converted.size() / static_cast<size_t>(kept));
-                }
-                const int64_t low = std::max<int64_t>(skip - produced, 0);
-                const int64_t high = std::min(count, skip + keep - produced);
-                if (high > low) {
-                    const int64_t target = place + produced + low - skip;
-                    if (target + (high - low) > capacity) {
-                        return;
-                    }
-                    std::copy(result + low * kept, result + high * kept,
-                              out.samples.begin() + static_cast<std::ptrdiff_t>(target * kept));
-                }
-                produced += count;
             }
-            if (last) {
-                // The stream must end where its length says, as the one-pass decode would find it.
-                float** pcm = nullptr;
-                int section = 0;
-                if (at != frames || ov_read_float(file.get(), &pcm, 1, &section) != 0) {
-                    return;
-                }
-                lastEnd = place + std::max<int64_t>(produced - skip, 0);
-            } else if (produced < skip + keep) {
-                return;
+            if (!sink.Put(in.data(), n, at == frames)) {
+                return false;
             }
-            good[k] = 1;
-        } catch (const std::exception&) {
-            // Left to the one-pass decode.
         }
+        if (!piece.last) {
+            return true;
+        }
+        // The stream must end where its length says, as the one-pass decode would find it.
+        float** pcm = nullptr;
+        int section = 0;
+        return at == frames && ov_read_float(file.get(), &pcm, 1, &section) == 0;
     };
-    {
-        std::vector<std::jthread> threads;
-        for (size_t k = 1; k < good.size(); ++k) {
-            threads.emplace_back(decode, k);
-        }
-        decode(0);
-    }
-    if (std::find(good.begin(), good.end(), 0) != good.end()) {
-        out.samples.clear();
-        out.samples.shrink_to_fit();
-        return false;
-    }
-    out.samples.resize(static_cast<size_t>(lastEnd) * static_cast<size_t>(kept));
-    out.channels = kept;
-    out.sampleRate = toRate;
-    return true;
+    return tovi::DecodeInPieces(request, read, out);
 }
 
 } // namespace
