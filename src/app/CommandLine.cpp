@@ -9,6 +9,8 @@
 #include "app/ImportCommand.hpp"
 #include "app/LevelsCommand.hpp"
 #include "app/PlayCommand.hpp"
+#include "app/PracticeFlags.hpp"
+#include "app/RenderCommand.hpp"
 #include "app/SettingsCommand.hpp"
 #include "app/VersionLine.hpp"
 #include "chart/ChartFormatError.hpp"
@@ -20,7 +22,6 @@
 #include "engine/OutputFile.hpp"
 #include "engine/prefs/Prefs.hpp"
 #include "play/EncryptChartKey.hpp"
-#include "play/PracticeSection.hpp"
 #include "ui/LanguageDictionary.hpp"
 
 #include <CLI/CLI.hpp>
@@ -180,37 +181,6 @@ double SecondsOption(const std::string& text, const std::string& option) {
     return seconds;
 }
 
-// The practice options as given; any of them makes the play a practice.
-struct PracticeFlags {
-    PracticeOptions options;
-    std::optional<double> end;
-    CLI::Option* from{nullptr};
-    CLI::Option* to{nullptr};
-    CLI::Option* loop{nullptr};
-    CLI::Option* speed{nullptr};
-};
-
-std::optional<PracticeOptions> PracticeFrom(PracticeFlags flags) {
-    if (flags.from->count() + flags.to->count() + flags.loop->count() + flags.speed->count() == 0) {
-        return std::nullopt;
-    }
-    flags.options.to = flags.end;
-    if (!std::isfinite(flags.options.from) || flags.options.from < 0) {
-        throw UsageError("--from must be a time of at least 0 seconds");
-    }
-    if (flags.end && (!std::isfinite(*flags.end) || *flags.end <= flags.options.from)) {
-        throw UsageError("--to must be a time later than --from");
-    }
-    if (flags.options.loops < 0) {
-        throw UsageError("--loop must be 0 (until left) or more");
-    }
-    if (!IsPracticeSpeed(flags.options.speed)) {
-        throw UsageError("--speed must be 0.5 to 2.0 in steps of 0.05");
-    }
-    flags.options.speed = NearestPracticeSpeed(flags.options.speed);
-    return flags.options;
-}
-
 } // namespace
 
 int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
@@ -281,16 +251,7 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
     playCommand->add_flag("--software", play.software, "Draw the window with the software renderer");
     playCommand->add_flag("--frame-rate", play.frameRate,
                           "Print the window's mean frame rate when it closes");
-    PracticeFlags practice;
-    practice.from = playCommand->add_option("--from", practice.options.from,
-                                            "Practise a section from this game time (seconds)");
-    practice.to =
-        playCommand->add_option("--to", practice.end, "End the section at this game time (seconds)");
-    practice.loop = playCommand->add_option("--loop", practice.options.loops,
-                                            "Play the section N times (0: until left; default 1)");
-    practice.speed = playCommand->add_option("--speed", practice.options.speed,
-                                             "Playback speed of the section, 0.5 to 2.0 in steps of 0.05 "
-                                             "(the pitch is kept)");
+    const PracticeFlags practice(*playCommand);
     constexpr const char* kOverlayHelp = "Show the debug overlay (frame rate, captured errors, log export)";
     playCommand->add_flag("--debug-overlay", play.debugOverlay, kOverlayHelp);
     bool debugOverlay = false;
@@ -304,6 +265,7 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
     ImportCommand importCommand(app);
     LevelsCommand levelsCommand(app);
     SettingsCommand settingsCommand(app);
+    RenderCommand renderCommand(app);
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -354,13 +316,16 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
         if (settingsCommand.Parsed()) {
             return ToInt(settingsCommand.Run(out, err));
         }
+        if (renderCommand.Parsed()) {
+            return ToInt(renderCommand.Run(out, err));
+        }
         if (playCommand->parsed()) {
             for (size_t i = 0; i + 1 < shots.size(); i += 2) {
                 play.screenshots.emplace_back(ScreenshotTime(shots[i]), shots[i + 1]);
             }
             play.debugOverlay = play.debugOverlay || debugOverlay;
             play.fpsGiven = fps->count() > 0;
-            play.practice = PracticeFrom(practice);
+            play.practice = practice.Options();
             return ToInt(RunPlay(play, out, err));
         }
         return ToInt(RunWithoutCommand(app, debugOverlay, out, err));

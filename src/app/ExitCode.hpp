@@ -14,6 +14,8 @@ enum class ExitCode : int {
     Usage = 2,
     // A window was asked for and there is no display to open it on.
     NoDisplay = 3,
+    // Long work stopped by Ctrl+C (the shell's code for a command ended by SIGINT).
+    Interrupted = 130,
 };
 
 constexpr int ToInt(ExitCode code) {

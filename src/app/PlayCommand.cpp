@@ -10,11 +10,8 @@
 #include <ostream>
 
 namespace tovi {
-namespace {
 
-// The short messages the play showed, then why the level was not loaded: its detail, or the
-// cause itself when the player was not told.
-void PrintFailure(const PlaySession& session, std::ostream& err) {
+void PrintPlayFailure(const PlaySession& session, std::ostream& err) {
     for (const std::string& message : session.messages()) {
         err << "toviplayer: " << message << '\n';
     }
@@ -31,8 +28,6 @@ void PrintFailure(const PlaySession& session, std::ostream& err) {
         err << "  " << failure->detail << '\n';
     }
 }
-
-} // namespace
 
 void CheckLevelChoice(const PlayOptions& options) {
     if (options.builtin == options.levelFolder.has_value()) {
@@ -71,7 +66,7 @@ ExitCode RunPlay(const PlayOptions& options, std::ostream& out, std::ostream& er
         return ExitCode::Unplayable;
     }
     if (session->failed()) {
-        PrintFailure(*session, err);
+        PrintPlayFailure(*session, err);
         return ExitCode::Unplayable;
     }
     const PlayResult result = session->Result();

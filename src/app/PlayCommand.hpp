@@ -56,6 +56,12 @@ ExitCode RunPlay(const PlayOptions& options, std::ostream& out, std::ostream& er
 // --headless and returns NoDisplay.
 ExitCode RunWindowPlay(const PlayOptions& options, std::ostream& err);
 
+class PlaySession;
+
+// The short messages the play showed, then why the level was not loaded: its detail, or the
+// cause itself when the player was not told.
+void PrintPlayFailure(const PlaySession& session, std::ostream& err);
+
 // Exactly one of a level folder and --builtin, and the folder exists: raises UsageError or
 // FileError.
 void CheckLevelChoice(const PlayOptions& options);

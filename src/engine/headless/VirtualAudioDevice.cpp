@@ -38,6 +38,9 @@ void VirtualAudioDevice::AdvanceTo(double seconds) {
         if (recording_) {
             recording_->Write(buffer_.data(), bufferSize_);
         }
+        if (listener_) {
+            listener_(buffer_.data(), bufferSize_);
+        }
     }
 }
 

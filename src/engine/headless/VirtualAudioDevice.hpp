@@ -9,7 +9,9 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace tovi {
@@ -37,6 +39,11 @@ public:
     // Puts the recording in place; raises FileError when that fails.
     void StopRecording();
 
+    // Called with every buffer as it is mixed (interleaved stereo floats, frames long), the
+    // same sound a recording gets.
+    using MixListener = std::function<void(const float* samples, int frames)>;
+    void SetMixListener(MixListener listener) { listener_ = std::move(listener); }
+
     int64_t FramesMixed() const { return framesMixed_; }
 
 private:
@@ -44,6 +51,7 @@ private:
     int64_t framesMixed_ = 0;
     std::vector<float> buffer_;
     std::unique_ptr<WavWriter> recording_;
+    MixListener listener_;
 };
 
 } // namespace tovi

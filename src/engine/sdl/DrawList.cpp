@@ -72,15 +72,15 @@ void DrawList::AddFan(SDL_Texture* texture, const SDL_FPoint* points, const SDL_
     batch.indexCount += 3 * (count - 2);
 }
 
-bool DrawList::Submit(SDL_Renderer* renderer) const {
+bool DrawList::Submit(SDL_Renderer* renderer, SDL_Texture* plain) const {
     bool ok = true;
     for (const DrawBatch& batch : batches_) {
         if (batch.indexCount == 0) {
             continue;
         }
-        ok = SDL_RenderGeometry(renderer, batch.texture, vertices_.data() + batch.firstVertex,
-                                batch.vertexCount, indices_.data() + batch.firstIndex,
-                                batch.indexCount) == 0 &&
+        SDL_Texture* texture = batch.texture == plain ? nullptr : batch.texture;
+        ok = SDL_RenderGeometry(renderer, texture, vertices_.data() + batch.firstVertex, batch.vertexCount,
+                                indices_.data() + batch.firstIndex, batch.indexCount) == 0 &&
              ok;
     }
     return ok;

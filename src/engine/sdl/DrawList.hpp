@@ -36,8 +36,9 @@ public:
     const std::vector<DrawBatch>& batches() const { return batches_; }
     int quadCount() const { return static_cast<int>(indices_.size() / 6); }
 
-    // One SDL_RenderGeometry call per batch; returns false when one failed.
-    bool Submit(SDL_Renderer* renderer) const;
+    // One SDL_RenderGeometry call per batch; returns false when one failed. Batches of `plain`
+    // (a white texture) are drawn untextured, in the renderer's draw blend mode.
+    bool Submit(SDL_Renderer* renderer, SDL_Texture* plain = nullptr) const;
 
 private:
     DrawBatch& BatchFor(SDL_Texture* texture);

@@ -610,7 +610,11 @@ void SceneRenderer::Submit() {
     SDL_SetRenderDrawColor(renderer_, clear_.r, clear_.g, clear_.b, 255);
     SDL_RenderClear(renderer_);
     atlas_.Flush();
-    list_.Submit(renderer_);
+    // A software renderer stretches a picture slowly, with a scratch copy of it for every shape
+    // that crosses the edge, but fills plain colour fast: plain white shapes are drawn as
+    // colour, blended as the white picture would be.
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    list_.Submit(renderer_, splitSlanted_ ? textures_.White() : nullptr);
     if (overlay_ != nullptr) {
         overlayPainter_.Paint(*overlay_);
     }

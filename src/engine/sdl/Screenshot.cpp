@@ -2,8 +2,8 @@
 
 #include "engine/Error.hpp"
 #include "engine/ImageFile.hpp"
-#include "engine/Screen.hpp"
 #include "engine/sdl/SceneRenderer.hpp"
+#include "engine/sdl/ScreenSizeScope.hpp"
 #include "engine/sdl/SdlError.hpp"
 #include "engine/sdl/SdlSystem.hpp"
 
@@ -13,21 +13,6 @@
 
 namespace tovi {
 namespace {
-
-// Puts Screen's size back however the drawing ends.
-class ScreenSizeScope {
-public:
-    ScreenSizeScope(int width, int height) : width_(Screen::width()), height_(Screen::height()) {
-        Screen::SetSize(width, height);
-    }
-    ~ScreenSizeScope() { Screen::SetSize(width_, height_); }
-    ScreenSizeScope(const ScreenSizeScope&) = delete;
-    ScreenSizeScope& operator=(const ScreenSizeScope&) = delete;
-
-private:
-    int width_;
-    int height_;
-};
 
 Image FromSurface(SDL_Surface* surface) {
     Image image;

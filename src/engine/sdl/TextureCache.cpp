@@ -2,6 +2,7 @@
 
 #include "engine/Log.hpp"
 
+#include <algorithm>
 #include <string>
 
 namespace tovi {
@@ -27,10 +28,22 @@ void TextureCache::MakeWhite() {
     }
 }
 
+void TextureCache::Destroy(SDL_Texture* texture) const {
+    if (texture != nullptr && texture != white_) {
+        SDL_DestroyTexture(texture);
+    }
+}
+
 SDL_Texture* TextureCache::Upload(const Image& image) {
     if (image.width <= 0 || image.height <= 0 ||
         image.pixels.size() < static_cast<size_t>(image.width) * static_cast<size_t>(image.height) * 4) {
         return nullptr;
+    }
+    // A picture of opaque white draws as the plain white texture, which software renderers
+    // fill as plain colour instead of stretching a picture.
+    if (white_ != nullptr &&
+        std::all_of(image.pixels.begin(), image.pixels.end(), [](uint8_t v) { return v == 255; })) {
+        return white_;
     }
     SDL_Texture* texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
                                              image.width, image.height);
@@ -60,9 +73,7 @@ SDL_Texture* TextureCache::Get(const std::shared_ptr<const Image>& image) {
         const bool same =
             !entry.image.expired() && !entry.image.owner_before(image) && !image.owner_before(entry.image);
         if (!same) {
-            if (entry.texture != nullptr) {
-                SDL_DestroyTexture(entry.texture);
-            }
+            Destroy(entry.texture);
             entry.image = image;
             entry.texture = Upload(*image);
         }
@@ -83,9 +94,7 @@ void TextureCache::Sweep() {
     framesToSweep_ = 60;
     for (auto it = entries_.begin(); it != entries_.end();) {
         if (it->second.image.expired()) {
-            if (it->second.texture != nullptr) {
-                SDL_DestroyTexture(it->second.texture);
-            }
+            Destroy(it->second.texture);
             it = entries_.erase(it);
         } else {
             ++it;
@@ -95,9 +104,7 @@ void TextureCache::Sweep() {
 
 void TextureCache::Clear() {
     for (auto& [key, entry] : entries_) {
-        if (entry.texture != nullptr) {
-            SDL_DestroyTexture(entry.texture);
-        }
+        Destroy(entry.texture);
     }
     entries_.clear();
     lastImage_ = nullptr;

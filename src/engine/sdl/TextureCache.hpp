@@ -21,7 +21,8 @@ public:
     // The texture of the image, uploaded on first use; nullptr for an empty image or one the
     // renderer cannot take (logged once).
     SDL_Texture* Get(const std::shared_ptr<const Image>& image);
-    // A 1 x 1 white texture for untextured shapes, so they batch like pictures.
+    // A 1 x 1 white texture for untextured shapes, so they batch like pictures; pictures of
+    // opaque white are drawn with it too.
     SDL_Texture* White() const { return white_; }
 
     // Frees the textures of images that are gone; call once per frame (it looks every 60).
@@ -36,6 +37,8 @@ private:
         SDL_Texture* texture{nullptr};
     };
     SDL_Texture* Upload(const Image& image);
+    // Frees an image's texture unless it is the shared white one.
+    void Destroy(SDL_Texture* texture) const;
     void MakeWhite();
 
     SDL_Renderer* renderer_;
