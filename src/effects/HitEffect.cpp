@@ -74,16 +74,17 @@ void HitEffect::Draw(std::vector<SpriteBatch::Item>& items, const AffineMatrix& 
     const AffineMatrix place = toBatch * object().localToWorld();
     const float grown = growFrom + (growTo - growFrom) * eased;
     // Bright at first, then fading faster towards the end.
+    const Color base{tint.r * noteTint.r, tint.g * noteTint.g, tint.b * noteTint.b, tint.a * noteTint.a};
     items.push_back({burst.get(),
                      place * AffineMatrix::TRS({}, turn * eased, {grown, grown, 1}),
-                     {tint.r, tint.g, tint.b, tint.a * (1 - t * t)}});
+                     {base.r, base.g, base.b, base.a * (1 - t * t)}});
     if (!spark) {
         return;
     }
     // The sparks fly out quickly, slow down and shrink away.
     const float flown = sparkReach * OutCubic(std::min(1.0f, t * 1.25f));
     const float size = sparkSize * (1 - t);
-    const Color colour{tint.r, tint.g, tint.b, tint.a * (1 - t)};
+    const Color colour{base.r, base.g, base.b, base.a * (1 - t)};
     const size_t count = std::min(sparkCount, heading_.size());
     for (size_t i = 0; i < count; ++i) {
         const Vector3 at{heading_[i].x * flown, heading_[i].y * flown, 0};

@@ -39,6 +39,9 @@ public:
     float sparkReach{1};
     float sparkSize{1};
     Color tint{1, 1, 1, 1};
+    // The judged note's own effect colour, multiplied into `tint`; set on every hit, as effects
+    // are reused.
+    Color noteTint{1, 1, 1, 1};
 
     // `seed` picks the sparks' headings, so one hit always looks the same.
     void Play(uint32_t seed = 0);

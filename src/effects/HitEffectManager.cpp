@@ -181,11 +181,7 @@ void HitEffectManager::ShowEffect(HitACC acc, Vector3 pos, SceneObject* parent, 
     HitEffect& effect = Take(*pool, *factory);
     SceneObject& object = effect.object();
     effect.scale = pool->scale;
-    if (acc != HitACC::Bad) {
-        if (SpriteRenderer* renderer = effect.renderer.get()) {
-            renderer->color = {tint.r, tint.g, tint.b, renderer->color.a};
-        }
-    }
+    effect.noteTint = acc != HitACC::Bad ? tint : Color{1, 1, 1, 1};
     object.SetParent(nullptr, false);
     object.SetPosition(pos);
     object.SetRotation(0);

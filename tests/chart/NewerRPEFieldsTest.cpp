@@ -176,5 +176,36 @@ TEST(NewerRPEFields, OwnFormatKeepsEveryNewField) {
     }
 }
 
+TEST(NewerRPEFields, HitSoundsAreFilesOfTheLevelFolderOnly) {
+    // Each note's own sound, found in the level folder; one that climbs out keeps the usual sound.
+    const struct {
+        const char* name;
+        std::optional<std::string> path;
+    } cases[] = {{"tap.wav", "/levels/song/tap.wav"},
+                 {"sounds/kick.ogg", "/levels/song/sounds/kick.ogg"},
+                 {"../other/tap.wav", std::nullopt},
+                 {"/etc/passwd", std::nullopt}};
+    std::string notes;
+    for (const auto& c : cases) {
+        notes +=
+            std::string(notes.empty() ? "" : ",") +
+            R"({"type":1,"startTime":[1,0,1],"endTime":[1,0,1],"above":1,"speed":1,"size":1,"hitsound":")" +
+            c.name + R"("})";
+    }
+    std::optional<std::string> illustration;
+    const Chart chart = RPEChartReader::ReadRPEChart(RPE("170", R"({"notes":[)" + notes + "]}"),
+                                                     "/levels/song", illustration);
+    const JudgeLineSet& line = chart.judgeLineList.at(0);
+    ASSERT_EQ(line.notesAbove.size(), std::size(cases));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const NoteData& note = line.notesAbove[i];
+        std::optional<std::string> path;
+        if (note.style && line.noteStyles) {
+            path = line.noteStyles->at(static_cast<size_t>(*note.style)).hitsound;
+        }
+        EXPECT_EQ(path, cases[i].path) << cases[i].name;
+    }
+}
+
 } // namespace
 } // namespace tovi
