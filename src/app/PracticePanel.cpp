@@ -3,6 +3,7 @@
 #include "app/MenuWidgets.hpp"
 #include "app/procedural/Pictures.hpp"
 #include "engine/SceneObject.hpp"
+#include "ui/LanguageDictionary.hpp"
 #include "ui/PracticeCtrl.hpp"
 
 #include <string>
@@ -15,13 +16,16 @@ using namespace scenes;
 constexpr float kLabelWidth = 300;
 constexpr float kRowHeight = 100;
 
-ui::Text& Label(SceneObject& box, const char* name, const char* text, Vector2 at) {
-    return Line(box, name, kTopLeft, kTopLeft, {kLabelWidth, 64}, at, style::kTypeLabel,
-                TextAnchor::MiddleLeft, kWhite, text);
+// A label that takes its text from the language table by its key.
+ui::Text& Label(SceneObject& box, const char* name, const char* key, Vector2 at) {
+    ui::Text& label = Line(box, name, kTopLeft, kTopLeft, {kLabelWidth, 64}, at, style::kTypeLabel,
+                           TextAnchor::MiddleLeft, kWhite, key);
+    Localise(label, key);
+    return label;
 }
 
-ui::InputField& Field(SceneObject& box, const char* name, const char* label, const char* hint, Vector2 at) {
-    Label(box, (std::string(name) + "Label").c_str(), label, at);
+ui::InputField& Field(SceneObject& box, const char* name, const char* key, const char* hint, Vector2 at) {
+    Label(box, (std::string(name) + "Label").c_str(), key, at);
     SceneObject& field = SceneObject::Create(name, &box);
     Place(field, kTopLeft, kTopLeft, {220, 64}, {at.x + kLabelWidth, at.y});
     Rounded(field.AddComponent<ui::Image>(), style::kRadiusSmall).color = {1, 1, 1, 0.12f};
@@ -35,7 +39,7 @@ ui::InputField& Field(SceneObject& box, const char* name, const char* label, con
     input.textComponent = text;
     input.characterLimit = 12;
     Line(box, (std::string(name) + "Hint").c_str(), kTopLeft, kTopLeft, {300, 64},
-         {at.x + kLabelWidth + 244, at.y}, style::kTypeSmall, TextAnchor::MiddleLeft, kDim, hint);
+         {at.x + kLabelWidth + 244, at.y}, style::kTypeSmall, TextAnchor::MiddleLeft, kDim, Tr(hint));
     return input;
 }
 
@@ -51,11 +55,11 @@ void BuildPracticePanel(SceneObject& root) {
 
     const float left = 56;
     float y = -150;
-    practice.from = Field(box, "From", "Start", "seconds", {left, y});
+    practice.from = Field(box, "From", "PRACTICE_START", "HINT_SECONDS", {left, y});
     y -= kRowHeight;
-    practice.to = Field(box, "To", "End", "seconds, empty: the end", {left, y});
+    practice.to = Field(box, "To", "PRACTICE_END", "PRACTICE_END_HINT", {left, y});
     y -= kRowHeight;
-    Label(box, "SpeedLabel", "Speed", {left, y});
+    Label(box, "SpeedLabel", "PRACTICE_SPEED", {left, y});
     Pill(box, "Slower", kTopLeft, kTopLeft, {72, 64}, {left + kLabelWidth, y}, "-", style::kTypeLead, kButton,
          Callback<void()>::Bind(&practice, &PracticeCtrl::Slower));
     practice.speed = Line(box, "Speed", kTopLeft, kTopLeft, {140, 64}, {left + kLabelWidth + 80, y},
@@ -73,16 +77,18 @@ void BuildPracticePanel(SceneObject& root) {
     mark.raycastTarget = false;
     loop.graphic = mark;
     practice.loop = loop;
-    Label(box, "LoopLabel", "Loop", {left, y});
+    Label(box, "LoopLabel", "PRACTICE_LOOP", {left, y});
     Line(box, "LoopHint", kTopLeft, kTopLeft, {400, 64}, {left + kLabelWidth + 88, y}, style::kTypeSmall,
-         TextAnchor::MiddleLeft, kDim, "until you leave it");
+         TextAnchor::MiddleLeft, kDim, Tr("PRACTICE_LOOP_HINT"));
 
     practice.status = Line(box, "Status", kBottomLeft, kBottomLeft, {600, 44}, {56, 52}, style::kTypeSmall,
                            TextAnchor::MiddleLeft, kDim);
-    Pill(box, "Play", {1, 0}, {1, 0}, {240, 76}, {-56, 40}, "Play", style::kTypeBody, kAccent,
-         Callback<void()>::Bind(&practice, &PracticeCtrl::StartPractice));
-    Pill(box, "Back", {1, 0}, {1, 0}, {200, 76}, {-316, 40}, "Back", style::kTypeBody, kButton,
-         Callback<void()>::Bind(&practice, &PracticeCtrl::BackToMenu));
+    Localise(Pill(box, "Play", {1, 0}, {1, 0}, {240, 76}, {-56, 40}, "Play", style::kTypeBody, kAccent,
+                  Callback<void()>::Bind(&practice, &PracticeCtrl::StartPractice)),
+             "PLAY");
+    Localise(Pill(box, "Back", {1, 0}, {1, 0}, {200, 76}, {-316, 40}, "Back", style::kTypeBody, kButton,
+                  Callback<void()>::Bind(&practice, &PracticeCtrl::BackToMenu)),
+             "BACK");
 }
 
 } // namespace tovi

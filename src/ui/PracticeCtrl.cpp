@@ -3,6 +3,7 @@
 #include "engine/Input.hpp"
 #include "engine/NumberFormat.hpp"
 #include "framework/UIManager.hpp"
+#include "ui/LanguageDictionary.hpp"
 #include "ui/MenuCtrl.hpp"
 #include "ui/SettingsForm.hpp"
 
@@ -24,14 +25,14 @@ std::variant<PracticeOptions, std::string> PracticeCtrl::ReadFields() const {
     const std::string toText = to ? to->text() : std::string();
     const std::optional<double> start = ParsePracticeTime(fromText);
     if (!start) {
-        return std::string("The start is not a time of at least 0 seconds");
+        return Tr("PRACTICE_BAD_START");
     }
     options.from = *start;
     options.to.reset();
     if (toText.find_first_not_of(" \t") != std::string::npos) {
         const std::optional<double> end = ParsePracticeTime(toText);
         if (!end || *end <= *start) {
-            return std::string("The end is not a time later than the start");
+            return Tr("PRACTICE_BAD_END");
         }
         options.to = *end;
     }
