@@ -4,19 +4,14 @@
 // the timed part. Between measured frames the last bursts run out untimed, so every measured
 // frame starts from a quiet screen.
 #include "AllocationCounter.hpp"
-#include "app/AppAssets.hpp"
-#include "app/Scenes.hpp"
+#include "BenchPlay.hpp"
 #include "effects/HitEffectManager.hpp"
-#include "engine/SceneManager.hpp"
-#include "engine/audio/AudioClipRequest.hpp"
 #include "engine/headless/HeadlessApp.hpp"
-#include "engine/headless/VirtualAudioDevice.hpp"
 #include "engine/prefs/Prefs.hpp"
 #include "engine/sdl/SceneRenderer.hpp"
 #include "engine/sdl/Screenshot.hpp"
 #include "framework/Singleton.hpp"
 #include "play/LevelController.hpp"
-#include "play/LevelInfo.hpp"
 #include "play/PauseGame.hpp"
 
 #include <benchmark/benchmark.h>
@@ -59,23 +54,9 @@ void RunPlayFrames(benchmark::State& state, bool hits) {
     Prefs::UseFile(data / "settings.sqlite");
     Prefs::OverrideInt("AutoPlay", 1);
     {
-        HeadlessApp app(120, kWidth, kHeight);
-        VirtualAudioDevice device(256);
-        app.backend().AddClockListener([&device](double now) {
-            AudioClipRequest::WaitForAll();
-            device.AdvanceTo(now);
-        });
-        AppAssets::Load();
-        RegisterScenes();
-        auto info = std::make_shared<LevelInfo>();
-        info->Chart = std::make_shared<const Chart>(OneLine());
-        info->music = AudioClip::Create("silence", std::vector<float>(48000 * 60 * 2, 0.0f), 2, 48000);
-        info->musicName = "hits";
-        LevelInfo::currentInfo = info;
-        SceneManager::LoadSceneAsync("GamePlay");
-        while (!(PauseGame::IsStart && LevelController::nowTime >= 1)) {
-            app.engine().RunFrame();
-        }
+        BenchPlay play(120, kWidth, kHeight, std::make_shared<const Chart>(OneLine()), 60, "hits");
+        HeadlessApp& app = play.app();
+        play.StartAndRunUntil(1);
         HitEffectManager& effects = *HitEffectManager::instance();
         ScreenshotRenderer target(kWidth, kHeight);
         SceneRenderer& scene = target.scene();
@@ -105,7 +86,6 @@ void RunPlayFrames(benchmark::State& state, bool hits) {
         state.counters["quads"] = scene.drawList().quadCount();
         state.counters["allocs/frame"] =
             benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
-        LevelInfo::currentInfo.reset();
     }
     Prefs::ClearOverrides();
     ResetAllSingletons();

@@ -6,17 +6,13 @@
 // notes to draw that a window's frame makes, the notes drawn in a frame, the heap
 // allocations per frame once play runs, and how much faster than real time the whole play ran.
 #include "AllocationCounter.hpp"
+#include "BenchPlay.hpp"
 #include "HeavyChart.hpp"
-#include "app/AppAssets.hpp"
-#include "app/Scenes.hpp"
-#include "engine/SceneManager.hpp"
-#include "engine/audio/AudioClipRequest.hpp"
+#include "engine/Screen.hpp"
 #include "engine/headless/HeadlessApp.hpp"
-#include "engine/headless/VirtualAudioDevice.hpp"
 #include "engine/prefs/Prefs.hpp"
 #include "framework/Singleton.hpp"
 #include "play/LevelController.hpp"
-#include "play/LevelInfo.hpp"
 #include "play/PauseGame.hpp"
 
 #include <algorithm>
@@ -45,23 +41,11 @@ void BM_AutoplayWholePlay(benchmark::State& state) {
     Prefs::OverrideInt("AutoPlay", 1);
 
     for (auto _ : state) {
-        HeadlessApp app(kFps);
-        VirtualAudioDevice device(256);
-        app.backend().AddClockListener([&device](double now) {
-            AudioClipRequest::WaitForAll();
-            device.AdvanceTo(now);
-        });
-        AppAssets::Load();
-        RegisterScenes();
-        auto info = std::make_shared<LevelInfo>();
-        info->Chart = chart;
-        info->music = AudioClip::Create(
-            "silence", std::vector<float>(static_cast<size_t>(48000 * (seconds + 1)) * 2, 0.0f), 2, 48000);
-        info->musicName = "heavy";
-        LevelInfo::currentInfo = info;
+        BenchPlay level(kFps, Screen::kDefaultWidth, Screen::kDefaultHeight, chart, seconds + 1, "heavy");
+        HeadlessApp& app = level.app();
 
         const auto setupStart = std::chrono::steady_clock::now();
-        SceneManager::LoadSceneAsync("GamePlay");
+        level.Load();
         while (!PauseGame::IsStart) {
             app.engine().RunFrame();
         }
@@ -112,7 +96,6 @@ void BM_AutoplayWholePlay(benchmark::State& state) {
         state.counters["x_realtime"] = seconds / play;
         state.counters["play_cpu_s"] = playCpu;
         state.counters["x_realtime_cpu"] = seconds / playCpu;
-        LevelInfo::currentInfo.reset();
     }
     Prefs::ClearOverrides();
     ResetAllSingletons();

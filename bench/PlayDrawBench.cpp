@@ -4,18 +4,13 @@
 // what is drawn, sorting, SDL_RenderGeometry batches; no rasterising), the quads drawn and the
 // heap allocations per frame.
 #include "AllocationCounter.hpp"
-#include "app/AppAssets.hpp"
-#include "app/Scenes.hpp"
-#include "engine/SceneManager.hpp"
-#include "engine/audio/AudioClipRequest.hpp"
+#include "BenchPlay.hpp"
 #include "engine/headless/HeadlessApp.hpp"
-#include "engine/headless/VirtualAudioDevice.hpp"
 #include "engine/prefs/Prefs.hpp"
 #include "engine/sdl/SceneRenderer.hpp"
 #include "engine/sdl/Screenshot.hpp"
 #include "framework/Singleton.hpp"
 #include "play/LevelController.hpp"
-#include "play/LevelInfo.hpp"
 #include "play/PauseGame.hpp"
 
 #include <benchmark/benchmark.h>
@@ -66,23 +61,9 @@ void BM_BuildPlayFrameWith10000NotesOnScreen(benchmark::State& state) {
     Prefs::UseFile(data / "settings.sqlite");
     Prefs::OverrideInt("AutoPlay", 1);
     {
-        HeadlessApp app(120, kWidth, kHeight);
-        VirtualAudioDevice device(256);
-        app.backend().AddClockListener([&device](double now) {
-            AudioClipRequest::WaitForAll();
-            device.AdvanceTo(now);
-        });
-        AppAssets::Load();
-        RegisterScenes();
-        auto info = std::make_shared<LevelInfo>();
-        info->Chart = std::make_shared<const Chart>(CrowdedChart());
-        info->music = AudioClip::Create("silence", std::vector<float>(48000 * 30 * 2, 0.0f), 2, 48000);
-        info->musicName = "crowded";
-        LevelInfo::currentInfo = info;
-        SceneManager::LoadSceneAsync("GamePlay");
-        while (!(PauseGame::IsStart && LevelController::nowTime >= 1)) {
-            app.engine().RunFrame();
-        }
+        BenchPlay play(120, kWidth, kHeight, std::make_shared<const Chart>(CrowdedChart()), 30, "crowded");
+        HeadlessApp& app = play.app();
+        play.StartAndRunUntil(1);
         ScreenshotRenderer target(kWidth, kHeight);
         SceneRenderer& scene = target.scene();
         // Pictures and glyphs uploaded once, as in a window.
@@ -101,7 +82,6 @@ void BM_BuildPlayFrameWith10000NotesOnScreen(benchmark::State& state) {
         state.counters["game_time"] = static_cast<double>(LevelController::nowTime);
         state.counters["allocs/frame"] =
             benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
-        LevelInfo::currentInfo.reset();
     }
     Prefs::ClearOverrides();
     ResetAllSingletons();

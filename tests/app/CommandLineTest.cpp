@@ -1,6 +1,7 @@
 // The command line end to end: what it prints and the exit codes it returns.
 #include "app/CommandLine.hpp"
 
+#include "RunTool.hpp"
 #include "chart/ChartReader.hpp"
 #include "engine/Files.hpp"
 #include "play/ChartFormat.hpp"
@@ -23,24 +24,6 @@
 
 namespace tovi {
 namespace {
-
-struct Outcome {
-    int code;
-    std::string out;
-    std::string err;
-};
-
-Outcome RunTool(std::vector<std::string> args) {
-    args.insert(args.begin(), "toviplayer");
-    std::vector<const char*> argv;
-    for (const std::string& arg : args) {
-        argv.push_back(arg.c_str());
-    }
-    std::ostringstream out;
-    std::ostringstream err;
-    const int code = RunCommandLine(static_cast<int>(argv.size()), argv.data(), out, err);
-    return {code, out.str(), err.str()};
-}
 
 class TempFiles : public testing::Test {
 protected:

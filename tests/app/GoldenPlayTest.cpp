@@ -15,6 +15,8 @@
 #include <gtest/gtest.h>
 #include <string>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace tovi {
 namespace {
@@ -120,78 +122,61 @@ TEST(GoldenPlay, ThePausePanelAndItsCountdown) {
     fs::remove_all(folder);
 }
 
+using Moments = std::vector<std::pair<double, const char*>>;
+
+// Autoplays a fixture chart from a fixed folder (the level's name on screen is the folder's) and
+// compares a picture at each moment with its golden. An exact clock (a buffer of one frame at 128
+// frames a second): each picture is taken at exactly its game time, away from the notes' times,
+// whatever the start's place in the buffer.
+void ExpectPicturesOfFixture(const std::string& folderName, const fs::path& fixture, double musicSeconds,
+                             const Moments& moments) {
+    const fs::path folder = fs::temp_directory_path() / folderName;
+    const fixtures::FixedFolderLock lock(folder);
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    fs::copy_file(fixture, folder / "chart.json");
+    fixtures::WriteMarkerMusic(folder / "music.wav", musicSeconds);
+    fs::create_directories(folder / "data");
+    Prefs::UseFile(folder / "data" / "settings.sqlite");
+    Prefs::SetInt("DspBuffer", 375);
+    PlayOptions options = fixtures::Options(folder / "data");
+    options.levelFolder = folder.string();
+    options.autoplay = true;
+    options.fps = 128;
+    options.screenshotWidth = 960;
+    options.screenshotHeight = 540;
+    for (const auto& [time, name] : moments) {
+        options.screenshots.emplace_back(time, (folder / (std::string(name) + ".png")).string());
+    }
+    {
+        PlaySession session(options);
+        ASSERT_TRUE(session.RunToEnd());
+        ASSERT_TRUE(session.finished());
+    }
+    for (const auto& [time, name] : moments) {
+        EXPECT_TRUE(testing::MatchesGolden(LoadPicture(folder / (std::string(name) + ".png")), name)) << time;
+    }
+    fs::remove_all(folder);
+}
+
 TEST(GoldenPlay, FakeNotesAreDrawnWhereTheyWereAsTheirLineComesIntoView) {
     // A line that waits far above the screen with its fake notes, sweeps in, turns, and leaves
     // again below, beside a still line with fakes among its real notes: the pictures were taken
     // when every fake note ran every frame wherever it was.
-    // A fixed folder: the level's name on screen is the folder's.
-    const fs::path folder = fs::temp_directory_path() / "tovi-golden-fake-notes";
-    const fixtures::FixedFolderLock lock(folder);
-    fs::remove_all(folder);
-    fs::create_directories(folder);
-    fs::copy_file(fs::path(TOVI_APP_FIXTURES) / "fake_notes.json", folder / "chart.json");
-    fixtures::WriteMarkerMusic(folder / "music.wav", 9);
-    // An exact clock (a buffer of one frame at 128 frames a second): each picture is taken at
-    // exactly its game time, away from the notes' times, whatever the start's place in the buffer.
-    fs::create_directories(folder / "data");
-    Prefs::UseFile(folder / "data" / "settings.sqlite");
-    Prefs::SetInt("DspBuffer", 375);
-    PlayOptions options = fixtures::Options(folder / "data");
-    options.levelFolder = folder.string();
-    options.autoplay = true;
-    options.fps = 128;
-    options.screenshotWidth = 960;
-    options.screenshotHeight = 540;
-    const std::pair<double, const char*> moments[] = {{154 / 128.0, "fake-notes-1.20s"},
-                                                      {269 / 128.0, "fake-notes-2.10s"},
-                                                      {448 / 128.0, "fake-notes-3.50s"},
-                                                      {678 / 128.0, "fake-notes-5.30s"}};
-    for (const auto& [time, name] : moments) {
-        options.screenshots.emplace_back(time, (folder / (std::string(name) + ".png")).string());
-    }
-    {
-        PlaySession session(options);
-        ASSERT_TRUE(session.RunToEnd());
-        ASSERT_TRUE(session.finished());
-    }
-    for (const auto& [time, name] : moments) {
-        EXPECT_TRUE(testing::MatchesGolden(LoadPicture(folder / (std::string(name) + ".png")), name)) << time;
-    }
-    fs::remove_all(folder);
+    ExpectPicturesOfFixture("tovi-golden-fake-notes", fs::path(TOVI_APP_FIXTURES) / "fake_notes.json", 9,
+                            {{154 / 128.0, "fake-notes-1.20s"},
+                             {269 / 128.0, "fake-notes-2.10s"},
+                             {448 / 128.0, "fake-notes-3.50s"},
+                             {678 / 128.0, "fake-notes-5.30s"}});
 }
 
-} // namespace
 TEST(GoldenPlay, ParentLinesCarryTheirChildrenAndTheScoreFollowsItsLine) {
     // A turning parent carries a child that turns with it and a red grandchild that does not;
     // a fourth line carries the score across the screen and is not drawn itself.
-    const fs::path folder = fs::temp_directory_path() / "tovi-golden-parents";
-    fs::remove_all(folder);
-    fs::create_directories(folder);
-    fs::copy_file(fs::path(TOVI_APP_FIXTURES) / "newer" / "golden_parents.json", folder / "chart.json");
-    fixtures::WriteMarkerMusic(folder / "music.wav", 5);
-    fs::create_directories(folder / "data");
-    Prefs::UseFile(folder / "data" / "settings.sqlite");
-    Prefs::SetInt("DspBuffer", 375);
-    PlayOptions options = fixtures::Options(folder / "data");
-    options.levelFolder = folder.string();
-    options.autoplay = true;
-    options.fps = 128;
-    options.screenshotWidth = 960;
-    options.screenshotHeight = 540;
-    const std::pair<double, const char*> moments[] = {{128 / 128.0, "parents-1.00s"},
-                                                      {288 / 128.0, "parents-2.25s"}};
-    for (const auto& [time, name] : moments) {
-        options.screenshots.emplace_back(time, (folder / (std::string(name) + ".png")).string());
-    }
-    {
-        PlaySession session(options);
-        ASSERT_TRUE(session.RunToEnd());
-        ASSERT_TRUE(session.finished());
-    }
-    for (const auto& [time, name] : moments) {
-        EXPECT_TRUE(testing::MatchesGolden(LoadPicture(folder / (std::string(name) + ".png")), name)) << time;
-    }
-    fs::remove_all(folder);
+    ExpectPicturesOfFixture("tovi-golden-parents",
+                            fs::path(TOVI_APP_FIXTURES) / "newer" / "golden_parents.json", 5,
+                            {{128 / 128.0, "parents-1.00s"}, {288 / 128.0, "parents-2.25s"}});
 }
 
+} // namespace
 } // namespace tovi

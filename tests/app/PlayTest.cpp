@@ -1,6 +1,7 @@
 // Whole plays on the virtual clock: autoplay scores, the music offset, pauses, and what the audio
 // device heard.
 #include "PlayFixtures.hpp"
+#include "RunTool.hpp"
 #include "app/AppAssets.hpp"
 #include "app/CommandLine.hpp"
 #include "app/PlaySession.hpp"
@@ -446,22 +447,15 @@ TEST(Play, ThePauseButtonDoesNothingWhilePausedOrCountingDown) {
 TEST(Play, HyperModeAndAutoplayAskedForTogetherPlayWithNeitherAndSaySo) {
     const fs::path level = MakeLevel("hyper-auto", EveryKindChart(), 9);
     const fs::path data = TempFolder("hyper-auto-data");
-    const std::vector<std::string> args = {"toviplayer", "play",        "--headless",
-                                           "--hyper",    "--autoplay",  "--json",
-                                           "--data-dir", data.string(), level.string()};
-    std::vector<const char*> argv;
-    for (const std::string& arg : args) {
-        argv.push_back(arg.c_str());
-    }
-    std::ostringstream out;
-    std::ostringstream err;
-    EXPECT_EQ(RunCommandLine(static_cast<int>(argv.size()), argv.data(), out, err), 0) << err.str();
-    EXPECT_EQ(err.str(),
+    const Outcome run = RunTool({"play", "--headless", "--hyper", "--autoplay", "--json", "--data-dir",
+                                 data.string(), level.string()});
+    EXPECT_EQ(run.code, 0) << run.err;
+    EXPECT_EQ(run.err,
               "toviplayer: --autoplay and --hyper together turn both off (hyper mode is never played "
               "by autoplay); playing with neither\n");
     // Nobody touches: every real note is missed, and neither mode shows in the result.
-    EXPECT_NE(out.str().find("\"miss\":10,"), std::string::npos) << out.str();
-    EXPECT_NE(out.str().find("\"auto\":false,\"hyper\":false"), std::string::npos) << out.str();
+    EXPECT_NE(run.out.find("\"miss\":10,"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("\"auto\":false,\"hyper\":false"), std::string::npos) << run.out;
     fs::remove_all(level);
     fs::remove_all(data);
 }

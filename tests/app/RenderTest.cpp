@@ -1,6 +1,7 @@
 // `toviplayer render`: a play made into a video file, read back with the encoding libraries and
 // held against what the headless play draws and mixes itself.
 #include "GoldenImage.hpp"
+#include "RunTool.hpp"
 #include "VideoFile.hpp"
 #include "app/CommandLine.hpp"
 #include "app/PlaySession.hpp"
@@ -276,23 +277,6 @@ TEST(Render, EachContainerHoldsItsCodecs) {
     fs::remove_all(folder);
 }
 
-struct CommandRun {
-    int code;
-    std::string err;
-};
-
-CommandRun RunCommand(std::vector<std::string> args) {
-    args.insert(args.begin(), "toviplayer");
-    std::vector<const char*> argv;
-    for (const std::string& arg : args) {
-        argv.push_back(arg.c_str());
-    }
-    std::ostringstream out;
-    std::ostringstream err;
-    const int code = RunCommandLine(static_cast<int>(argv.size()), argv.data(), out, err);
-    return {code, err.str()};
-}
-
 TEST(Render, RefusesBadRequestsBeforeAnyWork) {
     const fs::path folder = TestFolder("tovi-render-refused");
     const std::string data = (folder / "data").string();
@@ -329,14 +313,14 @@ TEST(Render, RefusesBadRequestsBeforeAnyWork) {
     for (const auto& c : cases) {
         std::vector<std::string> args = {"render", "--builtin", "--autoplay", "--quiet", "--data-dir", data};
         args.insert(args.end(), c.args.begin(), c.args.end());
-        const CommandRun run = RunCommand(args);
+        const Outcome run = RunTool(args);
         EXPECT_EQ(run.code, c.code) << c.args[1] << " " << run.err;
         EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
         // Refused before the play: no settings store was even opened.
         EXPECT_FALSE(fs::exists(data)) << c.args[1];
     }
     EXPECT_TRUE(fs::is_directory(folder / "taken.mp4"));
-    const CommandRun neither = RunCommand({"render", "-o", mp4});
+    const Outcome neither = RunTool({"render", "-o", mp4});
     EXPECT_EQ(neither.code, 2);
     EXPECT_FALSE(fs::exists(mp4));
     fs::remove_all(folder);

@@ -2,6 +2,7 @@
 // are broken or point outside their folder.
 #include "play/PackInfo.hpp"
 
+#include "../prefs/TempFolder.hpp"
 #include "engine/Files.hpp"
 #include "play/LevelReading.hpp"
 
@@ -24,15 +25,6 @@ using Files = std::vector<std::pair<std::string, std::string>>;
 
 class PackFolder : public testing::Test {
 protected:
-    void SetUp() override {
-        root_ = fs::temp_directory_path() /
-                ("tovi-pack-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(root_);
-        fs::create_directories(root_);
-    }
-    void TearDown() override { fs::remove_all(root_); }
-
     std::string Level(const std::string& name, const Files& files) {
         const fs::path folder = root_ / name;
         fs::create_directories(folder);
@@ -60,7 +52,9 @@ protected:
         return "(read)";
     }
 
-    fs::path root_;
+    TempFolder temp_;
+
+    const fs::path root_ = temp_.Path();
 };
 
 TEST(PackInfoText, KeysOfTheEditorsInfoFile) {
