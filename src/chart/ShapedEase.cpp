@@ -23,19 +23,22 @@ float PlainFraction(EaseUtility::Ease ease, float t) {
     return EaseUtility::Evaluate(ease, t, 1, 0, 0);
 }
 
-} // namespace
+double BoundedX(float x) {
+    return std::clamp(static_cast<double>(x), 0.0, 1.0);
+}
 
-float BezierEase(const std::array<float, 4>& points, float t) {
+double FiniteY(float y, double fallback) {
+    return std::isfinite(y) ? y : fallback;
+}
+
+// The Bézier easing of bounded control points at t.
+float SolveBezier(double x1, double y1, double x2, double y2, float t) {
     if (!(t > 0)) {
         return 0;
     }
     if (!(t < 1)) {
         return 1;
     }
-    const double x1 = std::clamp(static_cast<double>(points[0]), 0.0, 1.0);
-    const double x2 = std::clamp(static_cast<double>(points[2]), 0.0, 1.0);
-    const double y1 = std::isfinite(points[1]) ? points[1] : 0.0;
-    const double y2 = std::isfinite(points[3]) ? points[3] : 1.0;
     // x(s) rises from 0 to 1: Newton steps from t, kept inside a bisection bracket.
     double low = 0;
     double high = 1;
@@ -56,6 +59,13 @@ float BezierEase(const std::array<float, 4>& points, float t) {
     return static_cast<float>(Cubic(y1, y2, s));
 }
 
+} // namespace
+
+float BezierEase(const std::array<float, 4>& points, float t) {
+    return SolveBezier(BoundedX(points[0]), FiniteY(points[1], 0), BoundedX(points[2]), FiniteY(points[3], 1),
+                       t);
+}
+
 float ShapedFraction(EaseUtility::Ease ease, const EaseShape& shape, float t) {
     auto curve = [&](float u) {
         return shape.bezierPoints ? BezierEase(*shape.bezierPoints, u) : PlainFraction(ease, u);
@@ -71,6 +81,40 @@ float ShapedFraction(EaseUtility::Ease ease, const EaseShape& shape, float t) {
         return t;
     }
     return (curve(left + (right - left) * t) - from) / (to - from);
+}
+
+PreparedShape::PreparedShape(EaseUtility::Ease ease, const EaseShape& shape)
+    : ease_(ease), bezier_(shape.bezierPoints.has_value()), left_(shape.easingLeft),
+      right_(shape.easingRight) {
+    if (bezier_) {
+        const std::array<float, 4>& points = *shape.bezierPoints;
+        x1_ = BoundedX(points[0]);
+        y1_ = FiniteY(points[1], 0);
+        x2_ = BoundedX(points[2]);
+        y2_ = FiniteY(points[3], 1);
+    }
+    if (left_ == 0 && right_ == 1) {
+        return;
+    }
+    from_ = Curve(left_);
+    to_ = Curve(right_);
+    slice_ = !(std::abs(to_ - from_) > 1e-9f) || !std::isfinite(to_ - from_) ? Slice::Flat : Slice::Scaled;
+}
+
+float PreparedShape::Curve(float u) const {
+    return bezier_ ? SolveBezier(x1_, y1_, x2_, y2_, u) : PlainFraction(ease_, u);
+}
+
+float PreparedShape::Fraction(float t) const {
+    switch (slice_) {
+    case Slice::Whole:
+        return Curve(t);
+    case Slice::Flat:
+        return t;
+    case Slice::Scaled:
+        break;
+    }
+    return (Curve(left_ + (right_ - left_) * t) - from_) / (to_ - from_);
 }
 
 float ShapedValue(double now, float startTime, float endTime, float startVal, float endVal,

@@ -32,37 +32,6 @@ AffineMatrix AffineMatrix::TRS(Vector3 position, float rotationDegrees, Vector3 
     return TRS(position, c, s, scale);
 }
 
-AffineMatrix AffineMatrix::TRS(Vector3 position, float c, float s, Vector3 scale) {
-    AffineMatrix r;
-    r.m[0][0] = c * scale.x;
-    r.m[0][1] = -s * scale.y;
-    r.m[0][2] = 0;
-    r.m[0][3] = position.x;
-    r.m[1][0] = s * scale.x;
-    r.m[1][1] = c * scale.y;
-    r.m[1][2] = 0;
-    r.m[1][3] = position.y;
-    r.m[2][0] = 0;
-    r.m[2][1] = 0;
-    r.m[2][2] = scale.z;
-    r.m[2][3] = position.z;
-    return r;
-}
-
-AffineMatrix AffineMatrix::operator*(const AffineMatrix& o) const {
-    AffineMatrix r;
-    for (int i = 0; i < 3; ++i) {
-        for (int j = 0; j < 4; ++j) {
-            float sum = m[i][0] * o.m[0][j] + m[i][1] * o.m[1][j] + m[i][2] * o.m[2][j];
-            if (j == 3) {
-                sum += m[i][3];
-            }
-            r.m[i][j] = sum;
-        }
-    }
-    return r;
-}
-
 Vector3 AffineMatrix::MultiplyPoint(Vector3 p) const {
     return {m[0][0] * p.x + m[0][1] * p.y + m[0][2] * p.z + m[0][3],
             m[1][0] * p.x + m[1][1] * p.y + m[1][2] * p.z + m[1][3],

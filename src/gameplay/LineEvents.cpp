@@ -31,18 +31,24 @@ float EvaluateLayers(const LayeredEvents& layers, std::span<size_t> cursors, dou
     return sum;
 }
 
-LayerWalks::LayerWalks(const LayeredEvents& layers) : walks_(layers.size()) {
+LayerWalks::LayerWalks(const LayeredEvents& layers, std::span<const EaseShape> shapes)
+    : walks_(layers.size()) {
     for (size_t k = 0; k < layers.size(); ++k) {
-        Take(walks_[k], layers[k]);
+        Take(walks_[k], layers[k], shapes);
     }
 }
 
-void LayerWalks::Take(Walk& walk, const std::vector<ValueSet>& layer) {
+void LayerWalks::Take(Walk& walk, const std::vector<ValueSet>& layer, std::span<const EaseShape> shapes) {
     if (walk.cursor < layer.size()) {
         walk.current = layer[walk.cursor];
     } else {
         walk.current = ValueSet{};
         walk.current.startTime = std::numeric_limits<float>::quiet_NaN();
+    }
+    const EaseShape* shape = FindShape(walk.current.shape, shapes);
+    walk.shaped = shape != nullptr;
+    if (shape != nullptr) {
+        walk.shape = PreparedShape(walk.current.ease, *shape);
     }
     walk.nextStart = walk.cursor + 1 < layer.size() ? static_cast<double>(layer[walk.cursor + 1].startTime)
                                                     : std::numeric_limits<double>::infinity();
@@ -56,13 +62,12 @@ float LayerWalks::Evaluate(const LayeredEvents& layers, double now, std::span<co
         if (static_cast<double>(walk.current.startTime) < now) {
             while (walk.nextStart < now) {
                 ++walk.cursor;
-                Take(walk, layers[k]);
+                Take(walk, layers[k], shapes);
             }
             const ValueSet& e = walk.current;
-            value = e.shape ? ShapedValue(now, e.startTime, e.endTime, e.start, e.end, e.ease,
-                                          FindShape(e.shape, shapes))
-                            : Utils::GetValueFromTimeAndValue(now, e.startTime, e.endTime, e.start, e.end,
-                                                              e.ease);
+            value = walk.shaped ? ShapedValue(now, e.startTime, e.endTime, e.start, e.end, walk.shape)
+                                : Utils::GetValueFromTimeAndValue(now, e.startTime, e.endTime, e.start, e.end,
+                                                                  e.ease);
         }
         sum += value;
     }

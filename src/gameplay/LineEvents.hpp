@@ -3,6 +3,7 @@
 #pragma once
 
 #include "chart/Chart.hpp"
+#include "chart/ShapedEase.hpp"
 
 #include <span>
 #include <vector>
@@ -21,12 +22,13 @@ float EvaluateLayers(const LayeredEvents& layers, std::span<size_t> cursors, dou
                      std::span<const EaseShape> shapes = {});
 
 // EvaluateLayers over one kind's layers, with each layer's current event kept at hand beside the
-// others: a frame reads these few records instead of every layer's list, which it goes back to
-// only when the next event starts. `layers` must stay as they are while this is used.
+// others (its shape prepared for its ease): a frame reads these few records instead of every
+// layer's list, which it goes back to only when the next event starts. `layers` and `shapes`
+// must stay as they are while this is used, and be the same at every call.
 class LayerWalks {
 public:
     LayerWalks() = default;
-    explicit LayerWalks(const LayeredEvents& layers);
+    explicit LayerWalks(const LayeredEvents& layers, std::span<const EaseShape> shapes = {});
 
     // EvaluateLayers(layers, cursors, now, shapes) with fresh cursors moved on the same way.
     float Evaluate(const LayeredEvents& layers, double now, std::span<const EaseShape> shapes = {});
@@ -36,10 +38,13 @@ private:
         // The event at the cursor (never starting, for an empty layer) and the start of the next
         // (infinite when there is none).
         ValueSet current;
+        // Whether the current event names one of the shapes, and that shape for its ease.
+        bool shaped{false};
+        PreparedShape shape;
         double nextStart{0};
         size_t cursor{0};
     };
-    static void Take(Walk& walk, const std::vector<ValueSet>& layer);
+    static void Take(Walk& walk, const std::vector<ValueSet>& layer, std::span<const EaseShape> shapes);
 
     std::vector<Walk> walks_;
 };

@@ -65,10 +65,10 @@ LineState::LineState(const JudgeLineSet& set, const LineLook& look)
         SortByStart(customSet_->colorEvents);
         SortByStart(customSet_->textEvents);
     }
-    nowMoveX_ = LayerWalks(moveXEvents_);
-    nowMoveY_ = LayerWalks(moveYEvents_);
-    nowRotate_ = LayerWalks(rotateEvents_);
-    nowAlpha_ = LayerWalks(alphaEvents_);
+    nowMoveX_ = LayerWalks(moveXEvents_, shapes_);
+    nowMoveY_ = LayerWalks(moveYEvents_, shapes_);
+    nowRotate_ = LayerWalks(rotateEvents_, shapes_);
+    nowAlpha_ = LayerWalks(alphaEvents_, shapes_);
     shownText_.reserve(64);
 }
 
@@ -80,9 +80,8 @@ void LineState::Evaluate(double now, FCAP fcap, float screenDelta) {
     UpdateBpm(now);
     playPosition = {nowMoveX_.Evaluate(moveXEvents_, now, shapes_),
                     nowMoveY_.Evaluate(moveYEvents_, now, shapes_)};
-    localPosition = {playPosition.x * screenDelta, playPosition.y, 0};
     rotation = nowRotate_.Evaluate(rotateEvents_, now, shapes_);
-    local_ = AffineMatrix::TRS(localPosition, rotation, {1, 1, 1});
+    AffineMatrix::CosSin(rotation, cosine_, sine_);
     UpdateScale(now, screenDelta);
     UpdateColor(now, fcap);
     alpha = nowAlpha_.Evaluate(alphaEvents_, now, shapes_);
@@ -91,24 +90,21 @@ void LineState::Evaluate(double now, FCAP fcap, float screenDelta) {
     UpdateCustomText(now);
 }
 
-void LineState::FollowParent(const LineState& parent, float screenDelta) {
-    // Both turns were worked out by the lines' own placing this frame: no trigonometry here.
-    const float c = parent.local_.m[0][0];
-    const float s = parent.local_.m[1][0];
+void LineState::FollowParent(const LineState& parent) {
+    // Both turns were worked out by the lines' own evaluation: no trigonometry here.
+    const float c = parent.cosine_;
+    const float s = parent.sine_;
     const float x = playPosition.x * kRPEPerPlayX;
     const float y = playPosition.y * kRPEPerPlayY;
     playPosition = {parent.playPosition.x + (x * c - y * s) * (1 / kRPEPerPlayX),
                     parent.playPosition.y + (x * s + y * c) * (1 / kRPEPerPlayY)};
-    localPosition = {playPosition.x * screenDelta, playPosition.y, 0};
-    float ownC = local_.m[0][0];
-    float ownS = local_.m[1][0];
-    if (rotateWithFather_) {
-        rotation += parent.rotation;
-        const float turnedC = ownC * c - ownS * s;
-        ownS = ownS * c + ownC * s;
-        ownC = turnedC;
-    }
-    local_ = AffineMatrix::TRS(localPosition, ownC, ownS, {1, 1, 1});
+    // Chosen, not branched on: children that do and do not turn with their parents alternate.
+    const float turnedC = cosine_ * c - sine_ * s;
+    const float turnedS = sine_ * c + cosine_ * s;
+    const bool turns = rotateWithFather_;
+    rotation = turns ? rotation + parent.rotation : rotation;
+    cosine_ = turns ? turnedC : cosine_;
+    sine_ = turns ? turnedS : sine_;
 }
 
 void LineState::UpdateBpm(double now) {

@@ -36,14 +36,17 @@ public:
     // holds its last value until the next event starts, so only start order matters).
     LineState(const JudgeLineSet& set, const LineLook& look);
 
-    // The frame's values at `now`; `fcap` picks the colour. Cursors only move forward.
+    // The frame's own values at `now`; `fcap` picks the colour. Cursors only move forward.
     void Evaluate(double now, FCAP fcap, float screenDelta);
-    // After Evaluate, for a line with a parent evaluated before it this frame: the line's own
-    // position becomes an offset in the parent's frame, and its rotation takes the parent's
-    // when it rotates with it.
-    void FollowParent(const LineState& parent, float screenDelta);
-    // The line's place in the world once the play area's root is at `rootWorld`.
-    void PlaceIn(const AffineMatrix& rootWorld) {
+    // After Evaluate, for a line whose parent has taken its own parent's frame this frame: the
+    // line's own position becomes an offset in the parent's frame, and its rotation takes the
+    // parent's when it rotates with it.
+    void FollowParent(const LineState& parent);
+    // Last in a frame (after FollowParent): the line's place in the play area and in the world
+    // once the play area's root is at `rootWorld`.
+    void PlaceIn(const AffineMatrix& rootWorld, float screenDelta) {
+        localPosition = {playPosition.x * screenDelta, playPosition.y, 0};
+        local_ = AffineMatrix::TRS(localPosition, cosine_, sine_, {1, 1, 1});
         world_ = rootWorld * local_;
         toLocal_ = world_.Inverse();
     }
@@ -130,6 +133,9 @@ private:
     size_t nowScaleYIndex_{0};
     size_t nowTextIndex_{0};
     size_t bpmIndex_{0};
+    // The frame's turn (the parent's included): cosine and sine of the rotation, worked out once.
+    float cosine_{1};
+    float sine_{0};
     std::string shownText_;
     AffineMatrix local_;
     AffineMatrix world_;

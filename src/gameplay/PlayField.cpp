@@ -32,16 +32,12 @@ void PlayField::Build(const Chart& chart, std::span<const LineLook> looks, const
     }
     // Parents that name no line or close a loop are refused before the play is built; should
     // some reach here, the lines keep their own places.
-    parents_.assign(lines_.size(), -1);
+    follows_.clear();
     if (!FindParentProblem(chart.judgeLineList)) {
-        order_ = ParentsFirstOrder(chart.judgeLineList);
-        for (size_t i = 0; i < lines_.size(); ++i) {
-            parents_[i] = chart.judgeLineList[i].father.value_or(-1);
-        }
-    } else {
-        order_.resize(lines_.size());
-        for (size_t i = 0; i < order_.size(); ++i) {
-            order_[i] = i;
+        for (const size_t l : ParentsFirstOrder(chart.judgeLineList)) {
+            if (const int32_t parent = chart.judgeLineList[l].father.value_or(-1); parent >= 0) {
+                follows_.push_back({l, static_cast<size_t>(parent)});
+            }
         }
     }
     store_.Build(chart, lines_, settings_.styleSounds);
@@ -78,13 +74,17 @@ void PlayField::Step(const FrameInput& input) {
     }
     const double now = state_.nowTime;
     noteScale_ = settings_.noteSize + kNoteSizeOffset * input.screenDelta;
-    for (const size_t l : order_) {
-        LineState& line = lines_[l];
+    // Every line's own values, then the children's frames (parents first), then every line's
+    // place: a line's matrices never wait on values worked out just before them, and lines
+    // without parents pay nothing for those with them.
+    for (LineState& line : lines_) {
         line.Evaluate(now, state_.fcap, input.screenDelta);
-        if (const int32_t parent = parents_[l]; parent >= 0) {
-            line.FollowParent(lines_[static_cast<size_t>(parent)], input.screenDelta);
-        }
-        line.PlaceIn(input.rootWorld);
+    }
+    for (const Follow& follow : follows_) {
+        lines_[follow.child].FollowParent(lines_[follow.parent]);
+    }
+    for (LineState& line : lines_) {
+        line.PlaceIn(input.rootWorld, input.screenDelta);
     }
     const bool paused = state_.IsPause();
     if (!autoPlay_.isAuto) {

@@ -3,7 +3,8 @@
 //   in:  the DSP time (read once), the frame's scaled duration, the screen factors, where the
 //        play area and the view are in the world, the frame's touches;
 //   1. the clock steps (while running) and the frame's game time is taken;
-//   2. every line evaluates its events at that time, once;
+//   2. every line evaluates its events at that time, once; then the lines with a parent take
+//      its frame, parents before their children; then every line is placed;
 //   3. the touches are read and projected onto the lines (not under autoplay; not while paused),
 //      keys held as fingers where they rest;
 //   4. autoplay hits the notes whose time has passed;
@@ -130,9 +131,12 @@ private:
     PlayStatus state_;
     JudgementLog log_{state_};
     std::vector<LineState> lines_;
-    // Lines in evaluation order, parents before their children, and each line's parent.
-    std::vector<size_t> order_;
-    std::vector<int32_t> parents_;
+    // The lines with a parent, parents before their children.
+    struct Follow {
+        size_t child;
+        size_t parent;
+    };
+    std::vector<Follow> follows_;
     NoteStore store_;
     ProgressControl clock_;
     JudgeControl judge_;

@@ -5,8 +5,12 @@
 #include "chart/RPEChartReader.hpp"
 #include "chart/ShapedEase.hpp"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <gtest/gtest.h>
+#include <limits>
+#include <random>
 #include <string>
 
 namespace tovi {
@@ -60,6 +64,44 @@ TEST(ShapedEase, SliceRescalesThePartOfTheCurve) {
     flat.easingLeft = 0.3f;
     flat.easingRight = 0.3f;
     EXPECT_FLOAT_EQ(ShapedFraction(EaseUtility::Ease::InQuad, flat, 0.25f), 0.25f);
+}
+
+// A shape prepared once for its ease gives what the direct evaluation gives, bit for bit, for
+// every ease, points out of bounds or not finite, and slices whole, scaled, reversed or flat.
+TEST(ShapedEase, PreparedShapesGiveTheDirectFractionsExactly) {
+    std::mt19937 random(15);
+    std::uniform_real_distribution<float> point(-0.3f, 1.3f);
+    std::uniform_real_distribution<float> end(-0.2f, 1.2f);
+    const float odd[] = {std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN(), 0,
+                         1};
+    for (int round = 0; round < 400; ++round) {
+        const auto ease = static_cast<EaseUtility::Ease>(random() % (EaseUtility::kEaseCount + 2));
+        EaseShape shape;
+        if (round % 3 != 0) {
+            std::array<float, 4> points{point(random), point(random), point(random), point(random)};
+            if (round % 17 == 1) {
+                points[1 + 2 * (random() % 2)] = odd[random() % 4];
+            }
+            shape.bezierPoints = points;
+        }
+        switch (round % 4) {
+        case 0:
+            break; // the whole curve
+        case 1:
+            shape.easingLeft = shape.easingRight = end(random);
+            break;
+        default:
+            shape.easingLeft = end(random);
+            shape.easingRight = end(random);
+        }
+        const PreparedShape prepared(ease, shape);
+        for (int i = 0; i <= 40; ++i) {
+            const float t = static_cast<float>(i) / 40 * 1.2f - 0.1f;
+            ASSERT_EQ(std::bit_cast<uint32_t>(prepared.Fraction(t)),
+                      std::bit_cast<uint32_t>(ShapedFraction(ease, shape, t)))
+                << "round " << round << " t " << t;
+        }
+    }
 }
 
 TEST(NewerRPEFields, LineFieldsFollowTheVersion) {

@@ -32,26 +32,44 @@ TEST(LineEvents, LayersAddUp) {
     EXPECT_FLOAT_EQ(EvaluateLayers(layers, cursors, 5), 3.0f);
 }
 
-// The walks a line keeps give the layers' sum exactly, as time runs on, stands, or jumps back.
+// The walks a line keeps give the layers' sum exactly, as time runs on, stands, or jumps back;
+// in every other round events name easing shapes (Bézier curves and slices, and indices that
+// name none), which the walks prepare once per event.
 TEST(LineEvents, LayerWalksAgreeWithTheLayers) {
     std::mt19937 random(3);
     std::uniform_real_distribution<float> value(-5, 5);
+    std::uniform_real_distribution<float> unit(-0.1f, 1.1f);
     for (int round = 0; round < 50; ++round) {
+        std::vector<EaseShape> shapes(round % 2 == 0 ? 0 : 1 + random() % 3);
+        for (EaseShape& shape : shapes) {
+            if (random() % 3 != 0) {
+                shape.bezierPoints =
+                    std::array<float, 4>{unit(random), unit(random), unit(random), unit(random)};
+            }
+            if (random() % 2 != 0) {
+                shape.easingLeft = unit(random);
+                shape.easingRight = unit(random);
+            }
+        }
         LayeredEvents layers(random() % 5);
         for (auto& layer : layers) {
             float t = static_cast<float>(random() % 3) - 1;
             for (int i = static_cast<int>(random() % 12); i > 0; --i) {
                 const float end = t + static_cast<float>(random() % 4) * 0.5f;
-                layer.emplace_back(t, end, value(random), value(random), static_cast<Ease>(random() % 31));
+                ValueSet& event = layer.emplace_back(t, end, value(random), value(random),
+                                                     static_cast<Ease>(random() % 31));
+                if (!shapes.empty() && random() % 4 != 0) {
+                    event.shape = static_cast<int32_t>(random() % (shapes.size() + 2)) - 1;
+                }
                 t = end + static_cast<float>(random() % 3) * 0.5f;
             }
         }
         std::vector<size_t> cursors(layers.size(), 0);
-        LayerWalks walks(layers);
+        LayerWalks walks(layers, shapes);
         double now = -2;
         for (int frame = 0; frame < 300; ++frame) {
             now += frame == 150 ? -4.0 : static_cast<double>(random() % 4) * 0.125;
-            ASSERT_EQ(walks.Evaluate(layers, now), EvaluateLayers(layers, cursors, now))
+            ASSERT_EQ(walks.Evaluate(layers, now, shapes), EvaluateLayers(layers, cursors, now, shapes))
                 << "round " << round << " now " << now;
         }
     }
