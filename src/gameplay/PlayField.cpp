@@ -32,13 +32,20 @@ void PlayField::Build(const Chart& chart, std::span<const LineLook> looks, const
     }
     // Parents that name no line or close a loop are refused before the play is built; should
     // some reach here, the lines keep their own places.
+    // Children go by their depth below a line without a parent: each of a frame's parent steps
+    // then waits on none just before it, only on those one depth up.
     follows_.clear();
     if (!FindParentProblem(chart.judgeLineList)) {
+        std::vector<size_t> depth(lines_.size(), 0);
         for (const size_t l : ParentsFirstOrder(chart.judgeLineList)) {
             if (const int32_t parent = chart.judgeLineList[l].father.value_or(-1); parent >= 0) {
+                depth[l] = depth[static_cast<size_t>(parent)] + 1;
                 follows_.push_back({l, static_cast<size_t>(parent)});
             }
         }
+        std::stable_sort(follows_.begin(), follows_.end(), [&depth](const Follow& a, const Follow& b) {
+            return depth[a.child] < depth[b.child];
+        });
     }
     store_.Build(chart, lines_, settings_.styleSounds);
     state_.realNotes = store_.realNotes();
