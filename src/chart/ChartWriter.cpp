@@ -31,9 +31,13 @@ std::string ChartWriter::WriteChart(const Chart& chart) {
 void ChartWriter::WriteChart(const Chart& chart, const std::function<void(std::string_view)>& write) {
     // The chart without its lines is written whole, then split where the lines go: a key cannot
     // appear inside a string, whose quotes are escaped.
-    Chart head = chart;
-    head.judgeLineList.clear();
-    head.judgeLineList.shrink_to_fit();
+    // Field by field: a copy of the whole chart would hold its lines twice for a moment.
+    Chart head;
+    head.chartVersion = chart.chartVersion;
+    head.offset = chart.offset;
+    head.numOfNotes = chart.numOfNotes;
+    head.newerFields = chart.newerFields;
+    head.unsupportedFields = chart.unsupportedFields;
     const std::string headText = json::WriteDocument(head);
     CheckReadsBack(headText, head, "the chart's own fields");
     const size_t lines = headText.find(kLinesKey);
