@@ -31,8 +31,8 @@ std::string ChartWriter::WriteChart(const Chart& chart) {
 void ChartWriter::WriteChart(const Chart& chart, const std::function<void(std::string_view)>& write,
                              const LineAdjust& adjustLine) {
     // The chart without its lines is written whole, then split where the lines go: a key cannot
-    // appear inside a string, whose quotes are escaped.
-    // Field by field: a copy of the whole chart would hold its lines twice for a moment.
+    // appear inside a string, whose quotes are escaped. It is made field by field, as a copy of
+    // the whole chart would hold the lines twice for a moment.
     Chart head;
     head.chartVersion = chart.chartVersion;
     head.offset = chart.offset;
