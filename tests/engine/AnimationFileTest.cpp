@@ -107,6 +107,11 @@ TEST(AnimationFile, DamagedCutShortAndOverTheBounds) {
     std::string codeSize = good;
     // Frame 0's image block: 10 bytes of descriptor after its 8-byte control block, then the code size.
     codeSize[good.find('\x2C', starts[0] + 8) + 10] = '\x0F';
+    // The screen and every frame 0 wide.
+    std::string noSize = OnScreen(0, 6);
+    for (const size_t start : starts) {
+        PutLittle16(noSize, good.find('\x2C', start + 8) + 5, 0);
+    }
     std::string wide = good;
     // Frame 2 moved to x = 16370: the canvas reaches past 16384.
     PutLittle16(wide, good.find('\x2C', starts[2] + 8) + 1, 16370);

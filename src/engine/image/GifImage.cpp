@@ -151,6 +151,9 @@ GifLayout GifSize(std::string_view bytes) {
     if (layout.frames == 0) {
         Fail("the GIF holds no frame");
     }
+    if (width <= 0 || height <= 0) {
+        Fail("the GIF gives a size of " + std::to_string(width) + " x " + std::to_string(height));
+    }
     layout.canvas = {width, height};
     return layout;
 }
