@@ -98,6 +98,46 @@ TEST(AnimationFile, EveryFrameWithItsDelay) {
     EXPECT_EQ(one.frames[0].pixels, still.pixels);
 }
 
+// Each frame as rows of letters: R red, B blue, G lime, Y yellow, W white, . transparent.
+std::string Letters(const Image& image) {
+    std::string rows;
+    for (int y = 0; y < image.height; ++y) {
+        rows += y > 0 ? " " : "";
+        for (int x = 0; x < image.width; ++x) {
+            const std::array<uint8_t, 4> p = Pixel(image, x, y);
+            const std::array<uint8_t, 3> rgb{p[0], p[1], p[2]};
+            const std::pair<std::array<uint8_t, 3>, char> names[] = {{{255, 0, 0}, 'R'},
+                                                                     {{0, 0, 255}, 'B'},
+                                                                     {{0, 255, 0}, 'G'},
+                                                                     {{255, 255, 0}, 'Y'},
+                                                                     {{255, 255, 255}, 'W'}};
+            char letter = '?';
+            for (const auto& [colour, name] : names) {
+                letter = colour == rgb ? name : letter;
+            }
+            rows += p[3] == 0 ? '.' : letter;
+        }
+    }
+    return rows;
+}
+
+TEST(AnimationFile, FramesAreComposedAsTheAnimationShowsThem) {
+    // An 8 x 4 red frame kept; a blue 4 x 2 at (1, 1) taken away after it; a lime 2 x 2 at (5, 0)
+    // cleared after it; a 2 x 1 at (0, 3) whose left pixel is transparent; a white pixel at (7, 3).
+    const Animation animation =
+        DecodeAnimation(ReadAllBytes(fs::path(TOVI_ENGINE_FIXTURES) / "disposal.gif"));
+    ASSERT_EQ(animation.frames.size(), 5u);
+    const char* expected[] = {
+        "RRRRRRRR RRRRRRRR RRRRRRRR RRRRRRRR", "RRRRRRRR RBBBBRRR RBBBBRRR RRRRRRRR",
+        "RRRRRGGR RRRRRGGR RRRRRRRR RRRRRRRR", "RRRRR..R RRRRR..R RRRRRRRR RYRRRRRR",
+        "RRRRR..R RRRRR..R RRRRRRRR RYRRRRRW",
+    };
+    for (size_t i = 0; i < 5; ++i) {
+        EXPECT_EQ(Letters(animation.frames[i]), expected[i]) << i;
+        EXPECT_FLOAT_EQ(animation.delays[i], 0.05f) << i;
+    }
+}
+
 TEST(AnimationFile, DamagedCutShortAndOverTheBounds) {
     const std::string good = FramesGif();
     const std::vector<size_t> starts = FrameStarts(good);
@@ -168,6 +208,19 @@ TEST(AnimationFile, DamagedCutShortAndOverTheBounds) {
     EXPECT_EQ(ReadAnimationSize(WithFrames(4096, 128, 128)), (AnimationSize{{128, 128}, 4096}));
     // Without its closing byte the frames are all there.
     EXPECT_EQ(DecodeAnimation(good.substr(0, good.size() - 1)).frames.size(), 4u);
+}
+
+TEST(AnimationFile, DamagedPixelDataIsReadSafely) {
+    // Zeros written over the third frame's pixel codes (a file that crashed SDL_image 2.6's
+    // reader): its blocks are whole, so only decoding finds the fault.
+    const std::string bytes = ReadAllBytes(fs::path(TOVI_ENGINE_FIXTURES) / "damaged-frame.gif");
+    EXPECT_EQ(ReadAnimationSize(bytes), (AnimationSize{{24, 6}, 4}));
+    try {
+        const Animation animation = DecodeAnimation(bytes);
+        ADD_FAILURE() << animation.frames.size() << " frames decoded";
+    } catch (const ImageError& e) {
+        EXPECT_EQ(std::string(e.what()), "the image cannot be decoded: Image is defective, decoding aborted");
+    }
 }
 
 TEST(AnimationFile, TheFileIsNamedInItsErrors) {

@@ -1,12 +1,12 @@
-// GIF: the layout from a walk over the file's blocks (no pixel is decoded), then every frame
-// through SDL_image's animation reader, converted to RGBA. The reader stops quietly at data cut
-// short and keeps the frames it has, so the walk is what finds a damaged or truncated file.
+// GIF: the layout from a walk over the file's blocks (no pixel is decoded), then the frames'
+// pixels through giflib, composed here on the canvas as the animation shows them (frame
+// rectangles, transparency, disposal) and given as RGBA. The walk is what refuses a file cut
+// short or over the bounds before giflib reads a byte.
 #include "engine/image/ImageFormats.hpp"
 
-#include <SDL.h>
-#include <SDL_image.h>
 #include <algorithm>
 #include <cstring>
+#include <gif_lib.h>
 #include <memory>
 #include <string>
 
@@ -15,11 +15,6 @@ namespace {
 
 [[noreturn]] void Fail(const std::string& reason) {
     throw ImageError("the image cannot be decoded: " + reason);
-}
-
-std::string SdlError() {
-    const char* message = IMG_GetError();
-    return message != nullptr && *message != '\0' ? message : "unknown error";
 }
 
 // Reads the file front to back; running out of bytes is a file cut short.
@@ -66,38 +61,76 @@ private:
     size_t at_{0};
 };
 
-struct SurfaceFree {
-    void operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
-};
-using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceFree>;
+// giflib reads the file from memory through this, with the closing byte added when the file
+// lacks it.
+struct MemoryRead {
+    std::string_view bytes;
+    bool close{false};
+    size_t at{0};
 
-struct AnimationFree {
-    void operator()(IMG_Animation* animation) const { IMG_FreeAnimation(animation); }
-};
-using AnimationPtr = std::unique_ptr<IMG_Animation, AnimationFree>;
-
-struct RWClose {
-    void operator()(SDL_RWops* rw) const { SDL_RWclose(rw); }
-};
-using RWPtr = std::unique_ptr<SDL_RWops, RWClose>;
-
-Image Rgba(const SDL_Surface& frame) {
-    const SurfacePtr rgba(
-        SDL_ConvertSurfaceFormat(const_cast<SDL_Surface*>(&frame), SDL_PIXELFORMAT_RGBA32, 0));
-    if (!rgba) {
-        Fail("cannot convert to RGBA: " + std::string(SDL_GetError()));
+    static int Read(GifFileType* gif, GifByteType* into, int count) {
+        auto& self = *static_cast<MemoryRead*>(gif->UserData);
+        size_t take = std::min(static_cast<size_t>(std::max(count, 0)), self.bytes.size() - self.at);
+        std::memcpy(into, self.bytes.data() + self.at, take);
+        self.at += take;
+        if (take < static_cast<size_t>(std::max(count, 0)) && self.close) {
+            into[take++] = 0x3B;
+            self.close = false;
+        }
+        return static_cast<int>(take);
     }
-    Image image;
-    image.width = rgba->w;
-    image.height = rgba->h;
-    const size_t rowBytes = static_cast<size_t>(rgba->w) * 4;
-    image.pixels.resize(rowBytes * static_cast<size_t>(rgba->h));
-    const auto* source = static_cast<const uint8_t*>(rgba->pixels);
-    for (int y = 0; y < rgba->h; ++y) {
-        std::memcpy(image.pixels.data() + rowBytes * static_cast<size_t>(y),
-                    source + static_cast<size_t>(rgba->pitch) * static_cast<size_t>(y), rowBytes);
+};
+
+struct GifClose {
+    void operator()(GifFileType* gif) const {
+        int error = 0;
+        DGifCloseFile(gif, &error);
     }
-    return image;
+};
+using GifPtr = std::unique_ptr<GifFileType, GifClose>;
+
+[[noreturn]] void FailWith(int error) {
+    const char* message = GifErrorString(error);
+    Fail(message != nullptr ? message : "unknown error");
+}
+
+// Draws one frame's pixels over the canvas (RGBA, width x height): its rectangle clipped to the
+// canvas, its transparent index and indices past its colours left as they were.
+void DrawFrame(const SavedImage& frame, const ColorMapObject& colours, int transparent,
+               std::vector<uint8_t>& canvas, int width, int height) {
+    const GifImageDesc& desc = frame.ImageDesc;
+    for (int y = 0; y < desc.Height; ++y) {
+        const int cy = desc.Top + y;
+        if (cy < 0 || cy >= height) {
+            continue;
+        }
+        const GifByteType* row = frame.RasterBits + static_cast<size_t>(y) * static_cast<size_t>(desc.Width);
+        for (int x = 0; x < desc.Width; ++x) {
+            const int cx = desc.Left + x;
+            const int index = row[x];
+            if (cx < 0 || cx >= width || index == transparent || index >= colours.ColorCount) {
+                continue;
+            }
+            const GifColorType& colour = colours.Colors[index];
+            uint8_t* pixel =
+                canvas.data() +
+                (static_cast<size_t>(cy) * static_cast<size_t>(width) + static_cast<size_t>(cx)) * 4;
+            pixel[0] = colour.Red;
+            pixel[1] = colour.Green;
+            pixel[2] = colour.Blue;
+            pixel[3] = 255;
+        }
+    }
+}
+
+// Clears the frame's rectangle to transparent, for a frame disposed to the background.
+void ClearFrame(const GifImageDesc& desc, std::vector<uint8_t>& canvas, int width, int height) {
+    const int left = std::clamp(desc.Left, 0, width);
+    const int right = std::clamp(desc.Left + desc.Width, 0, width);
+    for (int y = std::max(desc.Top, 0); y < std::min(desc.Top + desc.Height, height); ++y) {
+        std::fill(canvas.begin() + (static_cast<std::ptrdiff_t>(y) * width + left) * 4,
+                  canvas.begin() + (static_cast<std::ptrdiff_t>(y) * width + right) * 4, uint8_t{0});
+    }
 }
 
 // Viewers show a frame without a delay for a tenth of a second.
@@ -122,6 +155,7 @@ GifLayout GifSize(std::string_view bytes) {
         const size_t at = walk.at();
         const uint8_t introducer = walk.Byte();
         if (introducer == 0x3B) {
+            layout.closed = true;
             break;
         }
         if (introducer == 0x21) {
@@ -159,38 +193,51 @@ GifLayout GifSize(std::string_view bytes) {
 }
 
 Animation DecodeGif(std::string_view bytes, const GifLayout& layout) {
-    if (bytes.size() > static_cast<size_t>(INT32_MAX)) {
-        Fail("the file is too large");
+    MemoryRead read{bytes, !layout.closed};
+    int error = 0;
+    const GifPtr gif(DGifOpen(&read, &MemoryRead::Read, &error));
+    if (!gif) {
+        FailWith(error);
     }
-    const RWPtr rw(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())));
-    if (!rw) {
-        Fail(SDL_GetError());
+    if (DGifSlurp(gif.get()) != GIF_OK) {
+        FailWith(gif->Error);
     }
-    const AnimationPtr decoded(IMG_LoadGIFAnimation_RW(rw.get()));
-    if (!decoded) {
-        Fail(SdlError());
-    }
-    if (decoded->count != layout.frames) {
-        Fail("only " + std::to_string(decoded->count) + " of the GIF's " + std::to_string(layout.frames) +
+    if (gif->ImageCount != layout.frames) {
+        Fail("only " + std::to_string(gif->ImageCount) + " of the GIF's " + std::to_string(layout.frames) +
              " frames can be read");
     }
-    if (decoded->w > layout.canvas.width || decoded->h > layout.canvas.height) {
-        Fail("the pixels do not have the size the header declares");
-    }
+    const int width = layout.canvas.width;
+    const int height = layout.canvas.height;
+    std::vector<uint8_t> canvas(static_cast<size_t>(width) * static_cast<size_t>(height) * 4, 0);
+    std::vector<uint8_t> kept;
     Animation animation;
-    animation.frames.reserve(static_cast<size_t>(decoded->count));
-    animation.delays.reserve(static_cast<size_t>(decoded->count));
-    for (int i = 0; i < decoded->count; ++i) {
-        SDL_Surface*& frame = decoded->frames[i];
-        if (frame == nullptr || frame->w != decoded->w || frame->h != decoded->h) {
-            Fail("frame " + std::to_string(i) + " has another size than the animation");
+    animation.frames.reserve(static_cast<size_t>(gif->ImageCount));
+    animation.delays.reserve(static_cast<size_t>(gif->ImageCount));
+    for (int i = 0; i < gif->ImageCount; ++i) {
+        const SavedImage& frame = gif->SavedImages[i];
+        const ColorMapObject* colours =
+            frame.ImageDesc.ColorMap != nullptr ? frame.ImageDesc.ColorMap : gif->SColorMap;
+        if (colours == nullptr || frame.RasterBits == nullptr) {
+            Fail("frame " + std::to_string(i) + " has no colours or no pixels");
         }
-        animation.frames.push_back(Rgba(*frame));
-        // Each frame goes as soon as it is copied: the animation is never held twice over.
-        SDL_FreeSurface(frame);
-        frame = nullptr;
-        const int delay = decoded->delays[i];
-        animation.delays.push_back(delay > 0 ? static_cast<float>(delay) / 1000.0f : kUntimedFrameSeconds);
+        GraphicsControlBlock control{DISPOSAL_UNSPECIFIED, false, 0, NO_TRANSPARENT_COLOR};
+        DGifSavedExtensionToGCB(gif.get(), i, &control);
+        if (control.DisposalMode == DISPOSE_PREVIOUS) {
+            kept = canvas;
+        }
+        DrawFrame(frame, *colours, control.TransparentColor, canvas, width, height);
+        Image shown;
+        shown.width = width;
+        shown.height = height;
+        shown.pixels = canvas;
+        animation.frames.push_back(std::move(shown));
+        animation.delays.push_back(control.DelayTime > 0 ? static_cast<float>(control.DelayTime) / 100.0f
+                                                         : kUntimedFrameSeconds);
+        if (control.DisposalMode == DISPOSE_BACKGROUND) {
+            ClearFrame(frame.ImageDesc, canvas, width, height);
+        } else if (control.DisposalMode == DISPOSE_PREVIOUS) {
+            canvas.swap(kept);
+        }
     }
     return animation;
 }

@@ -35,13 +35,15 @@ Image DecodeBmp(std::string_view bytes);
 struct GifLayout {
     ImageSize canvas;
     int64_t frames{0};
+    // The file ends with the closing byte (viewers show a file without it all the same).
+    bool closed{false};
 };
 
 bool IsGif(std::string_view bytes);
 // Raises ImageError for a file that is cut short or holds a block no GIF has.
 GifLayout GifSize(std::string_view bytes);
 // Every frame, composed on the canvas as the animation shows it, as RGBA. Raises ImageError for
-// data it cannot decode, fewer frames than `layout` counted, or frames larger than its canvas.
+// data it cannot decode and for fewer frames than `layout` counted.
 Animation DecodeGif(std::string_view bytes, const GifLayout& layout);
 
 } // namespace tovi::image
