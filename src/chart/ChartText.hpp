@@ -12,15 +12,19 @@ namespace tovi {
 class ChartText {
 public:
     ChartText(std::string_view text) : text_(text) {}
-    ChartText(const char* text) : text_(text) {}
-    ChartText(const std::string& text) : text_(text), room_(text.capacity() - text.size()) {}
+    ChartText(const char* text) : text_(text), terminated_(true) {}
+    ChartText(const std::string& text)
+        : text_(text), room_(text.capacity() - text.size()), terminated_(true) {}
 
     std::string_view view() const { return text_; }
     size_t room() const { return room_; }
+    // Whether a zero byte follows the text.
+    bool terminated() const { return terminated_; }
 
 private:
     std::string_view text_;
     size_t room_{0};
+    bool terminated_{false};
 };
 
 } // namespace tovi

@@ -5,8 +5,8 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
-#include <rapidjson/memorystream.h>
 #include <rapidjson/reader.h>
+#include <string>
 #include <system_error>
 
 namespace tovi::json {
@@ -80,18 +80,25 @@ EventReader::EventReader(void* target, const Container& root) : rootTarget_(targ
     frames_.reserve(32);
 }
 
-void EventReader::Read(std::string_view text, void* target, const Container& root) {
+void EventReader::Read(std::string_view text, bool terminated, void* target, const Container& root) {
     // The On-Demand reading refuses invalid UTF-8 anywhere; rapidjson checks it nowhere.
     if (!IsValidUtf8(text)) {
         throw Refusal{};
     }
     EventReader reader(target, root);
     Events events{reader};
-    rapidjson::MemoryStream stream(text.data(), text.size());
+    // rapidjson reads up to a zero byte: a std::string has one after its end; other text is
+    // copied.
+    std::string copy;
+    const char* begin = text.data();
+    if (!terminated) {
+        copy.assign(text);
+        begin = copy.c_str();
+    }
+    rapidjson::StringStream stream(begin);
     rapidjson::Reader parser;
     // Iterative, so that deep nesting costs no stack before its bound.
-    const rapidjson::ParseResult result =
-        parser.Parse<rapidjson::kParseNumbersAsStringsFlag | rapidjson::kParseIterativeFlag>(stream, events);
+    const rapidjson::ParseResult result = parser.Parse<rapidjson::kParseNumbersAsStringsFlag>(stream, events);
     // rapidjson takes a zero byte for the end of the text.
     if (result.IsError() || stream.Tell() != text.size()) {
         throw Refusal{};

@@ -13,6 +13,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -50,8 +51,9 @@ struct Container {
 
 class EventReader {
 public:
-    // Reads the object `text` holds into `target` by `root`; raises Refusal.
-    static void Read(std::string_view text, void* target, const Container& root);
+    // Reads the object `text` holds into `target` by `root`; raises Refusal. `terminated`: a zero
+    // byte follows the text.
+    static void Read(std::string_view text, bool terminated, void* target, const Container& root);
 
     // Opens the container that `token` begins, filling `target`.
     void Open(void* target, const Container& kind);
@@ -96,6 +98,8 @@ requires std::is_enum_v<E>
 void Take(EventReader& in, const Token& token, E& out);
 template <class T>
 void Take(EventReader& in, const Token& token, std::optional<T>& out);
+template <class T>
+void Take(EventReader& in, const Token& token, std::unique_ptr<T>& out);
 template <class T>
 void Take(EventReader& in, const Token& token, std::vector<T>& out);
 template <class T, size_t N>
@@ -188,6 +192,12 @@ void Take(EventReader& in, const Token& token, E& out) {
 template <class T>
 void Take(EventReader& in, const Token& token, std::optional<T>& out) {
     out.emplace();
+    Take(in, token, *out);
+}
+
+template <class T>
+void Take(EventReader& in, const Token& token, std::unique_ptr<T>& out) {
+    out = std::make_unique<T>();
     Take(in, token, *out);
 }
 

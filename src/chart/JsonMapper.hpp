@@ -6,7 +6,8 @@
 // ChartFormatError naming its path ("judgeLineList[3].notesAbove[10].time: expected a number").
 // Integer fields take any number, truncated toward zero; boolean fields take true / false or a
 // number (non-zero is true). A null item of a list of lists or of optionals stays empty or absent.
-// Writing emits every field in table order, omitting absent optionals.
+// A std::unique_ptr field reads as an optional kept out of line, for fields most records leave
+// out (it is not written). Writing emits every field in table order, omitting absent optionals.
 //
 // A text is read by events, holding nothing but the text and what it reads into; a text that
 // reading refuses is read again by the On-Demand reading, which gives the error its message. A
@@ -56,7 +57,7 @@ T ReadDocument(const ChartText& text) {
     {
         T result{};
         try {
-            EventReader::Read(text.view(), &result, kRecord<T>);
+            EventReader::Read(text.view(), text.terminated(), &result, kRecord<T>);
             return result;
         } catch (const Refusal&) {
         }

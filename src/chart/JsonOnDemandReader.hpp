@@ -9,6 +9,7 @@
 #include "chart/JsonRecord.hpp"
 
 #include <exception>
+#include <memory>
 #include <simdjson.h>
 
 namespace tovi::json {
@@ -26,6 +27,8 @@ requires std::is_enum_v<E>
 void Read(Element& value, E& out, Path& path);
 template <class T>
 void Read(Element& value, std::optional<T>& out, Path& path);
+template <class T>
+void Read(Element& value, std::unique_ptr<T>& out, Path& path);
 template <class T>
 void Read(Element& value, std::vector<T>& out, Path& path);
 template <class T, size_t N>
@@ -110,6 +113,12 @@ void Read(Element& value, E& out, Path& path) {
 template <class T>
 void Read(Element& value, std::optional<T>& out, Path& path) {
     out.emplace();
+    Read(value, *out, path);
+}
+
+template <class T>
+void Read(Element& value, std::unique_ptr<T>& out, Path& path) {
+    out = std::make_unique<T>();
     Read(value, *out, path);
 }
 
