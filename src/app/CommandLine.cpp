@@ -13,6 +13,7 @@
 #include "app/RenderCommand.hpp"
 #include "app/SettingsCommand.hpp"
 #include "app/VersionLine.hpp"
+#include "chart/ChartFiles.hpp"
 #include "chart/ChartFormatError.hpp"
 #include "chart/ChartWriter.hpp"
 #include "effects/MyDebugger.hpp"
@@ -70,12 +71,22 @@ ExitCode RunChartConvert(const ChartOptions& options, std::ostream& out, std::os
     // told by "alphaEvents" without "BPMList"; neither can straddle two pieces.
     bool alphaEvents = false;
     bool bpmList = false;
+    // A level takes its pictures and hit sounds from its own folder, so they are named from the
+    // folder the chart is written to.
+    std::string outFolder = std::filesystem::path(options.out).parent_path().string();
+    if (outFolder.empty()) {
+        outFolder = ".";
+    }
+    std::vector<std::string> outside;
     try {
-        ChartWriter::WriteChart(*source.chart, [&](std::string_view piece) {
-            alphaEvents = alphaEvents || piece.find("alphaEvents") != std::string_view::npos;
-            bpmList = bpmList || piece.find("BPMList") != std::string_view::npos;
-            output.Write(piece);
-        });
+        ChartWriter::WriteChart(
+            *source.chart,
+            [&](std::string_view piece) {
+                alphaEvents = alphaEvents || piece.find("alphaEvents") != std::string_view::npos;
+                bpmList = bpmList || piece.find("BPMList") != std::string_view::npos;
+                output.Write(piece);
+            },
+            [&](const JudgeLineSet& line) { return LineWithFilesReferredTo(line, outFolder, outside); });
     } catch (const ChartFormatError& e) {
         throw ChartSourceError(options.path + ": cannot be written in the own format: " + e.what());
     } catch (const ChartReadBackError&) {
@@ -84,6 +95,10 @@ ExitCode RunChartConvert(const ChartOptions& options, std::ostream& out, std::os
     output.Commit();
     for (const PECBadRow& row : source.pecBadRows) {
         err << "row " << row.row << " skipped: " << row.Describe() << '\n';
+    }
+    for (const std::string& file : outside) {
+        err << "note: " << file << " is not in the folder of " << options.out
+            << "; a level there will not use it until it is copied beside the chart\n";
     }
     if (!alphaEvents || bpmList) {
         err << "note: " << options.out

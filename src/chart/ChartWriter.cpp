@@ -28,7 +28,8 @@ std::string ChartWriter::WriteChart(const Chart& chart) {
     return json::WriteDocument(chart);
 }
 
-void ChartWriter::WriteChart(const Chart& chart, const std::function<void(std::string_view)>& write) {
+void ChartWriter::WriteChart(const Chart& chart, const std::function<void(std::string_view)>& write,
+                             const LineAdjust& adjustLine) {
     // The chart without its lines is written whole, then split where the lines go: a key cannot
     // appear inside a string, whose quotes are escaped.
     Chart head = chart;
@@ -46,7 +47,9 @@ void ChartWriter::WriteChart(const Chart& chart, const std::function<void(std::s
     json::Path path;
     path.PushKey("judgeLineList");
     for (size_t i = 0; i < chart.judgeLineList.size(); ++i) {
-        const JudgeLineSet& line = chart.judgeLineList[i];
+        const std::optional<JudgeLineSet> adjusted =
+            adjustLine ? adjustLine(chart.judgeLineList[i]) : std::nullopt;
+        const JudgeLineSet& line = adjusted ? *adjusted : chart.judgeLineList[i];
         JsonWriter out;
         path.PushIndex(i);
         json::Write(out, line, path);

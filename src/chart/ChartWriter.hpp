@@ -5,6 +5,7 @@
 #include "engine/Error.hpp"
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -27,8 +28,11 @@ public:
     // line at a time, so a large chart is never held as text whole. Each piece is read back
     // before it is handed on and must give the part of the chart it came from (raises
     // ChartReadBackError otherwise); together the pieces are the text WriteChart gives. No piece
-    // boundary falls inside a key or a string.
-    static void WriteChart(const Chart& chart, const std::function<void(std::string_view)>& write);
+    // boundary falls inside a key or a string. `adjustLine`, if given, may return a changed copy
+    // of a line to be written in its place (the file names of a chart written elsewhere).
+    using LineAdjust = std::function<std::optional<JudgeLineSet>(const JudgeLineSet&)>;
+    static void WriteChart(const Chart& chart, const std::function<void(std::string_view)>& write,
+                           const LineAdjust& adjustLine = {});
 };
 
 } // namespace tovi

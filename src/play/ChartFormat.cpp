@@ -1,5 +1,6 @@
 #include "play/ChartFormat.hpp"
 
+#include "chart/ChartFiles.hpp"
 #include "chart/ChartReader.hpp"
 #include "chart/JsonErrorPlace.hpp"
 #include "chart/OrvaneChartReader.hpp"
@@ -107,6 +108,9 @@ ChartTextRead ReadChartText(const ChartText& chartText, const std::optional<std:
     switch (detected->format) {
     case ChartFormat::Own:
         read.chart = ChartReader::ReadChart(chartText);
+        if (resPath) {
+            KeepChartFilesInFolder(read.chart, *resPath);
+        }
         break;
     case ChartFormat::Orvane:
         read.chart = OrvaneChartReader::ReadOrvaneChart(chartText);

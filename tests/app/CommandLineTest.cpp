@@ -481,6 +481,32 @@ TEST_F(TempFiles, ConvertWritesTheOwnFormatReadingBackTheSame) {
     }
 }
 
+// A level takes its pictures from its own folder: a chart converted into it names them from
+// there, one converted elsewhere says which files it cannot name.
+TEST_F(TempFiles, ConvertNamesTheLevelsFilesFromWhereItWrites) {
+    const std::filesystem::path level = dir_ / "level";
+    std::filesystem::create_directories(level);
+    std::filesystem::copy_file(ChartFixture("basic_rpe.json"), level / "chart.json");
+    const std::string inside = (level / "own.json").string();
+    const Outcome here = RunTool({"chart", "convert", (level / "chart.json").string(), "-o", inside});
+    ASSERT_EQ(here.code, 0) << here.err;
+    EXPECT_EQ(here.err.find("is not in the folder"), std::string::npos) << here.err;
+    EXPECT_NE(ReadAllText(inside).find(R"("customLineImage":"pics/glow.png")"), std::string::npos);
+
+    // A folder above the level names them inside it; a folder beside it cannot.
+    const Outcome above =
+        RunTool({"chart", "convert", (level / "chart.json").string(), "-o", (dir_ / "own.json").string()});
+    ASSERT_EQ(above.code, 0) << above.err;
+    EXPECT_NE(ReadAllText(dir_ / "own.json").find(R"("customLineImage":"level/pics/glow.png")"),
+              std::string::npos);
+    std::filesystem::create_directories(dir_ / "beside");
+    const std::string elsewhere = (dir_ / "beside" / "own.json").string();
+    const Outcome there = RunTool({"chart", "convert", (level / "chart.json").string(), "-o", elsewhere});
+    ASSERT_EQ(there.code, 0) << there.err;
+    EXPECT_NE(there.err.find("glow.png is not in the folder of " + elsewhere), std::string::npos)
+        << there.err;
+}
+
 TEST_F(TempFiles, ConvertFailuresLeaveNoFile) {
     const std::string out = (dir_ / "never.json").string();
     const Outcome bad = RunTool({"chart", "convert", Write("bad.json", "nothing"), "-o", out});

@@ -109,6 +109,8 @@ struct PlaySettings {
     // Keyboard play (play --keyboard) and the keys of the script, in time order.
     bool keyboard{false};
     std::vector<KeyEvent> keys{};
+    // Writes further files into the level folder before the play starts.
+    std::function<void(const fs::path&)> fillLevel{};
 };
 
 class ExactPlay {
@@ -118,6 +120,9 @@ public:
         : level_(MakeLevel(name, chart, musicSeconds)),
           data_(settings.dataDir ? *settings.dataDir : TempFolder(name + "-data")),
           ownsData_(!settings.dataDir), fps_(settings.fps) {
+        if (settings.fillLevel) {
+            settings.fillLevel(level_);
+        }
         Prefs::UseFile(data_ / "settings.sqlite");
         Prefs::SetInt("DspBuffer", settings.fps == kFps ? kBuffer : 48000 / settings.fps);
         PlayOptions options = Options(data_);
@@ -146,6 +151,7 @@ public:
     PlaySession& session() { return *session_; }
     const std::vector<Judgement>& judged() const { return judged_; }
     const fs::path& dataDir() const { return data_; }
+    const fs::path& levelFolder() const { return level_; }
 
     // Runs before the recording of every frame, after the frame.
     std::function<void()> afterFrame;

@@ -28,14 +28,17 @@ bool SameColour(Color a, Color b) {
 }
 
 TEST(NoteStylePlay, OwnHitSoundsAreLoadedOncePerFileAndPlayedOnTheirHits) {
-    const fs::path sounds = TempFolder("own-sounds");
-    WriteMarkerMusic(sounds / "a.wav", 0.2);
-    WriteMarkerMusic(sounds / "b.wav", 0.2);
-    std::ofstream(sounds / "bad.wav") << "not a sound";
+    // A sound outside the level folder is not used, named by a full path or by climbing to it.
+    const fs::path elsewhere = TempFolder("own-sounds-elsewhere");
+    WriteMarkerMusic(elsewhere / "c.wav", 0.2);
     // Two styles share a.wav (they differ by tint); a missing and a damaged file keep the usual sound.
-    const std::vector<NoteStyle> styles = {Sounded(sounds / "a.wav", {1, 0, 0, 1}),
-                                           Sounded(sounds / "a.wav", {0, 1, 0, 1}), Sounded(sounds / "b.wav"),
-                                           Sounded(sounds / "missing.wav"), Sounded(sounds / "bad.wav")};
+    const std::vector<NoteStyle> styles = {Sounded("sounds/a.wav", {1, 0, 0, 1}),
+                                           Sounded("sounds/a.wav", {0, 1, 0, 1}),
+                                           Sounded("sounds/b.wav"),
+                                           Sounded("sounds/missing.wav"),
+                                           Sounded("sounds/bad.wav"),
+                                           Sounded(elsewhere / "c.wav"),
+                                           Sounded(fs::path("..") / elsewhere.filename() / "c.wav")};
     Chart chart;
     JudgeLineSet line = StillLine(-3);
     for (size_t i = 0; i < styles.size(); ++i) {
@@ -46,7 +49,15 @@ TEST(NoteStylePlay, OwnHitSoundsAreLoadedOncePerFileAndPlayedOnTheirHits) {
     chart.numOfNotes = static_cast<int32_t>(line.notesAbove.size());
     chart.judgeLineList = {line};
 
-    ExactPlay play("own-sounds-play", chart, 4, {}, {.autoplay = true, .dataDir = {}});
+    ExactPlay play("own-sounds-play", chart, 5, {},
+                   {.autoplay = true, .dataDir = {}, .fillLevel = [](const fs::path& level) {
+                        // In a folder of their own, so that the level's song stays the only one.
+                        fs::create_directories(level / "sounds");
+                        WriteMarkerMusic(level / "sounds/a.wav", 0.2);
+                        WriteMarkerMusic(level / "sounds/b.wav", 0.2);
+                        std::ofstream(level / "sounds/bad.wav") << "not a sound";
+                    }});
+    const fs::path sounds = play.levelFolder();
     std::set<int> heard;
     play.afterFrame = [&heard] {
         if (const HitEffectManager* manager = HitEffectManager::instance()) {
@@ -63,7 +74,7 @@ TEST(NoteStylePlay, OwnHitSoundsAreLoadedOncePerFileAndPlayedOnTheirHits) {
     const HitEffectManager* manager = HitEffectManager::instance();
     ASSERT_NE(manager, nullptr);
     const auto id = [&](const char* name) {
-        const auto found = manager->customSounds.find((sounds / name).string());
+        const auto found = manager->customSounds.find(sounds.string() + "/sounds/" + name);
         return found == manager->customSounds.end() ? -1 : found->second;
     };
     const int a = id("a.wav");
@@ -73,6 +84,9 @@ TEST(NoteStylePlay, OwnHitSoundsAreLoadedOncePerFileAndPlayedOnTheirHits) {
     EXPECT_NE(a, b);
     EXPECT_EQ(id("missing.wav"), 0);
     EXPECT_EQ(id("bad.wav"), 0);
+    for (const auto& [file, sound] : manager->customSounds) {
+        EXPECT_EQ(file.find("c.wav"), std::string::npos) << file;
+    }
     // One set of players per file that plays, however many notes use it.
     ASSERT_EQ(manager->soundPool.count(a), 1u);
     EXPECT_EQ(manager->soundPool.at(a).size(), static_cast<size_t>(HitEffectManager::kCustomSoundStreams));
@@ -84,7 +98,7 @@ TEST(NoteStylePlay, OwnHitSoundsAreLoadedOncePerFileAndPlayedOnTheirHits) {
         grades.push_back(j.grade);
     }
     EXPECT_EQ(grades, std::vector<std::string>(styles.size(), "Perfect"));
-    fs::remove_all(sounds);
+    fs::remove_all(elsewhere);
 }
 
 TEST(NoteStylePlay, NotesAndTheirHitEffectsTakeTheirTints) {
