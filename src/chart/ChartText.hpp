@@ -1,6 +1,8 @@
-// A chart text as the JSON readers take it: the text, and how many bytes after its end may be
-// read too. The parser reads ahead of the text in blocks, so text with that much room after it
-// (a std::string lends its spare capacity) is read where it lies; other text is copied once first.
+// A chart text as the JSON readers take it: the text, whether a zero byte follows it, and how many
+// bytes after its end may be read too. The event reading reads up to the zero byte, and the
+// On-Demand reading (of a text that fails) ahead of the text in blocks, so text with that much
+// after it (a std::string has the zero and lends its spare capacity) is read where it lies; other
+// text is copied once first.
 #pragma once
 
 #include <cstddef>
