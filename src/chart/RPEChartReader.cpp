@@ -643,9 +643,6 @@ private:
             return;
         }
         newer_.Used(name);
-        if (kind == ControlKind::Skew) {
-            newer_.Unsupported("skewControl (ignored)");
-        }
         out = std::move(points);
     }
 
