@@ -71,13 +71,16 @@ Chart CrowdedChart(bool gifAndSkew = false) {
     return chart;
 }
 
-void BM_BuildPlayFrameWith10000NotesOnScreen(benchmark::State& state) {
+// Frames of autoplay over a crowded chart from 1 s on; `wholeFrame` times the play step with the
+// building of the draw lists, otherwise only the building is timed.
+void RunCrowdedFrames(benchmark::State& state, bool gif, bool wholeFrame) {
     const auto data = std::filesystem::temp_directory_path() / "tovi-play-draw-bench";
     std::filesystem::create_directories(data);
     Prefs::UseFile(data / "settings.sqlite");
     Prefs::OverrideInt("AutoPlay", 1);
     {
-        BenchPlay play(120, kWidth, kHeight, std::make_shared<const Chart>(CrowdedChart()), 30, "crowded");
+        BenchPlay play(120, kWidth, kHeight, std::make_shared<const Chart>(CrowdedChart(gif)), 30,
+                       gif ? "crowded gif" : "crowded");
         HeadlessApp& app = play.app();
         play.StartAndRunUntil(1);
         ScreenshotRenderer target(kWidth, kHeight);
@@ -86,10 +89,15 @@ void BM_BuildPlayFrameWith10000NotesOnScreen(benchmark::State& state) {
         target.Render(app.engine());
         long allocations = 0;
         for (auto _ : state) {
-            state.PauseTiming();
-            app.engine().RunFrame();
+            if (!wholeFrame) {
+                state.PauseTiming();
+                app.engine().RunFrame();
+                state.ResumeTiming();
+            }
             const long before = AllocationCount();
-            state.ResumeTiming();
+            if (wholeFrame) {
+                app.engine().RunFrame();
+            }
             scene.Build(app.engine(), kWidth, kHeight);
             allocations += AllocationCount() - before;
         }
@@ -102,36 +110,16 @@ void BM_BuildPlayFrameWith10000NotesOnScreen(benchmark::State& state) {
     Prefs::ClearOverrides();
     ResetAllSingletons();
 }
+
+void BM_BuildPlayFrameWith10000NotesOnScreen(benchmark::State& state) {
+    RunCrowdedFrames(state, false, false);
+}
 // 400 frames: from 1 s to about 4.3 s of play, before the first note reaches its line.
 BENCHMARK(BM_BuildPlayFrameWith10000NotesOnScreen)->Iterations(400)->Unit(benchmark::kMicrosecond);
 
+// The whole frame, with 20 GIF lines and every note slanted.
 void BM_PlayFrameWithGifLinesAndSkewedNotes(benchmark::State& state) {
-    const auto data = std::filesystem::temp_directory_path() / "tovi-play-draw-bench";
-    std::filesystem::create_directories(data);
-    Prefs::UseFile(data / "settings.sqlite");
-    Prefs::OverrideInt("AutoPlay", 1);
-    {
-        BenchPlay play(120, kWidth, kHeight, std::make_shared<const Chart>(CrowdedChart(true)), 30,
-                       "crowded gif");
-        HeadlessApp& app = play.app();
-        play.StartAndRunUntil(1);
-        ScreenshotRenderer target(kWidth, kHeight);
-        SceneRenderer& scene = target.scene();
-        target.Render(app.engine());
-        long allocations = 0;
-        for (auto _ : state) {
-            const long before = AllocationCount();
-            app.engine().RunFrame();
-            scene.Build(app.engine(), kWidth, kHeight);
-            allocations += AllocationCount() - before;
-        }
-        state.counters["quads"] = scene.drawList().quadCount();
-        state.counters["game_time"] = static_cast<double>(LevelController::nowTime);
-        state.counters["allocs/frame"] =
-            benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
-    }
-    Prefs::ClearOverrides();
-    ResetAllSingletons();
+    RunCrowdedFrames(state, true, true);
 }
 BENCHMARK(BM_PlayFrameWithGifLinesAndSkewedNotes)->Iterations(400)->Unit(benchmark::kMicrosecond);
 
