@@ -173,4 +173,51 @@ std::string GenerateHeavyPEC(const HeavyPECShape& shape) {
     return out;
 }
 
+std::string GenerateHeavyOrvane(const HeavyOrvaneShape& shape) {
+    std::mt19937 random(shape.seed);
+    // In thirty-seconds of a beat.
+    const int span = 1200 * 32;
+    std::string out = R"({"formatVersion":3,"offset":0.125,"numOfNotes":)" + std::to_string(shape.notes) +
+                      R"(,"judgeLineList":[)";
+    const int notesPerLine = shape.notes / shape.lines;
+    const int step = span / shape.eventsPerLine;
+    auto events = [&](const char* key, bool move) {
+        out += std::string(",\"") + key + "\":[";
+        for (int e = 0; e < shape.eventsPerLine; ++e) {
+            out += std::string(e ? "," : "") + R"({"startTime":)" + std::to_string(e * step) +
+                   R"(,"endTime":)" + std::to_string((e + 1) * step) + R"(,"start":)" + Number(random, 0, 1) +
+                   R"(,"end":)" + Number(random, 0, 1);
+            if (move) {
+                out += R"(,"start2":)" + Number(random, 0, 1) + R"(,"end2":)" + Number(random, 0, 1);
+            }
+            out += "}";
+        }
+        out += "]";
+    };
+    for (int l = 0; l < shape.lines; ++l) {
+        out += std::string(l ? "," : "") + R"({"bpm":)" + std::to_string(120 + l % 7 * 10) +
+               R"(,"numOfNotes":)" + std::to_string(notesPerLine) + R"(,"speedEvents":[)";
+        for (int e = 0; e < shape.eventsPerLine; ++e) {
+            out += std::string(e ? "," : "") + R"({"startTime":)" + std::to_string(e * step) +
+                   R"(,"endTime":)" + std::to_string((e + 1) * step) + R"(,"value":)" + Number(random, 1, 3) +
+                   R"(,"floorPosition":)" + std::to_string(e) + "}";
+        }
+        out += R"(],"notesAbove":[)";
+        for (int n = 0; n < notesPerLine; ++n) {
+            const int type = 1 + static_cast<int>(random() % 4);
+            out += std::string(n ? "," : "") + R"({"type":)" + std::to_string(type) + R"(,"time":)" +
+                   std::to_string(span * n / notesPerLine) + R"(,"positionX":)" + Number(random, -8, 8) +
+                   R"(,"holdTime":)" + std::to_string(type == 3 ? 32 : 0) +
+                   R"(,"speed":1.0,"floorPosition":)" + Number(random, 0, 900) + "}";
+        }
+        out += R"(],"notesBelow":[])";
+        events("judgeLineDisappearEvents", false);
+        events("judgeLineMoveEvents", true);
+        events("judgeLineRotateEvents", false);
+        out += "}";
+    }
+    out += "]}";
+    return out;
+}
+
 } // namespace tovi::bench

@@ -36,4 +36,15 @@ struct HeavyPECShape {
 
 std::string GenerateHeavyPEC(const HeavyPECShape& shape);
 
+struct HeavyOrvaneShape {
+    int lines{30};
+    // Move, rotate and disappear events of each line, and speed events.
+    int eventsPerLine{600};
+    int notes{40000};
+    uint32_t seed{1};
+};
+
+// Format version 3, as the charts of the format's last editor are written.
+std::string GenerateHeavyOrvane(const HeavyOrvaneShape& shape);
+
 } // namespace tovi::bench

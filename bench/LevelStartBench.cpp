@@ -1,9 +1,8 @@
 // From choosing a level to its play: reading a level folder with a 21 MB chart (the whole read:
-// the file, its text, the reader, the digest, and the parser's buffers grown afresh, as they are
-// for every chart this big) against simdjson's bare parse of the same bytes on a warm parser,
-// and the wall-clock time from opening a level with a 5-minute song to the start of play, on a
-// frame loop that keeps real time as a window does (120 frames a second, the song decoded in the
-// background), against the waits before play that the level's music offset makes; and the
+// the file, its text, the reader and the digest) against simdjson's bare parse of the same bytes
+// on a warm parser, and the wall-clock time from opening a level with a 5-minute song to the
+// start of play, on a frame loop that keeps real time as a window does (120 frames a second, the
+// song decoded in the background), against the waits before play that the level's music offset makes; and the
 // 5-minute Ogg song decoded alone, as a level's loading decodes it.
 #include "BareParse.hpp"
 #include "HeavyLevel.hpp"

@@ -1,6 +1,6 @@
 // Not a Google Benchmark program: writes one heavy chart file for measuring the chart tool's
 // memory and time on inputs too large to keep in the repository:
-//   make_heavy_chart pec|rpe|own FILE NOTES [PEC_EVENTS_PER_LINE]
+//   make_heavy_chart pec|rpe|orvane|own FILE NOTES [PEC_EVENTS_PER_LINE]
 #include "HeavyChart.hpp"
 #include "HeavyTexts.hpp"
 #include "chart/ChartWriter.hpp"
@@ -12,7 +12,7 @@
 
 int main(int argc, char** argv) {
     if (argc < 4) {
-        std::fprintf(stderr, "usage: make_heavy_chart pec|rpe|own FILE NOTES [PEC_EVENTS_PER_LINE]\n");
+        std::fprintf(stderr, "usage: make_heavy_chart pec|rpe|orvane|own FILE NOTES [PEC_EVENTS_PER_LINE]\n");
         return 2;
     }
     const std::string kind = argv[1];
@@ -29,6 +29,10 @@ int main(int argc, char** argv) {
         tovi::bench::HeavyRPEShape shape;
         shape.notes = notes;
         text = tovi::bench::GenerateHeavyRPE(shape);
+    } else if (kind == "orvane") {
+        tovi::bench::HeavyOrvaneShape shape;
+        shape.notes = notes;
+        text = tovi::bench::GenerateHeavyOrvane(shape);
     } else if (kind == "own") {
         // The play benchmarks' density: 333 notes a second.
         text = tovi::ChartWriter::WriteChart(

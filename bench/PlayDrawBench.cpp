@@ -2,7 +2,9 @@
 // half of the screen, 500 slow notes above each, all within four units of their line for the
 // whole measurement. Reports the time of building the frame's batches at 1920 x 1080 (walking
 // what is drawn, sorting, SDL_RenderGeometry batches; no rasterising), the quads drawn and the
-// heap allocations per frame.
+// heap allocations per frame. A second measure gives every line an animated GIF picture that
+// changes frame as it plays and slants the notes by their distance: the whole frame (play step,
+// lines showing their frames, batches) and its allocations.
 #include "AllocationCounter.hpp"
 #include "BenchPlay.hpp"
 #include "engine/headless/HeadlessApp.hpp"
@@ -25,7 +27,7 @@ constexpr int kHeight = 1080;
 constexpr int kLines = 20;
 constexpr int kNotesPerLine = 500;
 
-Chart CrowdedChart() {
+Chart CrowdedChart(bool gifAndSkew = false) {
     Chart chart;
     chart.chartVersion = "crowded";
     std::mt19937 random(7);
@@ -37,6 +39,20 @@ Chart CrowdedChart() {
         const float y = -4.5f + 0.2f * static_cast<float>(l);
         line.moveYEvents = {{{0, 1, y, y}}};
         line.alphaEvents = {{{0, 1, 1, 1}}};
+        if (gifAndSkew) {
+            line.useCustom = true;
+            line.customSet.emplace();
+            line.customSet->customLineImage = TOVI_GIF_FIXTURE;
+            line.customSet->scaleXEvents = {{0, 1, 10, 10}};
+            line.customSet->scaleYEvents = {{0, 1, 2, 2}};
+            // Through the frames and back every second, looping by itself between.
+            auto& gifEvents = line.customSet->gifEvents.emplace();
+            for (int second = 0; second < 30; second += 2) {
+                gifEvents.push_back({static_cast<float>(second), static_cast<float>(second) + 1, 0, 1});
+            }
+            line.isGif = true;
+            line.skewControl = std::vector<ControlPoint>{{0, 0}, {4, 1}};
+        }
         for (int n = 0; n < kNotesPerLine; ++n) {
             NoteData note;
             note.type = static_cast<NoteType>(n % 4 == 2 ? 0 : n % 4);
@@ -55,13 +71,16 @@ Chart CrowdedChart() {
     return chart;
 }
 
-void BM_BuildPlayFrameWith10000NotesOnScreen(benchmark::State& state) {
+// Frames of autoplay over a crowded chart from 1 s on; `wholeFrame` times the play step with the
+// building of the draw lists, otherwise only the building is timed.
+void RunCrowdedFrames(benchmark::State& state, bool gif, bool wholeFrame) {
     const auto data = std::filesystem::temp_directory_path() / "tovi-play-draw-bench";
     std::filesystem::create_directories(data);
     Prefs::UseFile(data / "settings.sqlite");
     Prefs::OverrideInt("AutoPlay", 1);
     {
-        BenchPlay play(120, kWidth, kHeight, std::make_shared<const Chart>(CrowdedChart()), 30, "crowded");
+        BenchPlay play(120, kWidth, kHeight, std::make_shared<const Chart>(CrowdedChart(gif)), 30,
+                       gif ? "crowded gif" : "crowded");
         HeadlessApp& app = play.app();
         play.StartAndRunUntil(1);
         ScreenshotRenderer target(kWidth, kHeight);
@@ -70,10 +89,15 @@ void BM_BuildPlayFrameWith10000NotesOnScreen(benchmark::State& state) {
         target.Render(app.engine());
         long allocations = 0;
         for (auto _ : state) {
-            state.PauseTiming();
-            app.engine().RunFrame();
+            if (!wholeFrame) {
+                state.PauseTiming();
+                app.engine().RunFrame();
+                state.ResumeTiming();
+            }
             const long before = AllocationCount();
-            state.ResumeTiming();
+            if (wholeFrame) {
+                app.engine().RunFrame();
+            }
             scene.Build(app.engine(), kWidth, kHeight);
             allocations += AllocationCount() - before;
         }
@@ -86,8 +110,18 @@ void BM_BuildPlayFrameWith10000NotesOnScreen(benchmark::State& state) {
     Prefs::ClearOverrides();
     ResetAllSingletons();
 }
+
+void BM_BuildPlayFrameWith10000NotesOnScreen(benchmark::State& state) {
+    RunCrowdedFrames(state, false, false);
+}
 // 400 frames: from 1 s to about 4.3 s of play, before the first note reaches its line.
 BENCHMARK(BM_BuildPlayFrameWith10000NotesOnScreen)->Iterations(400)->Unit(benchmark::kMicrosecond);
+
+// The whole frame, with 20 GIF lines and every note slanted.
+void BM_PlayFrameWithGifLinesAndSkewedNotes(benchmark::State& state) {
+    RunCrowdedFrames(state, true, true);
+}
+BENCHMARK(BM_PlayFrameWithGifLinesAndSkewedNotes)->Iterations(400)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 } // namespace tovi::bench

@@ -1,5 +1,7 @@
 // Any bytes through the picture door end in a picture of the size its header declared, within
-// the bounds, or in an ImageError; a reduced decode ends within its box.
+// the bounds, or in an ImageError; a reduced decode ends within its box. Through the animation
+// door they end in as many frames as the blocks declared, none larger than declared, or in an
+// ImageError.
 #include "engine/ImageFile.hpp"
 
 #include <cstddef>
@@ -20,10 +22,43 @@ void CheckShape(const tovi::Image& image) {
     }
 }
 
+void CheckAnimation(std::string_view bytes) {
+    tovi::AnimationSize declared;
+    try {
+        declared = tovi::ReadAnimationSize(bytes);
+    } catch (const tovi::ImageError&) {
+        return;
+    }
+    const int64_t pixels = int64_t{declared.frame.width} * declared.frame.height;
+    if (declared.frame.width > tovi::kMaxImageSide || declared.frame.height > tovi::kMaxImageSide ||
+        pixels > tovi::kMaxImagePixels || declared.frames < 1 ||
+        declared.frames > tovi::kMaxAnimationFrames || declared.frames * pixels > tovi::kMaxAnimationPixels) {
+        std::abort();
+    }
+    if (declared.frames * pixels > kDecodedPixels) {
+        return;
+    }
+    try {
+        const tovi::Animation animation = tovi::DecodeAnimation(bytes);
+        if (static_cast<int64_t>(animation.frames.size()) != declared.frames ||
+            animation.delays.size() != animation.frames.size()) {
+            std::abort();
+        }
+        for (const tovi::Image& frame : animation.frames) {
+            CheckShape(frame);
+            if (frame.width > declared.frame.width || frame.height > declared.frame.height) {
+                std::abort();
+            }
+        }
+    } catch (const tovi::ImageError&) {
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    CheckAnimation(bytes);
     tovi::ImageSize header;
     try {
         header = tovi::ReadImageSize(bytes);

@@ -1,6 +1,7 @@
 #include "app/ChartSource.hpp"
 
 #include "engine/Files.hpp"
+#include "play/ChartFileText.hpp"
 #include "play/EncryptChartKey.hpp"
 #include "play/LevelReading.hpp"
 #include "util/SecurityUtils.hpp"
@@ -46,7 +47,38 @@ ChartSource LoadFolder(const std::string& path, bool encrypted) {
     return source;
 }
 
+// The chart of a text, with the messages of the chart tool.
+template <class Read>
+void ReadInto(ChartSource& source, const std::string& path, Read read) {
+    try {
+        ChartTextRead text = read();
+        source.detected = text.detected;
+        source.chart = std::make_shared<const Chart>(std::move(text.chart));
+        source.pecBadRows = std::move(text.pecBadRows);
+        source.namedIllustration = std::move(text.namedIllustration);
+    } catch (const NotAChartError& e) {
+        throw ChartSourceError(path + ": " + e.what(), e.Detail());
+    } catch (const Error& e) {
+        throw ChartSourceError(path + ": Chart read error : " + e.Describe(), e.Detail());
+    }
+}
+
 ChartSource LoadFile(const std::string& path, bool encrypted) {
+    std::string folder = fs::path(path).parent_path().string();
+    if (folder.empty()) {
+        folder = ".";
+    }
+    ChartSource source;
+    source.path = path;
+    source.chartFile = path;
+    // A PEC chart is read from the file in pieces, as its text can be larger than its chart.
+    if (!encrypted) {
+        if (std::optional<PECChartFile> pec = OpenPECChartFile(path)) {
+            ReadInto(source, path, [&] { return ReadPECChartText(*pec->text, folder, std::nullopt); });
+            source.md5 = std::move(pec->md5);
+            return source;
+        }
+    }
     std::string text = ReplaceInvalidUtf8(ReadAllText(path, {kMaxChartTextBytes, "a chart file"}));
     if (encrypted) {
         try {
@@ -55,24 +87,7 @@ ChartSource LoadFile(const std::string& path, bool encrypted) {
             throw ChartSourceError(path + ": cannot decrypt: " + e.what());
         }
     }
-    std::string folder = fs::path(path).parent_path().string();
-    if (folder.empty()) {
-        folder = ".";
-    }
-    ChartSource source;
-    source.path = path;
-    source.chartFile = path;
-    try {
-        ChartTextRead read = ReadChartText(text, folder, std::nullopt);
-        source.detected = read.detected;
-        source.chart = std::make_shared<const Chart>(std::move(read.chart));
-        source.pecBadRows = std::move(read.pecBadRows);
-        source.namedIllustration = std::move(read.namedIllustration);
-    } catch (const NotAChartError& e) {
-        throw ChartSourceError(path + ": " + e.what(), e.Detail());
-    } catch (const Error& e) {
-        throw ChartSourceError(path + ": Chart read error : " + e.Describe(), e.Detail());
-    }
+    ReadInto(source, path, [&] { return ReadChartText(text, folder, std::nullopt); });
     source.md5 = SecurityUtils::Md5Sum(text);
     return source;
 }

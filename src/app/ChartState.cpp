@@ -5,6 +5,7 @@
 #include "chart/LineParents.hpp"
 #include "gameplay/JudgementLine.hpp"
 #include "gameplay/Note.hpp"
+#include "play/LinePicture.hpp"
 
 #include <cmath>
 #include <iomanip>
@@ -67,7 +68,7 @@ void AddCovered(PlayField& field, double now, ChartStateProbe& probe) {
                     note.direction == Direction::Above ? note.yOffset + distance : note.yOffset - distance;
                 const Vector3 world = line.world().MultiplyPoint({note.positionX, y, 0});
                 probe.notes.push_back({static_cast<int32_t>(l), note.type, world.x, world.y, note.alpha,
-                                       field.noteScale() * note.size, true});
+                                       field.noteScale() * note.size, 0, true});
             }
         }
     }
@@ -94,7 +95,14 @@ ChartStateProbe ProbeChartState(const Chart& chart, double at, int fps) {
         throw ChartSourceError("Chart read error : " + *problem);
     }
     auto field = std::make_unique<PlayField>();
-    const std::vector<LineLook> looks(chart.judgeLineList.size(), TemplateLook());
+    std::vector<LineLook> looks(chart.judgeLineList.size(), TemplateLook());
+    for (size_t l = 0; l < looks.size(); ++l) {
+        if (chart.judgeLineList[l].isGif.value_or(false)) {
+            if (const LinePicture own = LoadLinePicture(chart.judgeLineList[l]); own.frames) {
+                looks[l].frameDelays = own.frames->delays;
+            }
+        }
+    }
     FieldSettings settings;
     field->Build(chart, looks, settings);
     // The field's clock is left out: every frame is placed at its exact time.
@@ -117,12 +125,14 @@ ChartStateProbe ProbeChartState(const Chart& chart, double at, int fps) {
         const Vector3 place = line.world().MultiplyPoint({0, 0, 0});
         probe.lines.push_back({static_cast<int32_t>(l), place.x, place.y, line.rotation, line.alpha,
                                line.spriteScale.x, line.spriteScale.y, line.color,
-                               line.showsText ? line.text() : std::string(), line.zOrder});
+                               line.showsText ? line.text() : std::string(), line.zOrder, line.gifFrame,
+                               line.gifFrames()});
     }
     for (const ShownNote& shown : field->shownNotes()) {
         const LineState& line = lines[static_cast<size_t>(shown.line)];
         const Vector3 world = line.world().MultiplyPoint(shown.position);
-        probe.notes.push_back({shown.line, shown.type, world.x, world.y, shown.alpha, shown.scale.x, false});
+        probe.notes.push_back(
+            {shown.line, shown.type, world.x, world.y, shown.alpha, shown.scale.x, shown.skew, false});
     }
     AddCovered(*field, now, probe);
     return probe;
@@ -140,11 +150,15 @@ std::string FormatChartStateText(const ChartStateProbe& probe) {
         if (!line.text.empty()) {
             out << ", text \"" << line.text << '"';
         }
+        if (line.gifFrame >= 0) {
+            out << ", frame " << line.gifFrame << " of " << line.gifFrames;
+        }
         out << '\n';
     }
     for (const NoteProbe& note : probe.notes) {
         out << "note on line " << note.line << ": " << KindName(note.type) << ", x " << Number(note.x)
             << ", y " << Number(note.y) << ", alpha " << Number(note.alpha) << ", size " << Number(note.size)
+            << (note.skew != 0 ? ", skew " + Number(note.skew) : std::string())
             << (note.covered ? ", covered" : "") << '\n';
     }
     return out.str();
@@ -178,6 +192,14 @@ std::string FormatChartStateJson(const ChartStateProbe& probe) {
         out.String(line.text);
         out.Key("zOrder");
         out.Int(line.zOrder);
+        out.Key("gifFrame");
+        if (line.gifFrame >= 0) {
+            out.Int(line.gifFrame);
+        } else {
+            out.Null();
+        }
+        out.Key("gifFrames");
+        out.Int(line.gifFrames);
         out.EndObject();
     }
     out.EndArray();
@@ -189,8 +211,9 @@ std::string FormatChartStateJson(const ChartStateProbe& probe) {
         out.Int(note.line);
         out.Key("kind");
         out.String(KindName(note.type));
-        for (const auto& [key, value] : {std::pair{"x", note.x}, std::pair{"y", note.y},
-                                         std::pair{"alpha", note.alpha}, std::pair{"size", note.size}}) {
+        for (const auto& [key, value] :
+             {std::pair{"x", note.x}, std::pair{"y", note.y}, std::pair{"alpha", note.alpha},
+              std::pair{"size", note.size}, std::pair{"skew", note.skew}}) {
             out.Key(key);
             JsonNumber(out, value);
         }

@@ -1,6 +1,6 @@
 // `chart state`: what the play scene shows at one game time, worked out by the play field
 // itself on a headless 16:9 screen with nobody touching it: each line's place, turn, opacity,
-// scale, colour, text and drawing order, and each note in sight.
+// scale, colour, text, drawing order and frame of an animated picture, and each note in sight.
 #pragma once
 
 #include "chart/Chart.hpp"
@@ -25,6 +25,10 @@ struct LineProbe {
     Color color;
     std::string text;
     int32_t zOrder{0};
+    // The frame an animated line picture shows, of gifFrames; -1 and 0 for a still picture
+    // (or an animation that could not be read).
+    int32_t gifFrame{-1};
+    int32_t gifFrames{0};
 };
 
 struct NoteProbe {
@@ -35,6 +39,8 @@ struct NoteProbe {
     float alpha{0};
     // Width factor of its picture.
     float size{0};
+    // Slant of its picture along the line per unit of height (0 for holds).
+    float skew{0};
     // Behind its line before its time on a line that covers such notes: not drawn.
     bool covered{false};
 };
@@ -46,6 +52,7 @@ struct ChartStateProbe {
 };
 
 // Steps the play from 0 to `at` at `fps` frames a second (the last frame exactly at `at`).
+// Animated line pictures are read as the play scene reads them, for their frames' timing.
 // Raises ChartSourceError for a chart the play scene refuses.
 ChartStateProbe ProbeChartState(const Chart& chart, double at, int fps = 120);
 

@@ -1,14 +1,10 @@
 #include "app/NewerFields.hpp"
 
 #include <algorithm>
-#include <array>
 #include <string_view>
 
 namespace tovi {
 namespace {
-
-// Read and kept, but not yet shown by the play scene.
-constexpr std::array<std::string_view, 3> kNotPlayed{"isGif", "gifEvents", "skewControl"};
 
 void Add(std::vector<std::string>& names, std::string_view name) {
     if (std::find(names.begin(), names.end(), name) == names.end()) {
@@ -63,11 +59,6 @@ NewerFieldUse ListNewerFields(const Chart& chart) {
     if (chart.newerFields) {
         for (const std::string& name : *chart.newerFields) {
             Add(use.used, name);
-        }
-    }
-    for (const std::string& name : use.used) {
-        if (std::find(kNotPlayed.begin(), kNotPlayed.end(), name) != kNotPlayed.end()) {
-            Add(use.unsupported, name);
         }
     }
     if (chart.unsupportedFields) {

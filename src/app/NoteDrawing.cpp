@@ -18,6 +18,19 @@ Vector3 BodyScale(float length) {
     return {0.9f, length / 19 * 0.844f, 0.9f};
 }
 
+// The note's place on its line with its picture slanted: a shear along the line about the note's
+// place, applied after its turn and scale, so a skew of k moves the picture's top edge k x half
+// its height along the line whatever the note's size.
+AffineMatrix NotePlace(const ShownNote& note) {
+    AffineMatrix place = AffineMatrix::TRS(note.position, note.rotation, note.scale);
+    if (note.skew != 0) {
+        for (int column = 0; column < 3; ++column) {
+            place.m[0][column] += note.skew * place.m[1][column];
+        }
+    }
+    return place;
+}
+
 const Sprite* Pick(const std::array<std::shared_ptr<const Sprite>, 2>& pair, bool highlight) {
     const auto& chosen = pair[highlight ? 1 : 0];
     return chosen ? chosen.get() : pair[0].get();
@@ -68,8 +81,7 @@ void NoteDrawing::FillNotes(std::vector<SpriteBatch::Item>& items) const {
     }
     const std::span<const LineState> lines = controller->field().lines();
     for (const ShownNote& note : shown) {
-        const AffineMatrix place = lines[static_cast<size_t>(note.line)].local() *
-                                   AffineMatrix::TRS(note.position, note.rotation, note.scale);
+        const AffineMatrix place = lines[static_cast<size_t>(note.line)].local() * NotePlace(note);
         const Color colour{note.tint.r, note.tint.g, note.tint.b, note.alpha * note.tint.a};
         if (note.type == NoteType::Hold) {
             items.push_back({Pick(look.holdBody, note.highlight),

@@ -31,10 +31,14 @@ std::string ChartWriter::WriteChart(const Chart& chart) {
 void ChartWriter::WriteChart(const Chart& chart, const std::function<void(std::string_view)>& write,
                              const LineAdjust& adjustLine) {
     // The chart without its lines is written whole, then split where the lines go: a key cannot
-    // appear inside a string, whose quotes are escaped.
-    Chart head = chart;
-    head.judgeLineList.clear();
-    head.judgeLineList.shrink_to_fit();
+    // appear inside a string, whose quotes are escaped. It is made field by field, as a copy of
+    // the whole chart would hold the lines twice for a moment.
+    Chart head;
+    head.chartVersion = chart.chartVersion;
+    head.offset = chart.offset;
+    head.numOfNotes = chart.numOfNotes;
+    head.newerFields = chart.newerFields;
+    head.unsupportedFields = chart.unsupportedFields;
     const std::string headText = json::WriteDocument(head);
     CheckReadsBack(headText, head, "the chart's own fields");
     const size_t lines = headText.find(kLinesKey);

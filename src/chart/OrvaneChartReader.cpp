@@ -214,7 +214,7 @@ float OrvaneChartReader::GetJudgelineSpeed(float time, const std::vector<SpeedEv
 }
 
 Chart OrvaneChartReader::ReadOrvaneChart(const ChartText& file) {
-    const OrvaneChart source = json::ReadDocument<OrvaneChart>(file);
+    OrvaneChart source = json::ReadDocument<OrvaneChart>(file);
     Chart chart;
     chart.chartVersion = "Orvane.v" + std::to_string(source.formatVersion);
     chart.numOfNotes = source.numOfNotes;
@@ -223,7 +223,7 @@ Chart OrvaneChartReader::ReadOrvaneChart(const ChartText& file) {
 
     int32_t running = 0;
     for (size_t i = 0; i < source.judgeLineList.size(); ++i) {
-        const OrvaneLine& line = source.judgeLineList[i];
+        OrvaneLine& line = source.judgeLineList[i];
         const bool timed = !line.speedEvents.empty() || !line.notesAbove.empty() ||
                            !line.notesBelow.empty() || !line.judgeLineDisappearEvents.empty() ||
                            !line.judgeLineMoveEvents.empty() || !line.judgeLineRotateEvents.empty();
@@ -246,6 +246,10 @@ Chart OrvaneChartReader::ReadOrvaneChart(const ChartText& file) {
                                                  running + above + static_cast<int32_t>(k)));
         }
         running += above + static_cast<int32_t>(line.notesBelow.size());
+        // What is read is let go as it is converted, so that the chart and what was read are
+        // not held whole at once.
+        line.notesAbove = {};
+        line.notesBelow = {};
     }
 
     for (size_t i = 0; i < source.judgeLineList.size(); ++i) {
@@ -280,6 +284,7 @@ Chart OrvaneChartReader::ReadOrvaneChart(const ChartText& file) {
         };
         convertPlain(line.judgeLineRotateEvents, out.rotateEvents);
         convertPlain(line.judgeLineDisappearEvents, out.alphaEvents);
+        source.judgeLineList[i] = {};
     }
     return chart;
 }

@@ -12,6 +12,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <stdexcept>
 
@@ -171,60 +172,118 @@ std::vector<std::string_view> SplitRows(std::string_view text) {
     }
 }
 
-// The rows of a chart one after another, without a list of them (a chart has millions): the
-// same rows SplitRows gives, numbered from 0.
+// The rows of a chart one after another, each with the two after it at hand, without a list of
+// them (a chart has millions): the same rows SplitRows gives, numbered from 0. The text is either
+// whole in memory or read in pieces into a buffer that holds the three rows; the rows handed out
+// stay valid until the next move.
 class RowCursor {
 public:
-    explicit RowCursor(std::string_view text) : text_(text) {}
+    explicit RowCursor(std::string_view text) : text_(text), ended_(true) {}
+    explicit RowCursor(TextPieces& pieces) : pieces_(&pieces), buffer_(kPiece, '\0') {
+        pieces.Rewind();
+        text_ = std::string_view(buffer_.data(), 0);
+    }
 
     // Moves to the next row; false past the last one.
     bool Next() {
-        if (done_) {
+        if (!started_) {
+            started_ = true;
+            Fill();
+            return true;
+        }
+        if (count_ <= 1) {
+            count_ = 0;
             return false;
         }
-        if (started_) {
-            ++number_;
-        }
-        started_ = true;
-        row_ = RowAt(next_, next_);
-        done_ = next_ == std::string_view::npos;
+        spans_[0] = spans_[1];
+        spans_[1] = spans_[2];
+        --count_;
+        ++number_;
+        Fill();
         return true;
     }
 
-    std::string_view row() const { return row_; }
+    std::string_view row() const { return Row(0); }
     size_t number() const { return number_; }
 
-    // The row `ahead` rows after this one, if there is one.
+    // The row `ahead` (1 or 2) rows after this one, if there is one.
     std::optional<std::string_view> After(size_t ahead) const {
-        size_t at = next_;
-        std::string_view row;
-        for (size_t i = 0; i < ahead; ++i) {
-            if (at == std::string_view::npos) {
-                return std::nullopt;
-            }
-            row = RowAt(at, at);
+        if (ahead >= count_) {
+            return std::nullopt;
         }
-        return row;
+        return Row(ahead);
     }
 
 private:
-    // The row starting at `start`; `next` becomes the start of the one after it (npos: none).
-    std::string_view RowAt(size_t start, size_t& next) const {
-        const size_t end = text_.find('\n', start);
-        if (end == std::string_view::npos) {
-            next = std::string_view::npos;
-            return text_.substr(start);
-        }
-        next = end + 1;
-        return text_.substr(start, end - start);
+    static constexpr size_t kPiece = size_t{1} << 20;
+
+    struct Span {
+        size_t start{0};
+        size_t end{0};
+    };
+
+    std::string_view Row(size_t at) const {
+        return text_.substr(spans_[at].start, spans_[at].end - spans_[at].start);
     }
 
+    // Finds rows until three are at hand or the text has ended.
+    void Fill() {
+        while (count_ < 3 && !lastFound_) {
+            const size_t end = text_.find('\n', searched_);
+            if (end != std::string_view::npos) {
+                spans_[count_++] = {scan_, end};
+                scan_ = end + 1;
+                searched_ = scan_;
+            } else if (!ended_) {
+                searched_ = text_.size();
+                ReadMore();
+            } else {
+                spans_[count_++] = {scan_, text_.size()};
+                lastFound_ = true;
+            }
+        }
+    }
+
+    // Drops what is before the rows at hand and reads on; the buffer grows for long rows.
+    void ReadMore() {
+        const size_t keep = count_ > 0 ? spans_[0].start : scan_;
+        const size_t filled = text_.size() - keep;
+        std::memmove(buffer_.data(), buffer_.data() + keep, filled);
+        for (size_t i = 0; i < count_; ++i) {
+            spans_[i].start -= keep;
+            spans_[i].end -= keep;
+        }
+        scan_ -= keep;
+        searched_ -= keep;
+        if (buffer_.size() - filled < kPiece / 2) {
+            buffer_.resize(buffer_.size() * 2);
+        }
+        size_t size = filled;
+        while (size < buffer_.size()) {
+            const size_t got = pieces_->Read(buffer_.data() + size, buffer_.size() - size);
+            if (got == 0) {
+                ended_ = true;
+                break;
+            }
+            size += got;
+        }
+        text_ = std::string_view(buffer_.data(), size);
+    }
+
+    TextPieces* pieces_{nullptr};
+    std::string buffer_;
     std::string_view text_;
-    std::string_view row_;
-    size_t next_{0};
+    // The rows at hand: this one and up to two after it.
+    std::array<Span, 3> spans_{};
+    size_t count_{0};
+    // Where the next row starts, and how far no row end has been found from there.
+    size_t scan_{0};
+    size_t searched_{0};
     size_t number_{0};
     bool started_{false};
-    bool done_{false};
+    // No more text to read, and the text's last row is at hand.
+    bool ended_{false};
+    bool lastFound_{false};
 };
 
 bool IsSuffixRow(std::string_view row) {
@@ -310,27 +369,32 @@ void CompleteSpeedEvents(std::vector<SpeedEvent>& events) {
 class PECRead {
 public:
     PECRead(std::string_view file, const PECReadHooks& hooks) : text_(file), hooks_(hooks) {}
+    PECRead(TextPieces& file, const PECReadHooks& hooks) : pieces_(&file), hooks_(hooks) {}
 
     Chart Run(const std::optional<std::string>& resPath, const std::optional<std::string>& lineCsv) {
-        RowCursor first(text_);
-        first.Next();
-        const std::optional<std::string_view> second = first.After(1);
-        if (!second) {
-            throw ChartFormatError("a PEC chart needs at least two rows");
-        }
         Chart chart;
         chart.chartVersion = "PEC";
-        const std::optional<float> offset = ToNumber(first.row());
-        chart.offset = offset ? *offset / 1000.0f : 0.0f;
+        std::string second;
+        {
+            RowCursor first = Rows();
+            first.Next();
+            const std::optional<std::string_view> next = first.After(1);
+            if (!next) {
+                throw ChartFormatError("a PEC chart needs at least two rows");
+            }
+            const std::optional<float> offset = ToNumber(first.row());
+            chart.offset = offset ? *offset / 1000.0f : 0.0f;
+            second = *next;
+        }
 
         ReadTempoRows();
-        fields_.Split(*second, ' ');
+        fields_.Split(second, ' ');
         if (fields_.size() < 3) {
             throw ChartFormatError("the second row needs at least three fields");
         }
         Log::Info("PEC chart: " + std::string(Trim(fields_.At(2))));
 
-        for (RowCursor rows(text_); rows.Next();) {
+        for (RowCursor rows = Rows(); rows.Next();) {
             ReadRow(rows);
         }
         if (largestLine_ >= kLineLimit) {
@@ -352,13 +416,16 @@ public:
     }
 
 private:
+    // The rows from the first, whether the text is whole or in pieces.
+    RowCursor Rows() const { return pieces_ ? RowCursor(*pieces_) : RowCursor(text_); }
+
     double Seconds(float beat) const { return cursor_.Seconds(beat); }
     float EventSeconds(float beat) const { return static_cast<float>(cursor_.Seconds(beat)); }
 
     // The first pass: the tempo rows, which every time depends on, and how much each line holds.
     void ReadTempoRows() {
         std::array<LineCounts, kLineLimit> counts{};
-        for (RowCursor rows(text_); rows.Next();) {
+        for (RowCursor rows = Rows(); rows.Next();) {
             const size_t r = rows.number();
             if (!rows.row().starts_with("bp")) {
                 Count(rows.row(), counts);
@@ -655,6 +722,7 @@ private:
     }
 
     std::string_view text_;
+    TextPieces* pieces_{nullptr};
     const PECReadHooks& hooks_;
     Fields fields_;
     std::vector<BpmGroup> tempo_;
@@ -695,6 +763,12 @@ Ease PECChartReader::ParseEase(std::string_view s) {
 }
 
 Chart PECChartReader::ReadPECChart(std::string_view file, const std::optional<std::string>& resPath,
+                                   const std::optional<std::string>& lineCsv, const PECReadHooks& hooks) {
+    PECRead read(file, hooks);
+    return read.Run(resPath, lineCsv);
+}
+
+Chart PECChartReader::ReadPECChart(TextPieces& file, const std::optional<std::string>& resPath,
                                    const std::optional<std::string>& lineCsv, const PECReadHooks& hooks) {
     PECRead read(file, hooks);
     return read.Run(resPath, lineCsv);

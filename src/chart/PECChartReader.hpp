@@ -4,6 +4,7 @@
 #pragma once
 
 #include "chart/Chart.hpp"
+#include "chart/TextPieces.hpp"
 
 #include <cstddef>
 #include <functional>
@@ -23,6 +24,8 @@ struct PECBadRow {
 
     // The short message shown for it: "Read error at line : " + row + ",Ex : " + message.
     std::string Describe() const;
+
+    bool operator==(const PECBadRow&) const = default;
 };
 
 struct PECImageSize {
@@ -44,6 +47,9 @@ public:
     // second row, a bad tempo row, a line number above 99, a bad line-file row), or the picture
     // error of a line-file image that cannot be read.
     static Chart ReadPECChart(std::string_view file, const std::optional<std::string>& resPath,
+                              const std::optional<std::string>& lineCsv, const PECReadHooks& hooks = {});
+    // The same from a text read in pieces (twice over), never held whole.
+    static Chart ReadPECChart(TextPieces& file, const std::optional<std::string>& resPath,
                               const std::optional<std::string>& lineCsv, const PECReadHooks& hooks = {});
 
     // The format's easing number as text: 2 ... 29 map to curves, other whole numbers to Linear.

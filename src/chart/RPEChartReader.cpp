@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <limits>
+#include <memory>
 
 namespace tovi {
 namespace {
@@ -90,11 +91,12 @@ struct RPENoteSet {
     float visibleTime{0};
     float yOffset{0};
     std::optional<float> judgeArea;
-    std::optional<Frac> tint;
+    // Seldom written, so kept out of line: a chart holds many notes.
+    std::unique_ptr<Frac> tint;
     // The beta name of tint.
-    std::optional<Frac> color;
-    std::optional<Frac> tintHitEffects;
-    std::optional<std::string> hitsound;
+    std::unique_ptr<Frac> color;
+    std::unique_ptr<Frac> tintHitEffects;
+    std::unique_ptr<std::string> hitsound;
 };
 
 struct RPEJudgeLineSet {
@@ -158,7 +160,34 @@ void Read(Element& value, Frac& out, Path& path) {
         }
         ++index;
     }
-    out.count = index;
+    out.count = static_cast<uint32_t>(index);
+}
+
+namespace {
+
+void TakeFracItem(EventReader& in, const Token& token, void* target, size_t slot) {
+    int32_t number = 0;
+    Take(in, token, number);
+    Frac& frac = *static_cast<Frac*>(target);
+    if (slot < frac.values.size()) {
+        frac.values[slot] = number;
+    }
+}
+
+void CloseFrac(void* target, size_t items) {
+    static_cast<Frac*>(target)->count = static_cast<uint32_t>(items);
+}
+
+constexpr Container kFrac{nullptr, 0, &TakeFracItem, &CloseFrac};
+
+} // namespace
+
+void Take(EventReader& in, const Token& token, Frac& out) {
+    if (token.kind != TokenKind::Array) {
+        throw Refusal{};
+    }
+    out = Frac{};
+    in.Open(&out, kFrac);
 }
 
 template <>
@@ -414,7 +443,7 @@ private:
     }
 
     std::optional<int32_t> Style(const RPENoteSet& note) {
-        const std::optional<Frac>& tint = note.tint ? note.tint : note.color;
+        const Frac* const tint = note.tint ? note.tint.get() : note.color.get();
         if (!note.judgeArea && !tint && !note.tintHitEffects && !(note.hitsound && !note.hitsound->empty())) {
             return std::nullopt;
         }
@@ -614,9 +643,6 @@ private:
             return;
         }
         newer_.Used(name);
-        if (kind == ControlKind::Skew) {
-            newer_.Unsupported("skewControl (ignored)");
-        }
         out = std::move(points);
     }
 
@@ -675,7 +701,7 @@ Frac Frac::Of(std::initializer_list<int32_t> list) {
         }
         ++i;
     }
-    frac.count = i;
+    frac.count = static_cast<uint32_t>(i);
     return frac;
 }
 
@@ -773,7 +799,7 @@ NoteType RPEChartReader::ParseNoteType(RPENoteType type) {
 
 Chart RPEChartReader::ReadRPEChart(const ChartText& file, const std::optional<std::string>& resPath,
                                    std::optional<std::string>& illustrationPath) {
-    const RPEChart source = json::ReadDocument<RPEChart>(file);
+    RPEChart source = json::ReadDocument<RPEChart>(file);
     illustrationPath.reset();
     if (source.META && source.META->background && !source.META->background->empty()) {
         illustrationPath = source.META->background;
@@ -816,6 +842,9 @@ Chart RPEChartReader::ReadRPEChart(const ChartText& file, const std::optional<st
         if (factor == 1.0f) {
             line.bpm = tempo;
             builder.Build(from, i, seconds, line);
+            // Each line read is let go once built, so that the chart and the lines read are
+            // not held whole at once.
+            source.judgeLineList[i] = {};
             continue;
         }
         if (!(factor > 0) || !std::isfinite(factor)) {
@@ -831,6 +860,7 @@ Chart RPEChartReader::ReadRPEChart(const ChartText& file, const std::optional<st
         line.bpm = own;
         const TempoCursor ownSeconds(line.bpm);
         builder.Build(from, i, ownSeconds, line);
+        source.judgeLineList[i] = {};
     }
     newer.Into(chart);
     return chart;

@@ -20,7 +20,8 @@ namespace tovi {
 // A beat written as [whole, numerator, denominator]; other lengths are allowed (see ToFloat).
 struct Frac {
     std::array<int32_t, 3> values{};
-    size_t count{0};
+    // May pass the three values kept.
+    uint32_t count{0};
 
     static Frac Of(std::initializer_list<int32_t> list);
 

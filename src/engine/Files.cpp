@@ -83,6 +83,21 @@ std::ifstream OpenForReading(const std::filesystem::path& path) {
     return in;
 }
 
+// The size a regular file tells (0 for other kinds); raises FileTooLargeError over the limit.
+uintmax_t ToldSize(const std::filesystem::path& path, const ReadLimit& limit) {
+    std::error_code ec;
+    uintmax_t told = 0;
+    if (std::filesystem::is_regular_file(std::filesystem::status(path, ec))) {
+        told = std::filesystem::file_size(path, ec);
+        if (ec) {
+            told = 0;
+        } else if (told > limit.bytes) {
+            FailTooLarge(path, "is " + SizeText(told) + ",", limit);
+        }
+    }
+    return told;
+}
+
 } // namespace
 
 std::string ReadAllBytes(const std::filesystem::path& path) {
@@ -102,16 +117,7 @@ std::string ReadAllBytes(const std::filesystem::path& path) {
 }
 
 std::string ReadAllBytes(const std::filesystem::path& path, const ReadLimit& limit) {
-    std::error_code ec;
-    uintmax_t told = 0;
-    if (std::filesystem::is_regular_file(std::filesystem::status(path, ec))) {
-        told = std::filesystem::file_size(path, ec);
-        if (ec) {
-            told = 0;
-        } else if (told > limit.bytes) {
-            FailTooLarge(path, "is " + SizeText(told) + ",", limit);
-        }
-    }
+    const uintmax_t told = ToldSize(path, limit);
     std::ifstream in = OpenForReading(path);
     // Read in pieces rather than by the size told up front: a pipe or a device tells none, and
     // a file can grow while it is read.
@@ -163,6 +169,44 @@ std::string ReadAllText(const std::filesystem::path& path) {
 
 std::string ReadAllText(const std::filesystem::path& path, const ReadLimit& limit) {
     return DecodeText(ReadAllBytes(path, limit));
+}
+
+FilePieces::FilePieces(const std::filesystem::path& path, const ReadLimit& limit)
+    : path_(path), limit_(limit) {
+    ToldSize(path, limit);
+    in_ = OpenForReading(path);
+}
+
+void FilePieces::Rewind() {
+    in_.clear();
+    in_.seekg(0, std::ios::beg);
+    if (!in_) {
+        throw FileError("cannot read " + path_.string() + ": " + std::strerror(errno));
+    }
+    read_ = 0;
+}
+
+size_t FilePieces::Read(char* into, size_t room) {
+    if (room == 0 || in_.eof()) {
+        return 0;
+    }
+    in_.read(into, static_cast<std::streamsize>(room));
+    if (in_.bad()) {
+        throw FileError("cannot read " + path_.string() + ": " + std::strerror(errno));
+    }
+    const auto got = static_cast<size_t>(in_.gcount());
+    read_ += got;
+    if (read_ > limit_.bytes) {
+        FailTooLarge(path_, "holds", limit_);
+    }
+    const bool ended = got < room;
+    if (length_ && (read_ > *length_ || (ended && read_ != *length_))) {
+        throw FileError("cannot read " + path_.string() + ": it changed while it was read");
+    }
+    if (ended && !length_) {
+        length_ = read_;
+    }
+    return got;
 }
 
 } // namespace tovi

@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -41,5 +43,28 @@ std::string ReadAllText(const std::filesystem::path& path, const ReadLimit& limi
 
 // The decoding step of ReadAllText, on bytes already in memory.
 std::string DecodeText(std::string bytes);
+
+// A regular file from outside read in pieces, from its start as often as asked: the bytes
+// ReadAllBytes(path, limit) gives, without holding them whole.
+class FilePieces {
+public:
+    // Raises what ReadAllBytes(path, limit) raises before it reads.
+    FilePieces(const std::filesystem::path& path, const ReadLimit& limit);
+
+    // Back to the first byte.
+    void Rewind();
+    // The next bytes into `into`, as many as fit unless the file ends first; 0 at its end.
+    // Raises FileTooLargeError past the limit, FileError when reading fails or when the file
+    // is not the same length as at its first read.
+    size_t Read(char* into, size_t room);
+
+private:
+    std::filesystem::path path_;
+    ReadLimit limit_;
+    std::ifstream in_;
+    uintmax_t read_{0};
+    // The length found by the first read to its end.
+    std::optional<uintmax_t> length_;
+};
 
 } // namespace tovi

@@ -14,4 +14,10 @@ struct Image {
     std::vector<uint8_t> pixels;
 };
 
+// An animated picture: its frames, all of one size, and how long each is shown (seconds).
+struct Animation {
+    std::vector<Image> frames;
+    std::vector<float> delays;
+};
+
 } // namespace tovi

@@ -36,8 +36,7 @@ ImageSize HeaderSize(ImageFormat format, std::string_view bytes) {
     throw ImageError("not a PNG, JPEG or BMP image");
 }
 
-ImageSize CheckedSize(ImageFormat format, std::string_view bytes) {
-    const ImageSize size = HeaderSize(format, bytes);
+void CheckBounds(ImageSize size) {
     if (size.width <= 0 || size.height <= 0 || size.width > kMaxImageSide || size.height > kMaxImageSide ||
         int64_t{size.width} * size.height > kMaxImagePixels) {
         throw ImageError("the picture is " + std::to_string(size.width) + " x " +
@@ -45,7 +44,36 @@ ImageSize CheckedSize(ImageFormat format, std::string_view bytes) {
                          std::to_string(kMaxImageSide) + " pixels a side, " +
                          std::to_string(kMaxImagePixels) + " pixels in all)");
     }
+}
+
+ImageSize CheckedSize(ImageFormat format, std::string_view bytes) {
+    const ImageSize size = HeaderSize(format, bytes);
+    CheckBounds(size);
     return size;
+}
+
+// Each frame is a picture within the picture bounds, and the frames together within the
+// animation's.
+AnimationSize CheckedAnimation(const image::GifLayout& layout) {
+    CheckBounds(layout.canvas);
+    const int64_t pixels = int64_t{layout.canvas.width} * layout.canvas.height;
+    if (layout.frames > kMaxAnimationFrames || layout.frames * pixels > kMaxAnimationPixels) {
+        throw ImageError("the animation has " + std::to_string(layout.frames) + " frames of " +
+                         std::to_string(layout.canvas.width) + " x " + std::to_string(layout.canvas.height) +
+                         " pixels, more than an animation may hold (" + std::to_string(kMaxAnimationFrames) +
+                         " frames, " + std::to_string(kMaxAnimationPixels) + " pixels in all)");
+    }
+    return {layout.canvas, layout.frames};
+}
+
+// What is neither a GIF nor a picture the still door takes.
+void RefuseOtherFormats(std::string_view bytes) {
+    if (bytes.empty()) {
+        throw ImageError("not a GIF, PNG, JPEG or BMP image: the file is empty");
+    }
+    if (!image::SniffFormat(bytes)) {
+        throw ImageError("not a GIF, PNG, JPEG or BMP image");
+    }
 }
 
 Image Decode(ImageFormat format, std::string_view bytes, ImageSize size, const std::optional<ImageFit>& fit) {
@@ -120,6 +148,32 @@ Image LoadImageFile(const std::filesystem::path& path, const std::optional<Image
 ImageSize ReadImageFileSize(const std::filesystem::path& path) {
     const std::string bytes = ReadImageBytes(path);
     return NamingTheFile(path, [&] { return ReadImageSize(bytes); });
+}
+
+AnimationSize ReadAnimationSize(std::string_view bytes) {
+    if (image::IsGif(bytes)) {
+        return CheckedAnimation(image::GifSize(bytes));
+    }
+    RefuseOtherFormats(bytes);
+    return {ReadImageSize(bytes), 1};
+}
+
+Animation DecodeAnimation(std::string_view bytes) {
+    if (image::IsGif(bytes)) {
+        const image::GifLayout layout = image::GifSize(bytes);
+        CheckedAnimation(layout);
+        return image::DecodeGif(bytes, layout);
+    }
+    RefuseOtherFormats(bytes);
+    Animation still;
+    still.frames.push_back(DecodeImage(bytes));
+    still.delays.push_back(0.1f);
+    return still;
+}
+
+Animation LoadAnimationFile(const std::filesystem::path& path) {
+    const std::string bytes = ReadImageBytes(path);
+    return NamingTheFile(path, [&] { return DecodeAnimation(bytes); });
 }
 
 namespace image {

@@ -1,6 +1,7 @@
-// The one door through which every picture file is decoded (PNG, JPEG, BMP), headless: no window
-// or video device. The header is read first, and a picture larger than any real one is refused
-// before a single pixel is decoded; a picture can be reduced while it is decoded.
+// The one door through which every picture file is decoded (PNG, JPEG, BMP, and GIF animations),
+// headless: no window or video device. The header is read first, and a picture larger than any
+// real one is refused before a single pixel is decoded; a picture can be reduced while it is
+// decoded.
 #pragma once
 
 #include "engine/Error.hpp"
@@ -13,7 +14,7 @@
 
 namespace tovi {
 
-// Bytes that are not a decodable PNG, JPEG or BMP image, or a picture over the bounds below.
+// Bytes that are not a decodable PNG, JPEG, BMP or GIF image, or a picture over the bounds below.
 class ImageError final : public Error {
 public:
     using Error::Error;
@@ -24,6 +25,10 @@ public:
 // file that declares a huge picture from costing gigabytes.
 inline constexpr int kMaxImageSide = 16384;
 inline constexpr int64_t kMaxImagePixels = int64_t{64} << 20;
+// An animation is held whole, every frame at its full size: no more frames than this, and no more
+// pixels in all than the largest picture.
+inline constexpr int64_t kMaxAnimationFrames = 4096;
+inline constexpr int64_t kMaxAnimationPixels = kMaxImagePixels;
 // Larger picture files are refused before they are read.
 inline constexpr uintmax_t kMaxImageFileBytes = uintmax_t{256} << 20;
 
@@ -61,5 +66,23 @@ Image LoadImageFile(const std::filesystem::path& path, const std::optional<Image
 
 // The size the file's header declares; the same errors as LoadImageFile.
 ImageSize ReadImageFileSize(const std::filesystem::path& path);
+
+// The frame size and frame count a GIF's blocks declare (one frame for a PNG, JPEG or BMP),
+// without decoding. Raises ImageError for anything else, for a frame over the picture bounds and
+// for an animation over the animation bounds.
+struct AnimationSize {
+    ImageSize frame;
+    int64_t frames{0};
+
+    bool operator==(const AnimationSize&) const = default;
+};
+AnimationSize ReadAnimationSize(std::string_view bytes);
+
+// Every frame of a GIF with its delay; a PNG, JPEG or BMP picture is an animation of one frame.
+// Raises ImageError as ReadAnimationSize does, and for data that cannot be decoded.
+Animation DecodeAnimation(std::string_view bytes);
+
+// Reads and decodes the file, with LoadImageFile's errors.
+Animation LoadAnimationFile(const std::filesystem::path& path);
 
 } // namespace tovi

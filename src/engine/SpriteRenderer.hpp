@@ -5,6 +5,7 @@
 #include "engine/Color.hpp"
 #include "engine/Component.hpp"
 #include "engine/Sprite.hpp"
+#include "engine/SpriteFrames.hpp"
 
 #include <memory>
 
@@ -13,6 +14,8 @@ namespace tovi {
 class SpriteRenderer final : public Behaviour {
 public:
     std::shared_ptr<const Sprite> sprite;
+    // An animated picture whose frame `sprite` is; their textures are all made with the first.
+    std::shared_ptr<const SpriteFrames> frames;
     Color color{1, 1, 1, 1};
     int sortingLayer{0};
     int sortingOrder{0};

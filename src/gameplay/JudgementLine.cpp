@@ -16,6 +16,9 @@ LineLook JudgementLine::Look() const {
     if (const SpriteRenderer* line = lineShow.get()) {
         const Vector3 scale = line->object().localScale();
         look.spriteScale = {scale.x, scale.y};
+        if (line->frames) {
+            look.frameDelays = line->frames->delays;
+        }
     }
     look.AP = AP;
     look.FC = FC;
@@ -32,6 +35,10 @@ void JudgementLine::Show(const LineState& state) {
         const Vector3 scale = line->object().localScale();
         if (scale.x != state.spriteScale.x || scale.y != state.spriteScale.y) {
             line->object().SetLocalScale({state.spriteScale.x, state.spriteScale.y, 1});
+        }
+        if (line->frames && state.gifFrame >= 0 &&
+            static_cast<size_t>(state.gifFrame) < line->frames->frames.size()) {
+            line->sprite = line->frames->frames[static_cast<size_t>(state.gifFrame)];
         }
         if (line->enabled() != state.spriteOn) {
             line->SetEnabled(state.spriteOn);

@@ -65,6 +65,12 @@ LineState::LineState(const JudgeLineSet& set, const LineLook& look)
         SortByStart(customSet_->colorEvents);
         SortByStart(customSet_->textEvents);
     }
+    std::vector<ValueSet> gifEvents;
+    if (useCustom_ && customSet_ && customSet_->gifEvents) {
+        gifEvents = *customSet_->gifEvents;
+        SortByStart(gifEvents);
+    }
+    gif_ = GifFrameClock(look.frameDelays, std::move(gifEvents));
     nowMoveX_ = LayerWalks(moveXEvents_, shapes_);
     nowMoveY_ = LayerWalks(moveYEvents_, shapes_);
     nowRotate_ = LayerWalks(rotateEvents_, shapes_);
@@ -88,6 +94,7 @@ void LineState::Evaluate(double now, FCAP fcap, float screenDelta) {
     color.a = std::clamp(alpha, 0.0f, 1.0f);
     speed = scroll_.SpeedAt(now);
     UpdateCustomText(now);
+    gifFrame = gif_.Frame(now, shapes_);
 }
 
 void LineState::FollowParent(const LineState& parent) {

@@ -7,6 +7,7 @@
 #include "chart/Chart.hpp"
 #include "engine/Color.hpp"
 #include "engine/Matrix.hpp"
+#include "gameplay/GifFrameClock.hpp"
 #include "gameplay/LineEvents.hpp"
 #include "gameplay/NoteControls.hpp"
 #include "gameplay/PlayStatus.hpp"
@@ -26,6 +27,8 @@ struct LineLook {
     Color AP{1, 1, 1, 1};
     Color FC{1, 1, 1, 1};
     bool hasCustomText{false};
+    // Seconds each frame of an animated line picture shows (none: a still picture).
+    std::vector<float> frameDelays;
 };
 
 class LineState {
@@ -95,6 +98,9 @@ public:
     // The custom text and whether the line shows one.
     bool showsText{false};
     const std::string& text() const { return shownText_; }
+    // The frame of an animated line picture shown (-1: a still picture), and how many it has.
+    int32_t gifFrame{-1};
+    int32_t gifFrames() const { return gif_.frames(); }
     const AffineMatrix& local() const { return local_; }
     const AffineMatrix& world() const { return world_; }
     // World to the line's own frame (x along the line, y across it).
@@ -123,6 +129,7 @@ private:
     bool hasCustomText_{false};
     NoteControls controls_;
     ScrollDistance scroll_;
+    GifFrameClock gif_;
 
     LayerWalks nowMoveX_;
     LayerWalks nowMoveY_;

@@ -40,6 +40,6 @@ float ControlAt(std::span<const ControlPoint> points, float distance, float neut
 
 NoteControls::NoteControls(const JudgeLineSet& set)
     : alpha(Points(set.alphaControl)), pos(Points(set.posControl)), size(Points(set.sizeControl)),
-      y(Points(set.yControl)) {}
+      y(Points(set.yControl)), skew(Points(set.skewControl)) {}
 
 } // namespace tovi

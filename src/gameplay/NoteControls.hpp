@@ -1,5 +1,6 @@
 // A line's note controls: factors on its notes' opacity, place along the line, size and
-// distance, read off keyframes over how far a note is from the line.
+// distance, and the slant of their pictures, read off keyframes over how far a note is from the
+// line.
 #pragma once
 
 #include "chart/Chart.hpp"
@@ -20,9 +21,14 @@ struct NoteControls {
     std::vector<ControlPoint> pos;
     std::vector<ControlPoint> size;
     std::vector<ControlPoint> y;
+    // Neutral 0: the picture's horizontal shift (along the line) per unit of height above its
+    // centre, so 1 leans it 45 degrees towards +x.
+    std::vector<ControlPoint> skew;
 
     explicit NoteControls(const JudgeLineSet& set);
-    bool any() const { return !alpha.empty() || !pos.empty() || !size.empty() || !y.empty(); }
+    bool any() const {
+        return !alpha.empty() || !pos.empty() || !size.empty() || !y.empty() || !skew.empty();
+    }
 };
 
 } // namespace tovi

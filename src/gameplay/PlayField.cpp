@@ -252,6 +252,7 @@ void PlayField::Show(const NoteFrame& frame, size_t l, int32_t n) {
             shown.scale.x *= size;
             shown.scale.y *= size;
             shown.position.y = note.yOffset + (note.posY - note.yOffset) * ControlAt(controls.y, distance, 1);
+            shown.skew = ControlAt(controls.skew, distance, 0);
         }
     }
 }

@@ -75,6 +75,9 @@ struct ShownNote {
     Vector3 position;
     float rotation{0};
     Vector3 scale;
+    // The picture's slant in its line's frame: x moves by skew x the height above the note's
+    // place (0 for holds).
+    float skew{0};
     // Of the note's picture; for a hold, of its body and end.
     float alpha{1};
     // Multiplied into the note's picture.

@@ -39,6 +39,31 @@ std::string KindOfText(std::string_view text) {
     return error ? "not valid JSON at " + *error : "valid JSON";
 }
 
+// The substrings the rules test, and the rules on whether the text holds each.
+constexpr std::array<std::string_view, 7> kFormatMarks = {
+    "BPMList", "alphaEvents", "judgeLineDisappearEvents", "bp", "#", "&", "META"};
+constexpr size_t kLongestMark = 24;
+
+enum FormatMark : size_t { kBpmList, kAlphaEvents, kJudgeLineDisappearEvents, kBp, kHash, kAmpersand, kMeta };
+
+template <class Holds>
+std::optional<DetectedFormat> DetectByMarks(Holds holds) {
+    const bool bpmList = holds(kBpmList);
+    if (holds(kAlphaEvents) && !bpmList) {
+        return DetectedFormat{ChartFormat::Own, 'a'};
+    }
+    if (holds(kJudgeLineDisappearEvents)) {
+        return DetectedFormat{ChartFormat::Orvane, 'b'};
+    }
+    if (holds(kBp) && holds(kHash) && holds(kAmpersand)) {
+        return DetectedFormat{ChartFormat::PEC, 'c'};
+    }
+    if (bpmList && holds(kMeta)) {
+        return DetectedFormat{ChartFormat::RPE, 'd'};
+    }
+    return std::nullopt;
+}
+
 void CheckNoteCount(const Chart& chart) {
     int64_t notes = 0;
     for (const JudgeLineSet& line : chart.judgeLineList) {
@@ -48,6 +73,18 @@ void CheckNoteCount(const Chart& chart) {
         throw ChartTooLargeError("the chart holds " + std::to_string(notes) + " notes, more than the " +
                                  std::to_string(kMaxChartNotes) + " a chart may have");
     }
+}
+
+// Every skipped row is kept in `read` and passed on.
+PECReadHooks BadRowHooks(ChartTextRead& read, const std::function<void(const PECBadRow&)>& onBadRow) {
+    PECReadHooks hooks;
+    hooks.onBadRow = [&read, &onBadRow](const PECBadRow& row) {
+        read.pecBadRows.push_back(row);
+        if (onBadRow) {
+            onBadRow(row);
+        }
+    };
+    return hooks;
 }
 
 } // namespace
@@ -79,20 +116,34 @@ std::string_view ChartFormatName(ChartFormat format) {
 }
 
 std::optional<DetectedFormat> DetectChartFormat(std::string_view text) {
-    const bool bpmList = Contains(text, "BPMList");
-    if (Contains(text, "alphaEvents") && !bpmList) {
-        return DetectedFormat{ChartFormat::Own, 'a'};
+    return DetectByMarks([text](size_t mark) { return Contains(text, kFormatMarks[mark]); });
+}
+
+void ChartFormatScan::Add(std::string_view piece) {
+    // A mark that begins in the text before this piece and ends in it.
+    std::string joint = tail_;
+    joint.append(piece.substr(0, kLongestMark - 1));
+    for (size_t mark = 0; mark < kFormatMarks.size(); ++mark) {
+        if (found_[mark]) {
+            continue;
+        }
+        // Once the rules before RPE's are settled, its last mark no longer matters.
+        if (mark == kMeta &&
+            (found_[kJudgeLineDisappearEvents] || (found_[kBp] && found_[kHash] && found_[kAmpersand]))) {
+            continue;
+        }
+        found_[mark] = Contains(joint, kFormatMarks[mark]) || Contains(piece, kFormatMarks[mark]);
     }
-    if (Contains(text, "judgeLineDisappearEvents")) {
-        return DetectedFormat{ChartFormat::Orvane, 'b'};
+    if (piece.size() >= kLongestMark - 1) {
+        tail_.assign(piece.substr(piece.size() - (kLongestMark - 1)));
+    } else {
+        tail_ += piece;
+        tail_.erase(0, tail_.size() > kLongestMark - 1 ? tail_.size() - (kLongestMark - 1) : 0);
     }
-    if (Contains(text, "bp") && Contains(text, "#") && Contains(text, "&")) {
-        return DetectedFormat{ChartFormat::PEC, 'c'};
-    }
-    if (bpmList && Contains(text, "META")) {
-        return DetectedFormat{ChartFormat::RPE, 'd'};
-    }
-    return std::nullopt;
+}
+
+std::optional<DetectedFormat> ChartFormatScan::Result() const {
+    return DetectByMarks([this](size_t mark) { return found_[mark]; });
 }
 
 ChartTextRead ReadChartText(const ChartText& chartText, const std::optional<std::string>& resPath,
@@ -115,21 +166,23 @@ ChartTextRead ReadChartText(const ChartText& chartText, const std::optional<std:
     case ChartFormat::Orvane:
         read.chart = OrvaneChartReader::ReadOrvaneChart(chartText);
         break;
-    case ChartFormat::PEC: {
-        PECReadHooks hooks;
-        hooks.onBadRow = [&](const PECBadRow& row) {
-            read.pecBadRows.push_back(row);
-            if (onBadRow) {
-                onBadRow(row);
-            }
-        };
-        read.chart = PECChartReader::ReadPECChart(text, resPath, lineCsv, hooks);
+    case ChartFormat::PEC:
+        read.chart = PECChartReader::ReadPECChart(text, resPath, lineCsv, BadRowHooks(read, onBadRow));
         break;
-    }
     case ChartFormat::RPE:
         read.chart = RPEChartReader::ReadRPEChart(chartText, resPath, read.namedIllustration);
         break;
     }
+    CheckNoteCount(read.chart);
+    return read;
+}
+
+ChartTextRead ReadPECChartText(TextPieces& text, const std::optional<std::string>& resPath,
+                               const std::optional<std::string>& lineCsv,
+                               const std::function<void(const PECBadRow&)>& onBadRow) {
+    ChartTextRead read;
+    read.detected = DetectedFormat{ChartFormat::PEC, 'c'};
+    read.chart = PECChartReader::ReadPECChart(text, resPath, lineCsv, BadRowHooks(read, onBadRow));
     CheckNoteCount(read.chart);
     return read;
 }

@@ -5,8 +5,10 @@
 #include "chart/Chart.hpp"
 #include "chart/ChartText.hpp"
 #include "chart/PECChartReader.hpp"
+#include "chart/TextPieces.hpp"
 #include "engine/Error.hpp"
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -46,6 +48,19 @@ std::string_view ChartFormatName(ChartFormat format);
 // tests on the whole text.
 std::optional<DetectedFormat> DetectChartFormat(std::string_view text);
 
+// DetectChartFormat over a text handed in pieces: the same answer as on the pieces joined.
+class ChartFormatScan {
+public:
+    void Add(std::string_view piece);
+    std::optional<DetectedFormat> Result() const;
+
+private:
+    // Which of the seven substrings the rules test the text holds.
+    std::array<bool, 7> found_{};
+    // The end of the text so far, where a mark may begin that the next piece ends.
+    std::string tail_;
+};
+
 // Why no rule matches the text, in one line: what kind of text it is (empty, not text, broken
 // JSON with the place of the fault) and what each rule looked for and did not find.
 std::string ExplainNoFormat(std::string_view text);
@@ -73,5 +88,10 @@ struct ChartTextRead {
 ChartTextRead ReadChartText(const ChartText& text, const std::optional<std::string>& resPath,
                             const std::optional<std::string>& lineCsv,
                             const std::function<void(const PECBadRow&)>& onBadRow = {});
+
+// ReadChartText for a text already told to be PEC (rule c), read in pieces and never held whole.
+ChartTextRead ReadPECChartText(TextPieces& text, const std::optional<std::string>& resPath,
+                               const std::optional<std::string>& lineCsv,
+                               const std::function<void(const PECBadRow&)>& onBadRow = {});
 
 } // namespace tovi

@@ -18,6 +18,7 @@
 #include "framework/UIManager.hpp"
 #include "play/LevelController.hpp"
 #include "play/LevelInfo.hpp"
+#include "play/LinePicture.hpp"
 #include "play/OverUI.hpp"
 #include "play/PauseGame.hpp"
 #include "play/PracticeSection.hpp"
@@ -82,18 +83,14 @@ void SetText(ui::Text* text, const std::string& value) {
 // A custom line picture from the level folder; a picture that cannot be read leaves the default
 // one rather than stopping the level.
 void SetJudgeLineImage(JudgementLine& line, const JudgeLineSet& set) {
-    if (!set.useCustom || !set.customSet || !set.customSet->customLineImage) {
-        return;
-    }
-    const std::string& path = *set.customSet->customLineImage;
     SpriteRenderer* picture = line.lineShow.get();
-    if (path.empty() || path == "null" || picture == nullptr) {
+    if (picture == nullptr) {
         return;
     }
-    try {
-        picture->sprite = LevelInfo::GetSprite(path);
-    } catch (const Error& e) {
-        Log::Warning("Line picture " + path + " cannot be shown: " + e.Describe());
+    LinePicture own = LoadLinePicture(set);
+    if (own.sprite) {
+        picture->sprite = std::move(own.sprite);
+        picture->frames = std::move(own.frames);
     }
 }
 

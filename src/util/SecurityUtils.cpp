@@ -13,6 +13,18 @@ struct CipherContextFree {
     void operator()(EVP_CIPHER_CTX* context) const { EVP_CIPHER_CTX_free(context); }
 };
 
+// 32 lowercase hex digits.
+std::string DigestText(const std::array<unsigned char, EVP_MAX_MD_SIZE>& digest, unsigned int length) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string text;
+    text.reserve(32);
+    for (unsigned int i = 0; i < length; ++i) {
+        text += kHex[digest[i] >> 4];
+        text += kHex[digest[i] & 0x0F];
+    }
+    return text;
+}
+
 const EVP_CIPHER* CipherFor(size_t keyLength) {
     switch (keyLength) {
     case 16:
@@ -110,14 +122,32 @@ std::string SecurityUtils::Md5Sum(std::span<const uint8_t> bytesToEncrypt) {
         length != 16) {
         throw CryptoError("the MD5 digest cannot be computed");
     }
-    static constexpr char kHex[] = "0123456789abcdef";
-    std::string text;
-    text.reserve(32);
-    for (unsigned int i = 0; i < length; ++i) {
-        text += kHex[digest[i] >> 4];
-        text += kHex[digest[i] & 0x0F];
+    return DigestText(digest, length);
+}
+
+void Md5Digest::Free::operator()(evp_md_ctx_st* context) const {
+    EVP_MD_CTX_free(context);
+}
+
+Md5Digest::Md5Digest() : context_(EVP_MD_CTX_new()) {
+    if (!context_ || EVP_DigestInit_ex(context_.get(), EVP_md5(), nullptr) != 1) {
+        throw CryptoError("the MD5 digest cannot be computed");
     }
-    return text;
+}
+
+void Md5Digest::Add(std::string_view piece) {
+    if (EVP_DigestUpdate(context_.get(), piece.data(), piece.size()) != 1) {
+        throw CryptoError("the MD5 digest cannot be computed");
+    }
+}
+
+std::string Md5Digest::Finish() {
+    std::array<unsigned char, EVP_MAX_MD_SIZE> digest{};
+    unsigned int length = 0;
+    if (EVP_DigestFinal_ex(context_.get(), digest.data(), &length) != 1 || length != 16) {
+        throw CryptoError("the MD5 digest cannot be computed");
+    }
+    return DigestText(digest, length);
 }
 
 std::string SecurityUtils::ToBase64(std::span<const uint8_t> bytes) {

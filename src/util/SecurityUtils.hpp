@@ -5,10 +5,14 @@
 #include "engine/Error.hpp"
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
+
+// OpenSSL's digest state (EVP_MD_CTX).
+struct evp_md_ctx_st;
 
 namespace tovi {
 
@@ -40,6 +44,21 @@ public:
     static std::string ToBase64(std::span<const uint8_t> bytes);
     // Raises CryptoError for anything that is not canonical standard Base64 with padding.
     static std::vector<uint8_t> FromBase64(std::string_view text);
+};
+
+// Md5Sum of a text handed in pieces: the same digest as of the pieces joined.
+class Md5Digest {
+public:
+    Md5Digest();
+    void Add(std::string_view piece);
+    // The digest as Md5Sum gives it; the digest is then spent.
+    std::string Finish();
+
+private:
+    struct Free {
+        void operator()(evp_md_ctx_st* context) const;
+    };
+    std::unique_ptr<evp_md_ctx_st, Free> context_;
 };
 
 } // namespace tovi

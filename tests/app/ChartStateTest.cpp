@@ -1,17 +1,24 @@
 #include "app/ChartState.hpp"
 
+#include "RunTool.hpp"
 #include "app/ChartSource.hpp"
 #include "app/CommandLine.hpp"
 
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <sstream>
 #include <string>
+#include <unistd.h>
 
 namespace tovi {
 namespace {
 
 const std::string kFixtures = std::string(TOVI_APP_FIXTURES) + "/newer/";
+namespace fs = std::filesystem;
 
 ChartStateProbe Probe(const std::string& name, double at) {
     const ChartSource source = LoadChartSource(kFixtures + name, false);
@@ -108,6 +115,166 @@ TEST(ChartState, CommandPrintsJsonAndRefusesLoops) {
     }
     const char* bad[] = {"toviplayer", "chart", "state", file.c_str(), "--at", "nan"};
     EXPECT_EQ(RunCommandLine(6, bad, out, err), 2);
+}
+
+std::string FileBytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Four frames shown 0.1, 0.2, 0.3 and 0.4 s.
+const std::string kFramesGif = FileBytes(fs::path(TOVI_ENGINE_FIXTURES) / "frames.gif");
+
+// A level folder with gif.json and `gif` as its line picture frames.gif.
+class GifLevel {
+public:
+    explicit GifLevel(const std::string& gif, const std::string& name = "level")
+        : folder_(fs::temp_directory_path() / ("tovi-gif-" + std::to_string(::getpid()) + "-" + name)) {
+        fs::remove_all(folder_);
+        fs::create_directories(folder_);
+        fs::copy_file(kFixtures + "gif.json", folder_ / "chart.json");
+        std::ofstream(folder_ / "frames.gif", std::ios::binary) << gif;
+    }
+    ~GifLevel() { fs::remove_all(folder_); }
+    GifLevel(const GifLevel&) = delete;
+    GifLevel& operator=(const GifLevel&) = delete;
+
+    const fs::path& folder() const { return folder_; }
+    ChartStateProbe Probe(double at) const {
+        const ChartSource source = LoadChartSource(folder_.string(), false);
+        return ProbeChartState(*source.chart, at);
+    }
+
+private:
+    fs::path folder_;
+};
+
+TEST(ChartState, GifEventsPickTheFrameAndTheGifLoopsOutsideThem) {
+    const GifLevel level(kFramesGif);
+    const struct {
+        double at;
+        int frame;
+    } cases[] = {
+        // Looping at its own delays: 0 ... 0.1 ... 0.3 ... 0.6 ... 1.
+        {0.05, 0},
+        {0.2, 1},
+        {0.45, 2},
+        {0.8, 3},
+        {1.2, 1},
+        // 0 -> 1 linear from 2 s to 4 s: a quarter of the way per frame, the end on the last.
+        {2.1, 0},
+        {2.6, 1},
+        {3.3, 2},
+        {3.9, 3},
+        {4.0, 3},
+        // Between the events and after them it loops again, by game time.
+        {4.45, 2},
+        {5.5, 2},
+        // 1 -> 0 over InQuad from 6 s to 8 s: at 7.2 s the value is 1 - 0.6^2 = 0.64 (linear: 0.4).
+        {6.5, 3},
+        {7.2, 2},
+        {7.9, 0},
+        {9.7, 3},
+    };
+    for (const auto& c : cases) {
+        const ChartStateProbe probe = level.Probe(c.at);
+        ASSERT_EQ(probe.lines.size(), 2u);
+        EXPECT_EQ(probe.lines[0].gifFrame, c.frame) << c.at;
+        EXPECT_EQ(probe.lines[0].gifFrames, 4) << c.at;
+        // The other line has a still picture.
+        EXPECT_EQ(probe.lines[1].gifFrame, -1) << c.at;
+    }
+    const Outcome text = RunTool({"chart", "state", level.folder().string(), "--at", "3.3"});
+    ASSERT_EQ(text.code, 0) << text.err;
+    EXPECT_NE(text.out.find(", frame 2 of 4\n"), std::string::npos) << text.out;
+    const Outcome json = RunTool({"chart", "state", level.folder().string(), "--at", "3.3", "--json"});
+    EXPECT_NE(json.out.find("\"gifFrame\":2,\"gifFrames\":4"), std::string::npos) << json.out;
+    EXPECT_NE(json.out.find("\"gifFrame\":null,\"gifFrames\":0"), std::string::npos) << json.out;
+
+    // The animation is played: only the incline events are listed as not honoured.
+    const Outcome info = RunTool({"chart", "info", level.folder().string(), "--json"});
+    ASSERT_EQ(info.code, 0) << info.err;
+    EXPECT_NE(info.out.find("\"isGif\""), std::string::npos) << info.out;
+    EXPECT_NE(info.out.find("\"gifEvents\""), std::string::npos) << info.out;
+    EXPECT_NE(info.out.find("\"unsupportedFields\":[\"inclineEvents (ignored)\"]"), std::string::npos)
+        << info.out;
+}
+
+TEST(ChartState, ABadGifLeavesTheLineItsStillPicture) {
+    std::string damaged = kFramesGif;
+    damaged[kFramesGif.find("\x21\xF9", 40)] = '\x99';
+    std::string huge = kFramesGif;
+    // A 4200 x 4200 screen: four frames of 17.6 M pixels.
+    huge[6] = huge[8] = static_cast<char>(4200 & 0xFF);
+    huge[7] = huge[9] = static_cast<char>(4200 >> 8);
+    std::string wide = kFramesGif;
+    wide[6] = static_cast<char>(20000 & 0xFF);
+    wide[7] = static_cast<char>(20000 >> 8);
+    const struct {
+        const char* name;
+        std::string gif;
+        std::string message;
+    } cases[] = {
+        {"damaged", damaged, "the image cannot be decoded: the GIF is damaged: byte "},
+        {"truncated", kFramesGif.substr(0, 120), "the image cannot be decoded: the GIF is cut short"},
+        {"frame over the bounds", wide, "the picture is 20000 x 6 pixels, more than a picture may have"},
+        {"animation over the bounds", huge,
+         "the animation has 4 frames of 4200 x 4200 pixels, more than an animation may hold"},
+        {"not a picture", "GIF? no", "not a GIF, PNG, JPEG or BMP image"},
+    };
+    for (const auto& c : cases) {
+        const GifLevel level(c.gif, c.name);
+        const fs::path gif = level.folder() / "frames.gif";
+        const Outcome state = RunTool({"chart", "state", level.folder().string(), "--at", "3.3", "--json"});
+        ASSERT_EQ(state.code, 0) << c.name << ": " << state.err;
+        EXPECT_NE(state.err.find("toviplayer: warning: Line picture " + gif.string() +
+                                 " cannot be shown: ImageError: " + gif.string() + ": " + c.message),
+                  std::string::npos)
+            << c.name << ": " << state.err;
+        // The line plays on with its still picture.
+        EXPECT_NE(state.out.find("\"gifFrame\":null"), std::string::npos) << c.name;
+        EXPECT_EQ(state.out.find("\"gifFrame\":2"), std::string::npos) << c.name;
+    }
+}
+
+TEST(ChartState, SkewFollowsTheNotesDistanceAndSparesHolds) {
+    // Skew 0 at the line to 1 at 450 RPE units, linear; notes come 120 RPE units a second.
+    const ChartStateProbe at0 = Probe("skew.json", 0.0);
+    const auto find = [](const ChartStateProbe& probe, NoteType type, bool below) {
+        const auto it = std::find_if(probe.notes.begin(), probe.notes.end(), [&](const NoteProbe& n) {
+            return n.type == type && (n.y < 0) == below;
+        });
+        return it == probe.notes.end() ? nullptr : &*it;
+    };
+    const struct {
+        double at;
+        NoteType type;
+        bool below;
+        float skew;
+    } cases[] = {
+        {0.0, NoteType::Click, false, 120.0f / 450},
+        {0.0, NoteType::Drag, false, 360.0f / 450},
+        // Past the last keyframe its value holds, on either side of the line.
+        {0.0, NoteType::Click, true, 1.0f},
+        {2.0, NoteType::Drag, false, 120.0f / 450},
+        {2.5, NoteType::Drag, false, 60.0f / 450},
+        // Holds are never slanted.
+        {0.0, NoteType::Hold, false, 0.0f},
+        {0.5, NoteType::Hold, false, 0.0f},
+    };
+    for (const auto& c : cases) {
+        const ChartStateProbe probe = c.at == 0.0 ? at0 : Probe("skew.json", c.at);
+        const NoteProbe* note = find(probe, c.type, c.below);
+        ASSERT_NE(note, nullptr) << c.at << " " << static_cast<int>(c.type);
+        EXPECT_NEAR(note->skew, c.skew, 1e-4f) << c.at << " " << static_cast<int>(c.type);
+    }
+    const Outcome text = RunTool({"chart", "state", kFixtures + "skew.json", "--at", "0"});
+    EXPECT_NE(text.out.find("drag, x 0.0000, y 4.0000, alpha 1.0000, size 0.2340, skew 0.8000"),
+              std::string::npos)
+        << text.out;
+    const Outcome info = RunTool({"chart", "info", kFixtures + "skew.json", "--json"});
+    EXPECT_NE(info.out.find("\"skewControl\""), std::string::npos) << info.out;
+    EXPECT_EQ(info.out.find("unsupportedFields\":[\""), std::string::npos) << info.out;
 }
 
 } // namespace

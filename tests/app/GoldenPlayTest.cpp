@@ -127,14 +127,17 @@ using Moments = std::vector<std::pair<double, const char*>>;
 // Autoplays a fixture chart from a fixed folder (the level's name on screen is the folder's) and
 // compares a picture at each moment with its golden. An exact clock (a buffer of one frame at 128
 // frames a second): each picture is taken at exactly its game time, away from the notes' times,
-// whatever the start's place in the buffer.
+// whatever the start's place in the buffer. `files` are copied beside the chart.
 void ExpectPicturesOfFixture(const std::string& folderName, const fs::path& fixture, double musicSeconds,
-                             const Moments& moments) {
+                             const Moments& moments, const std::vector<fs::path>& files = {}) {
     const fs::path folder = fs::temp_directory_path() / folderName;
     const fixtures::FixedFolderLock lock(folder);
     fs::remove_all(folder);
     fs::create_directories(folder);
     fs::copy_file(fixture, folder / "chart.json");
+    for (const fs::path& file : files) {
+        fs::copy_file(file, folder / file.filename());
+    }
     fixtures::WriteMarkerMusic(folder / "music.wav", musicSeconds);
     fs::create_directories(folder / "data");
     Prefs::UseFile(folder / "data" / "settings.sqlite");
@@ -176,6 +179,16 @@ TEST(GoldenPlay, ParentLinesCarryTheirChildrenAndTheScoreFollowsItsLine) {
     ExpectPicturesOfFixture("tovi-golden-parents",
                             fs::path(TOVI_APP_FIXTURES) / "newer" / "golden_parents.json", 5,
                             {{128 / 128.0, "parents-1.00s"}, {288 / 128.0, "parents-2.25s"}});
+}
+
+TEST(GoldenPlay, AGifLineAndSkewedNotes) {
+    // The top line's picture is the four-frame GIF: its gif event runs it through once in the
+    // first two seconds (blue at 1 s), then it loops by itself (yellow at 2.75 s). The notes of
+    // the bottom line lean more the farther they are; the hold does not.
+    ExpectPicturesOfFixture("tovi-golden-gif-skew",
+                            fs::path(TOVI_APP_FIXTURES) / "newer" / "golden_gif_skew.json", 5,
+                            {{128 / 128.0, "gif-skew-1.00s"}, {352 / 128.0, "gif-skew-2.75s"}},
+                            {fs::path(TOVI_ENGINE_FIXTURES) / "frames.gif"});
 }
 
 } // namespace

@@ -230,6 +230,11 @@ TEST(ChartWriter, InPiecesWritesTheSameTextALineAtATime) {
     Chart tricky = RandomChart(3);
     // The lines' key inside a text must not be taken for the place of the lines.
     tricky.chartVersion = R"("judgeLineList":[]})";
+    // Every field of the chart's own goes into the first piece.
+    tricky.offset = -0.25f;
+    tricky.numOfNotes = 12;
+    tricky.newerFields = std::vector<std::string>{"father", "zOrder"};
+    tricky.unsupportedFields = std::vector<std::string>{"zOrder: read as list order"};
     const Chart charts[] = {Chart{}, RandomChart(1), RandomChart(2), tricky};
     for (const Chart& chart : charts) {
         const std::vector<std::string> pieces = Pieces(chart);

@@ -1,10 +1,12 @@
 // The PEC reader: commands and their unit conversions, completed start values and closing
-// events, bad rows reported and skipped, whole-read failures and the line file.
+// events, bad rows reported and skipped, whole-read failures and the line file; every read both
+// from the whole text and from the text in pieces.
 #include "chart/PECChartReader.hpp"
 
 #include "chart/ChartFormatError.hpp"
 #include "engine/Files.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <string>
@@ -21,12 +23,67 @@ struct Read {
     std::vector<PECBadRow> bad;
 };
 
-Read ReadPEC(const std::string& text, const std::optional<std::string>& lineCsv = std::nullopt) {
+// A text handed out at most `piece` bytes at a time.
+class PiecesOf final : public TextPieces {
+public:
+    PiecesOf(std::string text, size_t piece) : text_(std::move(text)), piece_(piece) {}
+
+    void Rewind() override {
+        at_ = 0;
+        ++rewinds_;
+    }
+    size_t Read(char* into, size_t room) override {
+        const size_t size = std::min({room, piece_, text_.size() - at_});
+        std::copy_n(text_.data() + at_, size, into);
+        at_ += size;
+        return size;
+    }
+    int rewinds() const { return rewinds_; }
+
+private:
+    std::string text_;
+    size_t piece_;
+    size_t at_{0};
+    int rewinds_{0};
+};
+
+template <class Text>
+Read ReadPECFrom(Text& text, const std::optional<std::string>& lineCsv) {
     Read read;
     PECReadHooks hooks;
     hooks.onBadRow = [&](const PECBadRow& row) { read.bad.push_back(row); };
     hooks.imageSize = [](const std::string&) { return PECImageSize{400, 20}; };
     read.chart = PECChartReader::ReadPECChart(text, std::string("/levels/song"), lineCsv, hooks);
+    return read;
+}
+
+// The failure of a read, "" for none.
+template <class Step>
+std::string FailureOf(Step step) {
+    try {
+        step();
+    } catch (const Error& e) {
+        return e.Describe();
+    }
+    return "";
+}
+
+// Read whole, and read in pieces of a few bytes, which must give the same chart, rows and
+// failure.
+Read ReadPEC(const std::string& text, const std::optional<std::string>& lineCsv = std::nullopt) {
+    const std::string_view view(text);
+    Read read;
+    const std::string whole = FailureOf([&] { read = ReadPECFrom(view, lineCsv); });
+    PiecesOf pieces(text, 3);
+    Read inPieces;
+    const std::string piecewise = FailureOf([&] { inPieces = ReadPECFrom(pieces, lineCsv); });
+    EXPECT_EQ(piecewise, whole) << text;
+    EXPECT_EQ(inPieces.chart, read.chart) << text;
+    EXPECT_EQ(inPieces.bad, read.bad) << text;
+    if (!whole.empty()) {
+        // Raises the failure again, as it was.
+        ReadPECFrom(view, lineCsv);
+    }
     return read;
 }
 
@@ -36,12 +93,7 @@ Read ReadRows(const std::string& rows) {
 }
 
 std::string ReadFailure(const std::string& text, const std::optional<std::string>& lineCsv = std::nullopt) {
-    try {
-        ReadPEC(text, lineCsv);
-    } catch (const Error& e) {
-        return e.Describe();
-    }
-    return "";
+    return FailureOf([&] { ReadPEC(text, lineCsv); });
 }
 
 TEST(PECChartReader, ReadsTheFixture) {
@@ -281,6 +333,35 @@ TEST(PECChartReader, LineFilePictureThatCannotBeReadFailsTheRead) {
         ADD_FAILURE();
     } catch (const FileError& e) {
         EXPECT_NE(std::string(e.what()).find("/nonexistent-level/line.png"), std::string::npos) << e.what();
+    }
+}
+
+TEST(PECChartReader, RowsAcrossManyPiecesReadAsWhole) {
+    // Megabytes of rows, so the buffer of rows is read again and again, rows and notes are cut
+    // where it ends, and one row is longer than the buffer.
+    std::string text = "150\nbp 0 120\nbp 16 90\n";
+    for (int i = 0; i < 40000; ++i) {
+        const std::string n = std::to_string(i);
+        text += "n" + std::to_string(1 + i % 4) + " " + std::to_string(i % 7) + " " + n + " " +
+                (i % 4 == 1 ? n + ".5 " : "") + "12 " + std::to_string(1 + i % 2) + " 0\n# 1.5\n& 0.8\n";
+        text +=
+            "cm " + std::to_string(i % 3) + " " + n + " " + n + ".5 100 200 " + std::to_string(i % 30) + "\n";
+        if (i == 20000) {
+            text += "junk " + std::string(3 << 20, 'x') + "\ncv 0 x 1\n";
+        }
+    }
+    text += "n1 0 5 0 1 0\n# 1";
+    for (const size_t piece : {size_t{1} << 16, size_t{1} << 22}) {
+        PiecesOf pieces(text, piece);
+        const Read inPieces = ReadPECFrom(pieces, std::nullopt);
+        const std::string_view view(text);
+        const Read whole = ReadPECFrom(view, std::nullopt);
+        EXPECT_EQ(inPieces.chart, whole.chart) << piece;
+        EXPECT_EQ(inPieces.bad, whole.bad) << piece;
+        ASSERT_EQ(whole.bad.size(), 2u);
+        EXPECT_EQ(whole.chart.numOfNotes, 40000);
+        // Once for the first rows, then the tempo rows, then the rest.
+        EXPECT_EQ(pieces.rewinds(), 3) << piece;
     }
 }
 

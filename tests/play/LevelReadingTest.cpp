@@ -103,6 +103,20 @@ TEST(ChartFormat, DetectionRulesInOrder) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(DetectChartFormat(c.text), c.detected) << c.text;
+        // The same in two pieces cut anywhere (a substring across the cut included), and in
+        // pieces of one byte.
+        const std::string_view text(c.text);
+        for (size_t cut = 0; cut <= text.size(); ++cut) {
+            ChartFormatScan scan;
+            scan.Add(text.substr(0, cut));
+            scan.Add(text.substr(cut));
+            EXPECT_EQ(scan.Result(), c.detected) << c.text << " cut at " << cut;
+        }
+        ChartFormatScan bytes;
+        for (const char c : text) {
+            bytes.Add(std::string_view(&c, 1));
+        }
+        EXPECT_EQ(bytes.Result(), c.detected) << c.text;
     }
 }
 

@@ -240,6 +240,31 @@ TEST_F(Drawing, TexturesAreUploadedOnceAndFreedWhenTheirPictureIsGone) {
     EXPECT_TRUE(Near(PixelAt(shots.Capture(), 480, 270), {0, 255, 0}));
 }
 
+TEST_F(Drawing, AnAnimatedPictureHasEveryFrameUploadedWithTheFirstAndSwitchesWithoutUploads) {
+    SceneObject::Create("Main Camera").AddComponent<Camera>();
+    Animation animation;
+    for (const int red : {255, 128, 0}) {
+        animation.frames.push_back(
+            *testing::SolidImage(8, 8, static_cast<uint8_t>(red), 0, static_cast<uint8_t>(255 - red)));
+        animation.delays.push_back(0.1f);
+    }
+    const std::shared_ptr<const SpriteFrames> frames = SpriteFrames::FromAnimation(std::move(animation));
+    SpriteRenderer& picture = testing::AddSprite("Animated", frames->frames[0], {1, 1, 1, 0}, {0, 0, 0}, 10);
+    picture.frames = frames;
+    SceneRenderer& scene = shots.scene();
+    app.RunFrames(1);
+    // Not yet seen (transparent), its frames are made all the same.
+    scene.Build(app.engine(), kWidth, kHeight);
+    EXPECT_EQ(scene.drawList().quadCount(), 0);
+    EXPECT_EQ(scene.textures().size(), 3);
+    picture.color = {1, 1, 1, 1};
+    picture.sprite = frames->frames[2];
+    scene.Build(app.engine(), kWidth, kHeight);
+    EXPECT_EQ(scene.textures().size(), 3);
+    scene.Submit();
+    EXPECT_TRUE(Near(PixelAt(shots.Capture(), 480, 270), {0, 0, 255}));
+}
+
 TEST_F(Drawing, DropDownListOpensOverTheCanvas) {
     SceneObject& canvas = SceneObject::Create("Canvas");
     canvas.AddComponent<ui::Canvas>();

@@ -118,5 +118,15 @@ TEST(SecurityUtils, Md5IsLowercaseHex) {
     EXPECT_EQ(SecurityUtils::Md5Sum(std::string_view("363")), "00411460f7c92d2124a67ea0f4cb5f85");
 }
 
+TEST(SecurityUtils, Md5InPiecesIsTheWholeTextsDigest) {
+    EXPECT_EQ(Md5Digest().Finish(), "d41d8cd98f00b204e9800998ecf8427e");
+    const std::string text(100000, 'x');
+    Md5Digest digest;
+    for (size_t at = 0; at < text.size(); at += 777) {
+        digest.Add(std::string_view(text).substr(at, 777));
+    }
+    EXPECT_EQ(digest.Finish(), SecurityUtils::Md5Sum(text));
+}
+
 } // namespace
 } // namespace tovi

@@ -6,6 +6,7 @@
 #include "engine/Image.hpp"
 #include "engine/ImageFile.hpp"
 
+#include <cstdint>
 #include <optional>
 #include <string_view>
 
@@ -28,5 +29,21 @@ Image DecodePng(std::string_view bytes);
 // in both directions (the full size when none is).
 Image DecodeJpeg(std::string_view bytes, ImageSize atLeast);
 Image DecodeBmp(std::string_view bytes);
+
+// An animated GIF's layout, read by walking its blocks without decoding any: the canvas every
+// frame is drawn on (large enough for every frame's own rectangle) and the number of frames.
+struct GifLayout {
+    ImageSize canvas;
+    int64_t frames{0};
+    // The file ends with the closing byte (viewers show a file without it all the same).
+    bool closed{false};
+};
+
+bool IsGif(std::string_view bytes);
+// Raises ImageError for a file that is cut short or holds a block no GIF has.
+GifLayout GifSize(std::string_view bytes);
+// Every frame, composed on the canvas as the animation shows it, as RGBA. Raises ImageError for
+// data it cannot decode and for fewer frames than `layout` counted.
+Animation DecodeGif(std::string_view bytes, const GifLayout& layout);
 
 } // namespace tovi::image

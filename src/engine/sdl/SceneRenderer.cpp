@@ -166,6 +166,10 @@ void SceneRenderer::Collect(const SceneObject& object) {
         const std::type_info& type = typeid(*component);
         if (type == typeid(SpriteRenderer)) {
             const auto* sprite = static_cast<const SpriteRenderer*>(component);
+            // Made with the first frame its object is in the scene, seen yet or not.
+            if (sprite->frames) {
+                textures_.Prepare(*sprite->frames);
+            }
             if (sprite->enabled() && sprite->sprite && sprite->color.a > 0) {
                 world_.push_back(
                     {sprite->sortingLayer, sprite->sortingOrder, sequence_++, sprite, WorldKind::Sprite});

@@ -58,6 +58,23 @@ SDL_Texture* TextureCache::Upload(const Image& image) {
     return texture;
 }
 
+bool TextureCache::Has(const std::shared_ptr<const Image>& image) const {
+    const auto it = entries_.find(image.get());
+    return it != entries_.end() && !it->second.image.owner_before(image) &&
+           !image.owner_before(it->second.image);
+}
+
+void TextureCache::Prepare(const SpriteFrames& frames) {
+    if (frames.frames.empty() || !frames.frames.back() || Has(frames.frames.back()->texture)) {
+        return;
+    }
+    for (const std::shared_ptr<const Sprite>& frame : frames.frames) {
+        if (frame) {
+            Get(frame->texture);
+        }
+    }
+}
+
 SDL_Texture* TextureCache::Get(const std::shared_ptr<const Image>& image) {
     const Image* key = image.get();
     if (key == nullptr) {

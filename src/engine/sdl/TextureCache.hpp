@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/Image.hpp"
+#include "engine/SpriteFrames.hpp"
 
 #include <SDL.h>
 #include <memory>
@@ -21,6 +22,9 @@ public:
     // The texture of the image, uploaded on first use; nullptr for an empty image or one the
     // renderer cannot take (logged once).
     SDL_Texture* Get(const std::shared_ptr<const Image>& image);
+    // Uploads every frame of an animated picture unless its last one is already there: the
+    // frames go up together, the first time any of them is drawn.
+    void Prepare(const SpriteFrames& frames);
     // A 1 x 1 white texture for untextured shapes, so they batch like pictures; pictures of
     // opaque white are drawn with it too.
     SDL_Texture* White() const { return white_; }
@@ -37,6 +41,7 @@ private:
         SDL_Texture* texture{nullptr};
     };
     SDL_Texture* Upload(const Image& image);
+    bool Has(const std::shared_ptr<const Image>& image) const;
     // Frees an image's texture unless it is the shared white one.
     void Destroy(SDL_Texture* texture) const;
     void MakeWhite();
