@@ -1,6 +1,8 @@
 // Layer values, tempo selection and speed lookup of a judgement line.
 #include "gameplay/LineEvents.hpp"
 
+#include "RandomEaseShapes.hpp"
+
 #include <array>
 #include <gtest/gtest.h>
 #include <random>
@@ -38,19 +40,9 @@ TEST(LineEvents, LayersAddUp) {
 TEST(LineEvents, LayerWalksAgreeWithTheLayers) {
     std::mt19937 random(3);
     std::uniform_real_distribution<float> value(-5, 5);
-    std::uniform_real_distribution<float> unit(-0.1f, 1.1f);
     for (int round = 0; round < 50; ++round) {
-        std::vector<EaseShape> shapes(round % 2 == 0 ? 0 : 1 + random() % 3);
-        for (EaseShape& shape : shapes) {
-            if (random() % 3 != 0) {
-                shape.bezierPoints =
-                    std::array<float, 4>{unit(random), unit(random), unit(random), unit(random)};
-            }
-            if (random() % 2 != 0) {
-                shape.easingLeft = unit(random);
-                shape.easingRight = unit(random);
-            }
-        }
+        const std::vector<EaseShape> shapes =
+            testing_shapes::RandomEaseShapes(random, round % 2 == 0 ? 0 : 1 + random() % 3, 0.1f, false);
         LayeredEvents layers(random() % 5);
         for (auto& layer : layers) {
             float t = static_cast<float>(random() % 3) - 1;

@@ -2,6 +2,7 @@
 // shapes prepared once per event, turns reused) against the direct evaluation: each line on its
 // own in parents-first order, every event's shape looked up and solved afresh, the parent's turn
 // read from its matrix. Positions, turns, opacity and matrices agree bit for bit.
+#include "RandomEaseShapes.hpp"
 #include "chart/LineParents.hpp"
 #include "gameplay/LineEvents.hpp"
 #include "gameplay/PlayField.hpp"
@@ -89,22 +90,12 @@ Chart RandomChart(std::mt19937& random) {
         rank[i] = i;
     }
     std::shuffle(rank.begin(), rank.end(), random);
-    std::uniform_real_distribution<float> unit(-0.2f, 1.2f);
     for (size_t l = 0; l < count; ++l) {
         JudgeLineSet& line = chart.judgeLineList[l];
         line.bpm = {{120, 0, 0}};
         line.speedEvents = {{0, 9999, 1}};
-        std::vector<EaseShape> shapes(random() % 3);
-        for (EaseShape& shape : shapes) {
-            if (random() % 3 != 0) {
-                shape.bezierPoints =
-                    std::array<float, 4>{unit(random), unit(random), unit(random), unit(random)};
-            }
-            if (random() % 2 != 0) {
-                shape.easingLeft = unit(random);
-                shape.easingRight = random() % 5 == 0 ? shape.easingLeft : unit(random);
-            }
-        }
+        const std::vector<EaseShape> shapes =
+            testing_shapes::RandomEaseShapes(random, random() % 3, 0.2f, true);
         for (int k = 1 + static_cast<int>(random() % 2); k > 0; --k) {
             line.moveXEvents.push_back(RandomLayer(random, shapes.size(), 600));
             line.moveYEvents.push_back(RandomLayer(random, shapes.size(), 400));
