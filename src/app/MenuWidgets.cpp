@@ -34,6 +34,23 @@ ui::Image& Rounded(ui::Image& image, int radius) {
     return image;
 }
 
+ui::InputField& TextBox(SceneObject& parent, const char* name, Vector2 size, Vector2 position, int fontSize,
+                        int characterLimit) {
+    SceneObject& field = SceneObject::Create(name, &parent);
+    Place(field, kTopLeft, kTopLeft, size, position);
+    Rounded(field.AddComponent<ui::Image>(), style::kRadiusSmall).color = {1, 1, 1, 0.12f};
+    SceneObject& shown = SceneObject::Create("Text", &field);
+    Inset(shown, {0, 0}, {1, 1}, 18, 18, 0, 0);
+    auto& text = shown.AddComponent<ui::Text>();
+    text.fontSize = fontSize;
+    text.alignment = TextAnchor::MiddleLeft;
+    text.color = kWhite;
+    auto& input = field.AddComponent<ui::InputField>();
+    input.textComponent = text;
+    input.characterLimit = characterLimit;
+    return input;
+}
+
 ui::Button& Pill(SceneObject& parent, const char* name, Vector2 anchor, Vector2 pivot, Vector2 size,
                  Vector2 position, const char* label, int fontSize, Color colour, Callback<void()> onClick) {
     SceneObject& object = SceneObject::Create(name, &parent);

@@ -6,6 +6,7 @@
 #include "engine/Callback.hpp"
 #include "engine/ui/Button.hpp"
 #include "engine/ui/Graphic.hpp"
+#include "engine/ui/InputField.hpp"
 #include "engine/ui/RectTransform.hpp"
 
 #include <string>
@@ -44,6 +45,11 @@ ui::Button& Pill(SceneObject& parent, const char* name, Vector2 anchor, Vector2 
 ui::Text& Line(SceneObject& parent, const char* name, Vector2 anchor, Vector2 pivot, Vector2 size,
                Vector2 position, int fontSize, TextAnchor alignment, Color colour = kWhite,
                std::string text = {});
+
+// A rounded box at the parent's top left holding one line of typed text of `fontSize`, at most
+// `characterLimit` characters.
+ui::InputField& TextBox(SceneObject& parent, const char* name, Vector2 size, Vector2 position, int fontSize,
+                        int characterLimit);
 
 // The text takes its words from the language table by the key pair key_ZH / key_EN.
 void Localise(ui::Text& text, std::string_view key);

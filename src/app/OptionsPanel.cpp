@@ -34,19 +34,8 @@ ui::Text& Label(SceneObject& box, const std::string& name, const std::string& ke
 // A label and, right of it, a field of one line of text.
 ui::InputField& Field(SceneObject& box, const char* name, const char* key, const char* hint, Vector2 at) {
     Label(box, std::string(name) + "Label", key, {kLabelWidth, 60}, at);
-    SceneObject& field = SceneObject::Create(name, &box);
-    Place(field, kTopLeft, kTopLeft, {kFieldWidth, 60}, {at.x + kLabelWidth, at.y});
-    Rounded(field.AddComponent<ui::Image>(), style::kRadiusSmall).color = {1, 1, 1, 0.12f};
-    SceneObject& shown = SceneObject::Create("Text", &field);
-    Inset(shown, {0, 0}, {1, 1}, 18, 18, 0, 0);
-    auto& text = shown.AddComponent<ui::Text>();
-    text.fontSize = 30;
-    text.alignment = TextAnchor::MiddleLeft;
-    text.color = kWhite;
-    text.ellipsis = true;
-    auto& input = field.AddComponent<ui::InputField>();
-    input.textComponent = text;
-    input.characterLimit = 40;
+    ui::InputField& input = TextBox(box, name, {kFieldWidth, 60}, {at.x + kLabelWidth, at.y}, 30, 40);
+    input.textComponent->ellipsis = true;
     Line(box, (std::string(name) + "Hint").c_str(), kTopLeft, kTopLeft, {170, 60},
          {at.x + kLabelWidth + kFieldWidth + 20, at.y}, style::kTypeCaption, TextAnchor::MiddleLeft, kDim,
          hint[0] != '\0' ? Tr(hint) : "");

@@ -26,18 +26,7 @@ ui::Text& Label(SceneObject& box, const char* name, const char* key, Vector2 at)
 
 ui::InputField& Field(SceneObject& box, const char* name, const char* key, const char* hint, Vector2 at) {
     Label(box, (std::string(name) + "Label").c_str(), key, at);
-    SceneObject& field = SceneObject::Create(name, &box);
-    Place(field, kTopLeft, kTopLeft, {220, 64}, {at.x + kLabelWidth, at.y});
-    Rounded(field.AddComponent<ui::Image>(), style::kRadiusSmall).color = {1, 1, 1, 0.12f};
-    SceneObject& shown = SceneObject::Create("Text", &field);
-    Inset(shown, {0, 0}, {1, 1}, 18, 18, 0, 0);
-    auto& text = shown.AddComponent<ui::Text>();
-    text.fontSize = 32;
-    text.alignment = TextAnchor::MiddleLeft;
-    text.color = kWhite;
-    auto& input = field.AddComponent<ui::InputField>();
-    input.textComponent = text;
-    input.characterLimit = 12;
+    ui::InputField& input = TextBox(box, name, {220, 64}, {at.x + kLabelWidth, at.y}, 32, 12);
     Line(box, (std::string(name) + "Hint").c_str(), kTopLeft, kTopLeft, {300, 64},
          {at.x + kLabelWidth + 244, at.y}, style::kTypeSmall, TextAnchor::MiddleLeft, kDim, Tr(hint));
     return input;

@@ -2,6 +2,7 @@
 // decryption, digest, illustration choice, and the failures the player sees (or does not).
 #include "play/LevelReading.hpp"
 
+#include "LevelFiles.hpp"
 #include "engine/Files.hpp"
 #include "engine/ImageFile.hpp"
 #include "engine/Log.hpp"
@@ -40,15 +41,8 @@ protected:
     }
 
     // A level folder holding the given files (name, bytes).
-    std::string Level(const std::string& name,
-                      const std::vector<std::pair<std::string, std::string>>& files) {
-        const fs::path folder = root_ / name;
-        fs::create_directories(folder);
-        for (const auto& [file, bytes] : files) {
-            fs::create_directories((folder / file).parent_path());
-            std::ofstream(folder / file, std::ios::binary) << bytes;
-        }
-        return folder.string();
+    std::string Level(const std::string& name, const testing_levels::LevelFiles& files) {
+        return testing_levels::WriteLevel(root_ / name, files);
     }
 
     // The names as the file system lists them, for the cases whose answer depends on it.

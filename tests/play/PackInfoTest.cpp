@@ -3,6 +3,7 @@
 #include "play/PackInfo.hpp"
 
 #include "../prefs/TempFolder.hpp"
+#include "LevelFiles.hpp"
 #include "engine/Files.hpp"
 #include "play/LevelReading.hpp"
 
@@ -21,18 +22,12 @@ std::string Fixture(const std::string& name) {
     return ReadAllBytes(std::string(TOVI_FIXTURES) + "/" + name);
 }
 
-using Files = std::vector<std::pair<std::string, std::string>>;
+using Files = testing_levels::LevelFiles;
 
 class PackFolder : public testing::Test {
 protected:
     std::string Level(const std::string& name, const Files& files) {
-        const fs::path folder = root_ / name;
-        fs::create_directories(folder);
-        for (const auto& [file, bytes] : files) {
-            fs::create_directories((folder / file).parent_path());
-            std::ofstream(folder / file, std::ios::binary) << bytes;
-        }
-        return folder.string();
+        return testing_levels::WriteLevel(root_ / name, files);
     }
 
     static LevelInfo Read(const std::string& folder, LevelReadDetails* details = nullptr) {
