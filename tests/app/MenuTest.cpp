@@ -1,6 +1,7 @@
 // The menu as a player meets it, headless: the library it lists, the keys that drive it, the
 // difficulty classes, the player bar, starting a level and coming back to the same choice, and
 // how it looks with levels and without.
+#include "../audio/ReadSound.hpp"
 #include "../prefs/TempFolder.hpp"
 #include "FixedFolderLock.hpp"
 #include "GoldenImage.hpp"
@@ -36,7 +37,6 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <memory>
-#include <sndfile.h>
 #include <string>
 #include <thread>
 #include <vector>
@@ -467,25 +467,22 @@ TEST_F(Menu, TheOffsetPreviewsHitIsHeardWhereTheNoteLandsInTheSound) {
         session_->RunFrames(120 * 5);
         session_.reset();
     }
-    SF_INFO info{};
-    SNDFILE* file = sf_open(wav.c_str(), SFM_READ, &info);
-    ASSERT_NE(file, nullptr);
-    std::vector<float> samples(static_cast<size_t>(info.frames * info.channels));
-    sf_readf_float(file, samples.data(), info.frames);
-    sf_close(file);
+    const test::Sound sound = test::ReadSound(wav);
+    ASSERT_GT(sound.channels, 0) << "cannot read " << wav;
+    const std::vector<float>& samples = sound.samples;
     // Where each sound begins: loud after at least 20 ms of silence.
     std::vector<double> onsets;
     long quiet = 0;
-    for (long f = 0; f < info.frames; ++f) {
-        const float level = std::abs(samples[static_cast<size_t>(f * info.channels)]);
-        if (level > 0.01f && quiet >= info.samplerate / 50) {
-            onsets.push_back(static_cast<double>(f) / info.samplerate);
+    for (long f = 0; f < sound.Frames(); ++f) {
+        const float level = std::abs(samples[static_cast<size_t>(f * sound.channels)]);
+        if (level > 0.01f && quiet >= sound.sampleRate / 50) {
+            onsets.push_back(static_cast<double>(f) / sound.sampleRate);
         }
         quiet = level < 0.003f ? quiet + 1 : 0;
     }
     // Each cycle of two seconds from the panel's showing: the note lands 1.5 - 0.2 s in, and its
     // hit sound starts within a frame and a buffer of that.
-    const double bound = 1.0 / 120 + 256.0 / info.samplerate;
+    const double bound = 1.0 / 120 + 256.0 / sound.sampleRate;
     for (const double lands : {shown + 1.3, shown + 3.3}) {
         const auto nearest = std::min_element(onsets.begin(), onsets.end(), [&](double a, double b) {
             return std::abs(a - lands) < std::abs(b - lands);
@@ -826,27 +823,24 @@ TEST_F(Menu, APackShowsItsInfoAndPreviewsItsSongWhileSelected) {
     EXPECT_FALSE(menu().songPreview().IsPlaying()) << "a plain level has no preview";
     session_.reset();
 
-    SF_INFO info{};
-    SNDFILE* file = sf_open(wav.c_str(), SFM_READ, &info);
-    ASSERT_NE(file, nullptr);
-    std::vector<float> samples(static_cast<size_t>(info.frames * info.channels));
-    sf_readf_float(file, samples.data(), info.frames);
-    sf_close(file);
+    const test::Sound sound = test::ReadSound(wav);
+    ASSERT_GT(sound.channels, 0) << "cannot read " << wav;
+    const std::vector<float>& samples = sound.samples;
     const auto right = [&](double t) {
-        const auto f = static_cast<size_t>(t * info.samplerate);
-        return f < static_cast<size_t>(info.frames) ? samples[f * 2 + 1] : 0.0f;
+        const auto f = static_cast<size_t>(t * sound.sampleRate);
+        return f < static_cast<size_t>(sound.Frames()) ? samples[f * 2 + 1] : 0.0f;
     };
     // Seconds into the song of what is heard at t.
     const auto songTime = [&](double t) {
-        const auto f = static_cast<size_t>(t * info.samplerate);
+        const auto f = static_cast<size_t>(t * sound.sampleRate);
         return samples[f * 2] / samples[f * 2 + 1] * 4;
     };
     long first = 0;
-    while (first < info.frames && samples[static_cast<size_t>(first) * 2 + 1] < 1e-4f) {
+    while (first < sound.Frames() && samples[static_cast<size_t>(first) * 2 + 1] < 1e-4f) {
         ++first;
     }
-    ASSERT_LT(first, info.frames) << "the preview was never heard";
-    const double start = static_cast<double>(first) / info.samplerate;
+    ASSERT_LT(first, sound.Frames()) << "the preview was never heard";
+    const double start = static_cast<double>(first) / sound.sampleRate;
     // Heard once its fade-in is past zero, a buffer or two after it started.
     EXPECT_NEAR(songTime(start + 0.01), 3.01, 0.03) << "from previewStart";
     EXPECT_LT(right(start + 0.1), 0.2f * 0.2f) << "fading in";
@@ -854,9 +848,9 @@ TEST_F(Menu, APackShowsItsInfoAndPreviewsItsSongWhileSelected) {
     EXPECT_NEAR(songTime(start + 1.5) - songTime(start + 0.01), 1.49, 0.002) << "as recorded";
     EXPECT_LT(right(start + 2.95), 0.2f * 0.1f) << "fading out before previewEnd";
     EXPECT_NEAR(songTime(start + 3.2), 3.2, 0.05) << "played again from previewStart";
-    const long quietFrom = static_cast<long>((left + SongPreview::kLeaveSeconds + 0.05) * info.samplerate);
+    const long quietFrom = static_cast<long>((left + SongPreview::kLeaveSeconds + 0.05) * sound.sampleRate);
     float after = 0;
-    for (long f = quietFrom; f < info.frames; ++f) {
+    for (long f = quietFrom; f < sound.Frames(); ++f) {
         after = std::max(after, std::abs(samples[static_cast<size_t>(f) * 2 + 1]));
     }
     EXPECT_LT(after, 1e-4f) << "stopped once another level is selected";

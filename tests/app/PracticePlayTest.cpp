@@ -1,6 +1,7 @@
 // Practice plays on the virtual clock: a section of the built-in level's chart at other speeds,
 // what is judged, where the hit sounds fall in the stretched music, and the music and the chart
 // clock in step through a pause and a loop restart.
+#include "../audio/ReadSound.hpp"
 #include "PlayFixtures.hpp"
 #include "app/PlaySession.hpp"
 #include "chart/OrvaneChartReader.hpp"
@@ -107,13 +108,10 @@ SectionRun PlaySection(const std::string& name, double speed) {
             run.label = over->GetComponent<OverUI>()->increaseScore->text;
         }
     }
-    SF_INFO info{};
-    SNDFILE* file = sf_open(options.wavOut->c_str(), SFM_READ, &info);
-    EXPECT_NE(file, nullptr);
-    std::vector<float> samples(static_cast<size_t>(info.frames) * 2);
-    sf_readf_float(file, samples.data(), info.frames);
-    sf_close(file);
-    const long end = std::min<long>(info.frames, resultOpened);
+    const test::Sound sound = test::ReadSound(*options.wavOut);
+    EXPECT_GT(sound.channels, 0) << "cannot read " << *options.wavOut;
+    const std::vector<float>& samples = sound.samples;
+    const long end = std::min<long>(sound.Frames(), resultOpened);
     for (long f = 0; f < end && run.musicStart < 0; ++f) {
         if (std::abs(samples[static_cast<size_t>(f) * 2]) > 0.01f &&
             samples[static_cast<size_t>(f) * 2 + 1] == 0.0f) {

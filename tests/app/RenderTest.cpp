@@ -1,5 +1,6 @@
 // `toviplayer render`: a play made into a video file, read back with the encoding libraries and
 // held against what the headless play draws and mixes itself.
+#include "../audio/ReadSound.hpp"
 #include "GoldenImage.hpp"
 #include "RunTool.hpp"
 #include "VideoFile.hpp"
@@ -20,7 +21,6 @@
 #include <csignal>
 #include <filesystem>
 #include <gtest/gtest.h>
-#include <sndfile.h>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
@@ -105,12 +105,9 @@ DirectPlay PlayDirectly(const fs::path& folder, int width, int height, int fps,
         session.device().StopRecording();
     }
     play.shot = LoadPicture(folder / "direct-2s.png");
-    SF_INFO info{};
-    SNDFILE* file = sf_open((folder / "direct.wav").c_str(), SFM_READ, &info);
-    EXPECT_NE(file, nullptr);
-    play.capture.resize(static_cast<size_t>(info.frames * 2));
-    sf_readf_float(file, play.capture.data(), info.frames);
-    sf_close(file);
+    const test::Sound sound = test::ReadSound(folder / "direct.wav");
+    EXPECT_GT(sound.channels, 0) << "cannot read " << folder / "direct.wav";
+    play.capture = sound.samples;
     return play;
 }
 

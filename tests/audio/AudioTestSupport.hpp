@@ -3,6 +3,7 @@
 #pragma once
 
 #include "../prefs/TempFolder.hpp"
+#include "ReadSound.hpp"
 
 #include <cmath>
 #include <cstdint>
@@ -20,28 +21,6 @@
 namespace tovi::test {
 
 using tovi::TempFolder;
-
-struct Sound {
-    std::vector<float> samples; // interleaved
-    int channels = 0;
-    int sampleRate = 0;
-    int64_t Frames() const { return channels > 0 ? static_cast<int64_t>(samples.size()) / channels : 0; }
-};
-
-inline Sound ReadSound(const std::filesystem::path& file) {
-    SF_INFO info{};
-    SNDFILE* in = sf_open(file.c_str(), SFM_READ, &info);
-    if (in == nullptr) {
-        return {};
-    }
-    Sound sound;
-    sound.channels = info.channels;
-    sound.sampleRate = info.samplerate;
-    sound.samples.resize(static_cast<size_t>(info.frames * info.channels));
-    sf_readf_float(in, sound.samples.data(), info.frames);
-    sf_close(in);
-    return sound;
-}
 
 inline bool WriteSound(const std::filesystem::path& file, int format, const Sound& sound) {
     SF_INFO info{};
