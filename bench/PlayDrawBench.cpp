@@ -7,9 +7,9 @@
 // lines showing their frames, batches) and its allocations.
 #include "AllocationCounter.hpp"
 #include "BenchPlay.hpp"
+#include "engine/draw/SceneRenderer.hpp"
 #include "engine/headless/HeadlessApp.hpp"
 #include "engine/prefs/Prefs.hpp"
-#include "engine/sdl/SceneRenderer.hpp"
 #include "engine/sdl/Screenshot.hpp"
 #include "framework/Singleton.hpp"
 #include "play/LevelController.hpp"

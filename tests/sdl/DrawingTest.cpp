@@ -5,9 +5,9 @@
 #include "SyntheticScene.hpp"
 #include "engine/Scene.hpp"
 #include "engine/Time.hpp"
+#include "engine/draw/SceneRenderer.hpp"
 #include "engine/headless/HeadlessApp.hpp"
 #include "engine/sdl/MessageOverlay.hpp"
-#include "engine/sdl/SceneRenderer.hpp"
 #include "engine/sdl/Screenshot.hpp"
 #include "engine/ui/Dropdown.hpp"
 #include "engine/ui/InputField.hpp"
@@ -223,7 +223,7 @@ TEST_F(Drawing, TexturesAreUploadedOnceAndFreedWhenTheirPictureIsGone) {
     SceneRenderer& scene = shots.scene();
     app.RunFrames(1);
     scene.Build(app.engine(), kWidth, kHeight);
-    SDL_Texture* first = scene.drawList().batches().at(0).texture;
+    const TextureId first = scene.drawList().batches().at(0).texture;
     for (int i = 0; i < 10; ++i) {
         scene.Build(app.engine(), kWidth, kHeight);
     }

@@ -1,9 +1,11 @@
 #include "engine/sdl/FrameRendererPool.hpp"
 
-#include "engine/sdl/SceneRenderer.hpp"
+#include "engine/draw/SceneRenderer.hpp"
 #include "engine/sdl/ScreenSizeScope.hpp"
 #include "engine/sdl/SdlError.hpp"
+#include "engine/sdl/SdlRendererDevice.hpp"
 #include "engine/sdl/SdlSystem.hpp"
+#include "engine/sdl/TtfGlyphs.hpp"
 
 #include <SDL.h>
 #include <algorithm>
@@ -28,6 +30,7 @@ struct FrameRendererPool::Worker {
 
     SDL_Surface* surface{nullptr};
     SDL_Renderer* renderer{nullptr};
+    std::unique_ptr<SdlRendererDevice> device;
     std::unique_ptr<SceneRenderer> scene;
     std::mutex mutex;
     std::condition_variable changed;
@@ -51,7 +54,8 @@ struct FrameRendererPool::Worker {
             SDL_FreeSurface(surface);
             throw error;
         }
-        scene = std::make_unique<SceneRenderer>(renderer);
+        device = std::make_unique<SdlRendererDevice>(renderer);
+        scene = std::make_unique<SceneRenderer>(*device, std::make_unique<TtfGlyphs>());
         thread = std::thread([this] { Run(); });
     }
     ~Worker() {
@@ -62,6 +66,7 @@ struct FrameRendererPool::Worker {
         changed.notify_all();
         thread.join();
         scene.reset();
+        device.reset();
         SDL_DestroyRenderer(renderer);
         SDL_FreeSurface(surface);
     }

@@ -3,11 +3,13 @@
 // end. A new message replaces the one shown. Times are the engine's real time.
 #pragma once
 
+#include "engine/draw/ScreenOverlay.hpp"
+
 #include <string>
 
 namespace tovi {
 
-class MessageOverlay {
+class MessageOverlay final : public ScreenOverlay {
 public:
     static constexpr double kShowSeconds = 2.0;
     static constexpr double kFadeSeconds = 0.25;
@@ -18,6 +20,8 @@ public:
     // Opacity 0 ... 1 at the time; 0 once it has run out.
     float OpacityAt(double now) const;
     const std::string& text() const { return text_; }
+
+    void Paint(OverlayCanvas& canvas, double now) const override;
 
 private:
     std::string text_;

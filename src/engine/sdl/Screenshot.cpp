@@ -2,10 +2,11 @@
 
 #include "engine/Error.hpp"
 #include "engine/ImageFile.hpp"
-#include "engine/sdl/SceneRenderer.hpp"
+#include "engine/draw/SceneRenderer.hpp"
 #include "engine/sdl/ScreenSizeScope.hpp"
 #include "engine/sdl/SdlError.hpp"
-#include "engine/sdl/SdlSystem.hpp"
+#include "engine/sdl/SdlRendererDevice.hpp"
+#include "engine/sdl/TtfGlyphs.hpp"
 
 #include <cstring>
 #include <stdexcept>
@@ -41,7 +42,6 @@ ScreenshotRenderer::ScreenshotRenderer(int width, int height) : width_(width), h
         throw std::invalid_argument("a screenshot needs a positive size, got " + std::to_string(width) +
                                     " x " + std::to_string(height));
     }
-    fonts_ = std::make_unique<SdlSubsystem>(0, true);
     surface_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
     if (surface_ == nullptr) {
         throw SdlError::Last("Cannot make a picture of " + std::to_string(width) + " x " +
@@ -53,18 +53,20 @@ ScreenshotRenderer::ScreenshotRenderer(int width, int height) : width_(width), h
         SDL_FreeSurface(surface_);
         throw error;
     }
-    scene_ = std::make_unique<SceneRenderer>(renderer_);
+    device_ = std::make_unique<SdlRendererDevice>(renderer_);
+    scene_ = std::make_unique<SceneRenderer>(*device_, std::make_unique<TtfGlyphs>());
 }
 
 ScreenshotRenderer::~ScreenshotRenderer() {
     scene_.reset();
+    device_.reset();
     SDL_DestroyRenderer(renderer_);
     SDL_FreeSurface(surface_);
 }
 
-void ScreenshotRenderer::Render(Engine& engine, const MessageOverlay* message) {
+void ScreenshotRenderer::Render(Engine& engine, const ScreenOverlay* overlay) {
     const ScreenSizeScope size(width_, height_);
-    scene_->Build(engine, width_, height_, message);
+    scene_->Build(engine, width_, height_, overlay);
     scene_->Submit();
     SDL_RenderFlush(renderer_);
 }
@@ -86,9 +88,9 @@ Image LoadPicture(const std::filesystem::path& file) {
 }
 
 void RenderScreenshot(Engine& engine, int width, int height, const std::filesystem::path& file,
-                      const MessageOverlay* message) {
+                      const ScreenOverlay* overlay) {
     ScreenshotRenderer renderer(width, height);
-    renderer.Render(engine, message);
+    renderer.Render(engine, overlay);
     renderer.SavePng(file);
 }
 

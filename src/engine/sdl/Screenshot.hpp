@@ -17,9 +17,9 @@
 namespace tovi {
 
 class Engine;
-class MessageOverlay;
 class SceneRenderer;
-class SdlSubsystem;
+class ScreenOverlay;
+class SdlRendererDevice;
 
 class ScreenshotRenderer {
 public:
@@ -32,7 +32,7 @@ public:
 
     // Draws the engine's scenes. Layouts read Screen's size, so it is the picture's while this
     // runs and is restored afterwards.
-    void Render(Engine& engine, const MessageOverlay* message = nullptr);
+    void Render(Engine& engine, const ScreenOverlay* overlay = nullptr);
 
     // The picture drawn last, RGBA rows from the top.
     Image Capture() const;
@@ -44,17 +44,17 @@ public:
     SceneRenderer& scene() { return *scene_; }
 
 private:
-    std::unique_ptr<SdlSubsystem> fonts_;
     int width_;
     int height_;
     SDL_Surface* surface_{nullptr};
     SDL_Renderer* renderer_{nullptr};
+    std::unique_ptr<SdlRendererDevice> device_;
     std::unique_ptr<SceneRenderer> scene_;
 };
 
 // Renders the engine's state at width x height and writes it to file as PNG.
 void RenderScreenshot(Engine& engine, int width, int height, const std::filesystem::path& file,
-                      const MessageOverlay* message = nullptr);
+                      const ScreenOverlay* overlay = nullptr);
 
 // Reads a PNG, JPEG or BMP as RGBA through the picture door; raises FileError when that fails.
 Image LoadPicture(const std::filesystem::path& file);

@@ -5,9 +5,11 @@
 #include "engine/Screen.hpp"
 #include "engine/Time.hpp"
 #include "engine/audio/AudioOutput.hpp"
+#include "engine/draw/SceneRenderer.hpp"
 #include "engine/headless/VirtualAudioDevice.hpp"
-#include "engine/sdl/SceneRenderer.hpp"
 #include "engine/sdl/SdlError.hpp"
+#include "engine/sdl/SdlRendererDevice.hpp"
+#include "engine/sdl/TtfGlyphs.hpp"
 #include "engine/sdl/WindowManagerCheck.hpp"
 
 #include <algorithm>
@@ -74,7 +76,8 @@ SdlBackend::SdlBackend(const SdlWindowOptions& options) : video_(VideoWithHints(
     pacer_.Configure(options.vsync && (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0, refresh);
     Log::Info(std::string("Renderer: ") + info.name +
               (vsync() ? ", vsync" : ", paced to the target frame rate"));
-    scene_ = std::make_unique<SceneRenderer>(renderer_);
+    device_ = std::make_unique<SdlRendererDevice>(renderer_);
+    scene_ = std::make_unique<SceneRenderer>(*device_, std::make_unique<TtfGlyphs>());
     SDL_StartTextInput();
     if (options.fullscreen) {
         SetFullscreen(true);
@@ -86,6 +89,7 @@ SdlBackend::SdlBackend(const SdlWindowOptions& options) : video_(VideoWithHints(
 SdlBackend::~SdlBackend() {
     SDL_StopTextInput();
     scene_.reset();
+    device_.reset();
     SDL_DestroyRenderer(renderer_);
     SDL_DestroyWindow(window_);
 }

@@ -21,6 +21,7 @@
 namespace tovi {
 
 class SceneRenderer;
+class SdlRendererDevice;
 class VirtualAudioDevice;
 
 struct SdlWindowOptions {
@@ -74,6 +75,7 @@ private:
     SdlSubsystem video_;
     SDL_Window* window_{nullptr};
     SDL_Renderer* renderer_{nullptr};
+    std::unique_ptr<SdlRendererDevice> device_;
     std::unique_ptr<SceneRenderer> scene_;
     SdlInput input_;
     InputFilter filter_;

@@ -4,8 +4,7 @@
 #include "engine/Matrix.hpp"
 #include "engine/Sprite.hpp"
 #include "engine/TextMesh.hpp"
-
-#include <SDL.h>
+#include "engine/Vector.hpp"
 
 namespace tovi::text_geometry {
 
@@ -34,7 +33,7 @@ inline float BlockTop(const Rect& box, TextAnchor alignment, float blockHeight) 
     return box.y + box.height;
 }
 
-inline SDL_FPoint Apply(const AffineMatrix& m, float x, float y, SDL_FPoint offset) {
+inline Vector2 Apply(const AffineMatrix& m, float x, float y, Vector2 offset) {
     return {m.m[0][0] * x + m.m[0][1] * y + m.m[0][3] + offset.x,
             m.m[1][0] * x + m.m[1][1] * y + m.m[1][3] + offset.y};
 }

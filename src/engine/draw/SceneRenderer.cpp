@@ -1,4 +1,4 @@
-#include "engine/sdl/SceneRenderer.hpp"
+#include "engine/draw/SceneRenderer.hpp"
 
 #include "engine/Camera.hpp"
 #include "engine/Engine.hpp"
@@ -9,7 +9,8 @@
 #include "engine/SpriteRenderer.hpp"
 #include "engine/TextMesh.hpp"
 #include "engine/Time.hpp"
-#include "engine/sdl/MessageOverlay.hpp"
+#include "engine/draw/StreamedPicture.hpp"
+#include "engine/draw/WorkingImage.hpp"
 #include "engine/ui/Canvas.hpp"
 #include "engine/ui/CanvasGroup.hpp"
 #include "engine/ui/Dropdown.hpp"
@@ -26,20 +27,20 @@
 namespace tovi {
 namespace {
 
-SDL_Color Tint(const Color& c, float alpha) {
-    return ToSdlColor(c.r, c.g, c.b, c.a * alpha);
+Rgba8 Tint(const Color& c, float alpha) {
+    return ToRgba8(c.r, c.g, c.b, c.a * alpha);
 }
 
-SDL_FPoint Apply(const AffineMatrix& m, float x, float y) {
+Vector2 Apply(const AffineMatrix& m, float x, float y) {
     return {m.m[0][0] * x + m.m[0][1] * y + m.m[0][3], m.m[1][0] * x + m.m[1][1] * y + m.m[1][3]};
 }
 
 // Is the quad wholly off an output of width x height?
-bool Outside(const SDL_FPoint (&p)[4], int width, int height) {
+bool Outside(const Vector2 (&p)[4], int width, int height) {
     const auto w = static_cast<float>(width);
     const auto h = static_cast<float>(height);
     bool left = true, right = true, above = true, below = true;
-    for (const SDL_FPoint& q : p) {
+    for (const Vector2& q : p) {
         left = left && q.x < 0;
         right = right && q.x > w;
         above = above && q.y < 0;
@@ -50,11 +51,10 @@ bool Outside(const SDL_FPoint (&p)[4], int width, int height) {
 
 } // namespace
 
-SceneRenderer::SceneRenderer(SDL_Renderer* renderer)
-    : renderer_(renderer), textures_(renderer), atlas_(renderer, DefaultFont()), painter_(atlas_),
-      overlayPainter_(renderer) {
-    SDL_RendererInfo info{};
-    splitSlanted_ = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+SceneRenderer::SceneRenderer(RenderDevice& device, std::unique_ptr<GlyphRasterizer> glyphs)
+    : device_(device), textures_(device), atlas_(device, std::move(glyphs)), painter_(atlas_),
+      overlayPainter_(device) {
+    splitSlanted_ = device.traits().softwareRasteriser;
     world_.reserve(4096);
     batchItems_.reserve(4096);
     canvases_.reserve(16);
@@ -65,14 +65,14 @@ void SceneRenderer::ResetTextures() {
     atlas_.Clear();
 }
 
-void SceneRenderer::Build(Engine& engine, int width, int height, const MessageOverlay* message) {
+void SceneRenderer::Build(Engine& engine, int width, int height, const ScreenOverlay* overlay) {
     width_ = std::max(width, 1);
     height_ = std::max(height, 1);
     list_.Clear();
-    overlay_ = nullptr;
     world_.clear();
     canvases_.clear();
     camera_ = nullptr;
+    effects_ = nullptr;
     sequence_ = 0;
     textures_.Sweep();
     atlas_.StartFrame();
@@ -107,7 +107,7 @@ void SceneRenderer::Build(Engine& engine, int width, int height, const MessageOv
     clear_ = {0, 0, 0, 255};
     if (const auto* camera = static_cast<const Camera*>(camera_)) {
         const Color& c = camera->backgroundColor;
-        clear_ = ToSdlColor(c.r, c.g, c.b, 1);
+        clear_ = ToRgba8(c.r, c.g, c.b, 1);
         // World units to screen pixels about the view's centre, then y turned downwards.
         const float pixelsPerUnit = h * 0.5f / camera->orthographicSize;
         AffineMatrix view = AffineMatrix::Identity();
@@ -141,20 +141,35 @@ void SceneRenderer::Build(Engine& engine, int width, int height, const MessageOv
         }
     }
 
+    frame_.chartEnd = list_.Cut();
     for (const CanvasItem& item : canvases_) {
         if (!item.canvas->behindWorld) {
             DrawUI(item.canvas->object(), screen, 1);
         }
     }
+    frame_.hudEnd = list_.Cut();
     if (const ui::Dropdown* open = engine.ui().expanded()) {
         if (open->object().activeInHierarchy() && !open->object().IsDestroying()) {
             DrawDropdownList(*open);
         }
     }
-    if (message != nullptr) {
-        DrawMessage(*message, Time::realtimeSinceStartup());
+    if (overlay != nullptr) {
+        overlay->Paint(*this, Time::realtimeSinceStartup());
     }
-    overlay_ = OverlayPasses::Build(width_, height_);
+    if (const ImDrawData* passes = OverlayPasses::Build(width_, height_)) {
+        list_.Cut();
+        overlayPainter_.Paint(*passes, list_);
+    }
+    frame_.list = &list_;
+    frame_.width = width_;
+    frame_.height = height_;
+    frame_.clear = clear_;
+    frame_.effects = {};
+    frame_.effectTime = 0;
+    if (effects_ != nullptr) {
+        frame_.effects = effects_->effects;
+        frame_.effectTime = effects_->time;
+    }
 }
 
 void SceneRenderer::Collect(const SceneObject& object) {
@@ -191,6 +206,11 @@ void SceneRenderer::Collect(const SceneObject& object) {
             if (camera_ == nullptr && camera->enabled() && camera->isMain) {
                 camera_ = camera;
             }
+        } else if (type == typeid(ScreenEffects)) {
+            const auto* effects = static_cast<const ScreenEffects*>(component);
+            if (effects_ == nullptr && !effects->effects.empty()) {
+                effects_ = effects;
+            }
         } else if (type == typeid(ui::Canvas)) {
             const auto* canvas = static_cast<const ui::Canvas*>(component);
             if (canvas->enabled()) {
@@ -205,32 +225,31 @@ void SceneRenderer::Collect(const SceneObject& object) {
     }
 }
 
-void SceneRenderer::Quad(SDL_Texture* texture, const AffineMatrix& toPixels, const Rect& r, float u0,
-                         float v0, float u1, float v1, SDL_Color color) {
-    const SDL_FPoint corners[4] = {Apply(toPixels, r.x, r.y + r.height),
-                                   Apply(toPixels, r.x + r.width, r.y + r.height),
-                                   Apply(toPixels, r.x + r.width, r.y), Apply(toPixels, r.x, r.y)};
+void SceneRenderer::Quad(const TextureRef& texture, const AffineMatrix& toPixels, const Rect& r, float u0,
+                         float v0, float u1, float v1, Rgba8 color) {
+    const Vector2 corners[4] = {Apply(toPixels, r.x, r.y + r.height),
+                                Apply(toPixels, r.x + r.width, r.y + r.height),
+                                Apply(toPixels, r.x + r.width, r.y), Apply(toPixels, r.x, r.y)};
     if (Outside(corners, width_, height_)) {
         return;
     }
-    const SDL_FPoint uv[4] = {{u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}};
+    const Vector2 uv[4] = {texture.At(u0, v0), texture.At(u1, v0), texture.At(u1, v1), texture.At(u0, v1)};
     if (splitSlanted_) {
-        AddSplit(texture, corners, uv, color);
+        AddSplit(texture.id, corners, uv, color);
     } else {
-        list_.AddQuad(texture, corners, uv, color);
+        list_.AddQuad(texture.id, corners, uv, color);
     }
 }
 
-void SceneRenderer::AddSplit(SDL_Texture* texture, const SDL_FPoint (&p)[4], const SDL_FPoint (&uv)[4],
-                             SDL_Color color) {
+void SceneRenderer::AddSplit(TextureId texture, const Vector2 (&p)[4], const Vector2 (&uv)[4], Rgba8 color) {
     // SDL's software rasteriser visits every pixel of a triangle's bounding box, which for a long
     // thin slanted quad (a turned judgement line) is most of the screen. Cut into pieces along its
     // length, the boxes hug the quad.
-    const auto length = [](SDL_FPoint a, SDL_FPoint b) { return std::hypot(b.x - a.x, b.y - a.y); };
+    const auto length = [](Vector2 a, Vector2 b) { return std::hypot(b.x - a.x, b.y - a.y); };
     const float across = length(p[0], p[1]);
     const float down = length(p[1], p[2]);
     float minX = p[0].x, maxX = p[0].x, minY = p[0].y, maxY = p[0].y;
-    for (const SDL_FPoint& q : p) {
+    for (const Vector2& q : p) {
         minX = std::min(minX, q.x);
         maxX = std::max(maxX, q.x);
         minY = std::min(minY, q.y);
@@ -249,16 +268,16 @@ void SceneRenderer::AddSplit(SDL_Texture* texture, const SDL_FPoint (&p)[4], con
     const float shortSide = std::min(across, down);
     const int pieces =
         static_cast<int>(std::min(512.0f, std::ceil(longSide / std::max(64.0f, 4 * shortSide))));
-    const auto lerp = [](SDL_FPoint a, SDL_FPoint b, float t) {
-        return SDL_FPoint{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t};
+    const auto lerp = [](Vector2 a, Vector2 b, float t) {
+        return Vector2{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t};
     };
     // Pieces run along the longer pair of sides: 0-1 and 3-2, or 1-2 and 0-3.
     const bool alongTop = across >= down;
     for (int i = 0; i < pieces; ++i) {
         const float t0 = static_cast<float>(i) / static_cast<float>(pieces);
         const float t1 = static_cast<float>(i + 1) / static_cast<float>(pieces);
-        SDL_FPoint q[4];
-        SDL_FPoint w[4];
+        Vector2 q[4];
+        Vector2 w[4];
         if (alongTop) {
             q[0] = lerp(p[0], p[1], t0), q[1] = lerp(p[0], p[1], t1), q[2] = lerp(p[3], p[2], t1),
             q[3] = lerp(p[3], p[2], t0);
@@ -292,12 +311,12 @@ void SceneRenderer::DrawBatch(const SpriteBatch& batch) {
     }
 }
 
-void SceneRenderer::DrawSpriteAt(const Sprite& sprite, const AffineMatrix& toPixels, SDL_Color color) {
+void SceneRenderer::DrawSpriteAt(const Sprite& sprite, const AffineMatrix& toPixels, Rgba8 color) {
     if (!sprite.texture || sprite.pixelsPerUnit <= 0) {
         return;
     }
-    SDL_Texture* texture = textures_.Get(sprite.texture);
-    if (texture == nullptr) {
+    const TextureRef texture = textures_.Get(sprite.texture);
+    if (!texture) {
         return;
     }
     const Vector2 size = sprite.size();
@@ -356,8 +375,8 @@ void SceneRenderer::DrawUI(const SceneObject& object, const ui::UILayout& parent
     }
 }
 
-void SceneRenderer::DrawSliced(SDL_Texture* texture, const Sprite& sprite, const AffineMatrix& toPixels,
-                               const Rect& r, SDL_Color color) {
+void SceneRenderer::DrawSliced(const TextureRef& texture, const Sprite& sprite, const AffineMatrix& toPixels,
+                               const Rect& r, Rgba8 color) {
     const auto tw = static_cast<float>(sprite.texture->width);
     const auto th = static_cast<float>(sprite.texture->height);
     const SpriteBorder& b = sprite.border;
@@ -387,18 +406,17 @@ void SceneRenderer::DrawSliced(SDL_Texture* texture, const Sprite& sprite, const
                 if (px[column] == px[column + 1] || py[row] == py[row + 1]) {
                     continue;
                 }
-                const SDL_FPoint corners[4] = {{px[column], py[row + 1]},
-                                               {px[column + 1], py[row + 1]},
-                                               {px[column + 1], py[row]},
-                                               {px[column], py[row]}};
+                const Vector2 corners[4] = {{px[column], py[row + 1]},
+                                            {px[column + 1], py[row + 1]},
+                                            {px[column + 1], py[row]},
+                                            {px[column], py[row]}};
                 if (Outside(corners, width_, height_)) {
                     continue;
                 }
-                const SDL_FPoint uv[4] = {{us[column], vs[row + 1]},
-                                          {us[column + 1], vs[row + 1]},
-                                          {us[column + 1], vs[row]},
-                                          {us[column], vs[row]}};
-                list_.AddQuad(texture, corners, uv, color);
+                const Vector2 uv[4] = {texture.At(us[column], vs[row + 1]),
+                                       texture.At(us[column + 1], vs[row + 1]),
+                                       texture.At(us[column + 1], vs[row]), texture.At(us[column], vs[row])};
+                list_.AddQuad(texture.id, corners, uv, color);
             }
         }
         return;
@@ -420,7 +438,7 @@ void SceneRenderer::DrawImage(const ui::Image& image, const ui::UILayout& layout
         return;
     }
     Rect r = layout.rect;
-    SDL_Texture* texture = textures_.White();
+    TextureRef texture = textures_.White();
     float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
     if (image.sprite && image.sprite->texture) {
         const Sprite& sprite = *image.sprite;
@@ -445,10 +463,10 @@ void SceneRenderer::DrawImage(const ui::Image& image, const ui::UILayout& layout
             }
         }
     }
-    if (texture == nullptr) {
+    if (!texture) {
         return;
     }
-    const SDL_Color color = Tint(image.color, alpha);
+    const Rgba8 color = Tint(image.color, alpha);
     if (image.type == ui::ImageType::Sliced && image.sprite && image.sprite->texture) {
         DrawSliced(texture, *image.sprite, toPixels, r, color);
         return;
@@ -488,13 +506,13 @@ void SceneRenderer::DrawImage(const ui::Image& image, const ui::UILayout& layout
         const float tx = std::abs(dx) > 1e-6f ? halfW / std::abs(dx) : INFINITY;
         const float ty = std::abs(dy) > 1e-6f ? halfH / std::abs(dy) : INFINITY;
         const float t = std::min(tx, ty);
-        return SDL_FPoint{cx + dx * t, cy + dy * t};
+        return Vector2{cx + dx * t, cy + dy * t};
     };
     const float end = fill * 2 * std::numbers::pi_v<float>;
     const float corner = std::atan2(halfW, halfH);
     const float corners[4] = {corner, std::numbers::pi_v<float> - corner, std::numbers::pi_v<float> + corner,
                               2 * std::numbers::pi_v<float> - corner};
-    SDL_FPoint local[7];
+    Vector2 local[7];
     int count = 0;
     local[count++] = {cx, cy};
     local[count++] = boundary(0);
@@ -504,15 +522,15 @@ void SceneRenderer::DrawImage(const ui::Image& image, const ui::UILayout& layout
         }
     }
     local[count++] = boundary(end);
-    SDL_FPoint points[7];
-    SDL_FPoint uv[7];
+    Vector2 points[7];
+    Vector2 uv[7];
     for (int i = 0; i < count; ++i) {
         const float fx = (local[i].x - r.x) / r.width;
         const float fy = (local[i].y - r.y) / r.height;
         points[i] = Apply(toPixels, local[i].x, local[i].y);
-        uv[i] = {u0 + (u1 - u0) * fx, v1 + (v0 - v1) * fy};
+        uv[i] = texture.At(u0 + (u1 - u0) * fx, v1 + (v0 - v1) * fy);
     }
-    list_.AddFan(texture, points, uv, count, color);
+    list_.AddFan(texture.id, points, uv, count, color);
 }
 
 void SceneRenderer::DrawRawImage(const ui::RawImage& image, const ui::UILayout& layout,
@@ -520,8 +538,16 @@ void SceneRenderer::DrawRawImage(const ui::RawImage& image, const ui::UILayout& 
     if (image.color.a * alpha <= 0) {
         return;
     }
-    SDL_Texture* texture = image.texture ? textures_.Get(image.texture) : textures_.White();
-    if (texture == nullptr) {
+    // A working image (a blur in progress) or a changing picture (a video) before the picture.
+    TextureRef texture;
+    if (image.workingImage) {
+        texture = textures_.Get(*image.workingImage);
+    } else if (image.stream) {
+        texture = textures_.Get(*image.stream);
+    } else {
+        texture = image.texture ? textures_.Get(image.texture) : textures_.White();
+    }
+    if (!texture) {
         return;
     }
     const Rect& uv = image.uvRect;
@@ -563,65 +589,37 @@ void SceneRenderer::DrawDropdownList(const ui::Dropdown& dropdown) {
     for (size_t i = 0; i < options.size(); ++i) {
         const Rect row{r.x, r.y - static_cast<float>(i + 1) * r.height, r.width, r.height};
         const bool selected = static_cast<int>(i) == dropdown.value();
-        const SDL_Color background =
-            selected ? ToSdlColor(0.82f, 0.88f, 1, 1) : ToSdlColor(0.97f, 0.97f, 0.97f, 1);
+        const Rgba8 background = selected ? ToRgba8(0.82f, 0.88f, 1, 1) : ToRgba8(0.97f, 0.97f, 0.97f, 1);
         Quad(textures_.White(), toPixels, row, 0, 0, 1, 1, background);
         // A hairline between rows.
         Quad(textures_.White(), toPixels, {row.x, row.y, row.width, std::max(1.0f, r.height * 0.02f)}, 0, 0,
-             1, 1, ToSdlColor(0.75f, 0.75f, 0.75f, 1));
+             1, 1, ToRgba8(0.75f, 0.75f, 0.75f, 1));
         TextBlock block;
         block.text = options[i].text;
         block.fontSize = fontSize;
         const float padding = fontSize * 0.5f;
         block.box = {row.x + padding, row.y, row.width - 2 * padding, row.height};
         block.alignment = TextAnchor::MiddleLeft;
-        block.color = ToSdlColor(0.1f, 0.1f, 0.12f, 1);
+        block.color = ToRgba8(0.1f, 0.1f, 0.12f, 1);
         painter_.Paint(list_, block, toPixels);
     }
 }
 
-void SceneRenderer::DrawMessage(const MessageOverlay& message, double now) {
-    const float opacity = message.OpacityAt(now);
-    if (opacity <= 0) {
-        return;
-    }
-    const auto w = static_cast<float>(width_);
-    const auto h = static_cast<float>(height_);
-    const float scale = std::min(w / 1920.0f, h / 1080.0f);
-    TextBlock block;
-    block.text = message.text();
-    block.fontSize = 36 * scale;
-    block.box = {0, 0, w * 0.7f, 0};
-    block.wrap = true;
-    block.alignment = TextAnchor::MiddleCenter;
-    const Vector2 size = painter_.Measure(block, 1);
-    if (size.x <= 0) {
-        return;
-    }
-    const float padX = 36 * scale;
-    const float padY = 18 * scale;
-    const Rect box{(w - size.x) / 2 - padX, h * 0.12f, size.x + 2 * padX, size.y + 2 * padY};
-    Quad(textures_.White(), screenToPixels_, box, 0, 0, 1, 1,
-         ToSdlColor(0.08f, 0.08f, 0.1f, 0.82f * opacity));
-    // A pixel to spare, so the lines measured above do not wrap again.
-    block.box = {box.x + padX - 0.5f, box.y + padY, size.x + 1, size.y};
-    block.color = ToSdlColor(1, 1, 1, opacity);
+void SceneRenderer::Box(const Rect& box, Rgba8 color) {
+    Quad(textures_.White(), screenToPixels_, box, 0, 0, 1, 1, color);
+}
+
+Vector2 SceneRenderer::Measure(const TextBlock& block) {
+    return painter_.Measure(block, 1);
+}
+
+void SceneRenderer::Text(const TextBlock& block) {
     painter_.Paint(list_, block, screenToPixels_);
 }
 
 void SceneRenderer::Submit() {
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(renderer_, clear_.r, clear_.g, clear_.b, 255);
-    SDL_RenderClear(renderer_);
     atlas_.Flush();
-    // A software renderer stretches a picture slowly, with a scratch copy of it for every shape
-    // that crosses the edge, but fills plain colour fast: plain white shapes are drawn as
-    // colour, blended as the white picture would be.
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-    list_.Submit(renderer_, splitSlanted_ ? textures_.White() : nullptr);
-    if (overlay_ != nullptr) {
-        overlayPainter_.Paint(*overlay_);
-    }
+    device_.Draw(frame_);
 }
 
 } // namespace tovi

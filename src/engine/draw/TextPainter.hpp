@@ -9,8 +9,8 @@
 #include "engine/RichText.hpp"
 #include "engine/Sprite.hpp"
 #include "engine/TextMesh.hpp"
-#include "engine/sdl/DrawList.hpp"
-#include "engine/sdl/GlyphAtlas.hpp"
+#include "engine/draw/DrawList.hpp"
+#include "engine/draw/GlyphAtlas.hpp"
 
 #include <string_view>
 #include <vector>
@@ -27,7 +27,7 @@ struct TextBlock {
     bool wrap{false};
     // One line, cut with an ellipsis where it would cross the box's right edge.
     bool ellipsis{false};
-    SDL_Color color{255, 255, 255, 255};
+    Rgba8 color{255, 255, 255, 255};
     // The text carries colour, size and bold tags (engine/RichText.hpp); lines take the height of
     // their largest size and share one baseline. A rich text wraps or runs on, never cut; in a box
     // with a height, lines that do not fit in it wholly are left out.
@@ -38,7 +38,7 @@ class TextPainter {
 public:
     explicit TextPainter(GlyphAtlas& atlas);
 
-    // toPixels: from the box's units to SDL pixels (y down).
+    // toPixels: from the box's units to output pixels (y down).
     void Paint(DrawList& list, const TextBlock& block, const AffineMatrix& toPixels);
 
     // Where the text painted last ends, in the box's units: the pen after its last character, the
@@ -74,7 +74,7 @@ private:
         // Box units per raster pixel.
         float k{0};
         const FontMetrics* metrics{nullptr};
-        SDL_Color color{};
+        Rgba8 color{};
     };
     struct RichGlyph {
         char32_t c{0};

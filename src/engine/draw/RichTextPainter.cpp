@@ -1,7 +1,7 @@
 // The rich-text half of TextPainter: styles parsed from the tags, glyphs measured once per
 // layout in the box's units, lines broken as plain text breaks them.
-#include "engine/sdl/TextGeometry.hpp"
-#include "engine/sdl/TextPainter.hpp"
+#include "engine/draw/TextGeometry.hpp"
+#include "engine/draw/TextPainter.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -191,9 +191,9 @@ void TextPainter::PaintRich(DrawList& list, const TextBlock& block, const Affine
         } else if (column == 2) {
             x0 = box.x + box.width - line.width;
         }
-        SDL_FPoint offset{0, 0};
+        Vector2 offset{0, 0};
         if (snap) {
-            const SDL_FPoint origin = Apply(toPixels, x0, lineTop, {0, 0});
+            const Vector2 origin = Apply(toPixels, x0, lineTop, {0, 0});
             offset = {std::round(origin.x) - origin.x, std::round(origin.y) - origin.y};
         }
         const float baseline = lineTop - line.ascent;
@@ -211,18 +211,18 @@ void TextPainter::PaintRich(DrawList& list, const TextBlock& block, const Affine
                 pen += glyph.kern;
             }
             const Glyph* drawn = atlas_.Get(face.raster, glyph.c, face.bold);
-            if (drawn != nullptr && drawn->page != nullptr && face.color.a > 0) {
+            if (drawn != nullptr && drawn->page != 0 && face.color.a > 0) {
                 const float glyphTop = baseline + face.metrics->ascent * face.k;
                 const float left = x0 + pen + drawn->left * face.k;
                 const float right = left + drawn->width * face.k;
                 const float bottom = glyphTop - drawn->height * face.k;
-                const SDL_FPoint corners[4] = {
+                const Vector2 corners[4] = {
                     Apply(toPixels, left, glyphTop, offset), Apply(toPixels, right, glyphTop, offset),
                     Apply(toPixels, right, bottom, offset), Apply(toPixels, left, bottom, offset)};
-                const SDL_FPoint uv[4] = {{drawn->u0, drawn->v0},
-                                          {drawn->u1, drawn->v0},
-                                          {drawn->u1, drawn->v1},
-                                          {drawn->u0, drawn->v1}};
+                const Vector2 uv[4] = {{drawn->u0, drawn->v0},
+                                       {drawn->u1, drawn->v0},
+                                       {drawn->u1, drawn->v1},
+                                       {drawn->u0, drawn->v1}};
                 list.AddQuad(drawn->page, corners, uv, face.color);
             }
             pen += glyph.advance;

@@ -4,18 +4,19 @@
 // reuses a few sizes instead of rendering new glyphs every frame.
 #pragma once
 
-#include "engine/sdl/FontLookup.hpp"
+#include "engine/draw/DrawList.hpp"
+#include "engine/draw/GlyphRasterizer.hpp"
 
-#include <SDL.h>
-#include <SDL_ttf.h>
 #include <memory>
 #include <unordered_map>
 #include <vector>
 
 namespace tovi {
 
+class RenderDevice;
+
 struct Glyph {
-    SDL_Texture* page{nullptr};
+    TextureId page{0};
     // Texture coordinates of the glyph's cell.
     float u0{0}, v0{0}, u1{0}, v1{0};
     // The cell in pixels: its left edge relative to the pen, its size; its top is the line top.
@@ -25,20 +26,14 @@ struct Glyph {
     float advance{0};
 };
 
-struct FontMetrics {
-    float ascent{0};
-    float height{0};
-    float lineSkip{0};
-};
-
 class GlyphAtlas {
 public:
     static constexpr int kPageSize = 1024;
     static constexpr int kMaxPages = 8;
     static constexpr int kMaxPixelSize = 256;
 
-    // Opens nothing yet; without a font (font empty) every lookup answers nothing.
-    GlyphAtlas(SDL_Renderer* renderer, std::optional<FontFile> font);
+    // Without a rasterizer every lookup answers nothing.
+    GlyphAtlas(RenderDevice& device, std::unique_ptr<GlyphRasterizer> rasterizer);
     ~GlyphAtlas();
     GlyphAtlas(const GlyphAtlas&) = delete;
     GlyphAtlas& operator=(const GlyphAtlas&) = delete;
@@ -56,34 +51,40 @@ public:
     void StartFrame();
     // Before drawing: uploads what was rendered into the pages since the last call.
     void Flush();
-    // The renderer lost its textures.
+    // The device lost its textures.
     void Clear();
     int pageCount() const { return static_cast<int>(pages_.size()); }
 
 private:
     struct Face {
-        TTF_Font* font{nullptr};
+        bool open{false};
         FontMetrics metrics;
         bool kerning{false};
     };
-    struct Page {
-        SDL_Surface* pixels{nullptr};
-        SDL_Texture* texture{nullptr};
-        int x{1}, y{1}, rowHeight{0};
-        SDL_Rect dirty{0, 0, 0, 0};
+    struct Dirty {
+        int x0{kPageSize};
+        int y0{kPageSize};
+        int x1{0};
+        int y1{0};
     };
+    struct Page {
+        std::vector<uint8_t> pixels;
+        TextureId texture{0};
+        int x{1}, y{1}, rowHeight{0};
+        Dirty dirty;
+    };
+
     Face* FaceFor(int pixelSize, bool bold);
-    bool Place(int width, int height, Page*& page, SDL_Rect& at);
+    bool Place(int width, int height, Page*& page, int& x, int& y);
     bool AddPage();
     void FreePages();
 
-    SDL_Renderer* renderer_;
-    std::optional<FontFile> font_;
+    RenderDevice& device_;
+    std::unique_ptr<GlyphRasterizer> rasterizer_;
     std::unordered_map<int, Face> faces_;
     std::unordered_map<uint64_t, Glyph> glyphs_;
     std::vector<Page> pages_;
     bool full_{false};
-    bool fontFailed_{false};
 };
 
 } // namespace tovi

@@ -1,6 +1,6 @@
-#include "engine/sdl/TextPainter.hpp"
+#include "engine/draw/TextPainter.hpp"
 
-#include "engine/sdl/TextGeometry.hpp"
+#include "engine/draw/TextGeometry.hpp"
 
 #include <cmath>
 #include <limits>
@@ -228,9 +228,9 @@ void TextPainter::Paint(DrawList& list, const TextBlock& block, const AffineMatr
         } else if (column == 2) {
             x0 = box.x + box.width - line.width * k;
         }
-        SDL_FPoint offset{0, 0};
+        Vector2 offset{0, 0};
         if (snap) {
-            const SDL_FPoint origin = Apply(toPixels, x0, lineTop, {0, 0});
+            const Vector2 origin = Apply(toPixels, x0, lineTop, {0, 0});
             offset = {std::round(origin.x) - origin.x, std::round(origin.y) - origin.y};
         }
         float pen = 0;
@@ -244,17 +244,17 @@ void TextPainter::Paint(DrawList& list, const TextBlock& block, const AffineMatr
             if (glyph == nullptr) {
                 return;
             }
-            if (glyph->page != nullptr) {
+            if (glyph->page != 0) {
                 const float left = x0 + (pen + glyph->left) * k;
                 const float right = left + glyph->width * k;
                 const float bottom = lineTop - glyph->height * k;
-                const SDL_FPoint corners[4] = {
+                const Vector2 corners[4] = {
                     Apply(toPixels, left, lineTop, offset), Apply(toPixels, right, lineTop, offset),
                     Apply(toPixels, right, bottom, offset), Apply(toPixels, left, bottom, offset)};
-                const SDL_FPoint uv[4] = {{glyph->u0, glyph->v0},
-                                          {glyph->u1, glyph->v0},
-                                          {glyph->u1, glyph->v1},
-                                          {glyph->u0, glyph->v1}};
+                const Vector2 uv[4] = {{glyph->u0, glyph->v0},
+                                       {glyph->u1, glyph->v0},
+                                       {glyph->u1, glyph->v1},
+                                       {glyph->u0, glyph->v1}};
                 list.AddQuad(glyph->page, corners, uv, block.color);
             }
             pen += glyph->advance;
