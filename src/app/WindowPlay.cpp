@@ -19,6 +19,7 @@
 #include "engine/sdl/SdlError.hpp"
 #include "framework/Singleton.hpp"
 #include "play/LevelInfo.hpp"
+#include "ui/SettingKeys.hpp"
 #include "util/ShortMessage.hpp"
 
 #include <chrono>
@@ -50,6 +51,7 @@ ExitCode RunWindowPlay(const PlayOptions& options, std::ostream& err) {
         window.title = "ToviPlayer";
         window.software = options.software;
         window.fullscreen = options.fullscreen;
+        window.frameRate = StoredFrameRate();
         app = std::make_unique<SdlApp>(window);
     } catch (const SdlError& e) {
         err << "toviplayer: no window can be opened here (" << e.what()

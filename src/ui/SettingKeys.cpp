@@ -1,5 +1,6 @@
 #include "ui/SettingKeys.hpp"
 
+#include "engine/FrameRate.hpp"
 #include "engine/prefs/Prefs.hpp"
 #include "ui/FileManager.hpp"
 #include "ui/SettingsForm.hpp"
@@ -42,12 +43,19 @@ bool ToggleFromText(std::string_view key, std::string_view text) {
 
 const std::vector<SettingKey>& SettingKeys() {
     static const std::vector<SettingKey> keys = {
-        {"MusicOffset", "0"},     {"HitSoundsVolume", "0.6"},
-        {"PlayerName", "Guest"},  {"DspBuffer", "512"},
-        {"NoteSize", "0.055"},    {"BackgroundBrightness", "0.5"},
-        {"ShowNoteHeight", "50"}, {"AutoPlay", "0"},
-        {"HyperMode", "0"},       {"KeyboardPlay", "0"},
-        {"ShowHitOffset", "0"},   {"ResourcesPath", FileManager::DefaultResourcesPath()},
+        {"MusicOffset", "0"},
+        {"HitSoundsVolume", "0.6"},
+        {"PlayerName", "Guest"},
+        {"DspBuffer", "512"},
+        {"NoteSize", "0.055"},
+        {"BackgroundBrightness", "0.5"},
+        {"ShowNoteHeight", "50"},
+        {"AutoPlay", "0"},
+        {"HyperMode", "0"},
+        {"KeyboardPlay", "0"},
+        {"ShowHitOffset", "0"},
+        {"FrameRate", "display"},
+        {"ResourcesPath", FileManager::DefaultResourcesPath()},
     };
     return keys;
 }
@@ -82,6 +90,13 @@ std::string StoreSetting(std::string_view key, std::string_view value) {
         Prefs::SetFloat(key, *number);
     } else if (key == "DspBuffer") {
         Prefs::SetInt(key, DspBufferFromText(value));
+    } else if (key == "FrameRate") {
+        const std::optional<FrameRate> rate = ParseFrameRate(value);
+        if (!rate) {
+            throw SettingValueError("FrameRate: \"" + std::string(value) +
+                                    "\" is not display, unlimited or a number from 30 to 1000");
+        }
+        Prefs::SetString(key, FrameRateText(*rate));
     } else if (key == "KeyboardPlay" || key == "ShowHitOffset") {
         Prefs::SetInt(key, ToggleFromText(key, value) ? 1 : 0);
     } else if (IsExclusiveToggle(key)) {
@@ -102,6 +117,10 @@ std::string StoreSetting(std::string_view key, std::string_view value) {
         Prefs::SetString(key, value);
     }
     return StoredSettingText(key).value_or("");
+}
+
+FrameRate StoredFrameRate() {
+    return ParseFrameRate(Prefs::GetString("FrameRate", "display")).value_or(FrameRate{});
 }
 
 } // namespace tovi

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/Error.hpp"
+#include "engine/FrameRate.hpp"
 
 #include <optional>
 #include <string>
@@ -35,5 +36,9 @@ std::optional<std::string> StoredSettingText(std::string_view key);
 // (turning one on while the other is on leaves both off). Raises SettingValueError for a value
 // the key refuses and std::invalid_argument for a key that is not a setting.
 std::string StoreSetting(std::string_view key, std::string_view value);
+
+// The window's frame rate as stored ("FrameRate"); the display's when nothing or something
+// unreadable is stored.
+FrameRate StoredFrameRate();
 
 } // namespace tovi

@@ -10,7 +10,7 @@
 #include "app/RenderProgress.hpp"
 #include "app/VideoRender.hpp"
 #include "engine/OutputFile.hpp"
-#include "engine/sdl/FrameRendererPool.hpp"
+#include "engine/sdl/PictureStream.hpp"
 #include "engine/sdl/Screenshot.hpp"
 #include "engine/video/VideoFormat.hpp"
 #include "play/LevelController.hpp"
@@ -192,10 +192,10 @@ TEST(Render, FiveSecondsOfTheBuiltInLevelAreThePlayAsItIsDrawnAndHeard) {
     fs::remove_all(folder);
 }
 
-// Frames drawn three at a time on the pool's threads come out in order, each exactly what the
-// screenshot renderer draws of the same frame.
-TEST(Render, ThePoolDrawsEachFrameAsTheScreenshotsDo) {
-    const fs::path folder = TestFolder("tovi-render-pool");
+// Frames drawn two at a time by the stream come out in order, each exactly what the screenshot
+// renderer draws of the same frame.
+TEST(Render, TheStreamDrawsEachFrameAsTheScreenshotsDo) {
+    const fs::path folder = TestFolder("tovi-render-stream");
     PlayOptions options;
     options.headless = true;
     options.builtin = true;
@@ -208,37 +208,35 @@ TEST(Render, ThePoolDrawsEachFrameAsTheScreenshotsDo) {
     while (!(PauseGame::IsStart && LevelController::nowTime >= 10) && session.frames() < 100000) {
         session.RunFrame();
     }
-    std::vector<Image> expected;
-    std::vector<Image> drawn;
-    FrameRendererPool pool(320, 180, 3);
-    ScreenshotRenderer screenshot(320, 180);
-    const FrameRendererPool::PictureUse keep = [&drawn](size_t, const uint8_t* pixels, int pitch) {
-        Image image;
-        image.width = 320;
-        image.height = 180;
-        for (int y = 0; y < 180; ++y) {
-            image.pixels.insert(image.pixels.end(), pixels + y * pitch, pixels + y * pitch + 320 * 4);
+    for (const bool software : {false, true}) {
+        std::vector<Image> expected;
+        std::vector<Image> drawn;
+        PictureStream stream(320, 180, software);
+        EXPECT_EQ(stream.gl(), !software);
+        ScreenshotRenderer screenshot(320, 180, software);
+        Image picture;
+        picture.width = 320;
+        picture.height = 180;
+        picture.pixels.resize(320 * 180 * 4);
+        for (int frame = 0; frame < 8; ++frame) {
+            session.RunFrame();
+            screenshot.Render(session.app().engine());
+            expected.push_back(screenshot.Capture());
+            if (stream.Draw(session.app().engine(), picture.pixels.data())) {
+                drawn.push_back(picture);
+            }
         }
-        drawn.push_back(std::move(image));
-    };
-    for (int frame = 0; frame < 8; ++frame) {
-        session.RunFrame();
-        screenshot.Render(session.app().engine());
-        expected.push_back(screenshot.Capture());
-        if (pool.full()) {
-            pool.TakeOldest(keep);
+        if (stream.Finish(picture.pixels.data())) {
+            drawn.push_back(picture);
         }
-        pool.Draw(session.app().engine());
+        ASSERT_EQ(drawn.size(), expected.size());
+        for (size_t i = 0; i < drawn.size(); ++i) {
+            EXPECT_EQ(drawn[i].pixels, expected[i].pixels)
+                << "frame " << i << (software ? " (software)" : "");
+        }
+        // The frames differ from one another, so an order mixed up would show.
+        EXPECT_NE(expected.front().pixels, expected.back().pixels);
     }
-    while (pool.pending() > 0) {
-        pool.TakeOldest(keep);
-    }
-    ASSERT_EQ(drawn.size(), expected.size());
-    for (size_t i = 0; i < drawn.size(); ++i) {
-        EXPECT_EQ(drawn[i].pixels, expected[i].pixels) << "frame " << i;
-    }
-    // The frames differ from one another, so an order mixed up would show.
-    EXPECT_NE(expected.front().pixels, expected.back().pixels);
     fs::remove_all(folder);
 }
 

@@ -147,30 +147,42 @@ TEST_F(Drawing, ShortMessageShowsForAboutTwoSeconds) {
     EXPECT_TRUE(Near(PixelAt(gone, 480, 540 - 80), Bytes(testing::kBackground)));
 }
 
-TEST_F(Drawing, SpritesOfOnePictureMakeOneBatch) {
+TEST_F(Drawing, SpritesOfOnePictureMakeOneBatchAndSmallPicturesShareAnAtlasPage) {
     SceneObject::Create("Main Camera").AddComponent<Camera>();
     const auto a = Sprite::FromImage(testing::SolidImage(4, 4, 255, 0, 0));
     const auto b = Sprite::FromImage(testing::SolidImage(4, 4, 0, 0, 255));
+    // Larger than an atlas page takes: a texture of its own.
+    const auto large = Sprite::FromImage(testing::SolidImage(600, 10, 0, 255, 0));
     for (int i = 0; i < 100; ++i) {
         testing::AddSprite("A", a, {1, 1, 1, 1},
                            {static_cast<float>(i % 10) - 5, static_cast<float>(i / 10) - 5, 0}, 10);
     }
     app.RunFrames(1);
-    SceneRenderer& scene = shots.scene();
-    scene.Build(app.engine(), kWidth, kHeight);
-    EXPECT_EQ(scene.drawList().batches().size(), 1u);
-    EXPECT_EQ(scene.drawList().quadCount(), 100);
+    ScreenshotRenderer software(kWidth, kHeight, true);
+    ASSERT_TRUE(shots.gl());
+    for (ScreenshotRenderer* renderer : {&shots, &software}) {
+        SceneRenderer& scene = renderer->scene();
+        scene.Build(app.engine(), kWidth, kHeight);
+        EXPECT_EQ(scene.drawList().batches().size(), 1u);
+        EXPECT_EQ(scene.drawList().quadCount(), 100);
+    }
 
-    // Interleaved by sorting order, the two pictures alternate: one batch per run.
+    // Interleaved by sorting order, the two pictures alternate: in one atlas page they stay one
+    // batch; with a texture each (the software renderer), one batch per run.
     for (int i = 0; i < 3; ++i) {
         testing::AddSprite("B", b, {1, 1, 1, 1}, {0, 0, 0}, 1, 0, i + 1);
         testing::AddSprite("A2", a, {1, 1, 1, 1}, {0, 0, 0}, 1, 0, i + 1);
     }
+    testing::AddSprite("Large", large, {1, 1, 1, 1}, {0, 0, 0}, 1, 0, 2);
     app.RunFrames(1);
-    scene.Build(app.engine(), kWidth, kHeight);
-    // 100 A at order 0, then B, A2 at orders 1, 2, 3.
-    EXPECT_EQ(scene.drawList().batches().size(), 7u);
-    EXPECT_EQ(scene.textures().size(), 2);
+    shots.scene().Build(app.engine(), kWidth, kHeight);
+    // 100 A, B, A2, B (order 2), then Large, then A2, B, A2 (orders 2 and 3) back in the page.
+    EXPECT_EQ(shots.scene().drawList().batches().size(), 3u);
+    EXPECT_EQ(shots.scene().textures().size(), 3);
+    EXPECT_EQ(shots.scene().textures().pageCount(), 1);
+    software.scene().Build(app.engine(), kWidth, kHeight);
+    // 100 A at order 0, then B, A2 at orders 1, 2 (with Large), 3.
+    EXPECT_EQ(software.scene().drawList().batches().size(), 8u);
 }
 
 TEST_F(Drawing, HiddenDisabledDestroyedAndOffScreenSpritesAreLeftOut) {
@@ -195,6 +207,7 @@ TEST_F(Drawing, HiddenDisabledDestroyedAndOffScreenSpritesAreLeftOut) {
 }
 
 TEST_F(Drawing, LongSlantedQuadsAreCutIntoPiecesForTheSoftwareRasteriser) {
+    ScreenshotRenderer software(kWidth, kHeight, true);
     SceneObject::Create("Main Camera").AddComponent<Camera>();
     // A judgement line across the whole screen, turned 30 degrees.
     SpriteRenderer& line = testing::AddSprite(
@@ -205,8 +218,9 @@ TEST_F(Drawing, LongSlantedQuadsAreCutIntoPiecesForTheSoftwareRasteriser) {
     testing::AddSprite("Square", Sprite::FromImage(testing::SolidImage(100, 100, 255, 0, 0)), {1, 1, 1, 1},
                        {-6, 3, 0}, 1);
     app.RunFrames(1);
-    const Image shot = Render();
-    EXPECT_GT(shots.scene().drawList().quadCount(), 10);
+    software.Render(app.engine());
+    const Image shot = software.Capture();
+    EXPECT_GT(software.scene().drawList().quadCount(), 10);
     // The pieces still make one straight line: on it white, just beside it the background.
     for (const float x : {-7.0f, -3.0f, 0.0f, 2.5f, 7.0f}) {
         const float y = x * std::tan(30.0f * 3.14159265f / 180);

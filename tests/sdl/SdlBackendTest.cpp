@@ -40,7 +40,7 @@ SdlWindowOptions SmallWindow() {
     SdlWindowOptions options;
     options.width = 800;
     options.height = 450;
-    options.vsync = false;
+    options.frameRate = {FrameRate::Kind::Fixed, 120};
     return options;
 }
 

@@ -14,17 +14,6 @@ public:
         : WorkingImage(processor, width, height, format),
           pixels(static_cast<size_t>(width) * static_cast<size_t>(height) * 4, 0.0f) {}
 
-    Image ReadBack() const override {
-        Image picture;
-        picture.width = width();
-        picture.height = height();
-        picture.pixels.resize(pixels.size());
-        for (size_t i = 0; i < pixels.size(); ++i) {
-            // Clamped first, so adding a half rounds to the nearest step.
-            picture.pixels[i] = static_cast<uint8_t>(std::clamp(pixels[i], 0.0f, 1.0f) * 255.0f + 0.5f);
-        }
-        return picture;
-    }
     std::vector<float> ReadFloats() const override { return pixels; }
 
     // An 8-bit image keeps whole 8-bit steps, as an 8-bit render target would.
@@ -100,11 +89,7 @@ public:
     std::shared_ptr<WorkingImage> Make(const Image& picture, int width, int height,
                                        WorkingFormat format) override {
         auto image = std::make_shared<CpuImage>(*this, std::max(width, 1), std::max(height, 1), format);
-        if (picture.width > 0 && picture.height > 0 &&
-            picture.pixels.size() >=
-                static_cast<size_t>(picture.width) * static_cast<size_t>(picture.height) * 4) {
-            AverageInto(picture, *image);
-        }
+        image->pixels = AveragedPixels(picture, image->width(), image->height());
         image->Settle();
         return image;
     }
@@ -139,42 +124,70 @@ private:
         }
         return const_cast<CpuImage&>(static_cast<const CpuImage&>(image));
     }
-
-    static void AverageInto(const Image& picture, CpuImage& image) {
-        const int width = image.width();
-        const int height = image.height();
-        for (int y = 0; y < height; ++y) {
-            const int y0 = y * picture.height / height;
-            const int y1 = std::max((y + 1) * picture.height / height, y0 + 1);
-            for (int x = 0; x < width; ++x) {
-                const int x0 = x * picture.width / width;
-                const int x1 = std::max((x + 1) * picture.width / width, x0 + 1);
-                float sum[4] = {0, 0, 0, 0};
-                for (int sy = y0; sy < y1; ++sy) {
-                    const uint8_t* p =
-                        picture.pixels.data() + (static_cast<size_t>(sy) * picture.width + x0) * 4;
-                    for (int sx = x0; sx < x1; ++sx, p += 4) {
-                        for (int c = 0; c < 4; ++c) {
-                            sum[c] += p[c];
-                        }
-                    }
-                }
-                const float count = static_cast<float>((y1 - y0) * (x1 - x0)) * 255.0f;
-                float* out = image.pixels.data() + (static_cast<size_t>(y) * width + x) * 4;
-                for (int c = 0; c < 4; ++c) {
-                    out[c] = sum[c] / count;
-                }
-            }
-        }
-    }
 };
 
-std::vector<ImageProcessor*>& Registered() {
-    static std::vector<ImageProcessor*> processors;
-    return processors;
+// Trivially destructible, so processors of statics may leave it while the process ends.
+struct Registry {
+    static constexpr int kMost = 16;
+    ImageProcessor* processors[kMost]{};
+    int count{0};
+};
+
+Registry& Registered() {
+    static Registry registry;
+    return registry;
 }
 
 } // namespace
+
+uint8_t WorkingImage::Byte(float value) {
+    // Clamped first, so adding a half rounds to the nearest step.
+    return static_cast<uint8_t>(std::clamp(value, 0.0f, 1.0f) * 255.0f + 0.5f);
+}
+
+Image WorkingImage::ReadBack() const {
+    const std::vector<float> pixels = ReadFloats();
+    Image picture;
+    picture.width = width_;
+    picture.height = height_;
+    picture.pixels.resize(pixels.size());
+    for (size_t i = 0; i < pixels.size(); ++i) {
+        picture.pixels[i] = Byte(pixels[i]);
+    }
+    return picture;
+}
+
+std::vector<float> AveragedPixels(const Image& picture, int width, int height) {
+    std::vector<float> pixels(static_cast<size_t>(width) * static_cast<size_t>(height) * 4, 0.0f);
+    if (picture.width <= 0 || picture.height <= 0 ||
+        picture.pixels.size() <
+            static_cast<size_t>(picture.width) * static_cast<size_t>(picture.height) * 4) {
+        return pixels;
+    }
+    for (int y = 0; y < height; ++y) {
+        const int y0 = y * picture.height / height;
+        const int y1 = std::max((y + 1) * picture.height / height, y0 + 1);
+        for (int x = 0; x < width; ++x) {
+            const int x0 = x * picture.width / width;
+            const int x1 = std::max((x + 1) * picture.width / width, x0 + 1);
+            float sum[4] = {0, 0, 0, 0};
+            for (int sy = y0; sy < y1; ++sy) {
+                const uint8_t* p = picture.pixels.data() + (static_cast<size_t>(sy) * picture.width + x0) * 4;
+                for (int sx = x0; sx < x1; ++sx, p += 4) {
+                    for (int c = 0; c < 4; ++c) {
+                        sum[c] += p[c];
+                    }
+                }
+            }
+            const float count = static_cast<float>((y1 - y0) * (x1 - x0)) * 255.0f;
+            float* out = pixels.data() + (static_cast<size_t>(y) * width + x) * 4;
+            for (int c = 0; c < 4; ++c) {
+                out[c] = sum[c] / count;
+            }
+        }
+    }
+    return pixels;
+}
 
 ImageProcessor& ImageProcessor::Cpu() {
     static CpuProcessor processor;
@@ -182,17 +195,27 @@ ImageProcessor& ImageProcessor::Cpu() {
 }
 
 ImageProcessor& ImageProcessor::Current() {
-    const auto& registered = Registered();
-    return registered.empty() ? Cpu() : *registered.back();
+    const Registry& registry = Registered();
+    return registry.count == 0 ? Cpu() : *registry.processors[registry.count - 1];
 }
 
 void ImageProcessor::Register(ImageProcessor* processor) {
-    Registered().push_back(processor);
+    Registry& registry = Registered();
+    if (registry.count == Registry::kMost) {
+        throw std::logic_error("too many image processors at once");
+    }
+    registry.processors[registry.count++] = processor;
 }
 
 void ImageProcessor::Unregister(ImageProcessor* processor) {
-    auto& registered = Registered();
-    registered.erase(std::remove(registered.begin(), registered.end(), processor), registered.end());
+    Registry& registry = Registered();
+    int kept = 0;
+    for (int i = 0; i < registry.count; ++i) {
+        if (registry.processors[i] != processor) {
+            registry.processors[kept++] = registry.processors[i];
+        }
+    }
+    registry.count = kept;
 }
 
 } // namespace tovi

@@ -40,9 +40,11 @@ public:
     ImageProcessor& processor() const { return *processor_; }
 
     // 8-bit RGBA, rows from the top, each value rounded to the nearest step.
-    virtual Image ReadBack() const = 0;
+    Image ReadBack() const;
     // RGBA floats 0 ... 1, rows from the top.
     virtual std::vector<float> ReadFloats() const = 0;
+    // 0 ... 1 to the nearest 8-bit step.
+    static uint8_t Byte(float value);
 
     void Touch() { version_ = NextVersion(); }
 
@@ -62,6 +64,10 @@ private:
         return next++;
     }
 };
+
+// RGBA floats 0 ... 1 of width x height, rows from the top, each the average of the picture's
+// pixels that fall into it (transparent black for a picture without pixels).
+std::vector<float> AveragedPixels(const Image& picture, int width, int height);
 
 class ImageProcessor {
 public:
