@@ -21,6 +21,7 @@
 #include "play/OverUI.hpp"
 #include "play/PauseGame.hpp"
 #include "ui/FolderPickers.hpp"
+#include "util/SettingTable.hpp"
 
 #include <algorithm>
 #include <limits>
@@ -57,7 +58,7 @@ PlaySession::PlaySession(const PlayOptions& options) : options_(options) {
 
     // The virtual screen has the pictures' size, so what fits itself to the screen does so for them.
     app_ = std::make_unique<HeadlessApp>(options_.fps, options_.screenshotWidth, options_.screenshotHeight);
-    device_ = std::make_unique<VirtualAudioDevice>(Prefs::GetInt("DspBuffer", 256));
+    device_ = std::make_unique<VirtualAudioDevice>(ReadSetting(&SettingsSnapshot::dspBuffer));
     if (options_.wavOut) {
         device_->RecordTo(*options_.wavOut);
     }

@@ -19,6 +19,7 @@ void ApplyPlaySettings(const PlayOptions& options) {
         Prefs::OverrideInt("HyperMode", 0);
     } else if (options.autoplay) {
         Prefs::OverrideInt("AutoPlay", 1);
+        Prefs::OverrideInt("HyperMode", 0);
     } else if (options.hyper) {
         Prefs::OverrideInt("HyperMode", 1);
         Prefs::OverrideInt("AutoPlay", 0);

@@ -19,6 +19,7 @@
 #include "engine/sdl/SdlError.hpp"
 #include "framework/Singleton.hpp"
 #include "play/LevelInfo.hpp"
+#include "util/SettingTable.hpp"
 #include "util/ShortMessage.hpp"
 
 #include <chrono>
@@ -58,7 +59,7 @@ ExitCode RunWindowPlay(const PlayOptions& options, std::ostream& err) {
         EndReplayPlayback();
         return ExitCode::NoDisplay;
     }
-    std::unique_ptr<AudioOutput> audio = OpenAudioOutput(Prefs::GetInt("DspBuffer", 256));
+    std::unique_ptr<AudioOutput> audio = OpenAudioOutput(ReadSetting(&SettingsSnapshot::dspBuffer));
     SdlBackend* backend = &app->backend();
     if (replay) {
         TouchScript* script = &replay->script;
