@@ -21,6 +21,7 @@
 #include "play/OverUI.hpp"
 #include "play/PauseGame.hpp"
 #include "play/PracticeSection.hpp"
+#include "play/RunSettings.hpp"
 #include "util/ShortMessage.hpp"
 
 #include <algorithm>
@@ -107,7 +108,7 @@ void LevelController::Fail(const std::string& playerMessage) {
 
 void LevelController::OnCreate() {
     touches_.reserve(InputFrame::kMaxTouches);
-    settings = ReadSettingsSnapshot();
+    settings = RunSettings::ForPlay();
     noteSize = settings.noteSize;
     hitSoundsVolume = settings.hitSoundsVolume;
     musicOffset = settings.musicOffset;

@@ -7,6 +7,7 @@
 #include "engine/audio/AudioSettings.hpp"
 #include "engine/prefs/Prefs.hpp"
 #include "framework/UIManager.hpp"
+#include "play/RunSettings.hpp"
 #include "ui/FileManager.hpp"
 #include "ui/LanguageDictionary.hpp"
 #include "util/SettingTable.hpp"
@@ -188,7 +189,7 @@ void OptionsCtrl::ChangeData() {
         return;
     }
     // A new buffer size is asked of the audio output at once, not at the next play.
-    AudioSettings::RequestBufferSize(ReadSetting(&S::dspBuffer));
+    AudioSettings::RequestBufferSize(RunSettings::ForPlay().dspBuffer);
     UpdateData();
     ShowStatus(Tr("SAVED"), false);
 }

@@ -306,9 +306,8 @@ Chart HalfSecondClicks() {
 PauseRun PlayWithPauses(const std::string& name, const std::function<void(PlaySession&)>& during) {
     const fs::path level = MakeLevel(name, HalfSecondClicks(), 15);
     const fs::path data = TempFolder(name + "-data");
-    Prefs::UseFile(data / "settings.sqlite");
-    Prefs::SetInt("DspBuffer", 480);
     PlayOptions options = Options(data);
+    options.dspBuffer = 480;
     options.levelFolder = level.string();
     options.autoplay = true;
     options.fps = 100;

@@ -3,6 +3,7 @@
 // own choices laid over a snapshot.
 #include "util/SettingTable.hpp"
 
+#include "PrintSettings.hpp"
 #include "TempFolder.hpp"
 #include "engine/DataFolder.hpp"
 #include "engine/prefs/Prefs.hpp"

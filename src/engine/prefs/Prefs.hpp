@@ -14,8 +14,12 @@ namespace tovi {
 
 class Prefs {
 public:
-    static float GetFloat(std::string_view key, float defaultValue = 0.0f);
-    static int GetInt(std::string_view key, int defaultValue = 0);
+    static float GetFloat(std::string_view key, float defaultValue = 0.0f) {
+        return Store().GetFloat(key, defaultValue);
+    }
+    static int GetInt(std::string_view key, int defaultValue = 0) {
+        return Store().GetInt(key, defaultValue);
+    }
     static std::string GetString(std::string_view key, std::string_view defaultValue = {}) {
         return Store().GetString(key, defaultValue);
     }
@@ -34,13 +38,6 @@ public:
 
     // Closes the store in use; the next access opens file (the default file when empty).
     static void UseFile(std::filesystem::path file = {});
-
-    // An integer setting answered as `value` for the rest of the run without writing it to the
-    // store (a command-line switch such as --autoplay). Writes to the key still reach the store.
-    static void OverrideInt(std::string_view key, int value);
-    // The same for a number setting (a replay's music offset and note size).
-    static void OverrideFloat(std::string_view key, float value);
-    static void ClearOverrides();
 };
 
 } // namespace tovi
