@@ -1,14 +1,19 @@
 #include "util/SettingTable.hpp"
 
 #include "engine/DataFolder.hpp"
+#include "engine/Log.hpp"
 #include "engine/prefs/Prefs.hpp"
 #include "util/DecimalText.hpp"
 #include "util/TrimWhiteSpace.hpp"
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <filesystem>
+#include <limits>
+#include <mutex>
+#include <set>
 #include <tuple>
 
 #ifndef TOVI_ENCRYPT_CHART_KEY
@@ -47,16 +52,12 @@ const std::array<SettingRow, 14> kTable{{
     {"ShowHitOffset", ToggleRule{&S::showHitOffset}},
     {"ResourcesPath", TextRule{&S::resourcesPath, {}, 0, true, DefaultResourcesPath}},
     {"FolderPicker", TextRule{&S::folderPicker, kFolderPickers}, Listed::No},
-    {"EncryptChartKey", TextRule{&S::encryptChartKey, {}, 32, false, BuildChartKey}, Listed::No},
+    {"EncryptChartKey", TextRule{&S::encryptChartKey, {}, 32, false, BuildChartKey, true}, Listed::No},
 }};
 
 // Both on is neither: hyper mode is judged by a player, never by autoplay.
 std::pair<bool, bool> Exclusive(bool on, bool otherOn) {
     return {on && !otherOn, otherOn && !on};
-}
-
-bool StoredOn(std::string_view key) {
-    return Prefs::GetInt(key, 0) == 1;
 }
 
 bool ToggleFromText(std::string_view key, std::string_view text) {
@@ -75,6 +76,189 @@ std::string TextDefault(const TextRule& rule) {
     return rule.fallback != nullptr ? rule.fallback() : SettingsSnapshot{}.*rule.field;
 }
 
+// A stored value its rule refuses is read as absent, and the log says so once per key and
+// store, however often it is read.
+void Refuse(std::string_view key, const std::string& message) {
+    static std::mutex lock;
+    static std::set<std::string, std::less<>> warned;
+    const std::string seen = Prefs::Store().Path().string() + '\n' + std::string(key);
+    {
+        std::lock_guard guard(lock);
+        if (!warned.insert(seen).second) {
+            return;
+        }
+    }
+    Log::Warning(message);
+}
+
+// The stored entry as the log names it; a secret's text stays out of the log.
+std::string Describe(const PrefsValue& entry, bool secret) {
+    if (const double* number = std::get_if<double>(&entry)) {
+        std::array<char, 32> buffer{};
+        const auto [end, error] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), *number);
+        return "number " + std::string(buffer.data(), error == std::errc() ? end : buffer.data());
+    }
+    if (const auto* integer = std::get_if<std::int64_t>(&entry)) {
+        return "integer " + std::to_string(*integer);
+    }
+    if (const auto* text = std::get_if<std::string>(&entry)) {
+        return secret ? std::string("text") : "text \"" + *text + "\"";
+    }
+    return "entry, which holds no value of its type,";
+}
+
+bool IsSecret(const SettingRow& row) {
+    const auto* text = std::get_if<TextRule>(&row.rule);
+    return text != nullptr && text->secret;
+}
+
+// Fills the row's field from its stored entry when the rule takes it: true then. Otherwise the
+// field holds the default, and a refused entry is logged.
+bool ReadStored(const SettingRow& row, SettingsSnapshot& into);
+
+// The row's default into its field of `into`.
+void FillDefault(const SettingRow& row, SettingsSnapshot& into) {
+    std::visit(
+        [&into](const auto& rule) {
+            if constexpr (std::is_same_v<std::decay_t<decltype(rule)>, TextRule>) {
+                into.*rule.field = TextDefault(rule);
+            } else {
+                into.*rule.field = SettingsSnapshot{}.*rule.field;
+            }
+        },
+        row.rule);
+}
+
+void RefuseEntry(const SettingRow& row, const PrefsValue& entry, std::string_view why) {
+    SettingsSnapshot defaults;
+    FillDefault(row, defaults);
+    std::string message = "Setting " + std::string(row.key) + ": the stored " +
+                          Describe(entry, IsSecret(row)) + " " + std::string(why) + "; its default";
+    if (!IsSecret(row)) {
+        message += " " + SettingText(row, defaults);
+    }
+    Refuse(row.key, message + " is used instead");
+}
+
+// The entry's value when it is of type T.
+template <class T>
+const T* Typed(const PrefsValue& entry) {
+    return std::get_if<T>(&entry);
+}
+
+std::optional<float> CheckedNumber(const SettingRow& row, const NumberRule& rule, const PrefsValue& entry) {
+    const double* number = Typed<double>(entry);
+    if (number == nullptr) {
+        RefuseEntry(row, entry, "is not a number");
+        return std::nullopt;
+    }
+    // Checked as a double first: a double beyond the float range has no float value.
+    if (!std::isfinite(*number) || std::fabs(*number) > std::numeric_limits<float>::max()) {
+        RefuseEntry(row, entry, "is not a finite number");
+        return std::nullopt;
+    }
+    const auto value = static_cast<float>(*number);
+    if (value < rule.atLeast) {
+        RefuseEntry(row, entry, "is below " + FormatSettingNumber(rule.atLeast));
+        return std::nullopt;
+    }
+    return value;
+}
+
+std::optional<int> CheckedChoice(const SettingRow& row, const ChoiceRule& rule, const PrefsValue& entry) {
+    const auto* number = Typed<std::int64_t>(entry);
+    if (number == nullptr) {
+        RefuseEntry(row, entry, "is not an integer");
+        return std::nullopt;
+    }
+    if (std::find(rule.allowed.begin(), rule.allowed.end(), *number) == rule.allowed.end()) {
+        std::string allowed;
+        for (const int value : rule.allowed) {
+            allowed += (allowed.empty() ? "" : ", ") + std::to_string(value);
+        }
+        RefuseEntry(row, entry, "is not one of " + allowed);
+        return std::nullopt;
+    }
+    return static_cast<int>(*number);
+}
+
+std::optional<bool> CheckedToggle(const SettingRow& row, const PrefsValue& entry) {
+    const auto* number = Typed<std::int64_t>(entry);
+    if (number == nullptr || (*number != 0 && *number != 1)) {
+        RefuseEntry(row, entry, "is not 0 or 1");
+        return std::nullopt;
+    }
+    return *number == 1;
+}
+
+std::optional<std::string> CheckedText(const SettingRow& row, const TextRule& rule, const PrefsValue& entry) {
+    const auto* text = Typed<std::string>(entry);
+    if (text == nullptr) {
+        RefuseEntry(row, entry, "is not a text");
+        return std::nullopt;
+    }
+    if (!rule.allowed.empty() &&
+        std::find(rule.allowed.begin(), rule.allowed.end(), *text) == rule.allowed.end()) {
+        RefuseEntry(row, entry, "is not one it can take");
+        return std::nullopt;
+    }
+    if (rule.length != 0 && text->size() != rule.length) {
+        RefuseEntry(row, entry, "is not " + std::to_string(rule.length) + " bytes long");
+        return std::nullopt;
+    }
+    return *text;
+}
+
+// A toggle's stored state through its own rule, without the pair's.
+bool StoredOn(const SettingRow& row) {
+    const std::optional<PrefsValue> entry = Prefs::Find(row.key);
+    return entry && CheckedToggle(row, *entry).value_or(false);
+}
+
+bool ReadStored(const SettingRow& row, SettingsSnapshot& into) {
+    const std::optional<PrefsValue> entry = Prefs::Find(row.key);
+    return std::visit(
+        [&](const auto& rule) {
+            using Rule = std::decay_t<decltype(rule)>;
+            FillDefault(row, into);
+            if (!entry) {
+                return false;
+            }
+            if constexpr (std::is_same_v<Rule, NumberRule>) {
+                const std::optional<float> value = CheckedNumber(row, rule, *entry);
+                into.*rule.field = value.value_or(into.*rule.field);
+                return value.has_value();
+            } else if constexpr (std::is_same_v<Rule, ChoiceRule>) {
+                const std::optional<int> value = CheckedChoice(row, rule, *entry);
+                into.*rule.field = value.value_or(into.*rule.field);
+                return value.has_value();
+            } else if constexpr (std::is_same_v<Rule, ToggleRule>) {
+                const std::optional<bool> on = CheckedToggle(row, *entry);
+                if (!on) {
+                    return false;
+                }
+                if (*on && rule.excludes != nullptr && StoredOn(SettingRowOf(rule.excludes))) {
+                    // Never stored so by the panel or the command: neither is on.
+                    const std::string_view other = SettingRowOf(rule.excludes).key;
+                    const auto [first, second] = std::minmax(row.key, other);
+                    Refuse(std::string(first) + "+" + std::string(second),
+                           "Settings " + std::string(first) + " and " + std::string(second) +
+                               " are both stored as on, but each excludes the other; both are off instead");
+                    return false;
+                }
+                into.*rule.field = *on;
+                return true;
+            } else {
+                std::optional<std::string> value = CheckedText(row, rule, *entry);
+                if (value) {
+                    into.*rule.field = std::move(*value);
+                }
+                return value.has_value();
+            }
+        },
+        row.rule);
+}
+
 } // namespace
 
 std::span<const SettingRow> SettingTable() {
@@ -88,24 +272,7 @@ const SettingRow* FindSetting(std::string_view key) {
 }
 
 void ReadSettingInto(const SettingRow& row, SettingsSnapshot& into) {
-    const SettingsSnapshot defaults;
-    std::visit(
-        [&](const auto& rule) {
-            using Rule = std::decay_t<decltype(rule)>;
-            if constexpr (std::is_same_v<Rule, NumberRule>) {
-                into.*rule.field = Prefs::GetFloat(row.key, defaults.*rule.field);
-            } else if constexpr (std::is_same_v<Rule, ChoiceRule>) {
-                into.*rule.field = Prefs::GetInt(row.key, defaults.*rule.field);
-            } else if constexpr (std::is_same_v<Rule, ToggleRule>) {
-                const bool on = StoredOn(row.key);
-                into.*rule.field = rule.excludes == nullptr
-                                       ? on
-                                       : Exclusive(on, StoredOn(SettingRowOf(rule.excludes).key)).first;
-            } else {
-                into.*rule.field = Prefs::HasKey(row.key) ? Prefs::GetString(row.key) : TextDefault(rule);
-            }
-        },
-        row.rule);
+    ReadStored(row, into);
 }
 
 void WriteSettingFrom(const SettingRow& row, const SettingsSnapshot& from) {
@@ -128,7 +295,7 @@ void WriteSettingFrom(const SettingRow& row, const SettingsSnapshot& from) {
                 if (rule.excludes == nullptr) {
                     Prefs::SetInt(row.key, value ? 1 : 0);
                 } else {
-                    WriteExclusiveToggles(rule.field, value, StoredOn(SettingRowOf(rule.excludes).key));
+                    WriteExclusiveToggles(rule.field, value, StoredOn(SettingRowOf(rule.excludes)));
                 }
             } else {
                 if (!rule.allowed.empty() &&
@@ -192,21 +359,19 @@ std::string SettingText(const SettingRow& row, const SettingsSnapshot& from) {
 }
 
 std::optional<std::string> StoredSettingText(const SettingRow& row) {
-    if (!Prefs::HasKey(row.key)) {
+    SettingsSnapshot value;
+    if (!ReadStored(row, value)) {
         return std::nullopt;
     }
-    SettingsSnapshot value;
-    ReadSettingInto(row, value);
     return SettingText(row, value);
 }
 
 std::string DefaultSettingText(const SettingRow& row) {
     SettingsSnapshot defaults;
+    FillDefault(row, defaults);
     if (const auto* choice = std::get_if<ChoiceRule>(&row.rule);
         choice != nullptr && choice->shownWhenAbsent) {
         defaults.*choice->field = *choice->shownWhenAbsent;
-    } else if (const auto* text = std::get_if<TextRule>(&row.rule)) {
-        defaults.*text->field = TextDefault(*text);
     }
     return SettingText(row, defaults);
 }

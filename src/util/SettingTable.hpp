@@ -1,8 +1,10 @@
 // The settings table: every stored setting once, with its key, its type (the snapshot field it
 // fills), its default (the field's initialiser) and its rule. Each rule is applied when a value
 // is stored, whether typed into the settings panel, given to the settings command or written by
-// the program, and again when one is read. Every reader and writer of a setting goes through
-// here; a new setting is a field of SettingsSnapshot and a row in SettingTable.cpp.
+// the program, and again when one is read: a stored value that the rule would not have stored
+// (not finite, out of range, of another type, both exclusive toggles on) reads as the default,
+// and the log warns once per key and store in a run. Every reader and writer of a setting goes
+// through here; a new setting is a field of SettingsSnapshot and a row in SettingTable.cpp.
 #pragma once
 
 #include "engine/Error.hpp"
@@ -61,6 +63,8 @@ struct TextRule {
     bool folder{false};
     // The default when it is only known at run time; the field's initialiser otherwise.
     std::string (*fallback)(){nullptr};
+    // A key: never written to the log.
+    bool secret{false};
 };
 
 // Whether the settings command lists a setting. A setting the player has no reason to see
@@ -99,7 +103,7 @@ const SettingRow& SettingRowOf(T SettingsSnapshot::*field) {
     throw std::logic_error("a snapshot field without a row in the settings table");
 }
 
-// Reads the row's key from the store into its field of `into`: its default when absent.
+// Reads the row's key from the store into its field of `into`: its default when absent or refused.
 void ReadSettingInto(const SettingRow& row, SettingsSnapshot& into);
 // Stores the row's field of `from` through its rule. Raises SettingValueError for a value the
 // rule refuses and PrefsError when the store cannot be written.
@@ -132,7 +136,7 @@ void ApplyExclusions(SettingsSnapshot& settings);
 
 // The value as the panel shows it: numbers in the fixed format, toggles and choices as integers.
 std::string SettingText(const SettingRow& row, const SettingsSnapshot& from);
-// The stored value as text, or nothing while the key holds no entry.
+// The stored value as text, or nothing while the key holds no entry its rule takes.
 std::optional<std::string> StoredSettingText(const SettingRow& row);
 // What the panel and the command show while nothing is stored.
 std::string DefaultSettingText(const SettingRow& row);

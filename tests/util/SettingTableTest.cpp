@@ -1,17 +1,21 @@
 // The settings table against a real store: every key once, a fresh store read as the defaults,
-// text and typed values stored through each key's rule and read back the same, and the run's
-// own choices laid over a snapshot.
+// text and typed values stored through each key's rule and read back the same, stored values the
+// rules refuse read as the defaults with one warning, and the run's own choices laid over a
+// snapshot.
 #include "util/SettingTable.hpp"
 
+#include "PlantEntry.hpp"
 #include "PrintSettings.hpp"
 #include "TempFolder.hpp"
 #include "engine/DataFolder.hpp"
+#include "engine/Log.hpp"
 #include "engine/prefs/Prefs.hpp"
 #include "util/RunChoices.hpp"
 
 #include <gtest/gtest.h>
 #include <limits>
 #include <set>
+#include <vector>
 
 namespace tovi {
 namespace {
@@ -106,6 +110,93 @@ TEST_F(SettingTableTest, TypedWritesPassTheSameRules) {
     EXPECT_THROW(WriteSetting(&S::resourcesPath, (folder_.Path() / "missing").string()), SettingValueError);
     WriteSetting(&S::resourcesPath, (folder_.Path() / "." / "").string());
     EXPECT_EQ(ReadSetting(&S::resourcesPath), (folder_.Path() / "").string());
+}
+
+TEST_F(SettingTableTest, AStoredValueItsRuleRefusesReadsAsTheDefaultWithOneWarning) {
+    struct Case {
+        const char* key;
+        int kind;
+        const char* value;
+    };
+    const Case cases[] = {
+        {"MusicOffset", 1, "1e308"},
+        {"MusicOffset", 1, "9e999"},
+        {"MusicOffset", 1, "-9e999"},
+        {"MusicOffset", 1, "NULL"},
+        {"NoteSize", 3, "'big'"},
+        {"HitSoundsVolume", 2, "1"},
+        {"BackgroundBrightness", 1, "'abc'"},
+        {"DspBuffer", 2, "300"},
+        {"DspBuffer", 2, "-1"},
+        {"DspBuffer", 2, "4294967552"},
+        {"DspBuffer", 1, "512.0"},
+        {"ShowNoteHeight", 1, "-5"},
+        {"ShowNoteHeight", 1, "19.5"},
+        {"AutoPlay", 2, "2"},
+        {"KeyboardPlay", 3, "'1'"},
+        {"ShowHitOffset", 4, "1"},
+        {"PlayerName", 2, "5"},
+        {"FolderPicker", 3, "'dolphin'"},
+        {"EncryptChartKey", 3, "'short'"},
+        {"ResourcesPath", 1, "3.5"},
+    };
+    WriteSetting(&S::playerName, "Ann");
+    const SettingsSnapshot defaults = ReadSettingsSnapshot();
+    std::filesystem::create_directories(defaults.resourcesPath);
+    int run = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " " + std::to_string(c.kind) + " " + c.value);
+        const SettingRow& row = *FindSetting(c.key);
+        // A store of its own, as the warning comes once per key and store.
+        const std::filesystem::path file = folder_.Path() / ("case-" + std::to_string(run++) + ".sqlite");
+        // What a store without the key reads.
+        Prefs::UseFile(folder_.Path() / "empty.sqlite");
+        SettingsSnapshot expected = defaults;
+        ReadSettingInto(row, expected);
+        Prefs::UseFile(file);
+        WriteSetting(&S::playerName, "Ann");
+        Prefs::UseFile(folder_.Path() / "empty.sqlite");
+        PlantEntry(file, c.key, c.kind, c.value);
+        Prefs::UseFile(file);
+        std::vector<std::string> warnings;
+        const LogSubscription log([&](LogLevel level, std::string_view message) {
+            if (level == LogLevel::Warning) {
+                warnings.emplace_back(message);
+            }
+        });
+        EXPECT_EQ(ReadSettingsSnapshot(), expected);
+        EXPECT_EQ(ReadSettingsSnapshot(), expected);
+        // The panel and the command show the default, as for a key never stored.
+        EXPECT_EQ(StoredSettingText(row), std::nullopt);
+        ASSERT_EQ(warnings.size(), 1u);
+        EXPECT_NE(warnings[0].find(c.key), std::string::npos) << warnings[0];
+        EXPECT_EQ(warnings[0].find("short"), std::string::npos)
+            << "a key stays out of the log: " << warnings[0];
+        // Saved again through the rules, it is read as stored.
+        WriteSettingFrom(row, expected);
+        EXPECT_EQ(StoredSettingText(row), SettingText(row, expected));
+    }
+}
+
+TEST_F(SettingTableTest, BothExclusiveTogglesStoredOnReadAsNeitherWithOneWarning) {
+    const std::filesystem::path file = folder_.Path() / "settings.sqlite";
+    WriteSetting(&S::keyboardPlay, false);
+    Prefs::UseFile(folder_.Path() / "other.sqlite");
+    PlantEntry(file, "AutoPlay", 2, "1");
+    PlantEntry(file, "HyperMode", 2, "1");
+    Prefs::UseFile(file);
+    int warnings = 0;
+    const LogSubscription log(
+        [&](LogLevel level, std::string_view) { warnings += level == LogLevel::Warning; });
+    const SettingsSnapshot read = ReadSettingsSnapshot();
+    EXPECT_FALSE(read.autoPlay);
+    EXPECT_FALSE(read.hyperMode);
+    EXPECT_FALSE(ReadSetting(&S::autoPlay));
+    EXPECT_EQ(StoredSettingText(SettingRowOf(&S::hyperMode)), std::nullopt);
+    EXPECT_EQ(warnings, 1);
+    // Turning one off through the rules leaves the other on.
+    WriteSetting(&S::autoPlay, false);
+    EXPECT_TRUE(ReadSetting(&S::hyperMode));
 }
 
 TEST_F(SettingTableTest, AutoplayAndHyperModeExcludeEachOtherHoweverTheyAreSet) {

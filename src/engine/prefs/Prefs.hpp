@@ -27,6 +27,7 @@ public:
     static void SetInt(std::string_view key, int value) { Store().SetInt(key, value); }
     static void SetString(std::string_view key, std::string_view value) { Store().SetString(key, value); }
     static bool HasKey(std::string_view key) { return Store().HasKey(key); }
+    static std::optional<PrefsValue> Find(std::string_view key) { return Store().Find(key); }
     static void DeleteKey(std::string_view key) { Store().DeleteKey(key); }
     static void Save() { Store().Save(); }
 
