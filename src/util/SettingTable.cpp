@@ -26,8 +26,9 @@ namespace {
 constexpr std::array kDspBuffers{128, 256, 512, 1024, 2048};
 constexpr std::array<std::string_view, 4> kFolderPickers{"auto", "portal", "zenity", "kdialog"};
 
+// Reading a setting never makes folders: the menu makes this one when it lists it.
 std::string DefaultResourcesPath() {
-    return (DataFolder::Path() / "Tracks").string();
+    return (DataFolder::Where() / "Tracks").string();
 }
 
 std::string BuildChartKey() {
