@@ -34,6 +34,7 @@ struct ActiveVideo {
     const BackgroundVideo* video{nullptr};
     // Seconds into the video (0 or more).
     double videoTime{0};
+    // Both 0 ... 1.
     float alpha{1};
     float dim{0};
 };

@@ -25,21 +25,6 @@ bool IsFile(const fs::path& path) {
     return fs::is_regular_file(path, error);
 }
 
-// Whether `path`, with every link on the way followed, still lies inside `folder`.
-bool ResolvesInside(const fs::path& folder, const fs::path& path) {
-    std::error_code error;
-    const fs::path root = fs::weakly_canonical(folder, error);
-    if (error) {
-        return false;
-    }
-    const fs::path target = fs::weakly_canonical(path, error);
-    if (error) {
-        return false;
-    }
-    const auto [rootEnd, targetAt] = std::mismatch(root.begin(), root.end(), target.begin(), target.end());
-    return rootEnd == root.end() && targetAt != target.end();
-}
-
 // The file's full path when it is there; nothing when it is not. Raises PackInfoError for a name
 // that leads outside the folder, as written or through a link.
 std::optional<std::string> Resolve(const std::string& folder, const std::string& infoName,
@@ -56,7 +41,7 @@ std::optional<std::string> Resolve(const std::string& folder, const std::string&
     if (!fs::exists(fs::symlink_status(path, error))) {
         return std::nullopt;
     }
-    if (!ResolvesInside(folder, path)) {
+    if (!ResolvesInsideFolder(folder, path)) {
         throw PackInfoError(infoName + " names the " + std::string(what) + " \"" + file.name +
                             "\", which leads outside the level folder");
     }
@@ -122,7 +107,7 @@ std::optional<PackInfo> ReadPackInfo(const std::string& folder) {
         if (!fs::exists(fs::symlink_status(file, error))) {
             continue;
         }
-        if (!ResolvesInside(folder, file) || !IsFile(file)) {
+        if (!ResolvesInsideFolder(folder, file) || !IsFile(file)) {
             throw PackInfoError(std::string(kind.name) + " is not a file inside the level folder");
         }
         std::string text;
