@@ -37,7 +37,7 @@ struct VideoFrame {
     int height{0};
     // Seconds from the video's first frame.
     double time{0};
-    // Counts frames from 0 in the order of the video; a new number means new pixels.
+    // Rises with every frame decoded: a new number means new pixels.
     int64_t number{0};
 };
 
