@@ -3,10 +3,12 @@
 
 #include "chart/FolderPath.hpp"
 #include "engine/Files.hpp"
+#include "engine/Log.hpp"
 #include "play/LevelInfo.hpp"
 #include "util/Utf8Text.hpp"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <filesystem>
 #include <system_error>
@@ -94,7 +96,33 @@ std::optional<int32_t> LevelOf(const PackInfoFields& fields) {
     return fields.levelText ? LevelNumberOf(*fields.levelText) : std::nullopt;
 }
 
+std::string Shortest(double value) {
+    char digits[32];
+    return std::string(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
+}
+
+// A value the play can use; one out of its range is told to the log and left out, as the level
+// plays well enough without it.
+std::optional<double> InRange(const std::optional<double>& value, double low, double high,
+                              std::string_view file, std::string_view key) {
+    if (value && !(*value >= low && *value <= high)) {
+        Log::Warning(std::string(file) + ": " + std::string(key) + " " + Shortest(*value) +
+                     " is not within " + Shortest(low) + " ... " + Shortest(high) + "; it is not used");
+        return std::nullopt;
+    }
+    return value;
+}
+
 } // namespace
+
+float LineLengthFactor(const PackInfo* pack) {
+    return pack != nullptr && pack->lineLength ? static_cast<float>(*pack->lineLength / kPackLineLength)
+                                               : 1.0f;
+}
+
+float LevelBackgroundDim(const PackInfo* pack, float setting) {
+    return pack != nullptr && pack->backgroundDim ? static_cast<float>(*pack->backgroundDim) : setting;
+}
 
 std::optional<PackInfo> ReadPackInfo(const std::string& folder) {
     struct Kind {
@@ -135,6 +163,11 @@ std::optional<PackInfo> ReadPackInfo(const std::string& folder) {
         pack.previewEnd = fields.previewEnd && *fields.previewEnd > pack.previewStart
                               ? *fields.previewEnd
                               : pack.previewStart + kDefaultPreviewSeconds;
+        pack.aspectRatio = InRange(fields.aspectRatio, 0.1, 10, kind.name, "aspectRatio");
+        pack.backgroundDim = InRange(fields.backgroundDim, 0, 1, kind.name, "backgroundDim");
+        pack.lineLength = InRange(fields.lineLength, 0.01, 1000, kind.name, "lineLength");
+        pack.holdPartialCover = fields.holdPartialCover.value_or(false);
+        pack.notHonoured = fields.notHonoured;
         return pack;
     }
     return std::nullopt;
