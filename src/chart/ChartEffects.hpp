@@ -99,6 +99,8 @@ struct AnimatedValue {
 };
 
 struct ChartEffect {
+    // Its place in the file's list, which the file's messages name (effects left out leave gaps).
+    size_t entry{0};
     // Active on [start, end), in seconds.
     double start{0};
     double end{0};
@@ -115,6 +117,8 @@ struct ChartEffect {
 enum class VideoScale : uint8_t { CropCenter, Inside, Fit };
 
 struct BackgroundVideo {
+    // Its place in the file's list.
+    size_t entry{0};
     // The path as the file writes it, and its full path.
     std::string name;
     std::string file;

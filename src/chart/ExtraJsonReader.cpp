@@ -435,7 +435,7 @@ public:
         for (size_t i = 0; i < file.effects.size(); ++i) {
             const std::string where = "effects[" + std::to_string(i) + "]";
             try {
-                AddEffect(file.effects[i], where);
+                AddEffect(file.effects[i], i, where);
             } catch (const ChartFormatError& e) {
                 Warn(std::string(e.what()) + "; the effect is left out");
             }
@@ -443,7 +443,7 @@ public:
         for (size_t i = 0; i < file.videos.size(); ++i) {
             const std::string where = "videos[" + std::to_string(i) + "]";
             try {
-                AddVideo(file.videos[i], where);
+                AddVideo(file.videos[i], i, where);
             } catch (const ChartFormatError& e) {
                 Warn(std::string(e.what()) + "; the video is left out");
             }
@@ -456,11 +456,12 @@ public:
 private:
     double Seconds(const Beat& beat) const { return cursor_->Seconds(BeatValue(beat)); }
 
-    void AddEffect(const RawEffect& raw, const std::string& where) {
+    void AddEffect(const RawEffect& raw, size_t entry, const std::string& where) {
         if (!raw.refused.empty()) {
             throw ChartFormatError(raw.refused);
         }
         ChartEffect effect;
+        effect.entry = entry;
         effect.start = Seconds(raw.start);
         effect.end = Seconds(raw.end);
         if (!(effect.start < effect.end)) {
@@ -488,11 +489,12 @@ private:
         out_.effects.push_back(std::move(effect));
     }
 
-    void AddVideo(const RawVideo& raw, const std::string& where) {
+    void AddVideo(const RawVideo& raw, size_t entry, const std::string& where) {
         if (!raw.refused.empty()) {
             throw ChartFormatError(raw.refused);
         }
         BackgroundVideo video;
+        video.entry = entry;
         video.name = raw.path;
         // A leading "/" names the level folder, as a custom shader's does.
         const std::string_view relative = std::string_view(raw.path).starts_with('/') && raw.path.size() > 1
