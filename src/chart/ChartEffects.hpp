@@ -137,8 +137,8 @@ struct ChartEffects {
     std::vector<EffectShader> shaders;
     std::vector<ChartEffect> effects;
     std::vector<BackgroundVideo> videos;
-    // What was left out and why, each naming its field or file
-    // ("effects[2].vars.power: expected a number"); also given to the log once.
+    // What was left out and why, each naming the effects file and the field or file
+    // ("extra.json: effects[2].vars.power: expected a number; the effect is left out").
     std::vector<std::string> warnings;
 };
 

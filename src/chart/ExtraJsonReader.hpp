@@ -2,10 +2,12 @@
 // beats written [whole, numerator, denominator], turned into seconds by that list), its effects
 // and its background videos, into ChartEffects.
 //
-// A bad file never makes the level unplayable: an effect or a video that cannot be used is left
-// out with a warning naming its field ("effects[2].vars.power: expected a number") or its file
-// ("effects[1].shader: \"/../x.glsl\" is outside the level folder"), and a file that cannot be
-// used at all (not JSON, a bad tempo list) gives one warning and no effects.
+// A bad file never makes the level unplayable and nothing here raises: an effect or a video that
+// cannot be used is left out with a warning naming its field ("extra.json: effects[2].vars.power:
+// expected a number; the effect is left out") or its file ("effects[1].shader: \"/../x.glsl\" is
+// outside the level folder"), a parameter the shader does not have is warned of and not used, and
+// a file that cannot be used at all (not JSON, a bad tempo list) gives one warning and no effects.
+// The reader only collects the warnings; level reading gives them to the log.
 #pragma once
 
 #include "chart/Chart.hpp"
