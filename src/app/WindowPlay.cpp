@@ -13,13 +13,13 @@
 #include "engine/SceneManager.hpp"
 #include "engine/Time.hpp"
 #include "engine/audio/AudioOutput.hpp"
-#include "engine/prefs/Prefs.hpp"
 #include "engine/sdl/SdlApp.hpp"
 #include "engine/sdl/SdlAudioDevice.hpp"
 #include "engine/sdl/SdlError.hpp"
 #include "framework/Singleton.hpp"
 #include "play/LevelInfo.hpp"
-#include "ui/SettingKeys.hpp"
+#include "play/RunSettings.hpp"
+#include "util/SettingTable.hpp"
 #include "util/ShortMessage.hpp"
 
 #include <chrono>
@@ -51,16 +51,16 @@ ExitCode RunWindowPlay(const PlayOptions& options, std::ostream& err) {
         window.title = "ToviPlayer";
         window.software = options.software;
         window.fullscreen = options.fullscreen;
-        window.frameRate = StoredFrameRate();
+        window.frameRate = ParseFrameRate(ReadSetting(&SettingsSnapshot::frameRate)).value_or(FrameRate{});
         app = std::make_unique<SdlApp>(window);
     } catch (const SdlError& e) {
         err << "toviplayer: no window can be opened here (" << e.what()
             << "); add --headless to play on a virtual clock and print the result\n";
-        Prefs::ClearOverrides();
+        EndPlaySettings();
         EndReplayPlayback();
         return ExitCode::NoDisplay;
     }
-    std::unique_ptr<AudioOutput> audio = OpenAudioOutput(Prefs::GetInt("DspBuffer", 256));
+    std::unique_ptr<AudioOutput> audio = OpenAudioOutput(RunSettings::ForPlay().dspBuffer);
     SdlBackend* backend = &app->backend();
     if (replay) {
         TouchScript* script = &replay->script;
@@ -99,7 +99,7 @@ ExitCode RunWindowPlay(const PlayOptions& options, std::ostream& err) {
     audio.reset();
     Log::SetLowestLevel(LogLevel::Debug);
     Utils::SetShortMessageHook(std::move(previous));
-    Prefs::ClearOverrides();
+    EndPlaySettings();
     EndReplayPlayback();
     ResetAllSingletons();
     LevelInfo::currentInfo.reset();

@@ -121,13 +121,15 @@ void EglContext::Unbind() {
 
 EglContext& EglContext::Shared() {
     static std::optional<std::string> failure;
-    static std::unique_ptr<EglContext> shared;
-    if (!shared) {
+    // Kept to the very end, never torn down: at exit the driver's threads simply stop with the
+    // process, and nothing of the driver runs while the process's last checks look at threads.
+    static EglContext* shared = nullptr;
+    if (shared == nullptr) {
         if (failure) {
             throw GlError(*failure);
         }
         try {
-            shared = std::make_unique<EglContext>();
+            shared = std::make_unique<EglContext>().release();
         } catch (const GlError& e) {
             failure = e.what();
             throw;
