@@ -45,9 +45,12 @@ void main() {
     vec2 pixel = 1.0 / screenSize;
     vec4 sum = vec4(0.0);
     float weights = 0.0;
+    // A spiral of samples over the disc, turned by a different angle at every pixel, so that
+    // few samples make grain rather than copies of what is bright.
+    float turn = hash(gl_FragCoord.xy) * 6.2831853;
     for (int i = 0; i < 48; ++i) {
         float r = sqrt((float(i) + 0.5) / 48.0) * size;
-        float a = float(i) * 2.39996323;
+        float a = float(i) * 2.39996323 + turn;
         vec4 c = texture2D(screenTexture, uv + vec2(cos(a), sin(a)) * r * pixel);
         float lum = dot(c.rgb, vec3(0.299, 0.587, 0.114));
         float w = 1.0 + 12.0 * lum * lum * lum;
@@ -63,7 +66,9 @@ uniform float power;
 void main() {
     vec2 p = (uv - 0.5) * 2.0;
     vec2 q = p * (1.0 + power * dot(p, p));
-    gl_FragColor = texture2D(screenTexture, q * 0.5 + 0.5);
+    // A lens that bulges shows its rim beyond the picture dark.
+    float inside = step(abs(q.x), 1.0) * step(abs(q.y), 1.0);
+    gl_FragColor = vec4(texture2D(screenTexture, q * 0.5 + 0.5).rgb * inside, 1.0);
 }
 )";
 
@@ -75,12 +80,12 @@ uniform float blockCount;
 uniform float colorRate;
 void main() {
     float tick = floor(time * speed);
-    float active = hash(vec2(tick, 3.1)) < rate ? 1.0 : 0.0;
+    float glitching = hash(vec2(tick, 3.1)) < rate ? 1.0 : 0.0;
     float band = floor(uv.y * blockCount);
     float moved = hash(vec2(band * 1.3, tick + 7.0)) < 0.5 ? 1.0 : 0.0;
-    float shift = (hash(vec2(band, tick)) - 0.5) * power * 0.5 * active * moved;
+    float shift = (hash(vec2(band, tick)) - 0.5) * power * 0.5 * glitching * moved;
     vec2 at = uv + vec2(shift, 0.0);
-    float split = colorRate * active;
+    float split = colorRate * glitching;
     vec4 c = texture2D(screenTexture, at);
     c.r = texture2D(screenTexture, at + vec2(split, 0.0)).r;
     c.b = texture2D(screenTexture, at - vec2(split, 0.0)).b;

@@ -32,10 +32,20 @@ std::string ReplaceWord(std::string text, std::string_view from, std::string_vie
     return text;
 }
 
+// Names free in GLSL 1.00 that GLSL 3.30 keeps for itself (its words and types, and `texture`,
+// which 3.30 calls what 1.00 calls texture2D): a shader's own use of them takes a prefix.
+constexpr std::string_view kTakenIn330[] = {
+    "active",    "centroid", "common",   "filter", "flat",       "layout",     "noperspective",
+    "partition", "patch",    "resource", "sample", "smooth",     "subroutine", "texture",
+    "uint",      "uvec2",    "uvec3",    "uvec4",  "isampler2D", "usampler2D", "sampler2DArray"};
+
 // GLSL 1.00 to 3.30: the #version line blanked (so lines keep their numbers), the old words
 // defined as the new ones, the fragment colour an output of its own.
 std::string ToDesktop(std::string_view source, bool fragment) {
     std::string body(source);
+    for (const std::string_view word : kTakenIn330) {
+        body = ReplaceWord(std::move(body), word, "tovi_" + std::string(word));
+    }
     if (const size_t version = body.find("#version"); version != std::string::npos) {
         const size_t end = body.find('\n', version);
         body.replace(version, (end == std::string::npos ? body.size() : end) - version, "");

@@ -51,6 +51,7 @@ public:
     double BeginFrame(InputFrame& input, std::vector<AppNotice>& notices) override;
     void Render(Engine& engine) override;
     void EndFrame() override;
+    bool realTime() const override { return true; }
 
     // Shows the text over everything for about two seconds.
     void ShowMessage(std::string text);
