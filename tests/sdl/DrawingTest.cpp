@@ -3,9 +3,11 @@
 // and what is left out (inactive, disabled, destroyed, off screen).
 #include "GoldenImage.hpp"
 #include "SyntheticScene.hpp"
+#include "engine/Log.hpp"
 #include "engine/Scene.hpp"
 #include "engine/Time.hpp"
 #include "engine/draw/SceneRenderer.hpp"
+#include "engine/draw/ScreenEffects.hpp"
 #include "engine/headless/HeadlessApp.hpp"
 #include "engine/sdl/MessageOverlay.hpp"
 #include "engine/sdl/Screenshot.hpp"
@@ -333,6 +335,38 @@ TEST_F(Drawing, TheFocusedInputFieldShowsABlinkingCaret) {
     app.RunFrames(60);
     scene.Build(app.engine(), kWidth, kHeight);
     EXPECT_EQ(scene.drawList().quadCount(), 2);
+}
+
+// The fallback renderer runs no shaders: a frame with effects is drawn without them, said once.
+TEST_F(Drawing, TheSoftwareRendererDrawsEffectsOutAndSaysSoOnce) {
+    testing::BuildSyntheticScene();
+    EffectProgram invert;
+    invert.name = "/fx/invert.glsl";
+    invert.source =
+        "#version 100\nprecision mediump float;\nvarying vec2 uv;\nuniform sampler2D screenTexture;\n"
+        "void main() { gl_FragColor = 1.0 - texture2D(screenTexture, uv); }\n";
+    auto& effects = SceneObject::Create("Effects").AddComponent<ScreenEffects>();
+    app.RunFrames(1);
+    ScreenshotRenderer software(kWidth, kHeight, true);
+    software.Render(app.engine());
+    const Image plain = software.Capture();
+    std::vector<std::string> warnings;
+    const int id = Log::Subscribe([&warnings](LogLevel level, std::string_view text) {
+        if (level == LogLevel::Warning) {
+            warnings.emplace_back(text);
+        }
+    });
+    effects.effects.push_back({&invert, true, {}});
+    for (int i = 0; i < 3; ++i) {
+        software.Render(app.engine());
+    }
+    Log::Unsubscribe(id);
+    EXPECT_EQ(software.Capture().pixels, plain.pixels);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find("effects are left out"), std::string::npos) << warnings[0];
+    // The GL renderer does run it.
+    shots.Render(app.engine());
+    EXPECT_GT(testing::Compare(shots.Capture(), plain, 24).share, 0.5);
 }
 
 TEST_F(Drawing, ScreenshotsWritePngsAndKeepTheScreenSize) {

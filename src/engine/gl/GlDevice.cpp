@@ -348,22 +348,32 @@ void GlDevice::ReadPicture(int index, uint8_t* pixels, int pitch, bool bottomFir
     }
     const Target& target =
         pictures_[static_cast<size_t>(std::clamp(index, 0, static_cast<int>(pictures_.size()) - 1))];
-    if (target.framebuffer == 0) {
-        return;
+    if (target.framebuffer != 0) {
+        Read(target.framebuffer, target.width, target.height, pixels, pitch, bottomFirst);
     }
+}
+
+void GlDevice::ReadWindow(int width, int height, uint8_t* pixels, int pitch) {
+    if (output_ == Output::Window) {
+        Read(0, width, height, pixels, pitch, false);
+    }
+}
+
+void GlDevice::Read(unsigned framebuffer, int width, int height, uint8_t* pixels, int pitch,
+                    bool bottomFirst) {
     context_.MakeCurrent();
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, target.framebuffer);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
     glPixelStorei(GL_PACK_ROW_LENGTH, pitch / 4);
     // GL's rows count from the bottom.
-    glReadPixels(0, 0, target.width, target.height, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
     glPixelStorei(GL_PACK_ROW_LENGTH, 0);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
     if (bottomFirst) {
         return;
     }
-    std::vector<uint8_t> row(static_cast<size_t>(target.width) * 4);
-    for (int top = 0, bottom = target.height - 1; top < bottom; ++top, --bottom) {
+    std::vector<uint8_t> row(static_cast<size_t>(width) * 4);
+    for (int top = 0, bottom = height - 1; top < bottom; ++top, --bottom) {
         uint8_t* a = pixels + static_cast<ptrdiff_t>(top) * pitch;
         uint8_t* b = pixels + static_cast<ptrdiff_t>(bottom) * pitch;
         std::memcpy(row.data(), a, row.size());

@@ -43,6 +43,8 @@ public:
     void ReadPicture(int index, uint8_t* pixels, int pitch, bool bottomFirst = false);
     // Starts drawing what was handed over so far without waiting for it.
     void Flush();
+    // Window: the frame drawn last and not yet presented, width x height, RGBA rows from the top.
+    void ReadWindow(int width, int height, uint8_t* pixels, int pitch);
 
     GlContext& context() { return context_; }
 
@@ -63,6 +65,7 @@ private:
     bool RunEffect(const ScreenEffect& effect, const Target& source, const Target& target,
                    const FrameDrawing& frame);
     unsigned OutputFramebuffer() const;
+    void Read(unsigned framebuffer, int width, int height, uint8_t* pixels, int pitch, bool bottomFirst);
 
     GlContext& context_;
     Output output_;

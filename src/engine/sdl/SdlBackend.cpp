@@ -284,6 +284,20 @@ void SdlBackend::EndFrame() {
     }
 }
 
+Image SdlBackend::ReadDrawn() {
+    Image image;
+    image.width = pixelWidth_;
+    image.height = pixelHeight_;
+    image.pixels.resize(static_cast<size_t>(pixelWidth_) * static_cast<size_t>(pixelHeight_) * 4);
+    if (glDevice_) {
+        glDevice_->ReadWindow(pixelWidth_, pixelHeight_, image.pixels.data(), pixelWidth_ * 4);
+    } else {
+        SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, image.pixels.data(),
+                             pixelWidth_ * 4);
+    }
+    return image;
+}
+
 void SdlBackend::ShowMessage(std::string text) {
     message_.Show(std::move(text), Time::realtimeSinceStartup());
 }

@@ -10,6 +10,7 @@
 
 #include "engine/Backend.hpp"
 #include "engine/FrameRate.hpp"
+#include "engine/Image.hpp"
 #include "engine/sdl/FramePacer.hpp"
 #include "engine/sdl/MessageOverlay.hpp"
 #include "engine/sdl/SdlInput.hpp"
@@ -68,6 +69,9 @@ public:
     // Drawn with GL (else with SDL_Renderer).
     bool gl() const { return gl_ != nullptr; }
     void SetFrameRate(const FrameRate& rate);
+    // The frame drawn by the last Render, before it is presented: RGBA rows from the top, of
+    // the drawable's size.
+    Image ReadDrawn();
     const FrameRate& frameRate() const { return frameRate_; }
 
     SDL_Window* window() const { return window_; }
