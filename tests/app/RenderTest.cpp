@@ -2,6 +2,7 @@
 // held against what the headless play draws and mixes itself.
 #include "../audio/ReadSound.hpp"
 #include "GoldenImage.hpp"
+#include "PlayFixtures.hpp"
 #include "RunTool.hpp"
 #include "VideoFile.hpp"
 #include "app/CommandLine.hpp"
@@ -10,16 +11,19 @@
 #include "app/RenderProgress.hpp"
 #include "app/VideoRender.hpp"
 #include "engine/OutputFile.hpp"
+#include "engine/PngWriter.hpp"
 #include "engine/sdl/PictureStream.hpp"
 #include "engine/sdl/Screenshot.hpp"
 #include "engine/video/VideoFormat.hpp"
 #include "play/LevelController.hpp"
 #include "play/PauseGame.hpp"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
 #include <string>
@@ -238,6 +242,54 @@ TEST(Render, TheStreamDrawsEachFrameAsTheScreenshotsDo) {
         EXPECT_NE(expected.front().pixels, expected.back().pixels);
     }
     fs::remove_all(folder);
+}
+
+// The largest difference between a pixel's colour channels over the picture: 0 for grey.
+int Colourfulness(const Image& picture) {
+    int most = 0;
+    for (size_t i = 0; i + 3 < picture.pixels.size(); i += 4) {
+        const int r = picture.pixels[i], g = picture.pixels[i + 1], b = picture.pixels[i + 2];
+        most = std::max({most, std::abs(r - g), std::abs(g - b), std::abs(r - b)});
+    }
+    return most;
+}
+
+// A level's effects and videos are drawn into the video as into the window: here a global
+// grayscale over the whole play leaves a colourful level grey.
+TEST(Render, ChartEffectsAreInTheVideo) {
+    const fs::path folder = TestFolder("tovi-render-effects");
+    const fs::path level = fixtures::MakeLevel("render-effects", fixtures::OneNoteChart(1.0), 3);
+    Image halves;
+    halves.width = 64;
+    halves.height = 36;
+    for (int i = 0; i < 64 * 36; ++i) {
+        const bool left = i % 64 < 32;
+        halves.pixels.insert(halves.pixels.end(),
+                             {uint8_t(left ? 230 : 20), uint8_t(left ? 30 : 200), 40, 255});
+    }
+    SavePng(halves, level / "Illustration.png");
+    const auto render = [&](const std::string& name) {
+        RenderOptions options = AutoplayRender(folder, name);
+        options.play.builtin = false;
+        options.play.levelFolder = level.string();
+        options.size = "160x90";
+        options.fps = 30;
+        options.play.practice = Section(0, 1);
+        Render(options);
+        return testing::DecodeVideo(options.out, 15);
+    };
+    const testing::DecodedVideo plain = render("plain.mp4");
+    ASSERT_TRUE(plain.opened);
+    EXPECT_GT(Colourfulness(plain.kept), 60);
+    std::ofstream(level / "extra.json") << R"({"bpm": [{"time": [0, 0, 1], "bpm": 60}],
+        "effects": [{"start": [-5, 0, 1], "end": [100, 0, 1], "shader": "grayscale", "global": true}]})";
+    const testing::DecodedVideo grey = render("grey.mp4");
+    ASSERT_TRUE(grey.opened);
+    EXPECT_EQ(grey.frames, plain.frames);
+    // What colour is left is the video's halved colour resolution at the edges.
+    EXPECT_LT(Colourfulness(grey.kept), 16);
+    fs::remove_all(folder);
+    fs::remove_all(level);
 }
 
 TEST(Render, EachContainerHoldsItsCodecs) {

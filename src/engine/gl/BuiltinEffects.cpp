@@ -46,16 +46,19 @@ void main() {
     vec4 sum = vec4(0.0);
     float weights = 0.0;
     // A spiral of samples over the disc, turned by a different angle at every pixel, so that
-    // few samples make grain rather than copies of what is bright.
+    // few samples make grain rather than copies of what is bright. Each sample is the one before
+    // turned by the golden angle, so the loop needs no sines.
     float turn = hash(gl_FragCoord.xy) * 6.2831853;
-    for (int i = 0; i < 48; ++i) {
-        float r = sqrt((float(i) + 0.5) / 48.0) * size;
-        float a = float(i) * 2.39996323 + turn;
-        vec4 c = texture2D(screenTexture, uv + vec2(cos(a), sin(a)) * r * pixel);
+    vec2 direction = vec2(cos(turn), sin(turn));
+    mat2 golden = mat2(-0.7373688, 0.6754903, -0.6754903, -0.7373688);
+    for (int i = 0; i < 24; ++i) {
+        float r = sqrt((float(i) + 0.5) / 24.0) * size;
+        vec4 c = texture2D(screenTexture, uv + direction * r * pixel);
         float lum = dot(c.rgb, vec3(0.299, 0.587, 0.114));
         float w = 1.0 + 12.0 * lum * lum * lum;
         sum += c * w;
         weights += w;
+        direction = golden * direction;
     }
     gl_FragColor = sum / weights;
 }

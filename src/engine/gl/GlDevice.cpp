@@ -41,7 +41,8 @@ GlDevice::GlDevice(GlContext& context, Output output, int pictures) : context_(c
                           reinterpret_cast<const void*>(offsetof(DrawVertex, uv)));
     glBindVertexArray(0);
     glGenFramebuffers(1, &scratch_);
-    runnable_.reserve(16);
+    chartOnly_.reserve(16);
+    global_.reserve(16);
 }
 
 GlDevice::~GlDevice() {
@@ -282,19 +283,22 @@ void GlDevice::Draw(const FrameDrawing& frame) {
     const float b = static_cast<float>(frame.clear.b) / 255.0f;
     const int end = static_cast<int>(list.batches().size());
 
-    // Effects whose shaders build, in order; the chart-only ones run before the display is drawn.
-    runnable_.clear();
-    bool anyChartOnly = false;
+    // The effects whose shaders build, in order: the chart-only ones run before the display is
+    // drawn, the global ones after it.
+    chartOnly_.clear();
+    global_.clear();
     for (const ScreenEffect& effect : frame.effects) {
         if (effect.program != nullptr && context_.programs().Effect(*effect.program) != nullptr) {
-            runnable_.push_back(effect.program);
-            anyChartOnly = anyChartOnly || !effect.global;
+            (effect.global ? global_ : chartOnly_).push_back(&effect);
         }
     }
-    if (runnable_.empty()) {
-        glBindFramebuffer(GL_FRAMEBUFFER, OutputFramebuffer());
+    const auto bind = [&](unsigned framebuffer) {
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
         glViewport(0, 0, width, height);
         glDisable(GL_SCISSOR_TEST);
+    };
+    if (chartOnly_.empty() && global_.empty()) {
+        bind(OutputFramebuffer());
         glClearColor(r, g, b, 1);
         glClear(GL_COLOR_BUFFER_BIT);
         DrawBatches(list, 0, end, width, height);
@@ -304,35 +308,37 @@ void GlDevice::Draw(const FrameDrawing& frame) {
 
     Ensure(passes_[0], width, height, true);
     Ensure(passes_[1], width, height, true);
+    Target output;
+    output.framebuffer = OutputFramebuffer();
+    output.width = width;
+    output.height = height;
     int current = 0;
-    glBindFramebuffer(GL_FRAMEBUFFER, passes_[current].framebuffer);
-    glViewport(0, 0, width, height);
-    glDisable(GL_SCISSOR_TEST);
+    bind(passes_[current].framebuffer);
     glClearColor(r, g, b, 1);
     glClear(GL_COLOR_BUFFER_BIT);
-    const auto chain = [&](bool global) {
-        for (const ScreenEffect& effect : frame.effects) {
-            if (effect.global == global && RunEffect(effect, passes_[current], passes_[1 - current], frame)) {
+    // Back and forth between the two targets; the frame's very last effect writes straight into
+    // the output, and what is left is drawn over it there.
+    const auto chain = [&](const std::vector<const ScreenEffect*>& passes, bool last) {
+        for (size_t i = 0; i < passes.size(); ++i) {
+            const bool intoOutput = last && i + 1 == passes.size();
+            RunEffect(*passes[i], passes_[current], intoOutput ? output : passes_[1 - current], frame);
+            if (!intoOutput) {
                 current = 1 - current;
             }
         }
     };
-    if (anyChartOnly) {
+    if (!chartOnly_.empty()) {
         DrawBatches(list, 0, frame.chartEnd, width, height);
-        chain(false);
-        glBindFramebuffer(GL_FRAMEBUFFER, passes_[current].framebuffer);
-        glViewport(0, 0, width, height);
+        chain(chartOnly_, global_.empty());
+        bind(global_.empty() ? output.framebuffer : passes_[current].framebuffer);
         DrawBatches(list, frame.chartEnd, frame.hudEnd, width, height);
     } else {
         DrawBatches(list, 0, frame.hudEnd, width, height);
     }
-    chain(true);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, passes_[current].framebuffer);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, OutputFramebuffer());
-    glDisable(GL_SCISSOR_TEST);
-    glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    glBindFramebuffer(GL_FRAMEBUFFER, OutputFramebuffer());
-    glViewport(0, 0, width, height);
+    if (!global_.empty()) {
+        chain(global_, true);
+    }
+    bind(output.framebuffer);
     DrawBatches(list, frame.hudEnd, end, width, height);
     glBindVertexArray(0);
 }
@@ -340,6 +346,11 @@ void GlDevice::Draw(const FrameDrawing& frame) {
 void GlDevice::Flush() {
     context_.MakeCurrent();
     glFlush();
+}
+
+void GlDevice::Finish() {
+    context_.MakeCurrent();
+    glFinish();
 }
 
 void GlDevice::ReadPicture(int index, uint8_t* pixels, int pitch, bool bottomFirst) {

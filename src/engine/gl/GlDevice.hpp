@@ -1,8 +1,8 @@
 // The OpenGL ES renderer: a render device on a GL context that draws a frame's batches with one
 // sprite program over its textures (straight alpha, blended source over), and runs the frame's
 // chart effects as passes over render targets: the backdrop and the chart into a target, the
-// chart-only effects in order, the heads-up display on top, the global effects in order, then
-// the result to the output and the rest (drop-down list, message, overlays) over it.
+// chart-only effects in order, the heads-up display on top, the global effects in order (the last
+// effect writing into the output), and the rest (drop-down list, message, overlays) over it.
 //
 // Its output is the window's framebuffer or pictures of its own (headless screenshots and
 // video), several of them so a picture can be read back while the next is drawn.
@@ -41,8 +41,9 @@ public:
     // Reads a picture drawn: RGBA, pitch bytes apart, rows from the top (or from the bottom, as
     // GL keeps them, which costs nothing). Waits for its drawing.
     void ReadPicture(int index, uint8_t* pixels, int pitch, bool bottomFirst = false);
-    // Starts drawing what was handed over so far without waiting for it.
+    // Starts drawing what was handed over so far without waiting for it; Finish waits for it.
     void Flush();
+    void Finish();
     // Window: the frame drawn last and not yet presented, width x height, RGBA rows from the top.
     void ReadWindow(int width, int height, uint8_t* pixels, int pitch);
 
@@ -81,8 +82,9 @@ private:
     size_t indexCapacity_{0};
     // For clearing new textures.
     unsigned scratch_{0};
-    // The frame's effects whose shaders build.
-    std::vector<const EffectProgram*> runnable_;
+    // The frame's effects whose shaders build, of each kind.
+    std::vector<const ScreenEffect*> chartOnly_;
+    std::vector<const ScreenEffect*> global_;
 };
 
 } // namespace tovi

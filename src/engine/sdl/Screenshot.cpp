@@ -121,6 +121,12 @@ void ScreenshotRenderer::Flush() {
     }
 }
 
+void ScreenshotRenderer::Finish() {
+    if (gl_) {
+        gl_->Finish();
+    }
+}
+
 bool ScreenshotRenderer::Read(int index, uint8_t* pixels, int pitch, bool bottomFirst) const {
     if (gl_) {
         gl_->ReadPicture(index, pixels, pitch, bottomFirst);

@@ -43,8 +43,9 @@ public:
     // The picture Render draws into next (0 ... pictures() - 1).
     void SetPicture(int index);
     int pictures() const;
-    // Lets the drawing go on without waiting for it.
+    // Lets the drawing go on without waiting for it; Finish waits until it is done.
     void Flush();
+    void Finish();
     // A picture drawn, RGBA, pitch bytes apart, rows from the top or, where that is what the
     // renderer keeps and bottomFirst allows it, from the bottom; true when from the bottom.
     // Waits for its drawing.
