@@ -81,8 +81,8 @@ void BodyParts(const NoteLook& look, float noteScale, const ShownNote& note, Out
         return;
     }
     // What the tiles leave at the start: the top rows of one more tile.
-    const auto rows = static_cast<size_t>(
-        std::clamp<long>(std::lround(top / tile * static_cast<float>(cuts.size())), 1, static_cast<long>(cuts.size())));
+    const auto rows = static_cast<size_t>(std::clamp<long>(
+        std::lround(top / tile * static_cast<float>(cuts.size())), 1, static_cast<long>(cuts.size())));
     const SpritePtr& cut = cuts[rows - 1];
     out(NotePart{&cut, {}, {across, top / cut->size().y, across}, colour});
 }
@@ -128,7 +128,8 @@ void FillCaps(const NoteLook& look, float noteScale, std::span<const ShownNote> 
         if (note.type != NoteType::Hold) {
             continue;
         }
-        const AffineMatrix place = lineAt(note.line) * AffineMatrix::TRS(note.position, note.rotation, note.scale);
+        const AffineMatrix place =
+            lineAt(note.line) * AffineMatrix::TRS(note.position, note.rotation, note.scale);
         CapParts(look, noteScale, note, [&](const NotePart& part) {
             items.push_back({part.sprite->get(), Placed(place, part), part.colour});
         });
@@ -179,13 +180,13 @@ void FillCapItems(const NoteLook& look, float noteScale, std::span<const ShownNo
     FillCaps(look, noteScale, shown, StateLines{lines}, items);
 }
 
-void FillNoteItems(const NoteLook& look, float noteScale, std::span<const ShownNote> shown, LinePlacements lines,
-                   std::vector<SpriteBatch::Item>& items) {
+void FillNoteItems(const NoteLook& look, float noteScale, std::span<const ShownNote> shown,
+                   LinePlacements lines, std::vector<SpriteBatch::Item>& items) {
     FillBodies(look, noteScale, shown, MatrixLines{lines}, items);
 }
 
-void FillCapItems(const NoteLook& look, float noteScale, std::span<const ShownNote> shown, LinePlacements lines,
-                  std::vector<SpriteBatch::Item>& items) {
+void FillCapItems(const NoteLook& look, float noteScale, std::span<const ShownNote> shown,
+                  LinePlacements lines, std::vector<SpriteBatch::Item>& items) {
     FillCaps(look, noteScale, shown, MatrixLines{lines}, items);
 }
 
@@ -193,14 +194,16 @@ void NoteDrawing::Awake() {
     if (SpriteBatch* batch = notes.get()) {
         batch->fill = [this](std::vector<SpriteBatch::Item>& items) {
             if (const std::span<const ShownNote> shown = Shown(); !shown.empty()) {
-                FillNoteItems(look, controller->field().noteScale(), shown, controller->field().lines(), items);
+                FillNoteItems(look, controller->field().noteScale(), shown, controller->field().lines(),
+                              items);
             }
         };
     }
     if (SpriteBatch* batch = caps.get()) {
         batch->fill = [this](std::vector<SpriteBatch::Item>& items) {
             if (const std::span<const ShownNote> shown = Shown(); !shown.empty()) {
-                FillCapItems(look, controller->field().noteScale(), shown, controller->field().lines(), items);
+                FillCapItems(look, controller->field().noteScale(), shown, controller->field().lines(),
+                             items);
             }
         };
     }

@@ -64,10 +64,10 @@ void FillNoteItems(const NoteLook& look, float noteScale, std::span<const ShownN
                    std::span<const LineState> lines, std::vector<SpriteBatch::Item>& items);
 void FillCapItems(const NoteLook& look, float noteScale, std::span<const ShownNote> shown,
                   std::span<const LineState> lines, std::vector<SpriteBatch::Item>& items);
-void FillNoteItems(const NoteLook& look, float noteScale, std::span<const ShownNote> shown, LinePlacements lines,
-                   std::vector<SpriteBatch::Item>& items);
-void FillCapItems(const NoteLook& look, float noteScale, std::span<const ShownNote> shown, LinePlacements lines,
-                  std::vector<SpriteBatch::Item>& items);
+void FillNoteItems(const NoteLook& look, float noteScale, std::span<const ShownNote> shown,
+                   LinePlacements lines, std::vector<SpriteBatch::Item>& items);
+void FillCapItems(const NoteLook& look, float noteScale, std::span<const ShownNote> shown,
+                  LinePlacements lines, std::vector<SpriteBatch::Item>& items);
 
 class NoteDrawing final : public Behaviour {
 public:

@@ -1,7 +1,9 @@
 #include "app/PlaySettings.hpp"
 
+#include "app/ChosenSkin.hpp"
 #include "engine/DataFolder.hpp"
 #include "engine/prefs/Prefs.hpp"
+#include "ui/SkinLibrary.hpp"
 
 namespace tovi {
 
@@ -12,6 +14,12 @@ void ApplyPlaySettings(const PlayOptions& options) {
     Prefs::UseFile();
     if (options.keyboard) {
         Prefs::OverrideInt("KeyboardPlay", 1);
+    }
+    if (options.skin) {
+        if (*options.skin != kDefaultSkin) {
+            UsableSkin(SkinsFolder(), *options.skin);
+        }
+        Prefs::OverrideString(kSkinSetting, *options.skin);
     }
     // Hyper mode is judged by a player, never by autoplay: both together are neither.
     if (options.autoplay && options.hyper) {

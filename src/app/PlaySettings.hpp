@@ -8,9 +8,10 @@
 
 namespace tovi {
 
-// Opens the settings store in the chosen data folder and applies the run's own autoplay and hyper
-// choices as overrides, so the stored settings stay as they are. Both asked for give neither,
-// as the settings panel stores them.
+// Opens the settings store in the chosen data folder and applies the run's own autoplay, hyper
+// and skin choices as overrides, so the stored settings stay as they are. Both autoplay and hyper
+// asked for give neither, as the settings panel stores them. Raises ResourcePackError for a skin
+// the library has not or cannot use.
 void ApplyPlaySettings(const PlayOptions& options);
 
 // What to tell the player about the run's choices before it starts, or "" (both autoplay and

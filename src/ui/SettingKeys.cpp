@@ -3,6 +3,7 @@
 #include "engine/prefs/Prefs.hpp"
 #include "ui/FileManager.hpp"
 #include "ui/SettingsForm.hpp"
+#include "ui/SkinLibrary.hpp"
 #include "util/TrimWhiteSpace.hpp"
 
 #include <algorithm>
@@ -38,16 +39,37 @@ bool ToggleFromText(std::string_view key, std::string_view text) {
                             "\" is not 1, 0, on, off, true or false");
 }
 
+// The name of the program's own look, or of a skin in the library that can be used.
+std::string UsableSkinName(std::string_view text) {
+    const std::string name(TrimWhiteSpace(text));
+    if (name.empty() || name == kDefaultSkin) {
+        return std::string(kDefaultSkin);
+    }
+    try {
+        UsableSkin(SkinsFolder(), name);
+    } catch (const ResourcePackError& e) {
+        throw SettingValueError(e.what());
+    }
+    return name;
+}
+
 } // namespace
 
 const std::vector<SettingKey>& SettingKeys() {
     static const std::vector<SettingKey> keys = {
-        {"MusicOffset", "0"},     {"HitSoundsVolume", "0.6"},
-        {"PlayerName", "Guest"},  {"DspBuffer", "512"},
-        {"NoteSize", "0.055"},    {"BackgroundBrightness", "0.5"},
-        {"ShowNoteHeight", "50"}, {"AutoPlay", "0"},
-        {"HyperMode", "0"},       {"KeyboardPlay", "0"},
-        {"ShowHitOffset", "0"},   {"ResourcesPath", FileManager::DefaultResourcesPath()},
+        {"MusicOffset", "0"},
+        {"HitSoundsVolume", "0.6"},
+        {"PlayerName", "Guest"},
+        {"DspBuffer", "512"},
+        {"NoteSize", "0.055"},
+        {"BackgroundBrightness", "0.5"},
+        {"ShowNoteHeight", "50"},
+        {"AutoPlay", "0"},
+        {"HyperMode", "0"},
+        {"KeyboardPlay", "0"},
+        {"ShowHitOffset", "0"},
+        {"ResourcePack", std::string(kDefaultSkin)},
+        {"ResourcesPath", FileManager::DefaultResourcesPath()},
     };
     return keys;
 }
@@ -90,6 +112,8 @@ std::string StoreSetting(std::string_view key, std::string_view value) {
         const bool otherOn = Prefs::GetInt(other, 0) == 1;
         Prefs::SetInt(key, on && !otherOn ? 1 : 0);
         Prefs::SetInt(other, otherOn && !on ? 1 : 0);
+    } else if (key == "ResourcePack") {
+        Prefs::SetString(key, UsableSkinName(value));
     } else if (key == "ResourcesPath") {
         std::error_code error;
         const std::filesystem::path folder = std::filesystem::absolute(std::filesystem::path(value), error);

@@ -119,6 +119,19 @@ std::optional<SkinEntry> FindSkin(const fs::path& folder, std::string_view name)
     return std::nullopt;
 }
 
+SkinEntry UsableSkin(const fs::path& folder, std::string_view name) {
+    std::optional<SkinEntry> skin = FindSkin(folder, name);
+    if (!skin) {
+        throw ResourcePackError("ResourcePack: \"" + std::string(name) + "\" is not a skin in " +
+                                folder.string() + " ('toviplayer skins' lists them)");
+    }
+    if (skin->problem) {
+        throw ResourcePackError("ResourcePack: the skin " + std::string(name) +
+                                " cannot be used: " + *skin->problem);
+    }
+    return std::move(*skin);
+}
+
 bool IsResourcePack(const fs::path& source) {
     std::error_code error;
     if (!fs::is_directory(source, error) && !IsZip(source)) {

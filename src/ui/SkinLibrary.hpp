@@ -49,6 +49,10 @@ std::vector<SkinEntry> ListSkins(const std::filesystem::path& folder);
 // the one found, then checks that one.
 std::optional<SkinEntry> FindSkin(const std::filesystem::path& folder, std::string_view name);
 
+// The skin called `name` that play can wear. Raises ResourcePackError ("ResourcePack: ...") when
+// the library has no skin of that name or it cannot be used.
+SkinEntry UsableSkin(const std::filesystem::path& folder, std::string_view name);
+
 // Whether the folder or .zip archive holds a resource pack rather than a chart pack: its
 // info.yml has the keys of a skin.
 bool IsResourcePack(const std::filesystem::path& source);

@@ -16,6 +16,7 @@ std::unique_ptr<PrefsStore> g_store;
 std::filesystem::path g_file;
 std::map<std::string, int, std::less<>> g_intOverrides;
 std::map<std::string, float, std::less<>> g_floatOverrides;
+std::map<std::string, std::string, std::less<>> g_stringOverrides;
 
 std::unique_ptr<PrefsStore> OpenStore() {
     try {
@@ -63,9 +64,21 @@ void Prefs::OverrideFloat(std::string_view key, float value) {
     g_floatOverrides[std::string(key)] = value;
 }
 
+std::string Prefs::GetString(std::string_view key, std::string_view defaultValue) {
+    if (const auto found = g_stringOverrides.find(key); found != g_stringOverrides.end()) {
+        return found->second;
+    }
+    return Store().GetString(key, defaultValue);
+}
+
+void Prefs::OverrideString(std::string_view key, std::string_view value) {
+    g_stringOverrides[std::string(key)] = std::string(value);
+}
+
 void Prefs::ClearOverrides() {
     g_intOverrides.clear();
     g_floatOverrides.clear();
+    g_stringOverrides.clear();
 }
 
 std::filesystem::path Prefs::DefaultFile() {

@@ -16,9 +16,7 @@ class Prefs {
 public:
     static float GetFloat(std::string_view key, float defaultValue = 0.0f);
     static int GetInt(std::string_view key, int defaultValue = 0);
-    static std::string GetString(std::string_view key, std::string_view defaultValue = {}) {
-        return Store().GetString(key, defaultValue);
-    }
+    static std::string GetString(std::string_view key, std::string_view defaultValue = {});
     static void SetFloat(std::string_view key, float value) { Store().SetFloat(key, value); }
     static void SetInt(std::string_view key, int value) { Store().SetInt(key, value); }
     static void SetString(std::string_view key, std::string_view value) { Store().SetString(key, value); }
@@ -40,6 +38,8 @@ public:
     static void OverrideInt(std::string_view key, int value);
     // The same for a number setting (a replay's music offset and note size).
     static void OverrideFloat(std::string_view key, float value);
+    // The same for a text setting (the skin of one run).
+    static void OverrideString(std::string_view key, std::string_view value);
     static void ClearOverrides();
 };
 
