@@ -63,6 +63,9 @@ void BodyParts(const NoteLook& look, float noteScale, const ShownNote& note, Out
         out(NotePart{&body, {}, {across, note.length / pictureHeight, across}, colour});
         return;
     }
+    // Under the tiles, the body stretched: a renderer's rounding between two pieces shows the
+    // body's colours, never what lies behind the hold.
+    out(NotePart{&body, {}, {across, note.length / pictureHeight, across}, colour});
     // Whole tiles from the end down, beginning with the first within reach of the start.
     float top = note.length;
     if (top > kMaxTiledReach) {
@@ -77,7 +80,7 @@ void BodyParts(const NoteLook& look, float noteScale, const ShownNote& note, Out
         return;
     }
     if (top > tile) {
-        out(NotePart{&body, {}, {across, top / pictureHeight, across}, colour});
+        // More tiles than are drawn: the stretched body shows under the rest.
         return;
     }
     // What the tiles leave at the start: the top rows of one more tile.

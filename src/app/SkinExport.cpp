@@ -63,16 +63,21 @@ int Stretched(const SpritePtr& sprite) {
 }
 
 // Tail (the end cap), body and head from the top, as wide as the widest part; returns the tail's
-// and the head's heights.
+// and the head's heights. The pack is compact, its caps centred on the hold's ends: the head is
+// centred as the program's own, and the tail's part is padded so that the point of the end cap
+// that sits on the hold's end is its middle.
 std::array<int, 2> HoldAtlas(bool highlight, Image& atlas) {
     const SpritePtr head = pictures::HoldHead(highlight);
     const SpritePtr body = pictures::HoldBody(highlight);
     const SpritePtr end = pictures::HoldEnd(highlight);
     const float width = std::max(head->rect.width, end->rect.width);
-    const int tail = Stretched(end);
+    const auto cap = static_cast<float>(Stretched(end));
+    const float above = cap * (1 - end->pivot.y);
+    const int tail = static_cast<int>(std::lround(2 * std::max(above, cap - above)));
     const int top = Stretched(head);
     atlas = Blank(static_cast<int>(width), tail + kBodyRows + top);
-    Draw(atlas, end, {(width - end->rect.width) / 2, 0, end->rect.width, static_cast<float>(tail)});
+    Draw(atlas, end,
+         {(width - end->rect.width) / 2, static_cast<float>(tail) / 2 - above, end->rect.width, cap});
     // The body is a note wide, 100 pixels a unit like the caps.
     const float across = body->size().x * 100;
     Draw(atlas, body,
@@ -134,7 +139,7 @@ std::string Info(const std::string& name, std::array<int, 2> atlas, std::array<i
            pair({kColumns, kRows}) + "\nholdAtlas: " + pair(atlas) + "\nholdAtlasMH: " + pair(atlasMH) +
            "\nhitFxDuration: 0.5\nhitFxScale: " + scale +
            "\nhitFxRotate: false\nhitFxTinted: true\nhideParticles: false\nholdKeepHead: false\n"
-           "holdRepeat: false\nholdCompact: false\ncolorPerfect: " +
+           "holdRepeat: false\nholdCompact: true\ncolorPerfect: " +
            FormatPackColor(Argb(own->perfectLine)) + "\ncolorGood: " + FormatPackColor(Argb(own->goodLine)) +
            "\n";
 }

@@ -43,7 +43,7 @@ inline constexpr int kHoldHead = 20;
 // The simultaneous atlas is the plain one with its rim: the rim belongs to its tail and head.
 inline constexpr int kHoldTailMH = kHoldTail + kRimWidth;
 inline constexpr int kHoldHeadMH = kHoldHead + kRimWidth;
-inline constexpr int kStripe = 10;
+inline constexpr int kStripe = 20;
 inline constexpr int kFrameSize = 64;
 inline constexpr int kSheetColumns = 4;
 inline constexpr int kSheetRows = 2;
@@ -173,6 +173,18 @@ inline std::string SkinInfo(const SkinOptions& options) {
            "\nholdKeepHead: " + flag(options.holdKeepHead) + "\nholdRepeat: " + flag(options.holdRepeat) +
            "\nholdCompact: " + flag(options.holdCompact) + "\ncolorPerfect: " + options.colorPerfect +
            "\ncolorGood: " + options.colorGood + "\n" + options.extra;
+}
+
+// Gives the key of `line` that line in the pack's info.yml, in place of its own.
+inline void ReplaceInfoLine(const std::filesystem::path& folder, const std::string& line) {
+    std::ifstream in(folder / "info.yml");
+    const std::string key = line.substr(0, line.find(':') + 1);
+    std::string text;
+    for (std::string own; std::getline(in, own);) {
+        text += (own.starts_with(key) ? line : own) + "\n";
+    }
+    in.close();
+    WriteFile(folder / "info.yml", text);
 }
 
 // Writes the pack's files into `folder` (made if needed).
