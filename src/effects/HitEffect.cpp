@@ -47,6 +47,11 @@ void HitEffect::Play(uint32_t seed) {
     Pose();
 }
 
+void HitEffect::Seek(float seconds) {
+    age_ = seconds;
+    Pose();
+}
+
 void HitEffect::Update() {
     age_ += Time::deltaTime();
     if (renderer) {

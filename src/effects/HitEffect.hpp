@@ -58,6 +58,8 @@ public:
     void Update() override;
     // Seconds since Play.
     float age() const { return age_; }
+    // Shows the effect as it is `seconds` after Play (a still, such as a skin's preview).
+    void Seek(float seconds);
 
     // The burst's quads now; `toBatch` takes world placements to the batch's own.
     void Draw(std::vector<SpriteBatch::Item>& items, const AffineMatrix& toBatch) const;
