@@ -2,6 +2,7 @@
 
 #include "app/SceneParts.hpp"
 #include "app/procedural/Pictures.hpp"
+#include "engine/ImageAtlas.hpp"
 #include "ui/ResourcePack.hpp"
 #include "ui/SkinLibrary.hpp"
 
@@ -16,15 +17,7 @@ constexpr float kNoteUnits = 10;
 constexpr int kMaxBodyCuts = 1024;
 
 SpritePtr Cut(const std::shared_ptr<const Image>& image, Rect rect, Vector2 pivot, float pixelsPerUnit) {
-    if (rect.width <= 0 || rect.height <= 0) {
-        return nullptr;
-    }
-    auto sprite = std::make_shared<Sprite>();
-    sprite->texture = image;
-    sprite->rect = rect;
-    sprite->pivot = pivot;
-    sprite->pixelsPerUnit = pixelsPerUnit;
-    return sprite;
+    return AtlasPlace{image, 0, 0, image->width, image->height}.Cut(rect, pivot, pixelsPerUnit);
 }
 
 float PixelsPerUnit(const Image& plain) {
@@ -33,25 +26,25 @@ float PixelsPerUnit(const Image& plain) {
 
 // The hold atlas's parts: the head at the hold's start and the end at its length, lying beyond
 // them or (compact) centred on them; the body from the start up.
-void CutHold(NoteLook& look, size_t h, const std::shared_ptr<const Image>& atlas, std::array<int, 2> heights,
+void CutHold(NoteLook& look, size_t h, const AtlasPlace& atlas, std::array<int, 2> heights,
              float pixelsPerUnit, const ResourcePackInfo& info) {
-    const auto width = static_cast<float>(atlas->width);
+    const auto width = static_cast<float>(atlas.width);
     const auto tail = static_cast<float>(heights[0]);
     const auto head = static_cast<float>(heights[1]);
-    const float body = static_cast<float>(atlas->height) - tail - head;
+    const float body = static_cast<float>(atlas.height) - tail - head;
     const float centred = 0.5f;
     look.holdHead[h] =
-        Cut(atlas, {0, tail + body, width, head}, {0.5f, info.holdCompact ? centred : 1.0f}, pixelsPerUnit);
+        atlas.Cut({0, tail + body, width, head}, {0.5f, info.holdCompact ? centred : 1.0f}, pixelsPerUnit);
     look.holdEnd[h] =
-        Cut(atlas, {0, 0, width, tail}, {0.5f, info.holdCompact ? centred : 0.0f}, pixelsPerUnit);
-    look.holdBody[h] = Cut(atlas, {0, tail, width, body}, {0.5f, 0.0f}, pixelsPerUnit);
+        atlas.Cut({0, 0, width, tail}, {0.5f, info.holdCompact ? centred : 0.0f}, pixelsPerUnit);
+    look.holdBody[h] = atlas.Cut({0, tail, width, body}, {0.5f, 0.0f}, pixelsPerUnit);
     if (info.holdRepeat) {
         const int rows = static_cast<int>(body);
         const int cuts = std::min(rows, kMaxBodyCuts);
         look.bodyCuts[h].reserve(static_cast<size_t>(cuts));
         for (int i = 1; i <= cuts; ++i) {
             const auto taken = static_cast<float>((static_cast<int64_t>(i) * rows + cuts - 1) / cuts);
-            look.bodyCuts[h].push_back(Cut(atlas, {0, tail, width, taken}, {0.5f, 0.0f}, pixelsPerUnit));
+            look.bodyCuts[h].push_back(atlas.Cut({0, tail, width, taken}, {0.5f, 0.0f}, pixelsPerUnit));
         }
     }
 }
@@ -109,16 +102,21 @@ SkinLookPtr MakeSkinLook(const ResourcePack& pack) {
     const ResourcePackInfo& info = pack.info;
     look->name = info.name;
     NoteLook& notes = look->notes;
+    // The eight note pictures on shared pages, so that notes of every kind batch together.
+    std::array<std::shared_ptr<const Image>, 8> pictures;
+    std::copy(pack.notes.begin(), pack.notes.end(), pictures.begin());
+    std::copy(pack.notesMH.begin(), pack.notesMH.end(), pictures.begin() + 4);
+    const std::vector<AtlasPlace> placed = PackImages(pictures);
     for (const NoteType kind : {NoteType::Click, NoteType::Drag, NoteType::Flick}) {
         const auto k = static_cast<size_t>(kind);
         const float pixelsPerUnit = PixelsPerUnit(*pack.notes[k]);
-        notes.note[k] = Sprite::FromImage(pack.notes[k], pixelsPerUnit);
-        notes.highlight[k] = Sprite::FromImage(pack.notesMH[k], pixelsPerUnit);
+        notes.note[k] = placed[k].Whole(pixelsPerUnit);
+        notes.highlight[k] = placed[k + 4].Whole(pixelsPerUnit);
     }
     const auto hold = static_cast<size_t>(NoteType::Hold);
     const float holdPixels = PixelsPerUnit(*pack.notes[hold]);
-    CutHold(notes, 0, pack.notes[hold], info.holdAtlas, holdPixels, info);
-    CutHold(notes, 1, pack.notesMH[hold], info.holdAtlasMH, holdPixels, info);
+    CutHold(notes, 0, placed[hold], info.holdAtlas, holdPixels, info);
+    CutHold(notes, 1, placed[hold + 4], info.holdAtlasMH, holdPixels, info);
     // A hold is 0.81 of a note across: its parts keep their shape at that width.
     notes.capScale = {0.9f, 0.81f};
     notes.capsFollowNoteSize = true;

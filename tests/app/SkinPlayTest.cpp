@@ -368,6 +368,11 @@ TEST_F(SkinPlay, TheSettingTakesASkinsNameAndARunsChoiceIsNeverStored) {
         {"play", level_.string(), "--headless", "--autoplay", "--skin", "Nobody", "--data-dir", data});
     EXPECT_EQ(refused.code, 1);
     EXPECT_NE(refused.err.find("\"Nobody\" is not a skin"), std::string::npos) << refused.err;
+    const Outcome video = RunTool({"render", level_.string(), "-o", (root_ / "play.mp4").string(), "--skin",
+                                   "Nobody", "--quiet", "--data-dir", data});
+    EXPECT_EQ(video.code, 1);
+    EXPECT_NE(video.err.find("\"Nobody\" is not a skin"), std::string::npos) << video.err;
+    EXPECT_FALSE(fs::exists(root_ / "play.mp4"));
 }
 
 TEST_F(SkinPlay, TheOwnLookWrittenOutIsAPackThatPlaysLikeIt) {
