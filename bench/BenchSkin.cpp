@@ -1,9 +1,8 @@
 #include "BenchSkin.hpp"
 
-#include "app/ChosenSkin.hpp"
 #include "app/SkinExport.hpp"
 #include "engine/DataFolder.hpp"
-#include "engine/prefs/Prefs.hpp"
+#include "play/RunSettings.hpp"
 
 #include <fstream>
 #include <string>
@@ -29,9 +28,9 @@ void WearBenchSkin(const std::filesystem::path& data, BenchSkin skin) {
             std::ofstream(skins / name / "info.yml") << text;
         }
     }
-    Prefs::OverrideString(kSkinSetting, skin == BenchSkin::Own    ? "Default"
-                                        : skin == BenchSkin::Pack ? "bench-pack"
-                                                                  : "bench-tiled");
+    RunSettings::choices.skin = skin == BenchSkin::Own    ? "Default"
+                                : skin == BenchSkin::Pack ? "bench-pack"
+                                                          : "bench-tiled";
 }
 
 } // namespace tovi::bench

@@ -15,6 +15,7 @@
 #include "framework/Singleton.hpp"
 #include "play/LevelController.hpp"
 #include "play/PauseGame.hpp"
+#include "play/RunSettings.hpp"
 
 #include <benchmark/benchmark.h>
 #include <filesystem>
@@ -78,7 +79,7 @@ void RunCrowdedFrames(benchmark::State& state, bool gif, bool wholeFrame, BenchS
     const auto data = std::filesystem::temp_directory_path() / "tovi-play-draw-bench";
     std::filesystem::create_directories(data);
     Prefs::UseFile(data / "settings.sqlite");
-    Prefs::OverrideInt("AutoPlay", 1);
+    RunSettings::choices.autoPlay = true;
     WearBenchSkin(data, skin);
     {
         BenchPlay play(120, kWidth, kHeight, std::make_shared<const Chart>(CrowdedChart(gif)), 30,
@@ -109,7 +110,7 @@ void RunCrowdedFrames(benchmark::State& state, bool gif, bool wholeFrame, BenchS
         state.counters["allocs/frame"] =
             benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
     }
-    Prefs::ClearOverrides();
+    RunSettings::choices = {};
     ResetAllSingletons();
 }
 

@@ -8,7 +8,8 @@
 #include "app/SkinPreview.hpp"
 #include "engine/headless/HeadlessApp.hpp"
 #include "engine/prefs/Prefs.hpp"
-#include "ui/SettingKeys.hpp"
+#include "play/RunSettings.hpp"
+#include "util/SettingTable.hpp"
 
 #include <benchmark/benchmark.h>
 #include <filesystem>
@@ -31,7 +32,7 @@ void BM_ChooseAPackAndDrawItsPreview(benchmark::State& state) {
         StoreSetting(kSkinSetting, name);
         benchmark::DoNotOptimize(DrawSkinPreview(*look, 1040, 400));
     }
-    Prefs::ClearOverrides();
+    RunSettings::choices = {};
 }
 BENCHMARK(BM_ChooseAPackAndDrawItsPreview)->Unit(benchmark::kMillisecond);
 

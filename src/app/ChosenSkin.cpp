@@ -1,7 +1,7 @@
 #include "app/ChosenSkin.hpp"
 
 #include "engine/Log.hpp"
-#include "engine/prefs/Prefs.hpp"
+#include "play/RunSettings.hpp"
 #include "ui/ResourcePack.hpp"
 #include "ui/SkinLibrary.hpp"
 #include "util/ShortMessage.hpp"
@@ -86,7 +86,7 @@ SkinLookPtr LoadSkinLook(std::string_view name) {
 }
 
 SkinLookPtr ChosenSkinLook() {
-    const std::string name = Prefs::GetString(kSkinSetting, kDefaultSkin);
+    const std::string name = RunSettings::ForPlay().resourcePack;
     try {
         LastWorn() = LoadSkinLook(name);
         LastTold().clear();

@@ -9,6 +9,7 @@
 #include "engine/Error.hpp"
 #include "engine/prefs/Prefs.hpp"
 #include "ui/SkinLibrary.hpp"
+#include "util/SettingTable.hpp"
 #include "util/Utf8Text.hpp"
 
 #include <CLI/CLI.hpp>
@@ -123,7 +124,7 @@ ExitCode SkinsCommand::Run(std::ostream& out, std::ostream& err) const {
     }
     const std::filesystem::path folder = SkinsFolder();
     const std::vector<SkinEntry> skins = ListSkins(folder);
-    std::string chosen = Prefs::GetString(kSkinSetting, kDefaultSkin);
+    std::string chosen = ReadSetting(&SettingsSnapshot::resourcePack);
     if (chosen.empty()) {
         chosen = std::string(kDefaultSkin);
     }

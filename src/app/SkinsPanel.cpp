@@ -8,10 +8,9 @@
 #include "engine/Log.hpp"
 #include "engine/SceneObject.hpp"
 #include "engine/Time.hpp"
-#include "engine/prefs/Prefs.hpp"
 #include "framework/UIManager.hpp"
 #include "ui/LanguageDictionary.hpp"
-#include "ui/SettingKeys.hpp"
+#include "util/SettingTable.hpp"
 #include "util/Utf8Text.hpp"
 
 #include <algorithm>
@@ -33,7 +32,7 @@ Ref<ui::Text>& SkinRowText() {
 }
 
 std::string WornName() {
-    const std::string name = Prefs::GetString(kSkinSetting, kDefaultSkin);
+    const std::string name = ReadSetting(&SettingsSnapshot::resourcePack);
     return name.empty() ? std::string(kDefaultSkin) : name;
 }
 

@@ -2,10 +2,20 @@
 #include "play/PackInfo.hpp"
 #include "play/YamlFields.hpp"
 
+#include <algorithm>
+#include <array>
+
 namespace tovi {
 namespace {
 
 using yaml::Place;
+
+// The keys of packs' info files that the player reads past: server ids, what a player program
+// writes for itself, and what the menus do not show (the illustrator, tags, intro, the loading
+// tip, a video before the first play).
+constexpr std::array<std::string_view, 11> kNotHonoured{"id",          "uploader", "illustrator", "format",
+                                                        "unlockVideo", "tip",      "tags",        "intro",
+                                                        "created",     "updated",  "chartUpdated"};
 
 class Fields {
 public:
@@ -31,6 +41,18 @@ public:
         const std::optional<double> value = yaml::AsNumber(*node);
         if (!value) {
             Fail(key, "is not a number", node->Mark());
+        }
+        return value;
+    }
+
+    std::optional<bool> Truth(const char* key) const {
+        const std::optional<YAML::Node> node = yaml::Field(root_, key);
+        if (!node) {
+            return std::nullopt;
+        }
+        const std::optional<bool> value = yaml::AsBool(*node);
+        if (!value) {
+            Fail(key, "is not true or false", node->Mark());
         }
         return value;
     }
@@ -80,6 +102,16 @@ PackInfoFields ParsePackInfoYaml(std::string_view text, std::string_view fileNam
         fields.offset = read.Number("offset").value_or(0);
         fields.previewStart = read.Number("previewStart");
         fields.previewEnd = read.Number("previewEnd");
+        fields.aspectRatio = read.Number("aspectRatio");
+        fields.backgroundDim = read.Number("backgroundDim");
+        fields.lineLength = read.Number("lineLength");
+        fields.holdPartialCover = read.Truth("holdPartialCover");
+        for (const auto& entry : root) {
+            const std::string key = entry.first.IsScalar() ? entry.first.Scalar() : std::string();
+            if (std::find(kNotHonoured.begin(), kNotHonoured.end(), key) != kNotHonoured.end()) {
+                fields.notHonoured.push_back(key);
+            }
+        }
     } catch (const YAML::Exception& e) {
         // A key that is itself no scalar, or the like.
         throw PackInfoError(std::string(fileName) + " cannot be read: " + e.msg + Place(e.mark));

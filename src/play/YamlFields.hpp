@@ -39,4 +39,13 @@ inline std::optional<double> AsNumber(const YAML::Node& node) {
     return value;
 }
 
+// true or false (or another of YAML's words for them: yes, no, on, off).
+inline std::optional<bool> AsBool(const YAML::Node& node) {
+    bool value = false;
+    if (!node.IsScalar() || !YAML::convert<bool>::decode(node, value)) {
+        return std::nullopt;
+    }
+    return value;
+}
+
 } // namespace tovi::yaml

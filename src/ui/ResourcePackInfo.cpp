@@ -60,9 +60,14 @@ public:
 
     void Flag(const char* key, bool& value) const {
         const YAML::Node node = Find(key);
-        if (node && (!node.IsScalar() || !YAML::convert<bool>::decode(node, value))) {
+        if (!node) {
+            return;
+        }
+        const std::optional<bool> flag = yaml::AsBool(node);
+        if (!flag) {
             Fail(key, "is not true or false", node);
         }
+        value = *flag;
     }
 
     // Two whole numbers, [a, b].

@@ -15,8 +15,8 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <string>
-#include <utility>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace tovi::testing {
@@ -48,8 +48,8 @@ protected:
         data_ = root_ / "data";
         std::filesystem::create_directories(data_);
         Prefs::UseFile(data_ / "settings.sqlite");
-        Prefs::SetInt("DspBuffer", 375);
         options_ = fixtures::Options(data_);
+        options_.dspBuffer = 375;
         options_.levelFolder = level_.string();
         options_.autoplay = true;
         options_.fps = 128;

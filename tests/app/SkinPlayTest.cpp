@@ -166,7 +166,7 @@ TEST_F(SkinPlay, ThePacksSoundsAreHeardAtTheNotesTimesAndItsMusicLoopsOnTheResul
     std::ofstream(level_ / "chart.json") << ChartWriter::WriteChart(chart);
     fixtures::WriteMarkerMusic(level_ / "music.wav", 2.5);
     UseSkin({});
-    Prefs::SetInt("DspBuffer", 256);
+    options_.dspBuffer = 256;
     options_.fps = 120;
     options_.wavOut = (data_ / "heard.wav").string();
     long resultOpened = 0;
