@@ -762,6 +762,27 @@ TEST_F(Menu, ATapTestOffsetCentresAPlayOfTheSameLateTaps) {
     }
 }
 
+TEST_F(Menu, AResourcePackDroppedOnTheWindowBecomesASkinNotALevel) {
+    WriteLevel(Library() / "Alpha.1");
+    const fs::path dropped = root_.Path() / "Downloads" / "neon";
+    test::WriteSkin(dropped, test::Named("Neon"));
+    Open();
+    InputFrame drop;
+    drop.droppedFiles = {dropped.string()};
+    session_->app().backend().QueueInput(std::move(drop));
+    session_->RunFrame();
+    ASSERT_TRUE(WaitForMenu());
+    for (int i = 0; i < 2000 && !fs::exists(data_ / "Skins" / "neon" / "info.yml"); ++i) {
+        session_->RunFrame();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_TRUE(WaitForMenu());
+    EXPECT_TRUE(fs::exists(data_ / "Skins" / "neon" / "hit_fx.png"));
+    EXPECT_FALSE(fs::exists(Library() / "neon"));
+    EXPECT_TRUE(fs::exists(dropped / "info.yml")) << "a dropped pack is copied, not moved";
+    EXPECT_EQ(ShownNames(), std::vector<std::string>{"Alpha.1"});
+}
+
 TEST_F(Menu, TheSkinsPanelPreviewsEachPackAndKeepsTheChoice) {
     data_ = fs::temp_directory_path() / "tovi-golden-skins";
     const fixtures::FixedFolderLock lock(data_);
