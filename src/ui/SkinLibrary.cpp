@@ -90,7 +90,7 @@ std::map<std::string, std::string> OwnLookClaim() {
 } // namespace
 
 fs::path SkinsFolder() {
-    return DataFolder::Path() / "Skins";
+    return DataFolder::Where() / "Skins";
 }
 
 std::vector<SkinEntry> ListSkins(const fs::path& folder) {

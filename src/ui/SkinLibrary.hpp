@@ -36,7 +36,7 @@ struct SkinEntry {
     bool usable() const { return info && !problem; }
 };
 
-// <data folder>/Skins.
+// <data folder>/Skins (named, not made: an import makes it).
 std::filesystem::path SkinsFolder();
 
 // Every folder and .zip archive in the folder, in natural order of their file names (none when
