@@ -4,14 +4,45 @@
 #include "engine/prefs/Prefs.hpp"
 #include "ui/DialogFolderPicker.hpp"
 #include "ui/FolderBrowserPanel.hpp"
+#include "ui/LanguageDictionary.hpp"
 #include "ui/PortalFolderPicker.hpp"
+
+#include <cstdlib>
+#include <system_error>
 
 namespace tovi {
 namespace {
 
 bool g_desktopAllowed = true;
 
+// Not a setting of the player's: the picker's own memory.
+constexpr const char* kLastFolderKey = "LastPickedFolder";
+
 } // namespace
+
+std::filesystem::path FolderPickerStart() {
+    std::error_code error;
+    const std::filesystem::path last = Prefs::GetString(kLastFolderKey, "");
+    if (!last.empty() && std::filesystem::is_directory(last, error)) {
+        return last;
+    }
+    const char* home = std::getenv("HOME");
+    if (home != nullptr && *home != '\0' && std::filesystem::is_directory(home, error)) {
+        return home;
+    }
+    return std::filesystem::current_path(error);
+}
+
+void RememberFolderPicked(const std::filesystem::path& chosen) {
+    const std::filesystem::path folder = chosen.lexically_normal().parent_path();
+    if (!folder.empty()) {
+        Prefs::SetString(kLastFolderKey, folder.string());
+    }
+}
+
+FolderPickerRequest ChooseFolderRequest() {
+    return {Tr("BROWSER_TITLE"), Tr("BROWSER_SELECT"), FolderPickerStart()};
+}
 
 void AllowDesktopFolderPickers(bool allowed) {
     g_desktopAllowed = allowed;
@@ -63,6 +94,9 @@ std::optional<FolderChoice> FallbackFolderPicker::TakeAnswer() {
         Log::Info("Trying the " + std::string(pickers_[current_]->kind()) + " folder picker instead");
         pickers_[current_]->Open(request_);
         return std::nullopt;
+    }
+    if (answer && *answer) {
+        RememberFolderPicked(**answer);
     }
     return answer;
 }

@@ -66,6 +66,8 @@ constexpr Entry kEntries[] = {
     {"IMPORTING", "正在导入 {}…", "Importing {}…"},
     {"IMPORTED", "已导入 {}", "Imported {}"},
 
+    {"BROWSER_TITLE", "载入", "Load"},
+    {"BROWSER_SELECT", "选定", "Select"},
     {"BROWSER_SELECTED", "已选择：", "Selected:"},
     {"BROWSER_PARENT", "上一级文件夹", "Parent folder"},
     {"BROWSER_CANCEL", "取消", "Cancel"},

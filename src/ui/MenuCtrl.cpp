@@ -11,6 +11,7 @@
 #include "framework/UIManager.hpp"
 #include "play/ResultRank.hpp"
 #include "ui/FileManager.hpp"
+#include "ui/FolderPickers.hpp"
 #include "ui/LanguageDictionary.hpp"
 #include "ui/LevelImport.hpp"
 #include "ui/LevelLabels.hpp"
@@ -505,7 +506,7 @@ void MenuCtrl::Import() {
     }
     if (picker_ && !picker_->isOpen()) {
         Log::Info("Import: opening the " + std::string(picker_->kind()) + " folder picker");
-        picker_->Open({"Load", "Select", FileManager::ResourcesPath()});
+        picker_->Open(ChooseFolderRequest());
     }
 }
 

@@ -8,6 +8,7 @@
 #include "engine/prefs/Prefs.hpp"
 #include "framework/UIManager.hpp"
 #include "ui/FileManager.hpp"
+#include "ui/FolderPickers.hpp"
 #include "ui/LanguageDictionary.hpp"
 #include "util/ShortMessage.hpp"
 
@@ -242,7 +243,7 @@ void OptionsCtrl::SetResourcesPath() {
         picker_ = makeFolderPicker();
     }
     if (picker_ && !picker_->isOpen()) {
-        picker_->Open({"Load", "Select", FileManager::ResourcesPath()});
+        picker_->Open(ChooseFolderRequest());
     }
 }
 

@@ -5,6 +5,7 @@
 #include "../prefs/TempFolder.hpp"
 #include "FixedFolderLock.hpp"
 #include "GoldenImage.hpp"
+#include "MenuFixture.hpp"
 #include "PlayFixtures.hpp"
 #include "app/PlaySession.hpp"
 #include "engine/SceneManager.hpp"
@@ -47,79 +48,8 @@ namespace {
 namespace fs = std::filesystem;
 using Lv = LevelInfo::HarderLV;
 
-// A level of two taps on a still line over three seconds of music.
-void WriteLevel(const fs::path& folder) {
-    fs::create_directories(folder);
-    Chart chart;
-    JudgeLineSet line = fixtures::StillLine(-3);
-    line.notesAbove = {fixtures::MakeNote(NoteType::Click, 1.0, 0),
-                       fixtures::MakeNote(NoteType::Click, 2.0, 1)};
-    chart.judgeLineList = {line};
-    chart.numOfNotes = 2;
-    std::ofstream(folder / "chart.json") << ChartWriter::WriteChart(chart);
-    fixtures::WriteMarkerMusic(folder / "music.wav", 3.0);
-}
-
-class Menu : public ::testing::Test {
-protected:
-    fs::path Library() const { return data_ / "Tracks"; }
-
-    // Opens the menu on the data folder and waits until every level in it has been read.
-    void Open(bool autoplay = false) {
-        PlayOptions options = fixtures::Options(data_);
-        options.autoplay = autoplay;
-        options.screenshotWidth = 960;
-        options.screenshotHeight = 540;
-        session_ = std::make_unique<PlaySession>(options);
-        ASSERT_TRUE(WaitForMenu());
-    }
-
-    // Levels are read on a thread of their own, in real time: frames wait for it a little.
-    bool WaitForMenu() {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (std::chrono::steady_clock::now() < until) {
-            session_->RunFrame();
-            const MenuCtrl* menu = MenuCtrl::instance.get();
-            if (menu != nullptr && menu->object().activeInHierarchy() && menu->settled()) {
-                return true;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return false;
-    }
-
-    MenuCtrl& menu() { return *MenuCtrl::instance; }
-
-    // One frame with the keys held, then one with none.
-    void Press(std::initializer_list<KeyCode> keys, std::string text = {}) {
-        InputFrame down;
-        for (const KeyCode key : keys) {
-            down.SetKey(key, true);
-        }
-        down.text = std::move(text);
-        session_->app().backend().QueueInput(std::move(down));
-        session_->RunFrame();
-        session_->app().backend().QueueInput(InputFrame{});
-        session_->RunFrame();
-    }
-
-    std::vector<std::string> ShownNames() {
-        std::vector<std::string> names;
-        for (const int entry : menu().catalog().shown()) {
-            names.push_back(menu().catalog().entries()[static_cast<size_t>(entry)].name);
-        }
-        return names;
-    }
-
-    std::string SelectedName() {
-        const LevelEntry* entry = menu().catalog().selectedEntry();
-        return entry == nullptr ? std::string() : entry->name;
-    }
-
-    TempFolder root_;
-    fs::path data_ = root_.Path() / "data";
-    std::unique_ptr<PlaySession> session_;
-};
+using Menu = fixtures::MenuFixture;
+using fixtures::WriteLevel;
 
 TEST_F(Menu, WithoutAResourcesFolderItIsCreatedAndTheMenuSaysHowToAddLevels) {
     Open();
