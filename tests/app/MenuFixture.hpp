@@ -8,6 +8,8 @@
 #include "app/PlaySession.hpp"
 #include "chart/ChartWriter.hpp"
 #include "engine/Input.hpp"
+#include "engine/headless/HeadlessBackend.hpp"
+#include "engine/ui/RectTransform.hpp"
 #include "ui/MenuCtrl.hpp"
 
 #include <chrono>
@@ -76,6 +78,15 @@ protected:
         session_->RunFrame();
         session_->app().backend().QueueInput(InputFrame{});
         session_->RunFrame();
+    }
+
+    // A press and release of the pointer in the middle of a control.
+    void Click(const SceneObject& control) {
+        const ui::UILayout layout = ui::LayoutOf(control);
+        const Vector3 centre = layout.toScreen.MultiplyPoint(
+            {layout.rect.x + layout.rect.width / 2, layout.rect.y + layout.rect.height / 2, 0});
+        session_->app().backend().Tap({centre.x, centre.y});
+        session_->RunFrames(2);
     }
 
     std::vector<std::string> ShownNames() {

@@ -323,6 +323,25 @@ TEST_F(Menu, SettingsTypedInThePanelAreStoredAndUsedByTheNextPlay) {
     EXPECT_TRUE(LevelController::instance()->keyboardPlay);
 }
 
+TEST_F(Menu, AClickedFieldTakesTheTypedValueInsteadOfAddingItToTheOldOne) {
+    Open();
+    menu().ShowSettingsPenel();
+    session_->RunFrame();
+    OptionsCtrl& options = *SceneObject::Find("Options")->GetComponent<OptionsCtrl>();
+    ASSERT_EQ(options.noteSize->text(), "0.055");
+    Click(options.noteSize->object());
+    ASSERT_TRUE(options.noteSize->isFocused());
+    Press({}, "0.08");
+    EXPECT_EQ(options.noteSize->text(), "0.08");
+    // The caret keys mend a typing slip in the middle: 0.08 -> 0.05.
+    Press({KeyCode::LeftArrow});
+    Press({KeyCode::Delete});
+    Press({}, "5");
+    EXPECT_EQ(options.noteSize->text(), "0.05");
+    Press({KeyCode::Return});
+    EXPECT_FLOAT_EQ(Prefs::GetFloat("NoteSize", 0), 0.05f);
+}
+
 TEST_F(Menu, TheOffsetPreviewLandsTheNoteByTheOffsetAgainstTheThirdBeat) {
     Open();
     menu().ShowSettingsPenel();

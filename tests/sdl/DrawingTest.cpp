@@ -306,19 +306,36 @@ TEST_F(Drawing, TheFocusedInputFieldShowsABlinkingCaret) {
     const int unfocused = scene.drawList().quadCount();
     EXPECT_EQ(unfocused, 3); // the field and two digits
 
+    // Focus selects the whole text: its shade, and the caret after it.
     input.ActivateInputField();
     app.RunFrames(1);
     scene.Build(app.engine(), kWidth, kHeight);
-    EXPECT_EQ(scene.drawList().quadCount(), unfocused + 1);
+    EXPECT_EQ(scene.drawList().quadCount(), unfocused + 2);
     // Half a second on, half off.
     app.RunFrames(60);
     scene.Build(app.engine(), kWidth, kHeight);
-    EXPECT_EQ(scene.drawList().quadCount(), unfocused);
+    EXPECT_EQ(scene.drawList().quadCount(), unfocused + 1);
+    // The caret stands where the keys put it: after the first of the five characters.
+    input.SetText("0.055");
+    input.ApplyKey({KeyCode::Home});
+    input.ApplyKey({KeyCode::RightArrow});
+    // Frames until the blinking caret shows, within its second.
+    const auto whenCaretShows = [&](int quads) {
+        for (int i = 0; i < 120 && scene.drawList().quadCount() != quads; ++i) {
+            app.RunFrames(1);
+            scene.Build(app.engine(), kWidth, kHeight);
+        }
+        return scene.drawList().quadCount();
+    };
+    ASSERT_EQ(whenCaretShows(1 + 5 + 1), 1 + 5 + 1);
+    const auto left = [&](int quad) {
+        return scene.drawList().vertices()[static_cast<size_t>(quad) * 4].position.x;
+    };
+    EXPECT_GT(left(6), left(1)) << "the caret is after the first character";
+    EXPECT_LT(left(6), left(2) + 1) << "and before the second";
     // An empty field shows the caret where the text would begin.
     input.SetText("");
-    app.RunFrames(60);
-    scene.Build(app.engine(), kWidth, kHeight);
-    EXPECT_EQ(scene.drawList().quadCount(), 2);
+    EXPECT_EQ(whenCaretShows(2), 2);
 }
 
 TEST_F(Drawing, ScreenshotsWritePngsAndKeepTheScreenSize) {
