@@ -138,8 +138,10 @@ void BuildOptionsPanel(SceneObject& root) {
     Pill(box, "ChooseFolder", {1, 1}, {1, 1}, {260, 64}, {-56, y + 2}, Tr("CHOOSE").c_str(),
          style::kTypeLabel, kButton, Callback<void()>::Bind(&options, &OptionsCtrl::SetResourcesPath));
 
-    options.status = Line(box, "Status", kBottomLeft, kBottomLeft, {740, 44}, {56, 56}, style::kTypeSmall,
-                          TextAnchor::MiddleLeft, kDim);
+    // A long status (the tap test's result) wraps upwards rather than hiding its end.
+    options.status = Line(box, "Status", kBottomLeft, kBottomLeft, {740, 88}, {56, 60}, style::kTypeSmall,
+                          TextAnchor::LowerLeft, kDim);
+    options.status->ellipsis = false;
     Line(box, "Keys", kBottomLeft, kBottomLeft, {740, 36}, {56, 20}, style::kTypeCaption,
          TextAnchor::MiddleLeft, kDim, Tr("SETTINGS_KEYS"));
     Pill(box, "TapTest", {1, 0}, {1, 0}, {240, 76}, {-316, 40}, Tr("TAP_TEST").c_str(), style::kTypeLabel,

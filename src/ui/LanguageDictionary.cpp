@@ -98,13 +98,16 @@ constexpr Entry kEntries[] = {
      "Settings cannot be saved to disk: they last until the program closes"},
     {"NOT_A_NUMBER", "{}不是数字：它之后的设置没有保存",
      "{} is not a number: the settings after it were not saved"},
+    {"PATH_INVALID", "资源路径无效", "Resources path is invalid"},
     {"SAVE_FAILED", "设置无法保存：{}", "The settings could not be saved: {}"},
     {"TAP_TEST", "测试延迟", "Tap test"},
     {"TAP_USE", "使用", "Use it"},
     {"TAP_ALONG", "跟着 16 下节拍按空格或点击", "Press Space or tap along with the 16 beats"},
     {"TAP_TOO_FEW", "按下的次数太少，请再试一次", "Too few taps to tell; try again"},
-    {"TAP_RESULT", "{} 次：平均晚 {} 毫秒，波动 {} 毫秒；建议延迟 {} 秒",
+    {"TAP_RESULT_LATE", "{} 次：平均晚 {} 毫秒，波动 {} 毫秒；建议延迟 {} 秒",
      "{} taps: {} ms late on average, spread {} ms; suggested offset {} s"},
+    {"TAP_RESULT_EARLY", "{} 次：平均早 {} 毫秒，波动 {} 毫秒；建议延迟 {} 秒",
+     "{} taps: {} ms early on average, spread {} ms; suggested offset {} s"},
 };
 
 } // namespace

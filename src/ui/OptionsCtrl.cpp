@@ -165,9 +165,7 @@ void OptionsCtrl::ChangeData() {
         ApplyHitSoundsVolume();
         if (!save.complete()) {
             // The fields after it stay as typed until corrected.
-            ShowStatus(std::string(FieldName(*save.stoppedAt)) +
-                           " is not a number: the settings after it were not saved",
-                       true);
+            ShowStatus(TrFormat("NOT_A_NUMBER", {FieldName(*save.stoppedAt)}), true);
             return;
         }
     } catch (const Error& e) {
@@ -187,6 +185,10 @@ void OptionsCtrl::StartTapTest() {
     // A second to get ready before the first beat.
     tapTest_.Begin(AudioSettings::DspTime() + AudioSettings::SafeScheduleLead() + 1.0);
     nextBeat_ = 0;
+    // Two trains of beats at different phases cannot be tapped along with.
+    if (OffsetShowCtrl* offset = offsetCtrl.get()) {
+        offset->StopLoop();
+    }
     if (ui::Button* use = useTapOffset.get()) {
         use->object().SetActive(false);
     }
@@ -209,17 +211,15 @@ void OptionsCtrl::RunTapTest() {
         tapTest_.Tap(now);
     }
     if (tapTest_.Finish(dsp)) {
+        // The preview's beats come back once the test's have stopped.
+        if (OffsetShowCtrl* offset = offsetCtrl.get()) {
+            offset->Start();
+        }
         if (tapTest_.taps() < 4) {
             ShowStatus(Tr("TAP_TOO_FEW"), true);
             return;
         }
-        const auto ms = [](double seconds) {
-            return std::to_string(static_cast<int>(std::lround(seconds * 1000)));
-        };
-        ShowStatus(
-            TrFormat("TAP_RESULT", {std::to_string(tapTest_.taps()), ms(tapTest_.mean()),
-                                    ms(tapTest_.spread()), FormatSettingNumber(tapTest_.SuggestedOffset())}),
-            false);
+        ShowStatus(tapTest_.ResultText(), false);
         if (ui::Button* use = useTapOffset.get()) {
             use->object().SetActive(true);
         }
@@ -256,7 +256,7 @@ void OptionsCtrl::Update() {
                 Log::Info("Set resources path = " + FileManager::ResourcesPath());
                 UpdateData();
             } else {
-                Utils::AndroidToastStringShow("Resources path is invalid");
+                Utils::AndroidToastStringShow(Tr("PATH_INVALID"));
             }
         }
         if (picker_->isOpen()) {

@@ -442,28 +442,57 @@ TEST_F(Menu, TheOffsetPreviewsHitIsHeardWhereTheNoteLandsInTheSound) {
     }
 }
 
-TEST_F(Menu, ATapTestOfLateTapsSuggestsTheOffsetThatCancelsThem) {
-    Open();
-    menu().ShowSettingsPenel();
-    OptionsCtrl& options = *SceneObject::Find("Options")->GetComponent<OptionsCtrl>();
-    options.StartTapTest();
-    // Space 40 ms after each beat as the device mixes it, on the first frame past that time.
-    for (int beat = 0; beat < TapTest::kBeats; ++beat) {
-        while (AudioSettings::DspTime() < options.tapTest().BeatTime(beat) + 0.04) {
-            session_->RunFrame();
+TEST_F(Menu, ATapTestSaysHowEarlyOrLateTheTapsWereAndSuggestsTheOffsetThatCancelsThem) {
+    struct Case {
+        double lateBy;
+        const char* says;
+        const char* golden;
+    };
+    const Case cases[] = {{0.04, "ms late on average", "settings-tap-late"},
+                          {-0.04, "ms early on average", nullptr}};
+    // The picture shows the resources folder: the same on every run.
+    data_ = fs::temp_directory_path() / "tovi-golden-tap-test";
+    const fixtures::FixedFolderLock lock(data_);
+    fs::remove_all(data_);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.says);
+        session_.reset();
+        Open();
+        menu().ShowSettingsPenel();
+        OptionsCtrl& options = *SceneObject::Find("Options")->GetComponent<OptionsCtrl>();
+        session_->RunFrames(2);
+        ASSERT_TRUE(options.offsetCtrl->looping());
+        options.StartTapTest();
+        // Space after (or before) each beat as the device mixes it, on the first frame past that time.
+        for (int beat = 0; beat < TapTest::kBeats; ++beat) {
+            while (AudioSettings::DspTime() < options.tapTest().BeatTime(beat) + c.lateBy) {
+                session_->RunFrame();
+            }
+            EXPECT_FALSE(options.offsetCtrl->looping()) << "the preview's beats are silent during the test";
+            Press({KeyCode::Space});
         }
-        Press({KeyCode::Space});
+        session_->RunFrames(120);
+        ASSERT_FALSE(options.tapTest().running());
+        EXPECT_TRUE(options.offsetCtrl->looping()) << "the preview starts again after the test";
+        EXPECT_EQ(options.tapTest().taps(), TapTest::kBeats);
+        // Taps land on the first frame at or past their time: up to a frame and a buffer later.
+        EXPECT_NEAR(options.tapTest().mean(), c.lateBy, 0.015);
+        const std::string suggested = FormatSettingNumber(options.tapTest().SuggestedOffset());
+        EXPECT_NE(options.status->text.find(c.says), std::string::npos) << options.status->text;
+        EXPECT_NE(options.status->text.find("suggested offset " + suggested + " s"), std::string::npos)
+            << options.status->text;
+        if (c.golden != nullptr) {
+            // The whole line shows, the suggested offset included.
+            EXPECT_TRUE(LooksLike(c.golden));
+        }
+        EXPECT_TRUE(options.useTapOffset->object().activeSelf());
+        options.UseTapOffset();
+        EXPECT_FLOAT_EQ(Prefs::GetFloat("MusicOffset", 0), options.tapTest().SuggestedOffset());
+        EXPECT_EQ(options.musicOffset->text(), suggested);
+        EXPECT_LT(Prefs::GetFloat("MusicOffset", 0) * c.lateBy, 0) << "the offset cancels the taps";
     }
-    session_->RunFrames(120);
-    ASSERT_FALSE(options.tapTest().running());
-    EXPECT_EQ(options.tapTest().taps(), TapTest::kBeats);
-    // Taps land on the first frame at or past their time: up to a frame and a buffer later.
-    EXPECT_NEAR(options.tapTest().mean(), 0.04, 0.015);
-    EXPECT_TRUE(options.useTapOffset->object().activeSelf());
-    options.UseTapOffset();
-    EXPECT_FLOAT_EQ(Prefs::GetFloat("MusicOffset", 0), options.tapTest().SuggestedOffset());
-    EXPECT_LT(Prefs::GetFloat("MusicOffset", 0), -0.03f);
-    EXPECT_EQ(options.musicOffset->text(), FormatSettingNumber(options.tapTest().SuggestedOffset()));
+    session_.reset();
+    fs::remove_all(data_);
 }
 
 PracticeCtrl& PracticePanel() {
