@@ -70,8 +70,12 @@ ExitCode RunWindowPlay(const PlayOptions& options, std::ostream& err) {
             }
         });
     }
-    Utils::ShortMessageHook previous = Utils::SetShortMessageHook(
-        [backend](std::string_view message) { backend->ShowMessage(std::string(message)); });
+    Utils::ShortMessageHook previous =
+        Utils::SetShortMessageHook([backend](const Utils::ShortMessage& message) {
+            backend->ShowMessage(std::string(message.text), message.kind == Utils::MessageKind::Problem
+                                                                ? MessageTime::UntilRead
+                                                                : MessageTime::Brief);
+        });
 
     AppAssets::Load();
     RegisterScenes();

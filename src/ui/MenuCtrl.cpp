@@ -528,7 +528,7 @@ void MenuCtrl::StartNextTask() {
                                return MoveFolderIntoLibrary(source, resources);
                            });
             task_ = std::move(task);
-            Utils::AndroidToastStringShow(TrFormat("MOVING", {task_->running}));
+            Utils::AndroidToastStringShow(TrFormat("MOVING", {task_->running}), Utils::MessageKind::Progress);
             return;
         }
     }
@@ -544,7 +544,7 @@ void MenuCtrl::StartNextTask() {
                                  return ImportIntoLibrary(source, resources);
                              });
     task_ = std::move(task);
-    Utils::AndroidToastStringShow(TrFormat("IMPORTING", {task_->running}));
+    Utils::AndroidToastStringShow(TrFormat("IMPORTING", {task_->running}), Utils::MessageKind::Progress);
 }
 
 void MenuCtrl::FinishTask() {
@@ -561,7 +561,8 @@ void MenuCtrl::FinishTask() {
     if (task.moved) {
         Log::Info("Move " + task.source.string() + " tp " + FileManager::ResourcesPath());
     } else {
-        Utils::AndroidToastStringShow(TrFormat("IMPORTED", {level.filename().string()}));
+        Utils::AndroidToastStringShow(TrFormat("IMPORTED", {level.filename().string()}),
+                                      Utils::MessageKind::Progress);
     }
     Refresh();
     if (catalog_.SelectFolder(level)) {

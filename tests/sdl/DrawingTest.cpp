@@ -129,20 +129,56 @@ TEST_F(Drawing, FillsAndGroupOpacityShowInTheCanvas) {
     }
 }
 
-TEST_F(Drawing, ShortMessageShowsForAboutTwoSeconds) {
-    MessageOverlay message;
-    message.Show("Chart read error : Note count error", 0.5);
-    EXPECT_FLOAT_EQ(message.OpacityAt(0.4), 0);
-    EXPECT_FLOAT_EQ(message.OpacityAt(1.0), 1);
-    EXPECT_GT(message.OpacityAt(2.4), 0);
-    EXPECT_LT(message.OpacityAt(2.4), 1);
-    EXPECT_FLOAT_EQ(message.OpacityAt(2.5), 0);
+TEST(ShortMessage, ABriefOneStaysTwoSecondsAProblemFourOrUntilTheNextPress) {
+    struct Case {
+        const char* what;
+        MessageTime time;
+        // A press at this time (none when negative); the message came at 0.5.
+        double pressAt;
+        // Opacity at each time: 1 shown, 0 gone, 0.5 fading (strictly between).
+        std::vector<std::pair<double, double>> seen;
+    };
+    const Case cases[] = {
+        {"brief", MessageTime::Brief, -1, {{0.4, 0}, {1.0, 1}, {2.4, 0.5}, {2.5, 0}}},
+        {"problem", MessageTime::UntilRead, -1, {{1.0, 1}, {2.5, 1}, {4.4, 0.5}, {4.5, 0}}},
+        // The press that brought the message does not take it away.
+        {"problem, pressed at once", MessageTime::UntilRead, 0.6, {{2.5, 1}, {4.5, 0}}},
+        {"problem, pressed later", MessageTime::UntilRead, 1.5, {{1.4, 1}, {1.6, 0.5}, {1.75, 0}}},
+    };
+    for (const Case& c : cases) {
+        MessageOverlay message;
+        message.Show("Chart read error : Note count error", 0.5, c.time);
+        if (c.pressAt >= 0) {
+            message.OnPress(c.pressAt);
+        }
+        for (const auto& [at, opacity] : c.seen) {
+            const float shown = message.OpacityAt(at);
+            if (opacity == 0.5) {
+                EXPECT_TRUE(shown > 0 && shown < 1) << c.what << " at " << at << ": " << shown;
+            } else {
+                EXPECT_FLOAT_EQ(shown, static_cast<float>(opacity)) << c.what << " at " << at;
+            }
+        }
+    }
+}
 
+TEST_F(Drawing, AShortMessageIsDrawnOverEveryCanvasAndGoesAway) {
     SceneObject::Create("Main Camera").AddComponent<Camera>().backgroundColor = testing::kBackground;
+    // A canvas in front of everything else, filled with red where the message shows.
+    SceneObject& front = SceneObject::Create("Front");
+    front.AddComponent<ui::Canvas>().sortingOrder = 1000;
+    SceneObject& cover = testing::AddUI("Cover", front, {1920, 1080}, {0, 0});
+    cover.AddComponent<ui::Image>().color = {1, 0, 0, 1};
     app.RunFrames(60);
+    MessageOverlay message;
+    message.Show("Music file not found 找不到音乐", Time::realtimeSinceStartup(), MessageTime::UntilRead);
+    // Inside the box, below its line of text.
+    const Rgb box = PixelAt(Render(&message), 480, 540 - 68);
+    EXPECT_LT(box.r, 100) << "the message's box hides the canvas in front of everything else";
+    cover.SetActive(false);
     message.Show("Music file not found 找不到音乐", Time::realtimeSinceStartup());
     EXPECT_TRUE(testing::MatchesGolden(Render(&message), "message"));
-    app.RunFrames(240);
+    app.RunFrames(300);
     const Image gone = Render(&message);
     EXPECT_TRUE(Near(PixelAt(gone, 480, 540 - 80), Bytes(testing::kBackground)));
 }
