@@ -23,7 +23,7 @@
 #include "engine/OutputFile.hpp"
 #include "engine/prefs/Prefs.hpp"
 #include "play/EncryptChartKey.hpp"
-#include "ui/LanguageDictionary.hpp"
+#include "util/LanguageDictionary.hpp"
 
 #include <CLI/CLI.hpp>
 #include <cmath>

@@ -30,7 +30,7 @@
 #include "ui/FolderBrowserPanel.hpp"
 #include "ui/FolderPickers.hpp"
 #include "ui/GameLauncher.hpp"
-#include "ui/LanguageDictionary.hpp"
+#include "util/LanguageDictionary.hpp"
 #include "ui/MenuCtrl.hpp"
 #include "ui/PlayerBarCtrl.hpp"
 #include "util/ShortMessage.hpp"

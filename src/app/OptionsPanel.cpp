@@ -8,7 +8,7 @@
 #include "engine/ui/Toggle.hpp"
 #include "play/LevelController.hpp"
 #include "ui/FolderPickers.hpp"
-#include "ui/LanguageDictionary.hpp"
+#include "util/LanguageDictionary.hpp"
 #include "ui/OptionsCtrl.hpp"
 
 #include <cmath>

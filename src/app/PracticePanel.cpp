@@ -3,7 +3,7 @@
 #include "app/MenuWidgets.hpp"
 #include "app/procedural/Pictures.hpp"
 #include "engine/SceneObject.hpp"
-#include "ui/LanguageDictionary.hpp"
+#include "util/LanguageDictionary.hpp"
 #include "ui/PracticeCtrl.hpp"
 
 #include <string>

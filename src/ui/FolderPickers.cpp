@@ -4,7 +4,7 @@
 #include "engine/prefs/Prefs.hpp"
 #include "ui/DialogFolderPicker.hpp"
 #include "ui/FolderBrowserPanel.hpp"
-#include "ui/LanguageDictionary.hpp"
+#include "util/LanguageDictionary.hpp"
 #include "ui/PortalFolderPicker.hpp"
 
 #include <cstdlib>

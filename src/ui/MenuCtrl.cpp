@@ -12,7 +12,7 @@
 #include "play/ResultRank.hpp"
 #include "ui/FileManager.hpp"
 #include "ui/FolderPickers.hpp"
-#include "ui/LanguageDictionary.hpp"
+#include "util/LanguageDictionary.hpp"
 #include "ui/LevelImport.hpp"
 #include "ui/LevelLabels.hpp"
 #include "util/ShortMessage.hpp"

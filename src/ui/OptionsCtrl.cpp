@@ -9,7 +9,7 @@
 #include "framework/UIManager.hpp"
 #include "ui/FileManager.hpp"
 #include "ui/FolderPickers.hpp"
-#include "ui/LanguageDictionary.hpp"
+#include "util/LanguageDictionary.hpp"
 #include "util/ShortMessage.hpp"
 
 #include <algorithm>

@@ -3,7 +3,7 @@
 #include "engine/Input.hpp"
 #include "engine/NumberFormat.hpp"
 #include "framework/UIManager.hpp"
-#include "ui/LanguageDictionary.hpp"
+#include "util/LanguageDictionary.hpp"
 #include "ui/MenuCtrl.hpp"
 #include "ui/SettingsForm.hpp"
 

@@ -1,6 +1,6 @@
 #include "ui/TapTest.hpp"
 
-#include "ui/LanguageDictionary.hpp"
+#include "util/LanguageDictionary.hpp"
 #include "ui/SettingsForm.hpp"
 
 #include <cmath>

@@ -5,7 +5,7 @@
 #include "engine/SceneObject.hpp"
 #include "engine/ui/RectTransform.hpp"
 #include "framework/UIManager.hpp"
-#include "ui/LanguageDictionary.hpp"
+#include "util/LanguageDictionary.hpp"
 #include "ui/UpdateLog.hpp"
 
 #include <algorithm>

@@ -8,7 +8,7 @@
 #include "engine/ui/RectTransform.hpp"
 #include "framework/UIManager.hpp"
 #include "ui/FolderBrowserPanel.hpp"
-#include "ui/LanguageDictionary.hpp"
+#include "util/LanguageDictionary.hpp"
 
 #include <cstdlib>
 #include <optional>

@@ -24,7 +24,7 @@
 #include "play/PauseGame.hpp"
 #include "play/PracticeOptions.hpp"
 #include "play/ScoreManager.hpp"
-#include "ui/LanguageDictionary.hpp"
+#include "util/LanguageDictionary.hpp"
 #include "ui/MenuCtrl.hpp"
 #include "ui/OptionsCtrl.hpp"
 #include "ui/PlayerBarCtrl.hpp"

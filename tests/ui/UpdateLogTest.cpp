@@ -9,7 +9,7 @@
 #include "engine/ui/RectTransform.hpp"
 #include "framework/Singleton.hpp"
 #include "framework/UIManager.hpp"
-#include "ui/LanguageDictionary.hpp"
+#include "util/LanguageDictionary.hpp"
 #include "ui/UpdateLogPanel.hpp"
 
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "ui/LanguageDictionary.hpp"
+#include "util/LanguageDictionary.hpp"
 
 #include "util/TrimWhiteSpace.hpp"
 
