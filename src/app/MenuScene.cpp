@@ -30,9 +30,9 @@
 #include "ui/FolderBrowserPanel.hpp"
 #include "ui/FolderPickers.hpp"
 #include "ui/GameLauncher.hpp"
-#include "util/LanguageDictionary.hpp"
 #include "ui/MenuCtrl.hpp"
 #include "ui/PlayerBarCtrl.hpp"
+#include "util/LanguageDictionary.hpp"
 #include "util/ShortMessage.hpp"
 
 #include <filesystem>

@@ -8,8 +8,8 @@
 #include "engine/ui/Toggle.hpp"
 #include "play/LevelController.hpp"
 #include "ui/FolderPickers.hpp"
-#include "util/LanguageDictionary.hpp"
 #include "ui/OptionsCtrl.hpp"
+#include "util/LanguageDictionary.hpp"
 
 #include <cmath>
 #include <vector>

@@ -18,6 +18,7 @@
 #include "engine/ui/RectTransform.hpp"
 #include "play/OffsetSuggestion.hpp"
 #include "play/OverUI.hpp"
+#include "play/PracticeOptions.hpp"
 
 namespace tovi {
 namespace {
@@ -144,7 +145,7 @@ void BuildOverMenu() {
         offer.applyLabel = Ref<ui::Text>(label->GetComponent<ui::Text>());
         offer.applyLabel->fontSize = style::kTypeSmall;
     }
-    offer.Show(OverUI::HitOffsetsMs);
+    offer.Show(OverUI::HitOffsetsMs, Practice::current ? Practice::current->speed : 1.0);
 
     // The play's replay, kept under a name.
     SceneObject& keep = SceneObject::Create("KeepReplay", &root);

@@ -152,10 +152,10 @@ void OverUI::Start() {
         frame->sprite = Illustration;
     }
 
-    rank_ = RankOf(noteCount, PerfectCount, GoodCount, NewScore);
+    rank_ = PlayRank(noteCount, PerfectCount, GoodCount, NewScore);
     for (const Rank rank : kRanks) {
         if (SceneObject* badge = Badge(rank).get()) {
-            badge->SetActive(rank == rank_);
+            badge->SetActive(rank_ == rank);
         }
     }
 

@@ -4,8 +4,8 @@
 #include "engine/prefs/Prefs.hpp"
 #include "ui/DialogFolderPicker.hpp"
 #include "ui/FolderBrowserPanel.hpp"
-#include "util/LanguageDictionary.hpp"
 #include "ui/PortalFolderPicker.hpp"
+#include "util/LanguageDictionary.hpp"
 
 #include <cstdlib>
 #include <system_error>

@@ -12,9 +12,9 @@
 #include "play/ResultRank.hpp"
 #include "ui/FileManager.hpp"
 #include "ui/FolderPickers.hpp"
-#include "util/LanguageDictionary.hpp"
 #include "ui/LevelImport.hpp"
 #include "ui/LevelLabels.hpp"
+#include "util/LanguageDictionary.hpp"
 #include "util/ShortMessage.hpp"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include "ui/TapTest.hpp"
 
-#include "util/LanguageDictionary.hpp"
 #include "ui/SettingsForm.hpp"
+#include "util/LanguageDictionary.hpp"
 
 #include <cmath>
 

@@ -229,6 +229,28 @@ TEST(CommandLine, APracticePrintsItsSectionAndSpeed) {
         << json.out;
 }
 
+// The built-in level's notes end before 80 s, and none fall between 26.25 and 27.42 s.
+TEST(CommandLine, APracticeOfASectionWithoutNotesIsRefused) {
+    struct Case {
+        std::vector<std::string> section;
+        const char* says;
+    };
+    const Case cases[] = {
+        {{"--from", "510", "--to", "520"}, "no notes between 510.00 and 520.00 s"},
+        {{"--from", "510"}, "no notes after 510.00 s"},
+        {{"--from", "26.5", "--to", "27.2", "--speed", "0.5"}, "no notes between 26.50 and 27.20 s"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {"play", "--builtin", "--headless", "--autoplay", "--json"};
+        args.insert(args.end(), c.section.begin(), c.section.end());
+        const Outcome outcome = RunTool(args);
+        EXPECT_EQ(outcome.code, 1) << c.says << ": " << outcome.err;
+        EXPECT_NE(outcome.err.find(std::string("toviplayer: ") + c.says + "\n"), std::string::npos)
+            << outcome.err;
+        EXPECT_EQ(outcome.out, "") << "no result, so no rank";
+    }
+}
+
 TEST(CommandLine, ChartInfoAsText) {
     const Outcome outcome = RunTool({"chart", "info", TOVI_SAMPLE_CHART});
     ASSERT_EQ(outcome.code, 0) << outcome.err;

@@ -24,13 +24,13 @@
 #include "play/PauseGame.hpp"
 #include "play/PracticeOptions.hpp"
 #include "play/ScoreManager.hpp"
-#include "util/LanguageDictionary.hpp"
 #include "ui/MenuCtrl.hpp"
 #include "ui/OptionsCtrl.hpp"
 #include "ui/PlayerBarCtrl.hpp"
 #include "ui/PracticeCtrl.hpp"
 #include "ui/SongPreview.hpp"
 #include "ui/UpdateLogPanel.hpp"
+#include "util/LanguageDictionary.hpp"
 
 #include <algorithm>
 #include <chrono>
@@ -518,6 +518,20 @@ TEST_F(Menu, ThePracticePanelPlaysASectionOfTheChosenLevelAndAStartAfterItTheWho
         practice.to->SetText(to);
         practice.StartPractice();
         EXPECT_FALSE(practice.status->text.empty());
+        EXPECT_TRUE(practice.object().activeSelf());
+    }
+
+    // Sections that hold no note (the notes are at 1 and 2 s) are refused with what they lack.
+    const std::tuple<const char*, const char*, const char*> empty[] = {
+        {"2.5", "", "no notes after 2.50 s"},
+        {"1.2", "1.8", "no notes between 1.20 and 1.80 s"},
+        {"510", "520", "no notes between 510.00 and 520.00 s"},
+    };
+    for (const auto& [from, to, says] : empty) {
+        practice.from->SetText(from);
+        practice.to->SetText(to);
+        practice.StartPractice();
+        EXPECT_EQ(practice.status->text, says);
         EXPECT_TRUE(practice.object().activeSelf());
     }
 
