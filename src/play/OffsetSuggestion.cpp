@@ -2,9 +2,9 @@
 
 #include "engine/NumberFormat.hpp"
 #include "engine/SceneObject.hpp"
-#include "engine/prefs/Prefs.hpp"
 #include "gameplay/HitOffsets.hpp"
 #include "util/LanguageDictionary.hpp"
+#include "util/SettingTable.hpp"
 
 #include <cmath>
 
@@ -43,8 +43,8 @@ void OffsetSuggestion::Apply() {
         return;
     }
     applied_ = true;
-    const double now = Prefs::GetFloat("MusicOffset", 0) + shift_;
-    Prefs::SetFloat("MusicOffset", static_cast<float>(now));
+    const double now = ReadSetting(&SettingsSnapshot::musicOffset) + shift_;
+    WriteSetting(&SettingsSnapshot::musicOffset, static_cast<float>(now));
     if (ui::Text* text = message.get()) {
         text->text = TrFormat("OFFSET_NOW", {FormatFixed(now, 3)});
     }

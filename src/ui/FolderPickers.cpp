@@ -1,11 +1,11 @@
 #include "ui/FolderPickers.hpp"
 
 #include "engine/Log.hpp"
-#include "engine/prefs/Prefs.hpp"
 #include "ui/DialogFolderPicker.hpp"
 #include "ui/FolderBrowserPanel.hpp"
 #include "ui/PortalFolderPicker.hpp"
 #include "util/LanguageDictionary.hpp"
+#include "util/SettingTable.hpp"
 
 #include <cstdlib>
 #include <system_error>
@@ -15,14 +15,12 @@ namespace {
 
 bool g_desktopAllowed = true;
 
-// Not a setting of the player's: the picker's own memory.
-constexpr const char* kLastFolderKey = "LastPickedFolder";
-
 } // namespace
 
 std::filesystem::path FolderPickerStart() {
     std::error_code error;
-    const std::filesystem::path last = Prefs::GetString(kLastFolderKey, "");
+    // A folder that is no longer there reads as none.
+    const std::filesystem::path last = ReadSetting(&SettingsSnapshot::lastPickedFolder);
     if (!last.empty() && std::filesystem::is_directory(last, error)) {
         return last;
     }
@@ -35,8 +33,14 @@ std::filesystem::path FolderPickerStart() {
 
 void RememberFolderPicked(const std::filesystem::path& chosen) {
     const std::filesystem::path folder = chosen.lexically_normal().parent_path();
-    if (!folder.empty()) {
-        Prefs::SetString(kLastFolderKey, folder.string());
+    if (folder.empty()) {
+        return;
+    }
+    try {
+        WriteSetting(&SettingsSnapshot::lastPickedFolder, folder.string());
+    } catch (const Error& e) {
+        // Only where the next picker opens is lost.
+        Log::Warning("The folder picked from is not remembered: " + std::string(e.what()));
     }
 }
 
@@ -49,7 +53,7 @@ void AllowDesktopFolderPickers(bool allowed) {
 }
 
 std::unique_ptr<FolderPicker> MakeFolderPicker() {
-    const std::string wanted = Prefs::GetString("FolderPicker", "auto");
+    const std::string wanted = ReadSetting(&SettingsSnapshot::folderPicker);
     std::vector<std::unique_ptr<FolderPicker>> pickers;
     if (g_desktopAllowed) {
         using Program = DialogFolderPicker::Program;

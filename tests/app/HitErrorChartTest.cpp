@@ -101,11 +101,11 @@ PlayOptions LateTapsLevel(const fs::path& run, const std::string& name, LateBy l
     const fs::path data = run / "data";
     fs::create_directories(data);
     Prefs::UseFile(data / "settings.sqlite");
-    Prefs::SetInt("DspBuffer", kBuffer);
     std::ofstream(data / "touches.json") << TouchScriptJson(touches);
     PlayOptions options = Options(data);
     options.levelFolder = level.string();
     options.fps = kFps;
+    options.dspBuffer = kBuffer;
     options.touches = (data / "touches.json").string();
     return options;
 }

@@ -45,6 +45,9 @@ protected:
     void Open(bool autoplay = false) {
         PlayOptions options = Options(data_);
         options.autoplay = autoplay;
+        Open(options);
+    }
+    void Open(PlayOptions options) {
         options.screenshotWidth = 960;
         options.screenshotHeight = 540;
         session_ = std::make_unique<PlaySession>(options);
