@@ -251,6 +251,28 @@ TEST(CommandLine, APracticeOfASectionWithoutNotesIsRefused) {
     }
 }
 
+// A chart archive handed to the chart commands is named for what it is, with the command that
+// brings it in, whatever its name says (a .pez, a .ZIP, or a zip named like a chart).
+TEST_F(TempFiles, TheChartCommandsSayAnArchiveIsOneAndNameImport) {
+    const std::string entry = std::string("PK\x03\x04", 4) + std::string(26, '\0') + "chart.json";
+    const std::string emptyZip = std::string("PK\x05\x06", 4) + std::string(18, '\0');
+    const std::string files[] = {Write("Song.pez", entry), Write("PACK.ZIP", emptyZip),
+                                 Write("looks like a chart.json", entry)};
+    for (const std::string& file : files) {
+        for (const std::vector<std::string>& command :
+             {std::vector<std::string>{"chart", "info", file},
+              {"chart", "validate", file},
+              {"chart", "convert", file, "-o", (dir_ / "out.json").string()}}) {
+            const Outcome outcome = RunTool(command);
+            EXPECT_EQ(outcome.code, 1) << command[1] << " " << file << ": " << outcome.err;
+            EXPECT_NE(outcome.err.find(file + ": a chart archive, not a chart"), std::string::npos)
+                << outcome.err;
+            const std::string word = file.find(' ') == std::string::npos ? file : "'" + file + "'";
+            EXPECT_NE(outcome.err.find("`toviplayer import " + word + "`"), std::string::npos) << outcome.err;
+        }
+    }
+}
+
 TEST(CommandLine, ChartInfoAsText) {
     const Outcome outcome = RunTool({"chart", "info", TOVI_SAMPLE_CHART});
     ASSERT_EQ(outcome.code, 0) << outcome.err;
