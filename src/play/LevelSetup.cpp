@@ -277,14 +277,15 @@ void LevelController::Start() {
         info != nullptr ? std::string(LevelInfo::HarderName(info->levelHarderLv)) : "EZ";
     if (info != nullptr) {
         SetText(musicNameText.get(), info->musicName);
-        SetText(harderText.get(),
-                harder + "  Lv." +
-                    (info->levelHarder == -1 ? std::string("?") : std::to_string(info->levelHarder)));
+        SetText(harderText.get(), DifficultyText(*info));
         if (ui::RawImage* bg = background.get()) {
             bg->texture = info->illustrationBlur ? info->illustrationBlur->texture : nullptr;
         }
         if (ui::Image* badge = levelHarderImage.get()) {
-            badge->sprite = levelHarderTexture[static_cast<size_t>(info->levelHarderLv)];
+            // A level's own difficulty text sits on the badge of the class it names, or on none.
+            const std::optional<LevelInfo::HarderLV> shown = DifficultyBadgeClass(*info);
+            badge->sprite = levelHarderTexture[static_cast<size_t>(shown.value_or(info->levelHarderLv))];
+            badge->SetEnabled(shown.has_value());
         }
         OverUI::Harder = harder + "  Lv.";
         OverUI::Level = info->musicName;

@@ -120,10 +120,19 @@ void OverUI::Start() {
 
     SetText(levelName, Level);
     const int32_t number = info != nullptr ? info->levelHarder : -1;
-    SetText(levelHarder, Harder + (number == -1 ? std::string("?") : std::to_string(number)));
+    const std::string* own = info != nullptr ? OwnDifficultyText(*info) : nullptr;
+    SetText(levelHarder,
+            own != nullptr ? *own : Harder + (number == -1 ? std::string("?") : std::to_string(number)));
     const int harder = HarderIndex(Harder);
+    // A level's own difficulty text sits on the badge of the class it names, or on none.
+    int badgeClass = harder;
+    if (own != nullptr) {
+        const std::optional<LevelInfo::HarderLV> named = OwnDifficultyClass(*own);
+        badgeClass = named ? static_cast<int>(*named) : -1;
+    }
     if (ui::Image* badge = levelHarderImage.get(); badge != nullptr && harder >= 0) {
-        badge->sprite = levelHarderTexture[static_cast<size_t>(harder)];
+        badge->sprite = levelHarderTexture[static_cast<size_t>(badgeClass >= 0 ? badgeClass : harder)];
+        badge->SetEnabled(badgeClass >= 0);
     }
 
     SetText(score, Padded(NewScore));

@@ -185,6 +185,26 @@ void MenuCtrl::ShowDifficulty() {
     }
 }
 
+void MenuCtrl::ShowOwnDifficulty(bool own) {
+    ui::Graphic* badge = harderShow.get();
+    ui::Text* level = view.level.get();
+    if (badge == nullptr || level == nullptr) {
+        return;
+    }
+    badge->object().SetActive(!own);
+    ui::RectTransform* badgeRect = badge->object().GetComponent<ui::RectTransform>();
+    ui::RectTransform* levelRect = level->object().GetComponent<ui::RectTransform>();
+    if (badgeRect == nullptr || levelRect == nullptr) {
+        return;
+    }
+    if (!levelBesideBadge_) {
+        levelBesideBadge_ = levelRect->anchoredPosition();
+    }
+    // The level's own text takes the badge's place.
+    levelRect->SetAnchoredPosition(own ? Vector2{badgeRect->anchoredPosition().x, levelBesideBadge_->y}
+                                       : *levelBesideBadge_);
+}
+
 void MenuCtrl::ChangeDifficulty() {
     lv = static_cast<LevelInfo::HarderLV>((static_cast<int>(lv) + 1) % 5);
     ShowDifficulty();
@@ -310,6 +330,7 @@ void MenuCtrl::FillDetails() {
     SetText(view.title, labels.title);
     SetText(view.info, labels.fields, kDimTextColour);
     SetText(view.level, labels.level);
+    ShowOwnDifficulty(labels.ownDifficulty);
     if (!starting_) {
         preview_.Select(PreviewOf(details));
     }

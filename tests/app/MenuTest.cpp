@@ -9,6 +9,7 @@
 #include "MenuFixture.hpp"
 #include "PlayFixtures.hpp"
 #include "app/PlaySession.hpp"
+#include "app/TitleCard.hpp"
 #include "engine/DataFolder.hpp"
 #include "engine/Files.hpp"
 #include "engine/SceneManager.hpp"
@@ -943,6 +944,71 @@ TEST_F(Menu, APacksPreviewStopsWhenItsLevelStarts) {
     Press({KeyCode::Return});
     EXPECT_FALSE(menu().songPreview().IsPlaying());
     EXPECT_FALSE(menu().songPreview().selected()) << "nothing asked for either";
+}
+
+// The difficulty text as the menu, the title card, play and the result screen show it: a pack's
+// own text alone (never the menu's class beside it, nor a class of the menu's making), a plain
+// level's class and number.
+TEST_F(Menu, ALevelsOwnDifficultyTextIsShownAloneFromTheMenuToTheResult) {
+    struct Case {
+        const char* folder;
+        const char* text;
+        // The class badge the text sits on in play and on the result: the one its text names.
+        std::optional<int> badge;
+        // The menu's own class badge shows beside the level text.
+        bool menuBadge;
+    };
+    const Case cases[] = {{"1234567", "HD Lv.13", 1, false},
+                          {"Named", "Special 12", std::nullopt, false},
+                          {"Plain.7", "AT  Lv.7", 3, true}};
+    WritePack(Library() / "1234567");
+    WritePack(Library() / "Named");
+    std::ofstream(Library() / "Named" / "info.yml") << "name: Named\nlevel: Special 12\n";
+    WriteLevel(Library() / "Plain.7");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.folder);
+        session_.reset();
+        Open(/*autoplay=*/true);
+        while (SelectedName() != c.folder) {
+            Press({KeyCode::DownArrow});
+        }
+        ASSERT_TRUE(WaitForMenu());
+        while (menu().lv != LevelInfo::HarderLV::AT) {
+            menu().ChangeDifficulty();
+        }
+        session_->RunFrame();
+        const std::string shownLevel = menu().view.level->text;
+        EXPECT_EQ(shownLevel, c.menuBadge ? "Lv.7" : c.text);
+        EXPECT_EQ(menu().harderShow->object().activeInHierarchy(), c.menuBadge);
+
+        Press({KeyCode::Return});
+        for (int i = 0; i < 600 && LevelController::instance() == nullptr; ++i) {
+            session_->RunFrame();
+        }
+        ASSERT_NE(LevelController::instance(), nullptr);
+        session_->RunFrames(2);
+        const TitleCard* card = SceneObject::Find("TitleCard")->GetComponent<TitleCard>();
+        const auto badgeOf = [](const ui::Image& image,
+                                const std::array<std::shared_ptr<const Sprite>, 5>& sprites) {
+            std::optional<int> shown;
+            for (int i = 0; i < 5; ++i) {
+                if (image.enabled() && image.sprite == sprites[static_cast<size_t>(i)]) {
+                    shown = i;
+                }
+            }
+            return shown;
+        };
+        EXPECT_EQ(card->difficulty->text, c.text);
+        EXPECT_EQ(card->badge->enabled(), c.badge.has_value());
+        const LevelController& controller = *LevelController::instance();
+        EXPECT_EQ(controller.harderText->text, c.text);
+        EXPECT_EQ(badgeOf(*controller.levelHarderImage, controller.levelHarderTexture), c.badge);
+        ASSERT_TRUE(session_->RunToEnd());
+        session_->RunFrames(2);
+        const OverUI* over = SceneObject::Find("OverUI")->GetComponent<OverUI>();
+        EXPECT_EQ(over->levelHarder->text, c.text);
+        EXPECT_EQ(badgeOf(*over->levelHarderImage, over->levelHarderTexture), c.badge);
+    }
 }
 
 } // namespace
