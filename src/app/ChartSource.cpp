@@ -1,5 +1,6 @@
 #include "app/ChartSource.hpp"
 
+#include "app/ErrorOutput.hpp"
 #include "engine/Files.hpp"
 #include "play/ChartFileText.hpp"
 #include "play/EncryptChartKey.hpp"
@@ -81,22 +82,6 @@ bool IsArchive(const std::string& path) {
     std::ifstream file(path, std::ios::binary);
     return file.read(head, sizeof head) && head[0] == 'P' && head[1] == 'K' &&
            ((head[2] == 3 && head[3] == 4) || (head[2] == 5 && head[3] == 6));
-}
-
-// The path as a shell reads it back: in single quotes unless it is plain.
-std::string ShellWord(const std::string& path) {
-    const bool plain = !path.empty() && std::all_of(path.begin(), path.end(), [](unsigned char c) {
-        return std::isalnum(c) != 0 ||
-               std::string_view("._/-+,=:@%").find(static_cast<char>(c)) != std::string_view::npos;
-    });
-    if (plain) {
-        return path;
-    }
-    std::string quoted = "'";
-    for (const char c : path) {
-        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    }
-    return quoted + "'";
 }
 
 ChartSource LoadFile(const std::string& path, bool encrypted) {

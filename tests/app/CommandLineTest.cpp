@@ -165,7 +165,18 @@ TEST_F(TempFiles, EveryCommandEndsWithTheCodeOfItsTable) {
                 << outcome.err;
         }
         if (code == noDisplay) {
-            EXPECT_NE(outcome.err.find("--headless"), std::string::npos) << command << "\n" << outcome.err;
+            // It names a command that works here, between backticks.
+            const size_t open = outcome.err.find("`toviplayer ");
+            const size_t close = outcome.err.find('`', open + 1);
+            ASSERT_NE(close, std::string::npos) << command << "\n" << outcome.err;
+            std::vector<std::string> named;
+            std::istringstream words(outcome.err.substr(open + 12, close - open - 12));
+            for (std::string word; words >> word;) {
+                named.push_back(word);
+            }
+            named.insert(named.end(), {"--data-dir", data});
+            const Outcome played = RunTool(named);
+            EXPECT_EQ(played.code, ok) << command << ": the named command fails\n" << played.err;
         }
     }
 }
