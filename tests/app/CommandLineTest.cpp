@@ -58,6 +58,23 @@ TEST(CommandLine, VersionAndHelp) {
     EXPECT_NE(chartHelp.out.find("--json"), std::string::npos);
 }
 
+// The whole command tree, as the man page is made of it: every command of every level with its
+// arguments, and each option under it (four spaces in), with what it takes.
+TEST(CommandLine, HelpAllListsEveryCommandWithItsOptions) {
+    const Outcome all = RunTool({"--help-all"});
+    ASSERT_EQ(all.code, 0) << all.err;
+    for (const char* line :
+         {"\ntoviplayer chart info FILE_OR_LEVEL_DIR\n", "\ntoviplayer chart state FILE_OR_LEVEL_DIR\n",
+          "\n    --at TEXT", "\ntoviplayer play LEVEL_DIR\n", "\n    --speed FLOAT",
+          "\n    --screenshot-at TEXT", "\ntoviplayer import PATH\n", "\ntoviplayer levels\n",
+          "\ntoviplayer settings KEY_VALUE\n", "\ntoviplayer render LEVEL_DIR\n", "\n    -o,--output TEXT",
+          "(required)"}) {
+        EXPECT_NE(all.out.find(line), std::string::npos) << line << "\n" << all.out;
+    }
+    EXPECT_EQ(all.out.find("\n    -h,--help"), std::string::npos)
+        << "the help flags are the same on every command";
+}
+
 // The window commands, with no display to be found: SDL's X11 driver without a DISPLAY.
 class NoDisplay {
 public:
