@@ -130,7 +130,7 @@ std::string FormatPlayResultText(const PlayResult& r) {
         text += "KEYBOARD\n";
     }
     if (r.practice) {
-        text += PracticeLabel(*r.practice) + "\n";
+        text += PracticeLabel(*r.practice, UiLanguage::English) + "\n";
     }
     return text;
 }

@@ -17,11 +17,13 @@
 #include "framework/UIManager.hpp"
 #include "play/LevelController.hpp"
 #include "play/LevelInfo.hpp"
+#include "play/LevelReading.hpp"
 #include "play/LinePicture.hpp"
 #include "play/OverUI.hpp"
 #include "play/PauseGame.hpp"
 #include "play/PracticeSection.hpp"
 #include "play/RunSettings.hpp"
+#include "util/LanguageDictionary.hpp"
 #include "util/ShortMessage.hpp"
 
 #include <algorithm>
@@ -132,7 +134,7 @@ void LevelController::OnCreate() {
 
     LoadChart();
     if (!gameChart) {
-        Fail("Chart read error : the level has no chart");
+        Fail(ChartReadErrorText(Tr("CHART_NONE")));
         throw PlaySetupError("no chart to play");
     }
     if (!CheckChart()) {
@@ -140,8 +142,9 @@ void LevelController::OnCreate() {
     }
     if (!requiredChartMd5.empty() &&
         (LevelInfo::currentInfo == nullptr || LevelInfo::currentInfo->levelMd5 != requiredChartMd5)) {
-        Fail("This replay is of another chart (replay " + requiredChartMd5 + ", level " +
-             (LevelInfo::currentInfo ? LevelInfo::currentInfo->levelMd5 : std::string("unknown")) + ")");
+        Fail(TrFormat(
+            "REPLAY_OTHER_CHART",
+            {requiredChartMd5, LevelInfo::currentInfo ? LevelInfo::currentInfo->levelMd5 : Tr("UNKNOWN")}));
         throw PlaySetupError("the replay is of another chart");
     }
     if (Practice::current) {
@@ -170,7 +173,7 @@ void LevelController::LoadChart() {
 bool LevelController::CheckChart() {
     const auto& lines = gameChart->judgeLineList;
     if (const std::optional<std::string> problem = FindParentProblem(lines)) {
-        Fail("Chart read error : " + *problem);
+        Fail(ChartReadErrorText(*problem));
         return false;
     }
     for (size_t i = 0; i < lines.size(); ++i) {
@@ -180,11 +183,11 @@ bool LevelController::CheckChart() {
             continue;
         }
         if (line.bpm.empty()) {
-            Fail("Chart read error : line " + std::to_string(i) + " has notes but no tempo");
+            Fail(ChartReadErrorText(TrFormat("CHART_LINE_NO_TEMPO", {std::to_string(i)})));
             return false;
         }
         if (line.speedEvents.empty()) {
-            Fail("Chart read error : line " + std::to_string(i) + " has notes but no speed events");
+            Fail(ChartReadErrorText(TrFormat("CHART_LINE_NO_SPEED", {std::to_string(i)})));
             return false;
         }
     }
@@ -214,7 +217,7 @@ void LevelController::FindMusicFile() {
             }
         }
     }
-    Fail("Music file not found");
+    Fail(Tr("MUSIC_NOT_FOUND"));
     throw PlaySetupError("MusicFileNotFound");
 }
 
@@ -349,7 +352,7 @@ void LevelController::SetNotes() {
         count += line.notesAbove.size() + line.notesBelow.size();
     }
     if (gameChart->numOfNotes < 0 || count != static_cast<size_t>(gameChart->numOfNotes)) {
-        Fail("Chart read error : Note count error");
+        Fail(ChartReadErrorText(Tr("CHART_NOTE_COUNT")));
         return;
     }
     std::vector<LineLook> looks;

@@ -44,6 +44,12 @@ std::string ScoreText(int32_t score) {
     return text;
 }
 
+// The chart format as the menu names it: the program's own by a word of the menus' language, the
+// others by their names.
+std::string ShownFormatName(ChartFormat format) {
+    return format == ChartFormat::Own ? Tr("FORMAT_OWN") : std::string(ChartFormatName(format));
+}
+
 template <class T>
 T* Child(SceneObject& row, std::string_view name) {
     SceneObject* child = row.FindChild(name);
@@ -356,7 +362,7 @@ void MenuCtrl::FillDetails() {
     } else {
         SetText(view.chart,
                 TrFormat(details->noteCount == 1 ? "CHART_LINE_ONE" : "CHART_LINE",
-                         {ChartFormatName(details->format.value_or(ChartFormat::Own)),
+                         {ShownFormatName(details->format.value_or(ChartFormat::Own)),
                           WithThousands(details->noteCount)}),
                 kDimTextColour);
         best = FindStoredBest(*details);

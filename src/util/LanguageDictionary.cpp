@@ -57,6 +57,7 @@ constexpr Entry kEntries[] = {
     {"NO_MATCH", "没有符合搜索的关卡", "No level matches the search"},
     {"NOTHING_TO_START", "还没有可以开始的关卡", "There is no level to start yet"},
     {"READING", "正在读取关卡…", "Reading the level…"},
+    {"FORMAT_OWN", "自有", "own"},
     {"CHART_LINE_ONE", "{} 谱面  ·  {} 个音符", "{} chart  ·  {} note"},
     {"CHART_LINE", "{} 谱面  ·  {} 个音符", "{} chart  ·  {} notes"},
     {"BEST", "最佳  {}", "BEST  {}"},
@@ -114,6 +115,54 @@ constexpr Entry kEntries[] = {
      "{} taps: {} ms late on average, spread {} ms; suggested offset {} s"},
     {"TAP_RESULT_EARLY", "{} 次：平均早 {} 毫秒，波动 {} 毫秒；建议延迟 {} 秒",
      "{} taps: {} ms early on average, spread {} ms; suggested offset {} s"},
+
+    // What the player is told of a level that cannot be played.
+    {"CHART_READ_ERROR", "谱面读取错误：{}", "Chart read error : {}"},
+    {"NOT_A_CHART", "载入的谱面格式不正确。", "Loaded chart is not in a correct format."},
+    {"CHART_NONE", "关卡没有谱面", "the level has no chart"},
+    {"CHART_LINE_NO_TEMPO", "判定线 {} 有音符但没有 BPM", "line {} has notes but no tempo"},
+    {"CHART_LINE_NO_SPEED", "判定线 {} 有音符但没有速度事件", "line {} has notes but no speed events"},
+    {"CHART_NOTE_COUNT", "音符数量错误", "Note count error"},
+    {"MUSIC_NOT_FOUND", "找不到音乐文件", "Music file not found"},
+    {"REPLAY_OTHER_CHART", "这份回放属于另一张谱面（回放 {}，关卡 {}）",
+     "This replay is of another chart (replay {}, level {})"},
+    {"UNKNOWN", "未知", "unknown"},
+
+    // Play, the pause panel and the result screen. The judgement's grades and the combo keep the
+    // game's own words in every language.
+    {"PERFECT", "PERFECT", "PERFECT"},
+    {"GOOD", "GOOD", "GOOD"},
+    {"BAD", "BAD", "BAD"},
+    {"MISS", "MISS", "MISS"},
+    {"COMBO", "COMBO", "COMBO"},
+    {"COMBO_COUNT", "{} COMBO", "{} COMBO"},
+    {"AUTOPLAY", "自动模式", "AUTOPLAY"},
+    {"REPLAY", "回放", "REPLAY"},
+    {"KEYBOARD_PLAY", "键盘", "KEYBOARD"},
+    {"KEYBOARD_PLAY_GAIN", "键盘  {}", "KEYBOARD  {}"},
+    {"HYPER_MODE", "严格模式", "HYPER MODE"},
+    {"HYPER_BAR", "严格", "HYPER"},
+    {"OFF", "关", "OFF"},
+    {"EARLY", "早", "EARLY"},
+    {"LATE", "晚", "LATE"},
+    {"EARLY_COUNT", "早 {}", "EARLY {}"},
+    {"LATE_COUNT", "晚 {}", "LATE {}"},
+    {"PAUSED", "已暂停", "PAUSED"},
+    {"CONTINUE", "继续", "Continue"},
+    {"RESTART", "重新开始", "Restart"},
+    {"RESTART_SECTION", "重新开始片段", "Restart Section"},
+    {"ILLUSTRATION", "曲绘", "Illustration"},
+    {"RETRY", "重试", "Retry"},
+    {"KEEP_REPLAY", "保存回放", "Keep replay"},
+    {"KEPT_AS", "已保存为 {}", "Kept as {}"},
+    {"REPLAY_NAME_BAD", "回放名称须为 1 到 100 字节，不含 / 或 \\",
+     "a replay's name must be 1 to 100 bytes, without / or \\"},
+    {"REPLAY_NAME_TAKEN", "已有名为 {} 的回放", "a replay named {} is already kept"},
+    {"NO_TIMED_HITS", "没有计时的击打", "no timed hits"},
+    {"HIT_STATS_ONE", "平均 {} 毫秒   标准差 {} 毫秒   {} 次击打", "mean {} ms   sd {} ms   {} hit"},
+    {"HIT_STATS", "平均 {} 毫秒   标准差 {} 毫秒   {} 次击打", "mean {} ms   sd {} ms   {} hits"},
+    {"PRACTICE_LABEL", "练习  {} - {} 秒  x{}", "PRACTICE  {} - {} s  x{}"},
+    {"PRACTICE_LABEL_TO_END", "练习  {} 秒 - 结尾  x{}", "PRACTICE  {} s - end  x{}"},
 };
 
 } // namespace
@@ -173,8 +222,18 @@ std::string LanguageDictionary::Text(std::string_view key) {
     return Lookup(base + "_ZH", base + "_EN").value_or(base);
 }
 
+std::string LanguageDictionary::TextIn(std::string_view key, UiLanguage language) {
+    Fill();
+    const std::string full = std::string(key) + (language == UiLanguage::English ? "_EN" : "_ZH");
+    const auto found = dictionary.find(full);
+    return found != dictionary.end() ? found->second : std::string(key);
+}
+
 std::string TrFormat(std::string_view key, std::initializer_list<std::string_view> args) {
-    std::string text = Tr(key);
+    return FillIn(Tr(key), args);
+}
+
+std::string FillIn(std::string text, std::initializer_list<std::string_view> args) {
     size_t at = 0;
     for (const std::string_view arg : args) {
         at = text.find("{}", at);

@@ -31,6 +31,8 @@ public:
     // The entry of key + "_ZH" or key + "_EN" by the language in use; the key itself when the
     // table has no such entry.
     static std::string Text(std::string_view key);
+    // The entry of key + "_ZH" or key + "_EN" in the given language; the key when there is none.
+    static std::string TextIn(std::string_view key, UiLanguage language);
     // The entry of one of two full keys by the language in use; nothing when it is missing.
     static std::optional<std::string> Lookup(std::string_view keyZh, std::string_view keyEn);
 
@@ -43,6 +45,8 @@ inline std::string Tr(std::string_view key) {
     return LanguageDictionary::Text(key);
 }
 // The text with each "{}" replaced by the next of args.
+std::string FillIn(std::string text, std::initializer_list<std::string_view> args);
+// The key's text with each "{}" replaced by the next of args.
 std::string TrFormat(std::string_view key, std::initializer_list<std::string_view> args);
 
 } // namespace tovi
