@@ -30,9 +30,9 @@
 #include "ui/FolderBrowserPanel.hpp"
 #include "ui/FolderPickers.hpp"
 #include "ui/GameLauncher.hpp"
-#include "ui/LanguageDictionary.hpp"
 #include "ui/MenuCtrl.hpp"
 #include "ui/PlayerBarCtrl.hpp"
+#include "util/LanguageDictionary.hpp"
 #include "util/SettingTable.hpp"
 #include "util/ShortMessage.hpp"
 
@@ -118,6 +118,23 @@ void MakeLevelRow(SceneObject& row) {
          kDim);
 }
 
+// A row of the folder browser: the chosen folder's highlight under the folder's name.
+void MakeBrowserRow(SceneObject& row) {
+    SceneObject& highlight = SceneObject::Create(FolderBrowserPanel::kRowHighlight, &row);
+    Inset(highlight, {0, 0}, {1, 1}, 0, 0, 3, 3);
+    auto& glow = Rounded(highlight.AddComponent<ui::Image>(), style::kRadiusSmall);
+    glow.color = {kAccent.r, kAccent.g, kAccent.b, 0.35f};
+    glow.raycastTarget = false;
+    SceneObject& title = SceneObject::Create(FolderBrowserPanel::kRowTitle, &row);
+    Inset(title, {0, 0}, {1, 1}, 28, 28, 0, 0);
+    auto& text = title.AddComponent<ui::Text>();
+    text.fontSize = style::kTypeLabel;
+    text.alignment = TextAnchor::MiddleLeft;
+    text.color = kWhite;
+    text.ellipsis = true;
+    text.raycastTarget = false;
+}
+
 // The program's own folder browser, over everything else.
 void BuildFolderBrowser(SceneObject& root) {
     SceneObject& panel = SceneObject::Create(FolderBrowserPanel::kPanelName, &root);
@@ -129,8 +146,11 @@ void BuildFolderBrowser(SceneObject& root) {
     Place(box, kCentre, kCentre, {1280, 900}, {0, 0});
     Rounded(box.AddComponent<ui::Image>(), style::kRadiusLarge).color = {0.09f, 0.09f, 0.16f, 0.98f};
     auto& browser = panel.AddComponent<FolderBrowserPanel>();
-    browser.titleText = Line(box, "Title", kTopLeft, kTopLeft, {1000, 70}, {48, -36}, style::kTypeHeading,
+    browser.titleText = Line(box, "Title", kTopLeft, kTopLeft, {400, 70}, {48, -36}, style::kTypeHeading,
                              TextAnchor::MiddleLeft);
+    // The keys on a line of their own, clear of the buttons.
+    Line(box, "Keys", kTopRight, kTopRight, {740, 70}, {-48, -36}, style::kTypeCaption,
+         TextAnchor::MiddleRight, kDim, Tr("BROWSER_KEYS"));
     browser.pathText = Line(box, "Path", kTopLeft, kTopLeft, {1184, 44}, {48, -112}, style::kTypeSmall,
                             TextAnchor::MiddleLeft, kDim);
     SceneObject& listBack = SceneObject::Create("ListBack", &box);
@@ -149,13 +169,11 @@ void BuildFolderBrowser(SceneObject& root) {
                               style::kTypeSmall, TextAnchor::MiddleLeft);
     Pill(box, "Up", kBottomLeft, kBottomLeft, {300, 72}, {48, 36}, Tr("BROWSER_PARENT").c_str(),
          style::kTypeLabel, kButton, Callback<void()>::Bind(&browser, &FolderBrowserPanel::GoUp));
-    Line(box, "Keys", kBottomLeft, kBottomLeft, {500, 40}, {372, 52}, style::kTypeCaption,
-         TextAnchor::MiddleLeft, kDim, Tr("BROWSER_KEYS"));
     Pill(box, "Cancel", {1, 0}, {1, 0}, {220, 72}, {-292, 36}, Tr("BROWSER_CANCEL").c_str(),
          style::kTypeLabel, kButton, Callback<void()>::Bind(&browser, &FolderBrowserPanel::Cancel));
     const ui::Button& select =
-        Pill(box, "Select", {1, 0}, {1, 0}, {220, 72}, {-48, 36}, "Select", style::kTypeLabel, kAccent,
-             Callback<void()>::Bind(&browser, &FolderBrowserPanel::Select));
+        Pill(box, "Select", {1, 0}, {1, 0}, {220, 72}, {-48, 36}, Tr("BROWSER_SELECT").c_str(),
+             style::kTypeLabel, kAccent, Callback<void()>::Bind(&browser, &FolderBrowserPanel::Select));
     browser.confirmText = select.object().FindChild("Label")->GetComponent<ui::Text>();
 }
 

@@ -54,6 +54,7 @@ const std::array<SettingRow, 15> kTable{{
     {"ResourcesPath", TextRule{&S::resourcesPath, {}, 0, true, DefaultResourcesPath}},
     {"ResourcePack", TextRule{&S::resourcePack}},
     {"FolderPicker", TextRule{&S::folderPicker, kFolderPickers}, Listed::No},
+    {"LastPickedFolder", TextRule{&S::lastPickedFolder, {}, 0, true}, Listed::No},
     {"EncryptChartKey", TextRule{&S::encryptChartKey, {}, 32, false, BuildChartKey, true}, Listed::No},
 }};
 
