@@ -118,23 +118,6 @@ void MakeLevelRow(SceneObject& row) {
          kDim);
 }
 
-// A row of the folder browser: the chosen folder's highlight under the folder's name.
-void MakeBrowserRow(SceneObject& row) {
-    SceneObject& highlight = SceneObject::Create(FolderBrowserPanel::kRowHighlight, &row);
-    Inset(highlight, {0, 0}, {1, 1}, 0, 0, 3, 3);
-    auto& glow = Rounded(highlight.AddComponent<ui::Image>(), style::kRadiusSmall);
-    glow.color = {kAccent.r, kAccent.g, kAccent.b, 0.35f};
-    glow.raycastTarget = false;
-    SceneObject& title = SceneObject::Create(FolderBrowserPanel::kRowTitle, &row);
-    Inset(title, {0, 0}, {1, 1}, 28, 28, 0, 0);
-    auto& text = title.AddComponent<ui::Text>();
-    text.fontSize = style::kTypeLabel;
-    text.alignment = TextAnchor::MiddleLeft;
-    text.color = kWhite;
-    text.ellipsis = true;
-    text.raycastTarget = false;
-}
-
 // The program's own folder browser, over everything else.
 void BuildFolderBrowser(SceneObject& root) {
     SceneObject& panel = SceneObject::Create(FolderBrowserPanel::kPanelName, &root);

@@ -110,6 +110,7 @@ constexpr Entry kEntries[] = {
     {"TAP_TEST", "测试延迟", "Tap test"},
     {"SKIN", "皮肤", "Skin"},
     {"SKINS", "皮肤", "Skins"},
+    {"SKIN_DEFAULT", "默认", "Default"},
     {"SKIN_OWN", "程序自带的外观", "The program's own look"},
     {"SKIN_UNUSABLE", "无法使用：{}", "Cannot be used: {}"},
     {"SKINS_KEYS", "↑↓ 选择并保存     Esc 返回", "↑↓ choose and keep     Esc back"},

@@ -39,7 +39,7 @@ using S = SettingsSnapshot;
 
 // The settings panel's fields first, in its order; then its toggles, the folder of levels, the
 // skin and what the player never sees.
-const std::array<SettingRow, 15> kTable{{
+const auto kTable = std::to_array<SettingRow>({
     {"MusicOffset", NumberRule{&S::musicOffset}},
     {"HitSoundsVolume", NumberRule{&S::hitSoundsVolume}},
     {"PlayerName", TextRule{&S::playerName}},
@@ -56,7 +56,7 @@ const std::array<SettingRow, 15> kTable{{
     {"FolderPicker", TextRule{&S::folderPicker, kFolderPickers}, Listed::No},
     {"LastPickedFolder", TextRule{&S::lastPickedFolder, {}, 0, true}, Listed::No},
     {"EncryptChartKey", TextRule{&S::encryptChartKey, {}, 32, false, BuildChartKey, true}, Listed::No},
-}};
+});
 
 // Both on is neither: hyper mode is judged by a player, never by autoplay.
 std::pair<bool, bool> Exclusive(bool on, bool otherOn) {
