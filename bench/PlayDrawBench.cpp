@@ -10,6 +10,7 @@
 // threads.
 #include "AllocationCounter.hpp"
 #include "BenchPlay.hpp"
+#include "BenchSkin.hpp"
 #include "engine/draw/SceneRenderer.hpp"
 #include "engine/headless/HeadlessApp.hpp"
 #include "engine/prefs/Prefs.hpp"
@@ -77,13 +78,15 @@ Chart CrowdedChart(bool gifAndSkew = false) {
 
 // Frames of autoplay over a crowded chart from 1 s on; `wholeFrame` times the play step with the
 // building of the draw lists, otherwise only the building is timed.
-void RunCrowdedFrames(benchmark::State& state, bool gif, bool wholeFrame, bool submit = false) {
+void RunCrowdedFrames(benchmark::State& state, bool gif, bool wholeFrame, BenchSkin skin = BenchSkin::Own,
+                      bool submit = false) {
     const int width = submit ? 1280 : kWidth;
     const int height = submit ? 720 : kHeight;
     const auto data = std::filesystem::temp_directory_path() / "tovi-play-draw-bench";
     std::filesystem::create_directories(data);
     Prefs::UseFile(data / "settings.sqlite");
     RunSettings::choices.autoPlay = true;
+    WearBenchSkin(data, skin);
     {
         BenchPlay play(120, width, height, std::make_shared<const Chart>(CrowdedChart(gif)), 30,
                        gif ? "crowded gif" : "crowded");
@@ -121,14 +124,20 @@ void RunCrowdedFrames(benchmark::State& state, bool gif, bool wholeFrame, bool s
     ResetAllSingletons();
 }
 
+// skin: 0 the program's own look, 1 the same look worn as a resource pack.
 void BM_BuildPlayFrameWith10000NotesOnScreen(benchmark::State& state) {
-    RunCrowdedFrames(state, false, false);
+    RunCrowdedFrames(state, false, false, static_cast<BenchSkin>(state.range(0)));
 }
 // 400 frames: from 1 s to about 4.3 s of play, before the first note reaches its line.
-BENCHMARK(BM_BuildPlayFrameWith10000NotesOnScreen)->Iterations(400)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BuildPlayFrameWith10000NotesOnScreen)
+    ->ArgName("skin")
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(400)
+    ->Unit(benchmark::kMicrosecond);
 
 void BM_BuildAndDrawPlayFrameWith10000NotesOnScreen(benchmark::State& state) {
-    RunCrowdedFrames(state, false, false, true);
+    RunCrowdedFrames(state, false, false, BenchSkin::Own, true);
 }
 BENCHMARK(BM_BuildAndDrawPlayFrameWith10000NotesOnScreen)->Iterations(400)->Unit(benchmark::kMicrosecond);
 

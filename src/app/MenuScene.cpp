@@ -10,6 +10,7 @@
 #include "app/SceneFade.hpp"
 #include "app/SceneParts.hpp"
 #include "app/Scenes.hpp"
+#include "app/SkinsPanel.hpp"
 #include "app/UpdateLogPanel.hpp"
 #include "app/VersionLine.hpp"
 #include "app/procedural/Pictures.hpp"
@@ -29,9 +30,9 @@
 #include "ui/FolderBrowserPanel.hpp"
 #include "ui/FolderPickers.hpp"
 #include "ui/GameLauncher.hpp"
-#include "ui/LanguageDictionary.hpp"
 #include "ui/MenuCtrl.hpp"
 #include "ui/PlayerBarCtrl.hpp"
+#include "util/LanguageDictionary.hpp"
 #include "util/SettingTable.hpp"
 #include "util/ShortMessage.hpp"
 
@@ -117,20 +118,6 @@ void MakeLevelRow(SceneObject& row) {
          kDim);
 }
 
-void MakeBrowserRow(SceneObject& row) {
-    SceneObject& highlight = SceneObject::Create("Highlight", &row);
-    Inset(highlight, {0, 0}, {1, 1}, 0, 0, 3, 3);
-    auto& glow = Rounded(highlight.AddComponent<ui::Image>(), style::kRadiusSmall);
-    glow.color = {kAccent.r, kAccent.g, kAccent.b, 0.35f};
-    glow.raycastTarget = false;
-    SceneObject& text = SceneObject::Create("Text", &row);
-    Inset(text, {0, 0}, {1, 1}, 28, 28, 0, 0);
-    Line(text, "Title", {0, 0.5f}, {0, 0.5f}, {0, 60}, {0, 0}, style::kTypeLabel, TextAnchor::MiddleLeft)
-        .object()
-        .GetComponent<ui::RectTransform>()
-        ->anchorMax = {1, 0.5f};
-}
-
 // The program's own folder browser, over everything else.
 void BuildFolderBrowser(SceneObject& root) {
     SceneObject& panel = SceneObject::Create(FolderBrowserPanel::kPanelName, &root);
@@ -142,8 +129,11 @@ void BuildFolderBrowser(SceneObject& root) {
     Place(box, kCentre, kCentre, {1280, 900}, {0, 0});
     Rounded(box.AddComponent<ui::Image>(), style::kRadiusLarge).color = {0.09f, 0.09f, 0.16f, 0.98f};
     auto& browser = panel.AddComponent<FolderBrowserPanel>();
-    browser.titleText = Line(box, "Title", kTopLeft, kTopLeft, {1000, 70}, {48, -36}, style::kTypeHeading,
+    browser.titleText = Line(box, "Title", kTopLeft, kTopLeft, {400, 70}, {48, -36}, style::kTypeHeading,
                              TextAnchor::MiddleLeft);
+    // The keys on a line of their own, clear of the buttons.
+    Line(box, "Keys", kTopRight, kTopRight, {740, 70}, {-48, -36}, style::kTypeCaption,
+         TextAnchor::MiddleRight, kDim, Tr("BROWSER_KEYS"));
     browser.pathText = Line(box, "Path", kTopLeft, kTopLeft, {1184, 44}, {48, -112}, style::kTypeSmall,
                             TextAnchor::MiddleLeft, kDim);
     SceneObject& listBack = SceneObject::Create("ListBack", &box);
@@ -154,7 +144,7 @@ void BuildFolderBrowser(SceneObject& root) {
     Place(listObject, kTopLeft, kTopLeft, {1168, 8 * 68}, {56, -178});
     auto& list = listObject.AddComponent<ListView>();
     list.rowHeight = 68;
-    list.BuildRows(8, MakeBrowserRow);
+    list.BuildRows(8, ListRow);
     browser.list = list;
     Line(box, "ChoiceLabel", kBottomLeft, kBottomLeft, {160, 40}, {48, 128}, style::kTypeSmall,
          TextAnchor::MiddleLeft, kDim, Tr("BROWSER_SELECTED"));
@@ -162,13 +152,11 @@ void BuildFolderBrowser(SceneObject& root) {
                               style::kTypeSmall, TextAnchor::MiddleLeft);
     Pill(box, "Up", kBottomLeft, kBottomLeft, {300, 72}, {48, 36}, Tr("BROWSER_PARENT").c_str(),
          style::kTypeLabel, kButton, Callback<void()>::Bind(&browser, &FolderBrowserPanel::GoUp));
-    Line(box, "Keys", kBottomLeft, kBottomLeft, {500, 40}, {372, 52}, style::kTypeCaption,
-         TextAnchor::MiddleLeft, kDim, Tr("BROWSER_KEYS"));
     Pill(box, "Cancel", {1, 0}, {1, 0}, {220, 72}, {-292, 36}, Tr("BROWSER_CANCEL").c_str(),
          style::kTypeLabel, kButton, Callback<void()>::Bind(&browser, &FolderBrowserPanel::Cancel));
     const ui::Button& select =
-        Pill(box, "Select", {1, 0}, {1, 0}, {220, 72}, {-48, 36}, "Select", style::kTypeLabel, kAccent,
-             Callback<void()>::Bind(&browser, &FolderBrowserPanel::Select));
+        Pill(box, "Select", {1, 0}, {1, 0}, {220, 72}, {-48, 36}, Tr("BROWSER_SELECT").c_str(),
+             style::kTypeLabel, kAccent, Callback<void()>::Bind(&browser, &FolderBrowserPanel::Select));
     browser.confirmText = select.object().FindChild("Label")->GetComponent<ui::Text>();
 }
 
@@ -364,6 +352,7 @@ void BuildMenu() {
     root.AddComponent<ui::Canvas>().matchWidthOrHeight = 1;
     BuildMenuPanel(root);
     BuildOptionsPanel(root);
+    BuildSkinsPanel(root);
     BuildPracticePanel(root);
     BuildUpdateLogPanel(root);
     BuildFolderBrowser(root);

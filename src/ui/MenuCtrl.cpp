@@ -11,9 +11,10 @@
 #include "framework/UIManager.hpp"
 #include "play/ResultRank.hpp"
 #include "ui/FileManager.hpp"
-#include "ui/LanguageDictionary.hpp"
+#include "ui/FolderPickers.hpp"
 #include "ui/LevelImport.hpp"
 #include "ui/LevelLabels.hpp"
+#include "util/LanguageDictionary.hpp"
 #include "util/ShortMessage.hpp"
 
 #include <algorithm>
@@ -41,6 +42,12 @@ std::string ScoreText(int32_t score) {
     char text[16];
     std::snprintf(text, sizeof text, "%07d", score);
     return text;
+}
+
+// The chart format as the menu names it: the program's own by a word of the menus' language, the
+// others by their names.
+std::string ShownFormatName(ChartFormat format) {
+    return format == ChartFormat::Own ? Tr("FORMAT_OWN") : std::string(ChartFormatName(format));
 }
 
 template <class T>
@@ -184,6 +191,26 @@ void MenuCtrl::ShowDifficulty() {
     }
 }
 
+void MenuCtrl::ShowOwnDifficulty(bool own) {
+    ui::Graphic* badge = harderShow.get();
+    ui::Text* level = view.level.get();
+    if (badge == nullptr || level == nullptr) {
+        return;
+    }
+    badge->object().SetActive(!own);
+    ui::RectTransform* badgeRect = badge->object().GetComponent<ui::RectTransform>();
+    ui::RectTransform* levelRect = level->object().GetComponent<ui::RectTransform>();
+    if (badgeRect == nullptr || levelRect == nullptr) {
+        return;
+    }
+    if (!levelBesideBadge_) {
+        levelBesideBadge_ = levelRect->anchoredPosition();
+    }
+    // The level's own text takes the badge's place.
+    levelRect->SetAnchoredPosition(own ? Vector2{badgeRect->anchoredPosition().x, levelBesideBadge_->y}
+                                       : *levelBesideBadge_);
+}
+
 void MenuCtrl::ChangeDifficulty() {
     lv = static_cast<LevelInfo::HarderLV>((static_cast<int>(lv) + 1) % 5);
     ShowDifficulty();
@@ -309,6 +336,7 @@ void MenuCtrl::FillDetails() {
     SetText(view.title, labels.title);
     SetText(view.info, labels.fields, kDimTextColour);
     SetText(view.level, labels.level);
+    ShowOwnDifficulty(labels.ownDifficulty);
     if (!starting_) {
         preview_.Select(PreviewOf(details));
     }
@@ -334,7 +362,7 @@ void MenuCtrl::FillDetails() {
     } else {
         SetText(view.chart,
                 TrFormat(details->noteCount == 1 ? "CHART_LINE_ONE" : "CHART_LINE",
-                         {ChartFormatName(details->format.value_or(ChartFormat::Own)),
+                         {ShownFormatName(details->format.value_or(ChartFormat::Own)),
                           WithThousands(details->noteCount)}),
                 kDimTextColour);
         best = FindStoredBest(*details);
@@ -505,7 +533,7 @@ void MenuCtrl::Import() {
     }
     if (picker_ && !picker_->isOpen()) {
         Log::Info("Import: opening the " + std::string(picker_->kind()) + " folder picker");
-        picker_->Open({"Load", "Select", FileManager::ResourcesPath()});
+        picker_->Open(ChooseFolderRequest());
     }
 }
 
@@ -527,7 +555,7 @@ void MenuCtrl::StartNextTask() {
                                return MoveFolderIntoLibrary(source, resources);
                            });
             task_ = std::move(task);
-            Utils::AndroidToastStringShow(TrFormat("MOVING", {task_->running}));
+            Utils::AndroidToastStringShow(TrFormat("MOVING", {task_->running}), Utils::MessageKind::Progress);
             return;
         }
     }
@@ -543,7 +571,7 @@ void MenuCtrl::StartNextTask() {
                                  return ImportIntoLibrary(source, resources);
                              });
     task_ = std::move(task);
-    Utils::AndroidToastStringShow(TrFormat("IMPORTING", {task_->running}));
+    Utils::AndroidToastStringShow(TrFormat("IMPORTING", {task_->running}), Utils::MessageKind::Progress);
 }
 
 void MenuCtrl::FinishTask() {
@@ -560,7 +588,8 @@ void MenuCtrl::FinishTask() {
     if (task.moved) {
         Log::Info("Move " + task.source.string() + " tp " + FileManager::ResourcesPath());
     } else {
-        Utils::AndroidToastStringShow(TrFormat("IMPORTED", {level.filename().string()}));
+        Utils::AndroidToastStringShow(TrFormat("IMPORTED", {level.filename().string()}),
+                                      Utils::MessageKind::Progress);
     }
     Refresh();
     if (catalog_.SelectFolder(level)) {

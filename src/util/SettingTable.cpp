@@ -44,9 +44,9 @@ std::optional<std::string> FrameRateSettingText(std::string_view text) {
     return rate ? std::optional<std::string>(FrameRateText(*rate)) : std::nullopt;
 }
 
-// The settings panel's fields first, in its order; then its toggles, the folder of levels and what
-// the player never sees.
-const std::array<SettingRow, 15> kTable{{
+// The settings panel's fields first, in its order; then its toggles, the folder of levels, the
+// skin and what the player never sees.
+const auto kTable = std::to_array<SettingRow>({
     {"MusicOffset", NumberRule{&S::musicOffset}},
     {"HitSoundsVolume", NumberRule{&S::hitSoundsVolume}},
     {"PlayerName", TextRule{&S::playerName}},
@@ -67,9 +67,11 @@ const std::array<SettingRow, 15> kTable{{
                            FrameRateSettingText,
                            "display, unlimited or a number from 30 to 1000"}},
     {"ResourcesPath", TextRule{&S::resourcesPath, {}, 0, true, DefaultResourcesPath}},
+    {"ResourcePack", TextRule{&S::resourcePack}},
     {"FolderPicker", TextRule{&S::folderPicker, kFolderPickers}, Listed::No},
+    {"LastPickedFolder", TextRule{&S::lastPickedFolder, {}, 0, true}, Listed::No},
     {"EncryptChartKey", TextRule{&S::encryptChartKey, {}, 32, false, BuildChartKey, true}, Listed::No},
-}};
+});
 
 // Both on is neither: hyper mode is judged by a player, never by autoplay.
 std::pair<bool, bool> Exclusive(bool on, bool otherOn) {

@@ -237,6 +237,12 @@ double SdlBackend::BeginFrame(InputFrame& input, std::vector<AppNotice>& notices
         scene_->ResetTextures();
     }
     input_.TakeFrame(input, notices);
+    const bool touched = std::any_of(input.touches.begin(), input.touches.begin() + input.touchCount,
+                                     [](const Touch& touch) { return touch.phase == TouchPhase::Began; });
+    if (touched || (input.heldKeys & ~heldBefore_).any()) {
+        message_.OnPress(Time::realtimeSinceStartup());
+    }
+    heldBefore_ = input.heldKeys;
     if (filter_) {
         filter_(input);
     }
@@ -298,8 +304,8 @@ Image SdlBackend::ReadDrawn() {
     return image;
 }
 
-void SdlBackend::ShowMessage(std::string text) {
-    message_.Show(std::move(text), Time::realtimeSinceStartup());
+void SdlBackend::ShowMessage(std::string text, MessageTime time) {
+    message_.Show(std::move(text), Time::realtimeSinceStartup(), time);
 }
 
 } // namespace tovi
