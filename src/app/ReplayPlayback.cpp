@@ -8,9 +8,9 @@
 namespace tovi {
 
 void ApplyReplaySettings(const ReplayHeader& header) {
-    // Its keys are already touches, and a replay is never autoplay.
+    // A replay is never autoplay. Its keys are keys again (an older one's are touches already).
     Prefs::OverrideInt("AutoPlay", 0);
-    Prefs::OverrideInt("KeyboardPlay", 0);
+    Prefs::OverrideInt("KeyboardPlay", header.format >= 2 && header.keyboard ? 1 : 0);
     Prefs::OverrideInt("HyperMode", header.hyper ? 1 : 0);
     Prefs::OverrideFloat("MusicOffset", header.musicOffset);
     Prefs::OverrideFloat("NoteSize", header.noteSize);

@@ -143,7 +143,8 @@ void RecordFinishedPlay() {
             header.speed = static_cast<float>(header.practice->speed);
         }
         ReplayRun::lastSaved =
-            SaveReplay(FormatReplay(header, controller->replay().touches()), header.chartMd5);
+            SaveReplay(FormatReplay(header, controller->replay().touches(), controller->replay().keys()),
+                       header.chartMd5);
     } catch (const Error& e) {
         Log::Warning("The replay of this play cannot be written: " + e.Describe());
     }

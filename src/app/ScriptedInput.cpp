@@ -10,22 +10,6 @@
 namespace tovi {
 namespace {
 
-TouchPhase ToPhase(ScriptPhase phase) {
-    switch (phase) {
-    case ScriptPhase::Began:
-        return TouchPhase::Began;
-    case ScriptPhase::Moved:
-        return TouchPhase::Moved;
-    case ScriptPhase::Stationary:
-        return TouchPhase::Stationary;
-    case ScriptPhase::Ended:
-        return TouchPhase::Ended;
-    case ScriptPhase::Cancelled:
-        return TouchPhase::Canceled;
-    }
-    return TouchPhase::Canceled;
-}
-
 // The game time this frame will have: the clock's next step on the DSP time the audio device
 // has just reached (the device mixes before the frame's input is taken). Until the play scene
 // is up there is none: the clock still reads where an earlier play left it.
@@ -44,15 +28,30 @@ double FrameGameTime() {
 
 void AddScriptedInput(TouchScript& script, InputFrame& input) {
     const Camera* camera = Camera::main();
-    if (camera == nullptr) {
+    const LevelController* controller = LevelController::instance();
+    if (camera == nullptr || controller == nullptr) {
         return;
     }
+    // Each entry is given the event time that the play maps back onto its own game time.
     const double now = FrameGameTime();
-    for (const ScriptedTouch& touch : script.Frame(now)) {
-        const Vector3 pixel = camera->WorldToScreenPoint({touch.x, touch.y, 0});
-        input.AddTouch({touch.slot, ToPhase(touch.phase), {pixel.x, pixel.y}, {}, touch.flick});
+    const double rate = controller->field().progressControl().rate();
+    for (const PlayInputEvent& e : script.Due(now)) {
+        InputEvent event;
+        event.time = input.eventTime - (now - e.time) / rate;
+        event.phase = e.phase;
+        if (e.source == PlayInputEvent::Source::Key) {
+            event.kind = InputEvent::Kind::Key;
+            event.key = static_cast<KeyCode>(e.id);
+        } else {
+            event.kind = InputEvent::Kind::Touch;
+            event.fingerId = e.id;
+            event.pressFlick = e.pressFlick;
+            const Vector3 pixel = camera->WorldToScreenPoint(e.world);
+            event.position = {pixel.x, pixel.y};
+        }
+        input.events.push_back(event);
     }
-    for (const KeyCode key : script.HeldKeys(now)) {
+    for (const KeyCode key : script.HeldKeys()) {
         input.SetKey(key, true);
     }
 }

@@ -66,6 +66,8 @@ ExitCode RunWindowPlay(const PlayOptions& options, std::ostream& err) {
             // The replay's fingers play; the watcher's own touches only reach the menus and panels.
             if (PlayIsRunning()) {
                 input.touchCount = 0;
+                std::erase_if(input.events,
+                              [](const InputEvent& e) { return e.kind == InputEvent::Kind::Touch; });
                 AddScriptedInput(*script, input);
             }
         });

@@ -39,6 +39,9 @@ struct JudgementRecord {
     float offset{0};
     // Where it happened, in the world.
     Vector3 place;
+    // The game time it was decided at: a touch's own time for what a touch decided, the frame's
+    // for what the frame's rules did.
+    double time{0};
     // The colour of its Perfect and Good effects.
     Color effectTint{1, 1, 1, 1};
 };

@@ -60,35 +60,29 @@ FrameInput LevelController::ReadFrame() {
             camera != nullptr ? camera->ScreenToWorldPoint({corners[i].x, corners[i].y, 8}) : Vector3{};
         input.view[i] = {world.x, world.y};
     }
-    touches_.clear();
-    touchIdCount_ = 0;
-    for (const Touch& touch : Input::touches()) {
-        if (touchIdCount_ < JudgeControl::kFingers) {
-            touchIds_[static_cast<size_t>(touchIdCount_++)] = touch.fingerId;
+    events_.clear();
+    for (const InputEvent& event : Input::events()) {
+        PlayInputEvent play;
+        play.time = event.time;
+        play.phase = event.phase;
+        if (event.kind == InputEvent::Kind::Touch) {
+            play.source = PlayInputEvent::Source::Touch;
+            play.id = event.fingerId;
+            play.pixel = event.position;
+            const Vector3 screen{event.position.x, event.position.y, 8};
+            play.world = camera != nullptr ? camera->ScreenToWorldPoint(screen) : screen;
+            play.pressFlick = event.pressFlick;
+        } else if (event.kind == InputEvent::Kind::Key && keyboardPlay && IsFingerKey(event.key) &&
+                   !event.repeat) {
+            play.source = PlayInputEvent::Source::Key;
+            play.id = static_cast<int>(event.key);
+        } else {
+            continue;
         }
-        const Vector3 screen{touch.position.x, touch.position.y, 8};
-        touches_.push_back({touch.phase, touch.position,
-                            camera != nullptr ? camera->ScreenToWorldPoint(screen) : screen,
-                            touch.pressFlick});
+        events_.push_back(play);
     }
-    input.touches = touches_;
-    keys_.clear();
-    if (keyboardPlay) {
-        for (int k = 0; k < static_cast<int>(KeyCode::Count); ++k) {
-            const auto key = static_cast<KeyCode>(k);
-            if (!IsFingerKey(key)) {
-                continue;
-            }
-            if (Input::GetKeyDown(key)) {
-                keys_.push_back({k, TouchPhase::Began});
-            } else if (Input::GetKey(key)) {
-                keys_.push_back({k, TouchPhase::Stationary});
-            } else if (Input::GetKeyUp(key)) {
-                keys_.push_back({k, TouchPhase::Ended});
-            }
-        }
-    }
-    input.keys = keys_;
+    input.events = events_;
+    input.eventTime = Input::eventTime();
     return input;
 }
 
@@ -132,11 +126,8 @@ void LevelController::Update() {
     }
     const PlayPhase before = field_.state().phase;
     field_.Step(ReadFrame());
-    if (before == PlayPhase::Running && !isAuto) {
-        const JudgeControl& judge = field_.judgeControl();
-        const auto fingers = static_cast<size_t>(judge.numOfFingers);
-        replay_.Capture(field_.state().nowTime, std::span(judge.fingers).first(fingers),
-                        std::span(touchIds_).first(std::min(fingers, static_cast<size_t>(touchIdCount_))));
+    if (!isAuto) {
+        replay_.Capture(field_.takenEvents());
     }
     if (before != PlayPhase::Waiting && before != PlayPhase::Failed) {
         ShowLines();

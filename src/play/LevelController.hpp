@@ -139,12 +139,8 @@ private:
     PlayField field_;
     AttachedHud attachedHud_;
     std::vector<Listener> listeners_;
-    std::vector<FingerTouch> touches_;
-    std::vector<KeyTouch> keys_;
+    std::vector<PlayInputEvent> events_;
     ReplayRecorder replay_;
-    // The ids of the frame's real touches, in the judgement's order.
-    std::array<int, JudgeControl::kFingers> touchIds_{};
-    int touchIdCount_{0};
     bool failed_{false};
 };
 

@@ -107,7 +107,7 @@ void LevelController::Fail(const std::string& playerMessage) {
 }
 
 void LevelController::OnCreate() {
-    touches_.reserve(InputFrame::kMaxTouches);
+    events_.reserve(256);
     noteSize = Prefs::GetFloat("NoteSize", 0.055f);
     hitSoundsVolume = Prefs::GetFloat("HitSoundsVolume", 0.6f);
     musicOffset = Prefs::GetFloat("MusicOffset", 0);
@@ -284,7 +284,6 @@ void LevelController::Start() {
     }
     isAuto = Prefs::GetInt("AutoPlay", 0) == 1;
     keyboardPlay = Prefs::GetInt("KeyboardPlay", 0) == 1;
-    keys_.reserve(static_cast<size_t>(KeyCode::Count));
     OverUI::Initialize(isAuto);
     OverUI::IsKeyboard = keyboardPlay && !isAuto;
     SetJudgeLines();

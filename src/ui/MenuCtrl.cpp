@@ -413,21 +413,26 @@ void MenuCtrl::Update() {
 void MenuCtrl::HandleTyping() {
     std::string filter = catalog_.filter();
     bool changed = false;
-    for (const char c : Input::inputString()) {
-        // Control characters come with their own keys.
-        if (static_cast<unsigned char>(c) >= 0x20) {
-            filter.push_back(c);
+    // The typing of the frame in the order it came: text, and every Backspace (its repeats too).
+    for (const InputEvent& event : Input::events()) {
+        if (event.kind == InputEvent::Kind::Text) {
+            for (const char c : Input::EventText(event)) {
+                // Control characters come with their own keys.
+                if (static_cast<unsigned char>(c) >= 0x20) {
+                    filter.push_back(c);
+                    changed = true;
+                }
+            }
+        } else if (event.kind == InputEvent::Kind::Key && event.key == KeyCode::Backspace &&
+                   event.phase == TouchPhase::Began && !filter.empty()) {
+            // Remove the last character, not just its last byte.
+            size_t end = filter.size() - 1;
+            while (end > 0 && (static_cast<unsigned char>(filter[end]) & 0xC0) == 0x80) {
+                --end;
+            }
+            filter.erase(end);
             changed = true;
         }
-    }
-    if (Input::GetKeyDown(KeyCode::Backspace) && !filter.empty()) {
-        // Remove the last character, not just its last byte.
-        size_t end = filter.size() - 1;
-        while (end > 0 && (static_cast<unsigned char>(filter[end]) & 0xC0) == 0x80) {
-            --end;
-        }
-        filter.erase(end);
-        changed = true;
     }
     if (Input::GetKeyDown(KeyCode::Escape) && !filter.empty()) {
         filter.clear();
@@ -449,10 +454,10 @@ void MenuCtrl::HandleKeys() {
     if (move != 0 && !catalog_.shown().empty()) {
         SelectRow(catalog_.selectedRow() + move);
     }
-    if (Input::GetKeyDown(KeyCode::RightArrow)) {
+    for (int i = Input::GetKeyDownCount(KeyCode::RightArrow); i > 0; --i) {
         ChangeDifficulty();
     }
-    if (Input::GetKeyDown(KeyCode::LeftArrow)) {
+    for (int i = Input::GetKeyDownCount(KeyCode::LeftArrow); i > 0; --i) {
         ChangeDifficultyBack();
     }
     if (Input::GetKeyDown(KeyCode::Return)) {

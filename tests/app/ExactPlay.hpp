@@ -98,10 +98,19 @@ struct Judgement {
     }
 };
 
+// A judged note's record as the play made it: its grade, the offset it was graded at and the game
+// time it was decided at.
+struct Graded {
+    std::string grade;
+    float offset;
+    double at;
+};
+
 struct PlaySettings {
     bool hyper{false};
-    // Another rate than kFps takes a buffer of one frame (48000 / fps samples); its frames'
-    // game times are then whole frames only to within rounding.
+    // Another rate than kFps takes a buffer of one frame (48000 / fps samples, rounded down);
+    // its frames' game times are then whole frames only to within rounding, or not at all where
+    // the buffer is not a whole frame (144 frames a second).
     int fps{kFps};
     bool autoplay{false};
     // Shared by plays that should see each other's stored scores; a folder of its own otherwise.
@@ -150,6 +159,8 @@ public:
 
     PlaySession& session() { return *session_; }
     const std::vector<Judgement>& judged() const { return judged_; }
+    // Every judged note's record, in the order the play made them.
+    const std::vector<Graded>& graded() const { return graded_; }
     const fs::path& dataDir() const { return data_; }
     const fs::path& levelFolder() const { return level_; }
 
@@ -162,7 +173,7 @@ public:
             const double frames = LevelController::nowTime * fps_;
             if (fps_ == kFps) {
                 EXPECT_EQ(frames, std::floor(frames)) << "the clock left whole frames";
-            } else {
+            } else if (48000 % fps_ == 0) {
                 EXPECT_NEAR(frames, std::round(frames), 1e-6) << "the clock left whole frames";
             }
         }
@@ -188,6 +199,19 @@ public:
 
 private:
     void Record() {
+        if (const LevelController* controller = LevelController::instance()) {
+            for (const JudgementRecord& r : controller->field().judgements()) {
+                if (r.kind != JudgementRecord::Kind::Judged) {
+                    continue;
+                }
+                static const char* const kGrades[] = {"Perfect", "Good", "Bad", "Miss"};
+                std::string grade = kGrades[static_cast<size_t>(r.grade)];
+                if (r.grade == HitACC::Good) {
+                    grade += r.offset > 0 ? " late" : " early";
+                }
+                graded_.push_back({grade, r.offset, r.time});
+            }
+        }
         const int counts[] = {OverUI::PerfectCount, OverUI::GoodEarly, OverUI::GoodLate, OverUI::BadCount,
                               OverUI::MissCount};
         static const char* const kNames[] = {"Perfect", "Good early", "Good late", "Bad", "Miss"};
@@ -209,6 +233,7 @@ private:
     int fps_;
     std::unique_ptr<PlaySession> session_;
     std::vector<Judgement> judged_;
+    std::vector<Graded> graded_;
     int seen_[5]{};
 };
 

@@ -168,6 +168,58 @@ TEST_F(Menu, ListsLevelFoldersInNaturalOrderWithWhatTheirNamesSay) {
     EXPECT_FALSE(menu().view.problem->text.empty());
 }
 
+TEST_F(Menu, EveryKeyPressBetweenTwoFramesCounts) {
+    for (const char* name : {"Alpha.7", "Beta.8", "Gamma.9", "Delta.6"}) {
+        WriteLevel(Library() / name);
+    }
+    Open();
+    ASSERT_EQ(SelectedName(), "Alpha.7");
+    // One frame brings everything, 12 ms apart: "ga" typed, two Backspaces, "b" typed, and then
+    // two presses of the down arrow.
+    InputFrame frame;
+    frame.text = "gab";
+    double time = 10;
+    auto add = [&](InputEvent e) {
+        e.time = time += 0.012;
+        frame.events.push_back(e);
+    };
+    auto key = [&](KeyCode k) {
+        for (const TouchPhase phase : {TouchPhase::Began, TouchPhase::Ended}) {
+            InputEvent e;
+            e.kind = InputEvent::Kind::Key;
+            e.phase = phase;
+            e.key = k;
+            add(e);
+        }
+    };
+    auto text = [&](uint32_t begin, uint32_t length) {
+        InputEvent e;
+        e.kind = InputEvent::Kind::Text;
+        e.textBegin = begin;
+        e.textLength = length;
+        add(e);
+    };
+    text(0, 2);
+    key(KeyCode::Backspace);
+    key(KeyCode::Backspace);
+    text(2, 1);
+    session_->app().backend().QueueInput(std::move(frame));
+    session_->RunFrame();
+    // Both Backspaces took their letter: the filter is "b", not "g" or "ga".
+    EXPECT_EQ(menu().catalog().filter(), "b");
+    EXPECT_EQ(ShownNames(), (std::vector<std::string>{"Beta.8"}));
+
+    Press({KeyCode::Backspace});
+    ASSERT_EQ(ShownNames().size(), 4u);
+    ASSERT_EQ(SelectedName(), "Beta.8") << "the selection stays as the filter goes";
+    frame = InputFrame{};
+    key(KeyCode::DownArrow);
+    key(KeyCode::DownArrow);
+    session_->app().backend().QueueInput(std::move(frame));
+    session_->RunFrame();
+    EXPECT_EQ(SelectedName(), "Gamma.9") << "two rows down, one for each press";
+}
+
 TEST_F(Menu, DifficultyGoesRoundTheFiveClassesWithTheirColours) {
     Open();
     struct Step {

@@ -201,7 +201,7 @@ TEST(Replay, APlaybackAtTheRecordedRateReproducesEveryField) {
     }
 }
 
-TEST(Replay, AKeyboardPlayIsPlayedBackAsTheTouchesItsKeysBecame) {
+TEST(Replay, AKeyboardPlayIsPlayedBackAsItsKeys) {
     const Recorded r = RecordEveryKind("replay-keys", kFps, false, Fingers::Keys);
     EXPECT_TRUE(r.result.keyboard);
     EXPECT_EQ(r.result.perfect, 4);
@@ -211,13 +211,63 @@ TEST(Replay, AKeyboardPlayIsPlayedBackAsTheTouchesItsKeysBecame) {
     EXPECT_EQ(r.result.miss, 3);
     const Replay replay = ReadReplay(r.replay);
     EXPECT_TRUE(replay.header.keyboard);
-    EXPECT_TRUE(replay.script.keyEvents().empty());
-    // The press on the flick is recorded as a press that flicks.
-    EXPECT_TRUE(std::any_of(replay.script.events().begin(), replay.script.events().end(),
-                            [](const TouchScriptEvent& e) { return e.touch.flick; }));
+    // The keys as they were pressed: played back, each is put on its note again.
+    EXPECT_TRUE(replay.script.events().empty());
+    EXPECT_EQ(replay.script.keyEvents().size(), EveryKindKeys().size());
     ExpectSameResult(Play(PlaybackOptions(r)), r.result);
     fs::remove_all(r.level);
     fs::remove_all(r.data);
+}
+
+// Every grade the same and every hit offset within a millisecond.
+void ExpectSameJudgement(const PlayResult& played, const PlayResult& recorded) {
+    EXPECT_EQ(CompareReplayResult(recorded, played), "");
+    ASSERT_EQ(played.hitOffsetsMs.size(), recorded.hitOffsetsMs.size());
+    for (size_t i = 0; i < played.hitOffsetsMs.size(); ++i) {
+        EXPECT_NEAR(played.hitOffsetsMs[i], recorded.hitOffsetsMs[i], 1.0) << "hit " << i;
+    }
+}
+
+TEST(Replay, AReplayRecordedAt240FramesASecondPlaysTheSameAtAnyRate) {
+    const Recorded r = RecordEveryKind("replay-any-rate", 240);
+    EXPECT_EQ(ReadReplay(r.replay).header.format, ReplayHeader::kFormat);
+    for (const int fps : {30, 60, 144, 240}) {
+        SCOPED_TRACE(fps);
+        PlayOptions options = PlaybackOptions(r);
+        options.fps = fps;
+        options.fpsGiven = true;
+        ExpectSameJudgement(Play(options), r.result);
+    }
+    fs::remove_all(r.level);
+    fs::remove_all(r.data);
+}
+
+TEST(Replay, AReplayOfTheOlderFormatStillPlaysAsItWasRecorded) {
+    // Written by the version before touches had their own times: what each frame saw, at the
+    // frame's game time, keys as the touches they became. Played at its frame rate, it comes to
+    // the result it recorded.
+    const std::pair<const char*, int> files[] = {{"every-kind-format1-120fps.json", 120},
+                                                 {"every-kind-keys-format1-128fps.json", kFps}};
+    for (const auto& [name, fps] : files) {
+        SCOPED_TRACE(name);
+        const fs::path fixture = fs::path(TOVI_APP_FIXTURES) / "replays" / name;
+        const Replay replay = ReadReplay(fixture);
+        EXPECT_EQ(replay.header.format, 1);
+        EXPECT_EQ(replay.header.fps, fps);
+        const fs::path level =
+            MakeLevel(std::string("replay-format1-") + std::to_string(fps), EveryKind(), 14);
+        const fs::path data = TempFolder(std::string("replay-format1-data-") + std::to_string(fps));
+        Prefs::UseFile(data / "settings.sqlite");
+        Prefs::SetInt("DspBuffer", fps == kFps ? kBuffer : 48000 / fps);
+        PlayOptions options = Options(data);
+        options.levelFolder = level.string();
+        options.replay = fixture.string();
+        const PlayResult played = Play(options);
+        EXPECT_EQ(played.chartMd5, replay.header.chartMd5) << "the level is the replay's";
+        EXPECT_EQ(CompareReplayResult(replay.header.result, played), "");
+        fs::remove_all(level);
+        fs::remove_all(data);
+    }
 }
 
 TEST(Replay, APracticesReplayPlaysItsSectionAtItsSpeed) {
@@ -277,7 +327,7 @@ TEST(Replay, FilesThatAreNotWholeReplaysAreRefusedNamingTheFault) {
         {header + R"("touches":[{"time":1,"slot":0,"pha)", "damaged replay: "},
         {R"({"touches":[]})", "not a replay: it has no \"replay\" header"},
         {"\x89PNG\r\n\x1a\n", "not a replay: "},
-        {R"({"replay":{"format":2,"chartMd5":"abc"},"touches":[]})", "not a replay this version can play"},
+        {R"({"replay":{"format":3,"chartMd5":"abc"},"touches":[]})", "not a replay this version can play"},
         {R"({"replay":{"format":1,"fps":120,"musicOffset":0,"noteSize":1,"hyper":false},"touches":[]})",
          "damaged replay: replay.chartMd5: missing"},
         {header + R"("touches":[{"time":1,"slot":0,"phase":"lifted","x":0,"y":0}]})",
