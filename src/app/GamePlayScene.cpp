@@ -19,6 +19,7 @@
 #include "engine/Camera.hpp"
 #include "engine/Error.hpp"
 #include "engine/Log.hpp"
+#include "engine/Scene.hpp"
 #include "engine/SceneManager.hpp"
 #include "engine/SceneObject.hpp"
 #include "engine/SpriteBatch.hpp"
@@ -128,7 +129,7 @@ Factory<JudgementLine> LineTemplate() {
 
 // The card over the play area while the level gets ready: illustration on the left, title,
 // credits and difficulty beside it.
-void BuildTitleCard() {
+void BuildTitleCard(std::shared_ptr<const LevelInfo> level) {
     constexpr Vector2 kLeft{0, 0.5f};
     SceneObject& root = SceneObject::Create("TitleCard");
     auto& canvas = root.AddComponent<ui::Canvas>();
@@ -166,11 +167,14 @@ void BuildTitleCard() {
     card.credits = Ref<ui::Text>(credits);
     card.badge = Ref<ui::Image>(badge);
     card.difficulty = Ref<ui::Text>(difficulty);
+    card.level = std::move(level);
 }
 
 } // namespace
 
-void BuildGamePlay() {
+void BuildGamePlay(const Scene& scene) {
+    const PlayRequest* asked = scene.argumentAs<PlayRequest>();
+    const PlayRequest request = asked != nullptr ? *asked : PlayRequest{};
     SceneObject::Create("Main Camera").AddComponent<Camera>();
 
     // Background and the dim layer over it, behind the world.
@@ -247,10 +251,15 @@ void BuildGamePlay() {
 
     SceneObject& manager = SceneObject::Create("GameManager");
     auto& controller = manager.AddComponent<LevelController>();
+    controller.request = request;
     auto& pause = manager.AddComponent<PauseGame>();
+    pause.level = Ref<LevelController>(controller);
     auto& health = manager.AddComponent<HealthBarManager>();
+    health.level = Ref<LevelController>(controller);
     manager.AddComponent<HitEffectsOfThePlay>().controller = Ref<LevelController>(controller);
-    manager.AddComponent<HitOffsetReadout>().text = Ref<ui::Text>(hitOffset);
+    auto& readout = manager.AddComponent<HitOffsetReadout>();
+    readout.text = Ref<ui::Text>(hitOffset);
+    readout.level = Ref<LevelController>(controller);
 
     // The notes: drawn in two batches over the lines, hold heads and ends over the rest.
     NoteLook look;
@@ -322,7 +331,7 @@ void BuildGamePlay() {
     AddButton(panel, "Continue", {0.5f, 0.5f}, {420, 110}, {0, 160}, "Continue",
               Callback<void()>::Bind(&pause, &PauseGame::ClickContinueButton));
     AddButton(panel, "Restart", {0.5f, 0.5f}, {420, 110}, {0, 0},
-              Practice::current ? "Restart Section" : "Restart",
+              request.practice ? "Restart Section" : "Restart",
               Callback<void()>::Bind(&pause, &PauseGame::ReStart));
     AddButton(panel, "Back", {0.5f, 0.5f}, {420, 110}, {0, -160}, "Back",
               Callback<void()>::Bind(&pause, &PauseGame::ClickBack));
@@ -402,7 +411,7 @@ void BuildGamePlay() {
         }
     };
 
-    BuildTitleCard();
+    BuildTitleCard(request.level);
     SceneFade::Add();
 
     health.HPBar = Ref<ui::Image>(hpBar);

@@ -1,14 +1,13 @@
-// Playing a replay back: what it was played under becomes this run's settings (without touching
-// the stored ones), it writes no replay and stores no best of its own, and only its chart may be
-// played.
+// Playing a replay back: what it was played under becomes its play's own (the stored settings
+// stay as they are, and later plays of the run know nothing of it); it plays its own fingers,
+// only on its chart, writes no replay and stores no best.
 #pragma once
 
 #include "app/Replay.hpp"
+#include "play/PlayRequest.hpp"
 
 namespace tovi {
 
-void ApplyReplaySettings(const ReplayHeader& header);
-// Back to plays of one's own.
-void EndReplayPlayback();
+void ApplyReplay(const ReplayHeader& header, PlayRequest& play);
 
 } // namespace tovi

@@ -1,6 +1,6 @@
 // What a note reports when it is judged, and the effects a hold asks for on its way: one record
 // each, made by the play field in the order things happened in the frame. The score applies them;
-// the hit effects, the health bar and the result hand-over read them.
+// the hit effects, the health bar and hyper mode read them.
 #pragma once
 
 #include "chart/Chart.hpp"

@@ -84,7 +84,7 @@ void PlayField::Step(const FrameInput& input) {
         return;
     }
     const double previous = state_.nowTime;
-    if (state_.phase == PlayPhase::Running) {
+    if (state_.IsRunning()) {
         state_.nowTime = clock_.Advance(input.dspTime);
     }
     const double now = state_.nowTime;
@@ -191,6 +191,9 @@ void PlayField::Take(const PlayInputEvent& event, bool judging) {
     }
     PlayInputEvent touch = event;
     if (event.source == PlayInputEvent::Source::Key) {
+        if (!settings_.keysAreFingers) {
+            return;
+        }
         std::optional<PlayInputEvent> made;
         if (event.phase == TouchPhase::Began) {
             made = keys_.Press(event, frames_, view_, !judging);

@@ -48,6 +48,8 @@ struct FieldSettings {
     // "ShowNoteHeight": real notes further from their line than this stay off.
     float showNoteHeight{50};
     bool autoPlay{false};
+    // Key events are fingers (keyboard play); otherwise they are passed over.
+    bool keysAreFingers{true};
     // Hit sound of each note kind, by NoteType.
     std::array<int, 4> noteSoundID{};
     // How far a note picture reaches from its place at scale 1 (half its diagonal), world units:
@@ -73,6 +75,9 @@ struct FrameInput {
     // Input in game time (a touch script, a replay), in time order, from the first event not yet
     // taken: the frame takes those due by its game time (scriptedTaken() says how many).
     std::span<const PlayInputEvent> scripted;
+    // How far ahead of the DSP time now a change on the DSP clock is scheduled, so that the mixer
+    // has not passed it when it comes.
+    double scheduleLead{0};
 };
 
 // An event the frame took at its game time: as it came (a key as a key), as the touch it became,

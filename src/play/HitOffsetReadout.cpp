@@ -2,7 +2,6 @@
 
 #include "engine/SceneObject.hpp"
 #include "engine/Time.hpp"
-#include "engine/prefs/Prefs.hpp"
 #include "play/LevelController.hpp"
 
 #include <algorithm>
@@ -19,13 +18,15 @@ int HitOffsetReadout::Format(float ms, char* out, size_t size) {
 void HitOffsetReadout::Start() {
     if (ui::Text* shown = text.get()) {
         shown->text.clear();
-        shown->object().SetActive(Prefs::GetInt("ShowHitOffset", 0) == 1);
+        const LevelController* controller = level.get();
+        shown->object().SetActive(controller != nullptr &&
+                                  controller->play().request().settings.showHitOffset);
     }
 }
 
 void HitOffsetReadout::Update() {
     ui::Text* shown = text.get();
-    const LevelController* controller = LevelController::instance();
+    const LevelController* controller = level.get();
     if (shown == nullptr || controller == nullptr || !shown->object().activeSelf()) {
         return;
     }

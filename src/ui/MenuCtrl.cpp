@@ -469,14 +469,15 @@ void MenuCtrl::LoadLevel() {
     if (starting_) {
         return;
     }
-    // A start plays the whole level unless the practice panel asked for a section just now.
-    Practice::current = std::exchange(practice, std::nullopt);
-    Practice::passesDone = 0;
+    // A play of the stored settings; the whole level unless the practice panel asked for a
+    // section just now.
+    PlayRequest play = StoredPlayRequest();
+    play.practice = std::exchange(practice, std::nullopt);
     if (Input::GetKey(KeyCode::A)) {
         if (startBuiltinLevel) {
             starting_ = true;
             HideMe();
-            startBuiltinLevel();
+            startBuiltinLevel(std::move(play));
         }
         return;
     }
@@ -492,13 +493,14 @@ void MenuCtrl::LoadLevel() {
     starting_ = true;
     HideMe();
     AudioSource::PlayClipOnce(enterClip, 1.0f);
-    StartRoutine(StartLevelAfterSound(entry->folder, GetValues(caption)));
+    StartRoutine(StartLevelAfterSound(entry->folder, GetValues(caption), std::move(play)));
 }
 
-Routine MenuCtrl::StartLevelAfterSound(fs::path folder, LevelFolderName values) {
+Routine MenuCtrl::StartLevelAfterSound(fs::path folder, LevelFolderName values, PlayRequest play) {
     co_await WaitForSeconds{0.5};
     starting_ = false;
-    LevelInfo::LoadLevelInfo(folder.string(), values.title, values.level, lv, false, values.levelInfo);
+    LevelInfo::LoadLevelInfo(folder.string(), values.title, values.level, lv, false, values.levelInfo,
+                             std::move(play));
 }
 
 void MenuCtrl::Import() {

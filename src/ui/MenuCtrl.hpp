@@ -96,7 +96,7 @@ public:
 
     MenuView view;
     // Starts the level that comes with the program (held A at the start).
-    std::function<void()> startBuiltinLevel;
+    std::function<void(PlayRequest)> startBuiltinLevel;
     // The practice the next LoadLevel plays; it plays the whole level when empty.
     std::optional<PracticeOptions> practice;
     // Makes the folder picker that Import opens.
@@ -154,7 +154,7 @@ private:
     void FinishTask();
     void ShowDifficulty();
     void KeepChoice();
-    Routine StartLevelAfterSound(std::filesystem::path folder, LevelFolderName values);
+    Routine StartLevelAfterSound(std::filesystem::path folder, LevelFolderName values, PlayRequest play);
 
     LevelCatalog catalog_;
     // The selected pack's song.

@@ -2,7 +2,7 @@
 // second and a buffer of 375 samples at 48 kHz move the DSP clock by exactly 1/128 s a frame, so
 // every frame's game time is a whole number of frames (exact in binary), a touch lands on the
 // frame chosen for it, and a note can sit at an exact offset from that frame. Every judgement is
-// recorded with the game time of the frame that made it.
+// recorded with the game time of the frame that made it, and with its own offset and moment.
 #pragma once
 
 #include "PlayFixtures.hpp"
@@ -145,8 +145,6 @@ public:
             std::ofstream(script) << TouchScriptJson(touches, settings.keys);
             options.touches = script.string();
         }
-        // The counts of an earlier play stay until this one sets up.
-        OverUI::Initialize(false);
         session_ = std::make_unique<PlaySession>(options);
     }
     ~ExactPlay() {
@@ -199,31 +197,21 @@ public:
 
 private:
     void Record() {
-        if (const LevelController* controller = LevelController::instance()) {
-            for (const JudgementRecord& r : controller->field().judgements()) {
-                if (r.kind != JudgementRecord::Kind::Judged) {
-                    continue;
-                }
-                static const char* const kGrades[] = {"Perfect", "Good", "Bad", "Miss"};
-                std::string grade = kGrades[static_cast<size_t>(r.grade)];
-                if (r.grade == HitACC::Good) {
-                    grade += r.offset > 0 ? " late" : " early";
-                }
-                graded_.push_back({grade, r.offset, r.time});
-            }
+        const LevelController* controller = LevelController::instance();
+        if (controller == nullptr) {
+            return;
         }
-        const int counts[] = {OverUI::PerfectCount, OverUI::GoodEarly, OverUI::GoodLate, OverUI::BadCount,
-                              OverUI::MissCount};
-        static const char* const kNames[] = {"Perfect", "Good early", "Good late", "Bad", "Miss"};
-        for (size_t i = 0; i < 5; ++i) {
-            // A replay sets the counts back to 0.
-            if (counts[i] < seen_[i]) {
-                seen_[i] = 0;
+        for (const JudgementRecord& r : controller->field().judgements()) {
+            if (r.kind != JudgementRecord::Kind::Judged) {
+                continue;
             }
-            for (int n = seen_[i]; n < counts[i]; ++n) {
-                judged_.push_back({LevelController::nowTime, kNames[i]});
+            static const char* const kGrades[] = {"Perfect", "Good", "Bad", "Miss"};
+            std::string grade = kGrades[static_cast<size_t>(r.grade)];
+            if (r.grade == HitACC::Good) {
+                grade += r.offset > 0 ? " late" : " early";
             }
-            seen_[i] = counts[i];
+            judged_.push_back({LevelController::nowTime, grade});
+            graded_.push_back({grade, r.offset, r.time});
         }
     }
 
@@ -234,7 +222,6 @@ private:
     std::unique_ptr<PlaySession> session_;
     std::vector<Judgement> judged_;
     std::vector<Graded> graded_;
-    int seen_[5]{};
 };
 
 } // namespace tovi::fixtures

@@ -90,6 +90,12 @@ protected:
 
     MenuCtrl& menu() { return *MenuCtrl::instance; }
 
+    // The level of the play the scene is playing, or none.
+    static const LevelInfo* PlayedLevel() {
+        const LevelController* controller = LevelController::instance();
+        return controller != nullptr ? controller->play().request().level.get() : nullptr;
+    }
+
     // One frame with the keys held, then one with none.
     void Press(std::initializer_list<KeyCode> keys, std::string text = {}) {
         InputFrame down;
@@ -282,9 +288,11 @@ TEST_F(Menu, HoldingAWhileStartingPlaysTheBuiltInLevelWhateverIsSelected) {
     for (int i = 0; i < 600 && SceneManager::GetSceneByName("GamePlay") == nullptr; ++i) {
         session_->RunFrame();
     }
-    ASSERT_NE(LevelInfo::currentInfo, nullptr);
-    EXPECT_FALSE(LevelInfo::currentInfo->ResourcesPath.has_value()) << "the built-in level has no folder";
-    EXPECT_FALSE(LevelInfo::currentInfo->chart.has_value()) << "its text is let go once read";
+    session_->RunFrame();
+    const LevelInfo* played = PlayedLevel();
+    ASSERT_NE(played, nullptr);
+    EXPECT_FALSE(played->ResourcesPath.has_value()) << "the built-in level has no folder";
+    EXPECT_FALSE(played->chart.has_value()) << "its text is let go once read";
     EXPECT_NE(SceneManager::GetSceneByName("GamePlay"), nullptr);
 }
 
@@ -300,14 +308,16 @@ TEST_F(Menu, APlayedLevelComesBackToTheSameLevelAndDifficulty) {
 
     ASSERT_TRUE(session_->RunToEnd());
     ASSERT_TRUE(session_->finished()) << (session_->messages().empty() ? "" : session_->messages().back());
-    EXPECT_EQ(LevelInfo::currentInfo->musicName, "Second");
-    EXPECT_EQ(LevelInfo::currentInfo->levelInfo, "C,D");
-    EXPECT_EQ(LevelInfo::currentInfo->levelHarder, 12);
-    EXPECT_EQ(LevelInfo::currentInfo->levelHarderLv, Lv::HD);
+    const LevelInfo* played = PlayedLevel();
+    ASSERT_NE(played, nullptr);
+    EXPECT_EQ(played->musicName, "Second");
+    EXPECT_EQ(played->levelInfo, "C,D");
+    EXPECT_EQ(played->levelHarder, 12);
+    EXPECT_EQ(played->levelHarderLv, Lv::HD);
     EXPECT_EQ(session_->Result().perfect, 2);
     // The play keeps the chart it read, not the text it read it from.
-    EXPECT_FALSE(LevelInfo::currentInfo->chart.has_value());
-    EXPECT_NE(LevelInfo::currentInfo->Chart, nullptr);
+    EXPECT_FALSE(played->chart.has_value());
+    EXPECT_NE(played->Chart, nullptr);
 
     session_->RunFrames(240);
     SceneObject* over = SceneObject::Find("OverUI");
@@ -616,9 +626,9 @@ TEST_F(Menu, ThePracticePanelPlaysASectionOfTheChosenLevelAndAStartAfterItTheWho
     ASSERT_NE(over, nullptr);
     over->GetComponent<OverUI>()->ClickBack();
     ASSERT_TRUE(WaitForMenu());
-    const int shown = OverUI::shownCount;
+    ASSERT_FALSE(session_->finished());
     menu().LoadLevel();
-    while (OverUI::shownCount == shown && session_->frames() < 100000) {
+    while (!session_->finished() && session_->frames() < 100000) {
         session_->RunFrame();
     }
     result = session_->Result();
@@ -689,7 +699,11 @@ TEST_F(Menu, ATapTestOffsetCentresAPlayOfTheSameLateTaps) {
 
         Press({KeyCode::Return});
         PauseGame* pause = nullptr;
-        for (int i = 0; i < 2000 && (pause == nullptr || pause->musicStartDsp() == 0); ++i) {
+        auto musicStartDsp = [] {
+            const LevelController* controller = LevelController::instance();
+            return controller != nullptr ? controller->play().musicStartDsp() : 0.0;
+        };
+        for (int i = 0; i < 2000 && (pause == nullptr || musicStartDsp() == 0); ++i) {
             session_->RunFrame();
             SceneObject* manager = SceneObject::Find("GameManager");
             pause = manager != nullptr ? manager->GetComponent<PauseGame>() : nullptr;
@@ -707,7 +721,7 @@ TEST_F(Menu, ATapTestOffsetCentresAPlayOfTheSameLateTaps) {
         LevelController::instance()->AddJudgementListener(*LevelController::instance(), log);
         // The music's own position p is heard at the DSP time it was scheduled from, plus p.
         for (int i = 0; i < 16; ++i) {
-            pressAt(pause->musicStartDsp() + 2.0 + 0.5 * i + 0.04, KeyCode::F);
+            pressAt(musicStartDsp() + 2.0 + 0.5 * i + 0.04, KeyCode::F);
         }
         session_->RunFrames(60);
         ASSERT_EQ(log.offsets.size(), 16u);

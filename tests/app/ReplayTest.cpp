@@ -15,13 +15,17 @@
 #include "engine/ui/InputField.hpp"
 #include "gameplay/HitOffsets.hpp"
 #include "play/OverUI.hpp"
+#include "play/PlayOutcome.hpp"
+#include "ui/MenuCtrl.hpp"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace tovi {
@@ -71,7 +75,6 @@ std::vector<TouchEvent> EveryKindTouches() {
 }
 
 PlayResult Play(const PlayOptions& options) {
-    OverUI::Initialize(false);
     PlaySession session(options);
     EXPECT_TRUE(session.RunToEnd());
     EXPECT_TRUE(session.finished());
@@ -149,8 +152,10 @@ Recorded RecordEveryKind(const std::string& name, int fps, bool hyper = false,
     options.touches = (r.data / "touches.json").string();
     r.result = Play(options);
     EXPECT_EQ(ReplaysIn(r.data), 1u);
-    if (ReplayRun::lastSaved) {
-        r.replay = *ReplayRun::lastSaved;
+    for (const auto& entry : fs::directory_iterator(r.data / "Replays")) {
+        if (entry.is_regular_file()) {
+            r.replay = entry.path();
+        }
     }
     return r;
 }
@@ -315,6 +320,54 @@ TEST(Replay, AReplayOfAnotherChartIsRefused) {
     fs::remove_all(r.data);
 }
 
+TEST(Replay, AfterAReplayTheMenuPlaysAnyOtherLevelAsThePlayersOwn) {
+    // A replay played back, then another level chosen from the menu: the replay's chart, its
+    // fingers and its settings were that one play's, so the next is the player's own.
+    const Recorded r = RecordEveryKind("replay-then-menu", kFps);
+    Chart other;
+    JudgeLineSet line = StillLine(-3);
+    line.notesAbove = {MakeNote(NoteType::Click, 1.0, 0)};
+    other.judgeLineList = {line};
+    other.numOfNotes = 1;
+    const fs::path made = MakeLevel("replay-then-menu-other", other, 3);
+    fs::create_directories(r.data / "Tracks");
+    fs::rename(made, r.data / "Tracks" / "Other.1");
+    Prefs::UseFile(r.data / "settings.sqlite");
+    Prefs::SetFloat("NoteSize", 0.08f);
+
+    PlaySession session(PlaybackOptions(r));
+    ASSERT_TRUE(session.RunToEnd());
+    ExpectSameResult(session.Result(), r.result);
+    session.RunFrames(2 * kFps);
+    SceneObject* over = SceneObject::Find("OverUI");
+    ASSERT_NE(over, nullptr);
+    over->GetComponent<OverUI>()->ClickBack();
+    for (int i = 0;
+         i < 20 * kFps && !(MenuCtrl::instance && MenuCtrl::instance->object().activeInHierarchy() &&
+                            MenuCtrl::instance->settled());
+         ++i) {
+        session.RunFrame();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_TRUE(MenuCtrl::instance);
+    MenuCtrl::instance->LoadLevel();
+    for (int i = 0; i < 60 * kFps && !session.finished(); ++i) {
+        session.RunFrame();
+    }
+    ASSERT_TRUE(session.finished()) << (session.messages().empty() ? "" : session.messages().back());
+    for (const std::string& message : session.messages()) {
+        EXPECT_EQ(message.find("another chart"), std::string::npos) << message;
+    }
+    const FinishedPlay& played = session.resultScreen()->finished;
+    EXPECT_FALSE(played.request.isReplay());
+    EXPECT_EQ(played.request.script, nullptr) << "nobody touched it";
+    EXPECT_FLOAT_EQ(played.request.settings.noteSize, 0.08f) << "the stored note size, not the replay's";
+    EXPECT_NE(session.Result().chartMd5, r.result.chartMd5);
+    EXPECT_EQ(session.Result().miss, 1);
+    fs::remove_all(r.level);
+    fs::remove_all(r.data);
+}
+
 TEST(Replay, FilesThatAreNotWholeReplaysAreRefusedNamingTheFault) {
     const fs::path folder = TempFolder("replay-damaged");
     const std::string header =
@@ -359,7 +412,6 @@ TEST(Replay, TheResultScreenKeepsTheReplayUnderTheTypedName) {
         options.levelFolder = level.string();
         options.fps = kFps;
         options.autoplay = autoplay;
-        OverUI::Initialize(false);
         {
             PlaySession session(options);
             ASSERT_TRUE(session.RunToEnd());
@@ -375,7 +427,7 @@ TEST(Replay, TheResultScreenKeepsTheReplayUnderTheTypedName) {
                 keep->GetComponent<KeepReplayControl>()->Keep();
                 EXPECT_EQ(keep->FindChild("Status")->GetComponent<ui::Text>()->text, "Kept as First try");
                 EXPECT_EQ(ReadAllText(data / "Replays" / "Kept" / "First try.json"),
-                          ReadAllText(*ReplayRun::lastSaved));
+                          ReadAllText(*keep->GetComponent<KeepReplayControl>()->saved));
             }
         }
         fs::remove_all(level);

@@ -1,5 +1,6 @@
 // Keys as fingers in the play field's frame: what the core makes of keys that repeat, of more
 // keys than fingers, of a key let go while it rests on a hold, and of presses between frames.
+#include "StillLineChart.hpp"
 #include "gameplay/PlayField.hpp"
 
 #include <gtest/gtest.h>
@@ -10,31 +11,11 @@ namespace {
 
 constexpr int kFps = 128;
 
-NoteData MakeNote(NoteType type, double time, float x, double hold = 0) {
-    NoteData n;
-    n.type = type;
-    n.time = time;
-    n.holdTime = hold;
-    n.positionX = x;
-    n.speed = 1;
-    n.size = 1;
-    n.alpha = 1;
-    n.visibleTime = 999999;
-    return n;
-}
+using testing::MakeNote;
 
 struct Field {
     explicit Field(std::vector<NoteData> notes) {
-        Chart chart;
-        JudgeLineSet line;
-        line.bpm = {{120, 0, 0}};
-        line.speedEvents = {{0, 9999, 1}};
-        line.moveYEvents = {{{0, 1, 0, 0}}};
-        line.alphaEvents = {{{0, 1, 1, 1}}};
-        line.notesAbove = std::move(notes);
-        chart.numOfNotes = static_cast<int32_t>(line.notesAbove.size());
-        chart.judgeLineList = {line};
-        field.Build(chart, {}, FieldSettings{});
+        field.Build(testing::StillLineChart(std::move(notes)), {}, FieldSettings{});
         field.progressControl().StartAudioAt(0);
         field.state().phase = PlayPhase::Running;
     }

@@ -3,6 +3,8 @@
 // whose notes are drawn every frame.
 #include "gameplay/PlayField.hpp"
 
+#include "StillLineChart.hpp"
+
 #include <cmath>
 #include <gtest/gtest.h>
 #include <random>
@@ -14,14 +16,7 @@ namespace {
 constexpr int kFps = 120;
 
 NoteData Fake(double time, float x) {
-    NoteData n;
-    n.type = NoteType::Click;
-    n.time = time;
-    n.positionX = x;
-    n.speed = 1;
-    n.size = 1;
-    n.alpha = 1;
-    n.visibleTime = 999999;
+    NoteData n = testing::MakeNote(NoteType::Click, time, x);
     n.isFake = true;
     return n;
 }
