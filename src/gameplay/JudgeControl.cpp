@@ -81,9 +81,10 @@ void JudgeControl::Clear() {
     }
 }
 
-void JudgeControl::Project(int slot, std::span<LineState> lines) const {
+void JudgeControl::Project(int slot, std::span<LineState> lines, std::span<const uint32_t> which) const {
     const Vector3 world = fingers[static_cast<size_t>(slot)].worldPosition;
-    for (LineState& line : lines) {
+    for (const uint32_t l : which) {
+        LineState& line = lines[l];
         line.positionX[static_cast<size_t>(slot)] = line.toLocal().MultiplyPoint({world.x, world.y, 0}).x;
     }
 }
@@ -133,14 +134,14 @@ int32_t JudgeControl::GetNearestNote(const NoteFrame& line, Finger& finger) {
     return earliest >= 0 && finger.isFirstClick() ? earliest : -1;
 }
 
-void JudgeControl::Judge(int slot, std::span<const NoteFrame> frames) {
+void JudgeControl::Judge(int slot, std::span<const NoteFrame> frames, std::span<const uint32_t> which) {
     Finger& finger = fingers[static_cast<size_t>(slot)];
     if (!finger.isNewFlick && !finger.isFirstClick()) {
         return;
     }
     candidates_.clear();
     double earliest = 0;
-    for (size_t l = 0; l < frames.size(); ++l) {
+    for (const uint32_t l : which) {
         const int32_t n = GetNearestNote(frames[l], finger);
         if (n < 0) {
             continue;

@@ -43,16 +43,16 @@ public:
     // The slots down now, one bit each.
     uint32_t downMask() const { return downMask_; }
 
-    // The finger's place along every line.
-    void Project(int slot, std::span<LineState> lines) const;
+    // The finger's place along the lines given (by index).
+    void Project(int slot, std::span<LineState> lines, std::span<const uint32_t> which) const;
     // Every finger's, for a frame whose lines have moved.
     void ProjectAll(std::span<LineState> lines) const;
 
     // The finger in `slot` at the moment its frames ask at: a touch that began then hits the
     // notes it is over that are open then (one per line, a chord's together), a new flick catches
     // a flick it is over. `frames` holds one frame context per line, in line order, each with the
-    // notes its events can reach.
-    void Judge(int slot, std::span<const NoteFrame> frames);
+    // notes its events can reach; only the lines `which` (by index, in line order) hold any.
+    void Judge(int slot, std::span<const NoteFrame> frames, std::span<const uint32_t> which);
 
     // The note of the line (by its place among the line's notes) that the finger hits, or -1;
     // a new flick over an open flick catches it on the way.

@@ -68,6 +68,13 @@ void PlayField::Build(const Chart& chart, std::span<const LineLook> looks, const
     taken_.reserve(256);
     pressing_.clear();
     pressing_.reserve(256);
+    activeLines_.clear();
+    activeLines_.reserve(lines_.size());
+    lineActive_.assign(lines_.size(), 0);
+    nearDrags_.clear();
+    nearDrags_.reserve(256);
+    nearHolds_.clear();
+    nearHolds_.reserve(256);
     shown_.reserve(4096);
     shown_.clear();
     shownListed_ = true;
@@ -154,12 +161,42 @@ void PlayField::FindNear(double previous, double now) {
     constexpr double kReach = 0.25;
     const double from = std::min(previous, now) - kReach;
     const double to = now + kReach;
-    for (NoteFrame& frame : frames_) {
+    std::fill(lineActive_.begin(), lineActive_.end(), uint8_t{0});
+    for (const NoteStore::NoteRef ref : pressing_) {
+        lineActive_[static_cast<size_t>(ref.line)] = 1;
+    }
+    activeLines_.clear();
+    nearDrags_.clear();
+    nearHolds_.clear();
+    for (size_t l = 0; l < frames_.size(); ++l) {
+        NoteFrame& frame = frames_[l];
         auto byTime = [](const Note& note, double t) { return note.time < t; };
         const auto first = std::lower_bound(frame.notes.begin(), frame.notes.end(), from, byTime);
         const auto last = std::lower_bound(first, frame.notes.end(), to, byTime);
         frame.nearFrom = static_cast<int32_t>(first - frame.notes.begin());
         frame.nearTo = static_cast<int32_t>(last - frame.notes.begin());
+        if (frame.nearTo > frame.nearFrom || lineActive_[l] != 0) {
+            activeLines_.push_back(static_cast<uint32_t>(l));
+        }
+        for (int32_t n = frame.nearFrom; n < frame.nearTo; ++n) {
+            const Note& note = frame.at(n);
+            if (note.gone || note.isFake) {
+                continue;
+            }
+            if (note.type == NoteType::Drag && !note.caught) {
+                nearDrags_.push_back({static_cast<int32_t>(l), n});
+            } else if (note.isHold() && !note.missHold) {
+                nearHolds_.push_back({static_cast<int32_t>(l), n});
+            }
+        }
+    }
+}
+
+void PlayField::SetEventMoment(double now) {
+    const uint32_t fingers = judge_.downMask();
+    for (const uint32_t l : activeLines_) {
+        frames_[l].now = now;
+        frames_[l].fingers = fingers;
     }
 }
 
@@ -187,7 +224,7 @@ void PlayField::TakeEvents(const FrameInput& input, double previous, double now,
 
 void PlayField::Take(const PlayInputEvent& event, bool judging) {
     if (judging) {
-        SetMoment(event.time);
+        SetEventMoment(event.time);
     }
     PlayInputEvent touch = event;
     if (event.source == PlayInputEvent::Source::Key) {
@@ -218,13 +255,9 @@ void PlayField::Take(const PlayInputEvent& event, bool judging) {
         return;
     }
     if (judging) {
-        judge_.Project(slot, lines_);
-        const uint32_t fingers = judge_.downMask();
-        for (NoteFrame& frame : frames_) {
-            frame.fingers = fingers;
-        }
+        judge_.Project(slot, lines_, activeLines_);
         CatchDrags();
-        judge_.Judge(slot, frames_);
+        judge_.Judge(slot, frames_, activeLines_);
     }
     taken_.push_back({event, touch, slot, judging});
     if (touch.phase == TouchPhase::Ended || touch.phase == TouchPhase::Canceled) {
@@ -237,20 +270,18 @@ void PlayField::CheckHolds() {
         Hold::CheckFingers(frames_[static_cast<size_t>(ref.line)], ref.note);
     }
     // Heads that passed since the last frame.
-    for (const NoteFrame& frame : frames_) {
-        for (int32_t n = frame.nearFrom; n < frame.nearTo; ++n) {
-            if (frame.at(n).isHold()) {
-                Hold::CheckFingers(frame, n);
-            }
-        }
+    for (const NoteStore::NoteRef ref : nearHolds_) {
+        Hold::CheckFingers(frames_[static_cast<size_t>(ref.line)], ref.note);
     }
 }
 
 void PlayField::CatchDrags() {
-    for (const NoteFrame& frame : frames_) {
-        for (int32_t n = frame.nearFrom; n < frame.nearTo; ++n) {
-            Drag::CatchAt(frame, n);
-        }
+    // The drags' lines see the fingers as the event left them.
+    const uint32_t fingers = judge_.downMask();
+    for (const NoteStore::NoteRef ref : nearDrags_) {
+        NoteFrame& frame = frames_[static_cast<size_t>(ref.line)];
+        frame.fingers = fingers;
+        Drag::CatchAt(frame, ref.note);
     }
 }
 
@@ -261,7 +292,8 @@ void PlayField::UpdateNotes() {
         const NoteStore::ScreenSpan screen =
             store_.PlaysWindow(l) ? ScreenIn(lines_[l], view_) : NoteStore::ScreenSpan{};
         for (const int32_t n : store_.CollectPlayed(l, query_, screen)) {
-            if (UpdateNote(frame, n) && Hold::Pressing(frame.at(n), frame.now)) {
+            // A hold that has failed only waits for its end.
+            if (UpdateNote(frame, n) && Hold::Pressing(frame.at(n), frame.now) && !frame.at(n).missHold) {
                 pressing_.push_back({static_cast<int32_t>(l), n});
             }
         }

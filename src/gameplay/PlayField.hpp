@@ -152,8 +152,10 @@ private:
     // The frame's events, live and scripted, in time order; judged unless `judging` is false.
     void TakeEvents(const FrameInput& input, double previous, double now, bool judging);
     void Take(const PlayInputEvent& event, bool judging);
-    // The moment the notes are asked at, and the fingers down then.
+    // The moment the notes are asked at, and the fingers down then: on every line, or on the
+    // lines the events reach.
     void SetMoment(double now);
+    void SetEventMoment(double now);
     // The notes each line's events can reach this frame.
     void FindNear(double previous, double now);
     void CheckHolds();
@@ -184,6 +186,13 @@ private:
     // Real holds whose heads have passed, as the last frame left them: their finger rules run
     // between frames too.
     std::vector<NoteStore::NoteRef> pressing_;
+    // The lines the frame's events can reach (notes near, or a hold pressed), in line order;
+    // the rest are left alone until the frame's own step.
+    std::vector<uint32_t> activeLines_;
+    std::vector<uint8_t> lineActive_;
+    // Of those lines' near notes, the drags not yet caught and the holds whose heads are near.
+    std::vector<NoteStore::NoteRef> nearDrags_;
+    std::vector<NoteStore::NoteRef> nearHolds_;
     AutoPlay autoPlay_;
     std::vector<NoteFrame> frames_;
     std::vector<ShownNote> shown_;
