@@ -20,7 +20,6 @@
 #include "engine/Log.hpp"
 #include "engine/SceneManager.hpp"
 #include "engine/SceneObject.hpp"
-#include "engine/prefs/Prefs.hpp"
 #include "engine/ui/Button.hpp"
 #include "engine/ui/Canvas.hpp"
 #include "engine/ui/Dropdown.hpp"
@@ -34,6 +33,7 @@
 #include "ui/LanguageDictionary.hpp"
 #include "ui/MenuCtrl.hpp"
 #include "ui/PlayerBarCtrl.hpp"
+#include "util/SettingTable.hpp"
 #include "util/ShortMessage.hpp"
 
 #include <filesystem>
@@ -45,6 +45,21 @@ using namespace scenes;
 
 LaunchRequest g_request;
 std::shared_ptr<const LevelInfo> g_launched;
+// The run's replay or script has not played yet.
+bool g_runInputPending{false};
+
+// The run's touches (a script's, or a replay's with what it was played under), for its first play
+// only.
+void TakeRunInput(PlayRequest& play) {
+    if (!g_runInputPending) {
+        return;
+    }
+    g_runInputPending = false;
+    play.script = g_request.script;
+    if (g_request.replay) {
+        ApplyReplay(*g_request.replay, play);
+    }
+}
 
 constexpr float kMargin = 64;
 constexpr float kTop = 150;
@@ -77,11 +92,8 @@ void Launch() {
     UIManager::Instance().HidePanel("Menu");
     PlayRequest play = StoredPlayRequest();
     play.practice = g_request.practice;
-    play.script = g_request.script;
     play.frameRate = g_request.frameRate;
-    if (g_request.replay) {
-        ApplyReplay(*g_request.replay, play);
-    }
+    TakeRunInput(play);
     if (g_request.builtin) {
         PlayBuiltin(std::move(play));
         return;
@@ -186,7 +198,7 @@ void BuildFolderBrowser(SceneObject& root) {
 
 // The player bar at the top left: open it shows the player's name; closed, only its tab shows.
 void BuildPlayerBar(SceneObject& parent) {
-    const std::string name = Prefs::GetString("PlayerName", "Guest");
+    const std::string name = ReadSetting(&SettingsSnapshot::playerName);
     int characters = 0;
     for (const char c : name) {
         characters += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
@@ -346,6 +358,10 @@ void BuildMenuPanel(SceneObject& root) {
     menu.optionClip = AppAssets::OptionSound();
     menu.logClip = AppAssets::LogSound();
     menu.startBuiltinLevel = &PlayBuiltin;
+    menu.preparePlay = [](PlayRequest& play) {
+        play.frameRate = g_request.frameRate;
+        TakeRunInput(play);
+    };
     menu.makeFolderPicker = [] { return MakeFolderPicker(); };
 }
 
@@ -354,6 +370,7 @@ void BuildMenuPanel(SceneObject& root) {
 void SetLaunchRequest(LaunchRequest request) {
     g_request = std::move(request);
     g_launched.reset();
+    g_runInputPending = g_request.script != nullptr || g_request.replay.has_value();
     GameLauncher::isLuanched = false;
     GameLauncher::onFirstLaunch = &Launch;
     PlayerBarCtrl::isOn = false;

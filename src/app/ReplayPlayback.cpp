@@ -11,6 +11,10 @@ void ApplyReplay(const ReplayHeader& header, PlayRequest& play) {
     play.settings.noteSize = header.noteSize;
     play.practice = header.practice;
     play.replayChartMd5 = header.chartMd5;
+    // The snapshot says what the play plays with.
+    play.settings.autoPlay = play.autoPlay;
+    play.settings.hyperMode = play.hyper;
+    play.settings.keyboardPlay = play.keyboard;
 }
 
 } // namespace tovi

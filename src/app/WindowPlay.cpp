@@ -11,10 +11,10 @@
 #include "engine/SceneManager.hpp"
 #include "engine/Time.hpp"
 #include "engine/audio/AudioOutput.hpp"
-#include "engine/prefs/Prefs.hpp"
 #include "engine/sdl/SdlApp.hpp"
 #include "engine/sdl/SdlAudioDevice.hpp"
 #include "engine/sdl/SdlError.hpp"
+#include "play/RunSettings.hpp"
 #include "framework/Singleton.hpp"
 #include "util/ShortMessage.hpp"
 
@@ -48,10 +48,10 @@ ExitCode RunWindowPlay(const PlayOptions& options, std::ostream& err) {
     } catch (const SdlError& e) {
         err << "toviplayer: no window can be opened here (" << e.what()
             << "); add --headless to play on a virtual clock and print the result\n";
-        Prefs::ClearOverrides();
+        EndPlaySettings();
         return ExitCode::NoDisplay;
     }
-    std::unique_ptr<AudioOutput> audio = OpenAudioOutput(Prefs::GetInt("DspBuffer", 256));
+    std::unique_ptr<AudioOutput> audio = OpenAudioOutput(RunSettings::ForPlay().dspBuffer);
     SdlBackend* backend = &app->backend();
     Utils::ShortMessageHook previous = Utils::SetShortMessageHook(
         [backend](std::string_view message) { backend->ShowMessage(std::string(message)); });
@@ -84,7 +84,7 @@ ExitCode RunWindowPlay(const PlayOptions& options, std::ostream& err) {
     audio.reset();
     Log::SetLowestLevel(LogLevel::Debug);
     Utils::SetShortMessageHook(std::move(previous));
-    Prefs::ClearOverrides();
+    EndPlaySettings();
     ResetAllSingletons();
     return ExitCode::Success;
 }

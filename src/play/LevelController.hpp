@@ -34,6 +34,7 @@
 namespace tovi {
 
 struct Chart;
+struct PackInfo;
 class PauseGame;
 
 class LevelController final : public SceneSingleton<LevelController>, private PlayMusic {
@@ -126,6 +127,8 @@ private:
     };
 
     void Fail(const std::string& playerMessage);
+    // The level's pack information, when it has one.
+    const PackInfo* CurrentPack() const;
     bool CheckChart();
     void StartWhenMusicReady();
     FrameInput ReadFrame();

@@ -2,6 +2,7 @@
 
 #include "engine/SceneManager.hpp"
 #include "play/LevelInfo.hpp"
+#include "play/RunSettings.hpp"
 
 namespace tovi {
 
@@ -16,7 +17,7 @@ void PlayRequest::SettleChoices() {
 PlayRequest StoredPlayRequest(std::shared_ptr<const LevelInfo> level) {
     PlayRequest request;
     request.level = std::move(level);
-    request.settings = ReadPlaySettingValues();
+    request.settings = RunSettings::ForPlay();
     request.autoPlay = request.settings.autoPlay;
     request.hyper = request.settings.hyperMode;
     request.keyboard = request.settings.keyboardPlay;

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "gameplay/PlayInput.hpp"
-#include "play/PlaySettingValues.hpp"
+#include "util/SettingsSnapshot.hpp"
 #include "play/PracticeOptions.hpp"
 
 #include <memory>
@@ -22,7 +22,8 @@ struct PlayRequest {
 
     // The level, read, with its chart.
     std::shared_ptr<const LevelInfo> level;
-    PlaySettingValues settings;
+    // The stored settings as the play was asked for, with the run's own choices laid over.
+    SettingsSnapshot settings;
     bool autoPlay{false};
     // Hyper mode: never together with autoplay (see SettleChoices).
     bool hyper{false};
@@ -47,8 +48,8 @@ struct PlayRequest {
     void SettleChoices();
 };
 
-// A request from the stored settings alone: their values and their autoplay, hyper mode and
-// keyboard choices, for the level given.
+// A request from the stored settings (with the run's own choices laid over, RunSettings.hpp):
+// their values and their autoplay, hyper mode and keyboard choices, for the level given.
 PlayRequest StoredPlayRequest(std::shared_ptr<const LevelInfo> level = nullptr);
 
 // Loads the play scene for the request (the level must be read).

@@ -473,6 +473,9 @@ void MenuCtrl::LoadLevel() {
     // section just now.
     PlayRequest play = StoredPlayRequest();
     play.practice = std::exchange(practice, std::nullopt);
+    if (preparePlay) {
+        preparePlay(play);
+    }
     if (Input::GetKey(KeyCode::A)) {
         if (startBuiltinLevel) {
             starting_ = true;

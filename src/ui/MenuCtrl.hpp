@@ -97,6 +97,9 @@ public:
     MenuView view;
     // Starts the level that comes with the program (held A at the start).
     std::function<void(PlayRequest)> startBuiltinLevel;
+    // Lays what the run still asks of its next play over a play the menu starts (a replay to
+    // play once).
+    std::function<void(PlayRequest&)> preparePlay;
     // The practice the next LoadLevel plays; it plays the whole level when empty.
     std::optional<PracticeOptions> practice;
     // Makes the folder picker that Import opens.
