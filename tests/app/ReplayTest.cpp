@@ -7,6 +7,7 @@
 #include "app/KeepReplayControl.hpp"
 #include "app/PlaySession.hpp"
 #include "app/ReplayStore.hpp"
+#include "engine/Camera.hpp"
 #include "engine/DataFolder.hpp"
 #include "engine/Error.hpp"
 #include "engine/Files.hpp"
@@ -14,7 +15,9 @@
 #include "engine/prefs/Prefs.hpp"
 #include "engine/ui/InputField.hpp"
 #include "gameplay/HitOffsets.hpp"
+#include "play/LevelController.hpp"
 #include "play/OverUI.hpp"
+#include "play/PauseGame.hpp"
 #include "play/PlayOutcome.hpp"
 #include "ui/MenuCtrl.hpp"
 
@@ -246,6 +249,80 @@ TEST(Replay, AReplayRecordedAt240FramesASecondPlaysTheSameAtAnyRate) {
     }
     fs::remove_all(r.level);
     fs::remove_all(r.data);
+}
+
+TEST(Replay, AReplayOfLiveTouchesPlaysTheSameAtAnyRate) {
+    // Touches as a window gets them: events on the event clock, a few milliseconds between
+    // frames, at 60 frames a second (a tap on time, a Good early, a Good late, a Bad). Their
+    // replay holds the game times they were judged at.
+    const fs::path level = MakeLevel("replay-live", EveryKind(), 14);
+    const fs::path data = TempFolder("replay-live-data");
+    Prefs::UseFile(data / "settings.sqlite");
+    Prefs::SetInt("DspBuffer", 800);
+    PlayOptions options = Options(data);
+    options.levelFolder = level.string();
+    options.fps = 60;
+    const std::vector<double> taps = {1.0041, 1.907, 3.097, 3.811};
+    PlayResult recorded;
+    {
+        PlaySession session(options);
+        // Game time less the event clock, once the play runs (the two go on together).
+        std::optional<double> gap;
+        std::vector<InputEvent> pending;
+        for (const double tap : taps) {
+            for (const TouchPhase phase : {TouchPhase::Began, TouchPhase::Ended}) {
+                InputEvent e;
+                e.kind = InputEvent::Kind::Touch;
+                e.phase = phase;
+                e.time = tap + (phase == TouchPhase::Ended ? 0.03 : 0);
+                pending.push_back(e);
+            }
+        }
+        size_t next = 0;
+        session.app().backend().SetInputScript([&](long, double now, InputFrame& input) {
+            const Camera* camera = Camera::main();
+            if (!gap || camera == nullptr) {
+                return;
+            }
+            const Vector3 pixel = camera->WorldToScreenPoint({0.3f, -3, 0});
+            while (next < pending.size() && pending[next].time - *gap <= now) {
+                InputEvent e = pending[next++];
+                e.time -= *gap;
+                e.position = {pixel.x, pixel.y};
+                input.events.push_back(e);
+            }
+        });
+        for (int i = 0; i < 100000 && !session.finished(); ++i) {
+            session.RunFrame();
+            if (!gap && PauseGame::IsStart) {
+                gap = LevelController::nowTime - session.app().backend().now();
+            }
+        }
+        ASSERT_TRUE(session.finished());
+        recorded = session.Result();
+    }
+    ASSERT_EQ(recorded.hitOffsetsMs.size(), 4u);
+    // Graded at their own times, as the frames' game times place them: the game time follows the
+    // DSP clock, which moves in whole buffers, so against the event clock it is within a buffer.
+    const float expected[] = {4.1f, -93, 97, -189};
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_NEAR(recorded.hitOffsetsMs[i], expected[i], 1000.0 / 60) << "tap " << i;
+    }
+    fs::path replay;
+    for (const auto& entry : fs::directory_iterator(data / "Replays")) {
+        replay = entry.path();
+    }
+    for (const int fps : {30, 144, 240}) {
+        SCOPED_TRACE(fps);
+        PlayOptions back = Options(data);
+        back.levelFolder = level.string();
+        back.replay = replay.string();
+        back.fps = fps;
+        back.fpsGiven = true;
+        ExpectSameJudgement(Play(back), recorded);
+    }
+    fs::remove_all(level);
+    fs::remove_all(data);
 }
 
 TEST(Replay, AReplayOfTheOlderFormatStillPlaysAsItWasRecorded) {
