@@ -37,9 +37,9 @@ std::string BuildChartKey() {
 
 using S = SettingsSnapshot;
 
-// The settings panel's fields first, in its order; then its toggles, the folder of levels and what
-// the player never sees.
-const std::array<SettingRow, 14> kTable{{
+// The settings panel's fields first, in its order; then its toggles, the folder of levels, the
+// skin and what the player never sees.
+const std::array<SettingRow, 15> kTable{{
     {"MusicOffset", NumberRule{&S::musicOffset}},
     {"HitSoundsVolume", NumberRule{&S::hitSoundsVolume}},
     {"PlayerName", TextRule{&S::playerName}},
@@ -52,6 +52,7 @@ const std::array<SettingRow, 14> kTable{{
     {"KeyboardPlay", ToggleRule{&S::keyboardPlay}},
     {"ShowHitOffset", ToggleRule{&S::showHitOffset}},
     {"ResourcesPath", TextRule{&S::resourcesPath, {}, 0, true, DefaultResourcesPath}},
+    {"ResourcePack", TextRule{&S::resourcePack}},
     {"FolderPicker", TextRule{&S::folderPicker, kFolderPickers}, Listed::No},
     {"EncryptChartKey", TextRule{&S::encryptChartKey, {}, 32, false, BuildChartKey, true}, Listed::No},
 }};
