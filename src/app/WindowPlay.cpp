@@ -14,8 +14,8 @@
 #include "engine/sdl/SdlApp.hpp"
 #include "engine/sdl/SdlAudioDevice.hpp"
 #include "engine/sdl/SdlError.hpp"
-#include "play/RunSettings.hpp"
 #include "framework/Singleton.hpp"
+#include "play/RunSettings.hpp"
 #include "util/ShortMessage.hpp"
 
 #include <chrono>

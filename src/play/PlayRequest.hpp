@@ -5,8 +5,8 @@
 #pragma once
 
 #include "gameplay/PlayInput.hpp"
-#include "util/SettingsSnapshot.hpp"
 #include "play/PracticeOptions.hpp"
+#include "util/SettingsSnapshot.hpp"
 
 #include <memory>
 #include <optional>
