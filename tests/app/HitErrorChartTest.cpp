@@ -124,7 +124,6 @@ TEST(HitErrorChart, TheResultScreenShowsTheChartAndAppliesTheSuggestion) {
     options.resultScreenshot = (data / "result.png").string();
     options.screenshotWidth = 960;
     options.screenshotHeight = 540;
-    OverUI::Initialize(false);
     {
         PlaySession session(options);
         ASSERT_TRUE(session.RunToEnd());
