@@ -10,6 +10,7 @@
 #include "engine/video/VideoError.hpp"
 #include "play/LevelController.hpp"
 #include "play/LevelInfo.hpp"
+#include "play/Play.hpp"
 
 #include <algorithm>
 
@@ -48,7 +49,9 @@ ChartEffectsView::ChartEffectsView() = default;
 ChartEffectsView::~ChartEffectsView() = default;
 
 void ChartEffectsView::Start() {
-    const LevelInfo* info = LevelInfo::currentInfo.get();
+    // The play is made with the controller, so it is there by the first frame.
+    const LevelController* controller = LevelController::instance();
+    const LevelInfo* info = controller != nullptr ? controller->play().request().level.get() : nullptr;
     if (info == nullptr || !info->effects ||
         (info->effects->effects.empty() && info->effects->videos.empty())) {
         SetEnabled(false);
