@@ -35,6 +35,7 @@ ExitCode ImportCommand::Run(std::ostream& out, std::ostream& err) const {
     }
     Prefs::UseFile();
     const std::filesystem::path library = std::filesystem::absolute(FileManager::ResourcesPath());
+    RemoveLeftoverImports(library);
     ExitCode code = ExitCode::Success;
     for (const std::string& path : paths_) {
         try {

@@ -10,6 +10,7 @@
 #include "play/PackInfo.hpp"
 #include "ui/FileManager.hpp"
 #include "ui/LevelDetails.hpp"
+#include "ui/LevelImportFiles.hpp"
 #include "ui/LevelLibrary.hpp"
 #include "util/Utf8Text.hpp"
 
@@ -131,6 +132,7 @@ ExitCode LevelsCommand::Run(std::ostream& out, std::ostream& err) const {
     const std::filesystem::path library = std::filesystem::absolute(FileManager::ResourcesPath());
     std::vector<ListedLevel> levels;
     try {
+        RemoveLeftoverImports(library);
         std::error_code missing;
         const std::vector<LevelEntry> entries =
             std::filesystem::exists(library, missing) ? ListLevelFolders(library) : std::vector<LevelEntry>{};

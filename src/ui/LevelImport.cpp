@@ -5,8 +5,8 @@
 
 #include "engine/Log.hpp"
 #include "ui/PackFolderName.hpp"
-#include "ui/Zip.hpp"
 #include "util/TrimWhiteSpace.hpp"
+#include "util/Zip.hpp"
 
 #include <algorithm>
 #include <cctype>
@@ -160,7 +160,7 @@ fs::path UnpackArchiveAsLevel(const fs::path& archive, const std::string& name,
     const std::optional<fs::path> only = OnlyFolderIn(unpacked.Path());
     fs::path target = resourcesFolder / name;
     if (pack && !only) {
-        if (const std::optional<std::string> title = PackFolderName(unpacked.Path())) {
+        if (const std::optional<std::string> title = PackFolderName(unpacked.Path(), archive)) {
             const fs::path titled = resourcesFolder / fs::path(*title);
             std::error_code error;
             if (!fs::exists(fs::symlink_status(titled, error)) ||
@@ -208,9 +208,16 @@ std::vector<fs::path> UnpackArchivesInLibrary(const fs::path& resourcesFolder) {
                 : std::string(trimmed.substr(0, trimmed.size() - std::string_view(".pez").size()));
         const fs::path archive = resourcesFolder / name;
         CheckLevelName(folder, archive);
-        // A pack is laid out as an import lays it out, unless it goes into a level already there.
+        // A new level is laid out as an import lays it out (built aside, so a failure leaves no half
+        // level); an archive for a level already there adds to it.
         fs::path level = resourcesFolder / folder;
-        if (IsPack(archive) && !fs::exists(fs::symlink_status(level, error))) {
+        const fs::file_status there = fs::symlink_status(level, error);
+        if (fs::is_symlink(there)) {
+            throw FileError(
+                "cannot unpack " + name + ": " + level.string() +
+                " is a symbolic link, and nothing is unpacked through a link; the archive is kept");
+        }
+        if (!fs::exists(there)) {
             level = UnpackArchiveAsLevel(archive, folder, resourcesFolder, DefaultLevelFileOperations());
         } else {
             Zip::UnZip(archive.string(), level.string() + "/");
@@ -251,6 +258,9 @@ fs::path ImportIntoLibrary(const fs::path& source, const fs::path& resourcesFold
     const fs::path tidy = Tidy(source);
     std::error_code error;
     const fs::file_status status = fs::status(tidy, error);
+    if (error == std::errc::too_many_symbolic_link_levels) {
+        throw FileError(source.string() + " is a symbolic link that leads round in a loop, to nothing");
+    }
     if (!fs::exists(status)) {
         throw FileError(source.string() + " does not exist");
     }

@@ -21,10 +21,11 @@ public:
 // Unpacks every file directly in the resources folder whose trimmed name ends with ".zip" or
 // ".pez" (case-sensitive), in name order, into its level folder, and deletes it. The folder of
 // "pack.zip" is "pack" (every ".zip" is taken out of the name), that of "pack.pez" is "pack".
-// A ".pez" whose folder is not there yet is laid out as ImportIntoLibrary lays it out (a folder
-// alone is the level, files at the root are named by the pack's title while that name is free).
-// An archive that fails stops the step with its error (ZipError, FileError, LevelExistsError)
-// and is kept.
+// An archive whose folder is not there yet is laid out as ImportIntoLibrary lays it out (a folder
+// alone is the level; a pack's files at the root are named by its title while that name is
+// free), whole or not at all; one whose folder is there is unpacked into it. A folder that is a
+// symbolic link is never unpacked into. An archive that fails stops the step with its error
+// (ZipError, FileError, LevelExistsError) and is kept.
 // Returns the level folders unpacked into.
 std::vector<std::filesystem::path> UnpackArchivesInLibrary(const std::filesystem::path& resourcesFolder);
 

@@ -53,6 +53,7 @@ LibraryRefresh RefreshLevelLibrary(const fs::path& resources) {
             throw FileError("cannot create " + resources.string() + ": " + error.message());
         }
     }
+    RemoveLeftoverImports(resources);
     LibraryRefresh refresh;
     try {
         UnpackArchivesInLibrary(resources);

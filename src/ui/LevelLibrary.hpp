@@ -32,9 +32,10 @@ struct LibraryRefresh {
     std::optional<std::string> archiveProblem;
 };
 
-// The menu's refresh: creates the resources folder when missing, unpacks the archives dropped
-// into it, and lists the level folders. Raises FileError when the folder cannot be made or
-// listed; a failing archive stops the unpacking (it is kept) but not the listing.
+// The menu's refresh: creates the resources folder when missing, removes what imports of programs
+// that ended left there, unpacks the archives dropped into it, and lists the level folders. Raises FileError
+// when the folder cannot be made or listed; a failing archive stops the unpacking (it is kept) but not the
+// listing.
 LibraryRefresh RefreshLevelLibrary(const std::filesystem::path& resources);
 
 } // namespace tovi

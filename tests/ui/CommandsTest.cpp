@@ -1,6 +1,7 @@
 // `toviplayer import`, `levels` and `settings` run as the program itself: what they print and
 // their exit codes.
 #include "FolderTree.hpp"
+#include "RunProgram.hpp"
 #include "TempFolder.hpp"
 #include "ZipBuilder.hpp"
 #include "engine/audio/WavWriter.hpp"
@@ -19,27 +20,11 @@ namespace fs = std::filesystem;
 using test::FolderTree;
 using Tree = std::vector<std::string>;
 
-struct Outcome {
-    int code{-1};
-    std::string out;
-    std::string err;
-};
+using Outcome = test::ProgramOutcome;
 
 class Commands : public testing::Test {
 protected:
-    Outcome Run(const std::string& arguments) const {
-        const fs::path out = root.Path() / "out.txt";
-        const fs::path err = root.Path() / "err.txt";
-        const std::string command = std::string("cd '") + root.Path().string() + "' && '" +
-                                    TOVI_PLAYER_BINARY + "' " + arguments + " >'" + out.string() + "' 2>'" +
-                                    err.string() + "'";
-        const int status = std::system(command.c_str());
-        Outcome outcome{WIFEXITED(status) ? WEXITSTATUS(status) : -1, test::ReadBytes(out),
-                        test::ReadBytes(err)};
-        fs::remove(out);
-        fs::remove(err);
-        return outcome;
-    }
+    Outcome Run(const std::string& arguments) const { return test::RunProgram(root.Path(), arguments); }
 
     fs::path Library() const { return root.Path() / "data" / "Tracks"; }
 

@@ -3,7 +3,7 @@
 #include "TempFolder.hpp"
 #include "ZipBuilder.hpp"
 #include "ui/LevelImport.hpp"
-#include "ui/Zip.hpp"
+#include "util/Zip.hpp"
 
 #include <filesystem>
 #include <gtest/gtest.h>
