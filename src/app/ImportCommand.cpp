@@ -3,6 +3,7 @@
 #include "app/ErrorOutput.hpp"
 #include "engine/DataFolder.hpp"
 #include "engine/Error.hpp"
+#include "engine/Log.hpp"
 #include "engine/prefs/Prefs.hpp"
 #include "ui/FileManager.hpp"
 #include "ui/LevelImport.hpp"
@@ -39,7 +40,11 @@ ExitCode ImportCommand::Run(std::ostream& out, std::ostream& err) const {
     ExitCode code = ExitCode::Success;
     for (const std::string& path : paths_) {
         try {
-            out << ImportIntoLibrary(path, library).string() << '\n';
+            const std::filesystem::path level = ImportIntoLibrary(path, library);
+            out << level.string() << '\n';
+            for (const std::string& notice : CheckImportedLevel(level, library)) {
+                Log::Warning(notice);
+            }
         } catch (const Error& e) {
             PrintError(err, path + ": " + e.what(), e.Detail());
             code = ExitCode::Unplayable;

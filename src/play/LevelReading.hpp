@@ -50,6 +50,10 @@ enum class BadRows { Show, ListOnly };
 // shown as a short message unless asked otherwise. Raises LevelLoadError.
 void ReadLevelFolder(LevelInfo& info, LevelReadDetails* details = nullptr, BadRows badRows = BadRows::Show);
 
+// The digest of the folder's chart text, as ReadLevelFolder takes it, without reading the chart;
+// nothing when the folder has no chart file that can be read.
+std::optional<std::string> ReadLevelChartDigest(const std::string& folder);
+
 // Reads info.chart, a built-in level's text, by its type: "tovi" (Orvane), "pec" or "rpe", in
 // any case. Another type leaves info.Chart absent. Raises LevelLoadError when the reader fails.
 void ReadBuiltinLevel(LevelInfo& info, std::string_view type);

@@ -65,6 +65,10 @@ constexpr Entry kEntries[] = {
     {"MOVING", "正在把 {} 移入资源库…", "Moving {} into the library…"},
     {"IMPORTING", "正在导入 {}…", "Importing {}…"},
     {"IMPORTED", "已导入 {}", "Imported {}"},
+    {"IMPORTED_UNPLAYABLE", "{} 已导入，但还不能游玩：{}",
+     "{} is in the library but cannot be played yet: {}"},
+    {"IMPORTED_SAME_CHART", "{}：资源库里已有同一谱面的关卡 {}",
+     "{}: the library already holds a level with the same chart: {}"},
 
     {"BROWSER_SELECTED", "已选择：", "Selected:"},
     {"BROWSER_PARENT", "上一级文件夹", "Parent folder"},

@@ -33,6 +33,18 @@ void LevelCatalog::SetEntries(std::vector<LevelEntry> entries) {
     Refilter(keep.empty() ? nullptr : &keep, row);
 }
 
+void LevelCatalog::Forget(const std::vector<std::filesystem::path>& folders) {
+    if (folders.empty()) {
+        known_.clear();
+        previews_.clear();
+        return;
+    }
+    for (const std::filesystem::path& folder : folders) {
+        known_.erase(folder);
+        std::erase_if(previews_, [&](const auto& preview) { return preview.first == folder; });
+    }
+}
+
 void LevelCatalog::SetFilter(std::string filter) {
     if (filter == filter_) {
         return;

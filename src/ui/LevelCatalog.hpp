@@ -22,6 +22,9 @@ public:
     // selection stays on the same folder while it is still there (else on the same row).
     void SetEntries(std::vector<LevelEntry> entries);
     const std::vector<LevelEntry>& entries() const { return entries_; }
+    // What was read of these folders is read again (their files changed, which their folder's
+    // own time need not show); all of it when `folders` is empty.
+    void Forget(const std::vector<std::filesystem::path>& folders);
 
     // Only levels whose title (or pack title, once read) holds the filter (ignoring case) are
     // shown; an empty filter shows all. The selection stays on its level when it is still

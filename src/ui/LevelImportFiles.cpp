@@ -181,6 +181,57 @@ void CopyFolderChecked(const fs::path& from, const fs::path& to, const LevelFile
     CheckCopy(from, to);
 }
 
+namespace {
+
+// Visits what MoveContentsInto does with each entry of `from`, outermost first, raising the
+// errors that stop it; `move` is called for what is moved or replaced whole.
+template <class Move>
+void WalkMove(const fs::path& from, const fs::path& into, Move&& move) {
+    std::error_code error;
+    for (fs::directory_iterator entry(from, error); !error && entry != fs::directory_iterator();
+         entry.increment(error)) {
+        const fs::path name = entry->path().filename();
+        const fs::path target = into / name;
+        std::error_code kind;
+        const fs::file_status there = fs::symlink_status(target, kind);
+        const bool folder = fs::is_directory(entry->symlink_status(kind));
+        if (!fs::exists(there)) {
+            move(entry->path(), target, false);
+        } else if (fs::is_symlink(there)) {
+            throw FileError("cannot unpack " + name.string() + ": " + target.string() +
+                            " is a symbolic link in the folder, and links are not followed");
+        } else if (folder && fs::is_directory(there)) {
+            WalkMove(entry->path(), target, move);
+        } else if (!folder && fs::is_regular_file(there)) {
+            move(entry->path(), target, true);
+        } else {
+            throw FileError("cannot unpack " + name.string() + ": " + (folder ? "a file" : "a folder") +
+                            " of that name is in the way in " + into.string());
+        }
+    }
+    if (error) {
+        throw FileError("cannot read the folder " + from.string() + ": " + error.message());
+    }
+}
+
+} // namespace
+
+void MoveContentsInto(const fs::path& from, const fs::path& into) {
+    // Every conflict is found before anything moves.
+    WalkMove(from, into, [](const fs::path&, const fs::path&, bool) {});
+    WalkMove(from, into, [](const fs::path& source, const fs::path& target, bool replace) {
+        std::error_code error;
+        if (replace) {
+            fs::rename(source, target, error);
+        } else {
+            error = DefaultLevelFileOperations().Rename(source, target);
+        }
+        if (error) {
+            throw FileError("cannot put " + target.string() + " in place: " + error.message());
+        }
+    });
+}
+
 ImportTemporaryFolder::ImportTemporaryFolder(const fs::path& resourcesFolder) {
     std::string pattern = (resourcesFolder / (OwnedNamePrefix(kTemporaryPrefix) + "XXXXXX")).string();
     if (::mkdtemp(pattern.data()) == nullptr) {

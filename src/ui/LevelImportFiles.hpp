@@ -32,6 +32,12 @@ const LevelFileOperations& DefaultLevelFileOperations();
 void CopyFolderChecked(const std::filesystem::path& from, const std::filesystem::path& to,
                        const LevelFileOperations& files);
 
+// Moves everything in `from` into the folder `into`: what is not there yet is renamed in, folders
+// there already are filled in the same way, and files there are replaced. A symbolic link in
+// `into` is never moved into or replaced, and a file where a folder goes (or the reverse) stops
+// the move before anything is moved. Both folders are on the same file system. Raises FileError.
+void MoveContentsInto(const std::filesystem::path& from, const std::filesystem::path& into);
+
 // A new folder inside the library that an import is built in, named so the level list can leave it
 // out and so that it tells which process is building it, and removed with whatever is left in it
 // unless it was renamed into place.

@@ -56,10 +56,10 @@ LibraryRefresh RefreshLevelLibrary(const fs::path& resources) {
     RemoveLeftoverImports(resources);
     LibraryRefresh refresh;
     try {
-        UnpackArchivesInLibrary(resources);
+        refresh.archiveProblems = UnpackArchivesInLibrary(resources).problems;
     } catch (const Error& e) {
-        // One broken download must not hide every other level.
-        refresh.archiveProblem = e.what();
+        // The folders may still be listed.
+        refresh.archiveProblems.push_back({resources, e.what()});
     }
     refresh.levels = ListLevelFolders(resources);
     return refresh;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "ui/LevelFolderName.hpp"
+#include "ui/LevelImport.hpp"
 
 #include <filesystem>
 #include <optional>
@@ -28,14 +29,15 @@ std::vector<LevelEntry> ListLevelFolders(const std::filesystem::path& resources)
 
 struct LibraryRefresh {
     std::vector<LevelEntry> levels;
-    // Why an archive in the folder could not be unpacked; the folders are listed all the same.
-    std::optional<std::string> archiveProblem;
+    // The archives in the folder that could not be unpacked, and why; the folders are listed all
+    // the same.
+    std::vector<ArchiveProblem> archiveProblems;
 };
 
-// The menu's refresh: creates the resources folder when missing, removes what imports of programs
-// that ended left there, unpacks the archives dropped into it, and lists the level folders. Raises FileError
-// when the folder cannot be made or listed; a failing archive stops the unpacking (it is kept) but not the
-// listing.
+// The menu's refresh: creates the resources folder when missing, removes what imports of
+// programs that ended left there, unpacks the archives dropped into it, and lists the level
+// folders. Raises FileError when the folder cannot be made or listed; a failing archive is kept
+// and reported, and stops neither the other archives nor the listing.
 LibraryRefresh RefreshLevelLibrary(const std::filesystem::path& resources);
 
 } // namespace tovi

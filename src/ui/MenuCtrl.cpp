@@ -17,8 +17,10 @@
 #include "util/ShortMessage.hpp"
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 
 namespace tovi {
 namespace {
@@ -131,6 +133,7 @@ void MenuCtrl::ShowMe() {
     instance = this;
     starting_ = false;
     Log::Info("Menu resources path : " + FileManager::ResourcesPath());
+    reported_.clear();
     Refresh();
     ShowDifficulty();
     Application::SetTargetFrameRate(120);
@@ -150,11 +153,17 @@ void MenuCtrl::HideMe() {
 
 void MenuCtrl::Refresh() {
     try {
-        LibraryRefresh refresh = RefreshLevelLibrary(FileManager::ResourcesPath());
-        if (refresh.archiveProblem) {
-            Log::Error("Menu refresh: " + *refresh.archiveProblem);
-            Utils::AndroidToastStringShow(*refresh.archiveProblem);
+        const fs::path resources = FileManager::ResourcesPath();
+        LibraryRefresh refresh = RefreshLevelLibrary(resources);
+        ReportArchiveProblems(refresh.archiveProblems);
+        if (!watch_.watching() || watch_.folder() != resources) {
+            if (!watch_.Watch(resources)) {
+                Log::Warning("Cannot watch " + resources.string() +
+                             " for new levels: " + std::strerror(errno));
+            }
         }
+        // What the refresh itself did (archives unpacked) is no news.
+        watch_.TakeChanges();
         std::vector<LevelEntry> entries = std::move(refresh.levels);
         if (ui::Dropdown* dropdown = chooseLevel.get()) {
             dropdown->ClearOptions();
@@ -175,6 +184,51 @@ void MenuCtrl::Refresh() {
         Utils::AndroidToastStringShow(e.what());
     }
     RefreshView();
+}
+
+void MenuCtrl::FollowLibraryChanges() {
+    // Quiet for a moment first, so a copy is seen whole; but at most a few seconds late.
+    constexpr double kQuiet = 0.3;
+    constexpr double kLatest = 3.0;
+    const double now = Time::unscaledTime();
+    const FolderChanges changes = watch_.TakeChanges();
+    if (changes.any) {
+        const fs::path resources = FileManager::ResourcesPath();
+        for (const std::string& name : changes.names) {
+            changed_.push_back(resources / name);
+        }
+        everythingChanged_ = everythingChanged_ || changes.overflowed;
+        lastChange_ = now;
+        if (firstChange_ < 0) {
+            firstChange_ = now;
+        }
+    }
+    if (firstChange_ < 0 || (now - lastChange_ < kQuiet && now - firstChange_ < kLatest)) {
+        return;
+    }
+    if (everythingChanged_) {
+        catalog_.Forget({});
+    } else if (!changed_.empty()) {
+        catalog_.Forget(changed_);
+    }
+    changed_.clear();
+    everythingChanged_ = false;
+    firstChange_ = -1;
+    Refresh();
+}
+
+void MenuCtrl::ReportArchiveProblems(const std::vector<ArchiveProblem>& problems) {
+    // A kept archive is told of once each time the menu is shown, not at every refresh.
+    std::string shown;
+    for (const ArchiveProblem& problem : problems) {
+        if (reported_.insert(problem.archive.string() + '\n' + problem.message).second) {
+            Log::Error("Menu refresh: " + problem.message);
+            shown += (shown.empty() ? "" : "\n") + problem.message;
+        }
+    }
+    if (!shown.empty()) {
+        Utils::AndroidToastStringShow(shown);
+    }
 }
 
 void MenuCtrl::ShowDifficulty() {
@@ -397,6 +451,7 @@ void MenuCtrl::Update() {
     if (task_ && task_->result.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
         FinishTask();
     }
+    FollowLibraryChanges();
     for (const std::string& path : Input::droppedFiles()) {
         dropped_.emplace_back(path);
     }
@@ -538,10 +593,13 @@ void MenuCtrl::StartNextTask() {
     task.source = std::move(dropped_.front());
     dropped_.pop_front();
     task.running = task.source.filename().string();
-    task.result = std::async(std::launch::async,
-                             [source = task.source, resources = fs::path(FileManager::ResourcesPath())] {
-                                 return ImportIntoLibrary(source, resources);
-                             });
+    task.notices = std::make_shared<std::vector<std::string>>();
+    task.result = std::async(std::launch::async, [source = task.source, notices = task.notices,
+                                                  resources = fs::path(FileManager::ResourcesPath())] {
+        fs::path level = ImportIntoLibrary(source, resources);
+        *notices = CheckImportedLevel(level, resources);
+        return level;
+    });
     task_ = std::move(task);
     Utils::AndroidToastStringShow(TrFormat("IMPORTING", {task_->running}));
 }
@@ -560,7 +618,11 @@ void MenuCtrl::FinishTask() {
     if (task.moved) {
         Log::Info("Move " + task.source.string() + " tp " + FileManager::ResourcesPath());
     } else {
-        Utils::AndroidToastStringShow(TrFormat("IMPORTED", {level.filename().string()}));
+        std::string told = TrFormat("IMPORTED", {level.filename().string()});
+        for (const std::string& notice : task.notices ? *task.notices : std::vector<std::string>{}) {
+            told += "\n" + notice;
+        }
+        Utils::AndroidToastStringShow(told);
     }
     Refresh();
     if (catalog_.SelectFolder(level)) {

@@ -2,11 +2,13 @@
 // is shown, archives dropped there unpacked first), the difficulty class, starting a level,
 // importing a chart folder, and the buttons to the settings and the update log. Beyond the list
 // itself it shows the selected level's illustration, descriptive fields, level number, chart and
-// stored best, read in the background, and plays a selected pack's song preview; the keyboard,
+// stored best, read in the background, and plays a selected pack's song preview. Levels added to
+// or removed from the resources folder while the menu is open show at once. The keyboard,
 // the mouse wheel and typing (a filter by title) drive it as well as the pointer, and files
 // dropped on the window are imported.
 #pragma once
 
+#include "engine/FolderWatch.hpp"
 #include "engine/Object.hpp"
 #include "engine/Sprite.hpp"
 #include "engine/audio/AudioClip.hpp"
@@ -31,6 +33,7 @@
 #include <future>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -139,9 +142,14 @@ private:
         // A move of a chosen folder logs where it went; a copy of a dropped one says so.
         bool moved{false};
         std::filesystem::path source;
+        // What the player is told of the level once it is in (written by the import's thread
+        // before its result is ready).
+        std::shared_ptr<std::vector<std::string>> notices;
     };
 
     void Refresh();
+    void FollowLibraryChanges();
+    void ReportArchiveProblems(const std::vector<ArchiveProblem>& problems);
     void RefreshView();
     void FillRow(SceneObject& row, int item, bool selected);
     void FillDetails();
@@ -164,6 +172,14 @@ private:
     std::unique_ptr<FolderPicker> picker_;
     std::deque<std::filesystem::path> dropped_;
     std::optional<Task> task_;
+    // The resources folder, refreshed when what is in it changes and has been quiet a moment.
+    FolderWatch watch_;
+    std::vector<std::filesystem::path> changed_;
+    bool everythingChanged_{false};
+    double firstChange_{-1};
+    double lastChange_{-1};
+    // The archive problems told of since the panel was shown.
+    std::set<std::string> reported_;
     // The best line's own size; both bests together take a smaller one to fit.
     int bestFontSize_{0};
     KeyRepeat upDown_{KeyCode::UpArrow, KeyCode::DownArrow};

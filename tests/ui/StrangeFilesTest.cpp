@@ -86,9 +86,9 @@ TEST_F(StrangeFiles, TheRefreshNeverUnpacksThroughALink) {
          [](const fs::path& library, const fs::path& outside) {
              fs::create_directories(library / "pack");
              fs::create_directory_symlink(outside, library / "pack" / "art");
-             test::WriteZip(library / "pack.zip", {{"art/bg.png", "PNG"}});
+             test::WriteZip(library / "pack.zip", {{"chart.json", "{}"}, {"art/bg.png", "PNG"}});
          },
-         "pack.zip", "art is a symbolic link in the folder, and links are not followed"},
+         "pack.zip", "pack/art is a symbolic link in the folder, and links are not followed"},
         {"an archive that holds a link",
          [](const fs::path& library, const fs::path& outside) {
              test::WriteZip(library / "pack.zip",
@@ -109,8 +109,9 @@ TEST_F(StrangeFiles, TheRefreshNeverUnpacksThroughALink) {
 
         EXPECT_EQ(FolderTree(outside), Tree{}) << "nothing written through the link";
         EXPECT_TRUE(fs::is_regular_file(library / test.archive)) << "the archive is kept";
-        ASSERT_TRUE(refresh.archiveProblem.has_value());
-        EXPECT_NE(refresh.archiveProblem->find(test.problem), std::string::npos) << *refresh.archiveProblem;
+        ASSERT_EQ(refresh.archiveProblems.size(), 1u);
+        EXPECT_NE(refresh.archiveProblems[0].message.find(test.problem), std::string::npos)
+            << refresh.archiveProblems[0].message;
         EXPECT_EQ(LeftoverImports(library), std::vector<std::string>{});
     }
 }
@@ -201,9 +202,9 @@ TEST_F(FullDisk, AnImportThatDoesNotFitSaysSoAndLeavesNothing) {
     // An archive dropped into a full library is kept, with the reason.
     test::WriteZip(DiskLibrary() / "Big.zip", {{"chart.json", "{}"}, {"music.wav", big}});
     const LibraryRefresh refresh = RefreshLevelLibrary(DiskLibrary());
-    ASSERT_TRUE(refresh.archiveProblem.has_value());
-    EXPECT_NE(refresh.archiveProblem->find("No space left on device"), std::string::npos)
-        << *refresh.archiveProblem;
+    ASSERT_EQ(refresh.archiveProblems.size(), 1u);
+    EXPECT_NE(refresh.archiveProblems[0].message.find("No space left on device"), std::string::npos)
+        << refresh.archiveProblems[0].message;
     EXPECT_EQ(FolderTree(DiskLibrary()), Tree{"Big.zip=<zip>"});
 }
 
