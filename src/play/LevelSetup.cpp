@@ -13,7 +13,6 @@
 #include "engine/Tween.hpp"
 #include "engine/audio/AudioClipRequest.hpp"
 #include "engine/audio/AudioSettings.hpp"
-#include "engine/prefs/Prefs.hpp"
 #include "framework/RoutineManager.hpp"
 #include "framework/UIManager.hpp"
 #include "play/LevelController.hpp"
@@ -22,6 +21,7 @@
 #include "play/OverUI.hpp"
 #include "play/PauseGame.hpp"
 #include "play/PracticeSection.hpp"
+#include "play/RunSettings.hpp"
 #include "util/ShortMessage.hpp"
 
 #include <algorithm>
@@ -108,15 +108,15 @@ void LevelController::Fail(const std::string& playerMessage) {
 
 void LevelController::OnCreate() {
     touches_.reserve(InputFrame::kMaxTouches);
-    noteSize = Prefs::GetFloat("NoteSize", 0.055f);
-    hitSoundsVolume = Prefs::GetFloat("HitSoundsVolume", 0.6f);
-    musicOffset = Prefs::GetFloat("MusicOffset", 0);
-    dspBuffer = Prefs::GetInt("DspBuffer", 256);
+    settings = RunSettings::ForPlay();
+    noteSize = settings.noteSize;
+    hitSoundsVolume = settings.hitSoundsVolume;
+    musicOffset = settings.musicOffset;
+    dspBuffer = settings.dspBuffer;
 
     if (ui::Image* dim = backgroundDim.get()) {
         dim->color = {0, 0, 0, 0};
-        Tween::Color(*dim, {0, 0, 0, Prefs::GetFloat("BackgroundBrightness", 0.5f)}, 0.8f)
-            .SetEase(TweenEase::OutQuad);
+        Tween::Color(*dim, {0, 0, 0, settings.backgroundBrightness}, 0.8f).SetEase(TweenEase::OutQuad);
     }
     AudioSettings::RequestBufferSize(dspBuffer);
     Application::SetTargetFrameRate(120);
@@ -148,7 +148,7 @@ void LevelController::OnCreate() {
     const double packOffset = info != nullptr && info->pack ? info->pack->offset : 0.0;
     musicOffset = musicOffset - gameChart->offset - packOffset;
     noteSizeOffset = PlayField::kNoteSizeOffset;
-    showNoteHeight = Prefs::GetFloat("ShowNoteHeight", 50);
+    showNoteHeight = settings.showNoteHeight;
 }
 
 void LevelController::LoadChart() {
@@ -282,8 +282,8 @@ void LevelController::Start() {
         OverUI::Illustration = info->illustration;
         OverUI::IllustrationBlur = info->illustrationBlur;
     }
-    isAuto = Prefs::GetInt("AutoPlay", 0) == 1;
-    keyboardPlay = Prefs::GetInt("KeyboardPlay", 0) == 1;
+    isAuto = settings.autoPlay;
+    keyboardPlay = settings.keyboardPlay;
     keys_.reserve(static_cast<size_t>(KeyCode::Count));
     OverUI::Initialize(isAuto);
     OverUI::IsKeyboard = keyboardPlay && !isAuto;

@@ -2,8 +2,8 @@
 
 #include "engine/NumberFormat.hpp"
 #include "engine/SceneObject.hpp"
-#include "engine/prefs/Prefs.hpp"
 #include "gameplay/HitOffsets.hpp"
+#include "util/SettingTable.hpp"
 
 #include <cmath>
 
@@ -34,8 +34,8 @@ void OffsetSuggestion::Apply() {
         return;
     }
     applied_ = true;
-    const double now = Prefs::GetFloat("MusicOffset", 0) + shift_;
-    Prefs::SetFloat("MusicOffset", static_cast<float>(now));
+    const double now = ReadSetting(&SettingsSnapshot::musicOffset) + shift_;
+    WriteSetting(&SettingsSnapshot::musicOffset, static_cast<float>(now));
     if (ui::Text* text = message.get()) {
         text->text = "MusicOffset is now " + FormatFixed(now, 3) + " s";
     }
