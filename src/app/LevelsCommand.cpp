@@ -13,11 +13,15 @@
 #include "ui/LevelDetails.hpp"
 #include "ui/LevelLabels.hpp"
 #include "ui/LevelLibrary.hpp"
+#include "ui/LevelListChoice.hpp"
+#include "ui/LevelSort.hpp"
 #include "util/Utf8Text.hpp"
 
 #include <CLI/CLI.hpp>
 #include <filesystem>
+#include <numeric>
 #include <ostream>
+#include <set>
 #include <vector>
 
 namespace tovi {
@@ -30,6 +34,7 @@ struct ListedLevel {
     std::optional<StoredBest> keyboardBest;
     // What the menu shows for the level.
     LevelLabels labels;
+    bool favourite{false};
 };
 
 void WriteBest(JsonWriter& json, const char* scoreKey, const char* rankKey,
@@ -88,6 +93,8 @@ void WriteJson(const std::vector<ListedLevel>& levels, std::ostream& out) {
         }
         WriteBest(json, "best", "rank", level.best);
         WriteBest(json, "keyboardBest", "keyboardRank", level.keyboardBest);
+        json.Key("favourite");
+        json.Bool(level.favourite);
         if (level.details.problem) {
             json.Key("problem");
             json.String(ReplaceInvalidUtf8(*level.details.problem));
@@ -134,9 +141,17 @@ LevelsCommand::LevelsCommand(CLI::App& app) {
     command_ = app.add_subcommand(
         "levels",
         "List the level library as the menu shows it, after the menu's refresh (archives unpacked)");
-    command_->add_flag("--json", json_,
-                       "One JSON array of {folder, title, levelInfo, level, format, best, rank, "
-                       "keyboardBest, keyboardRank}");
+    command_->add_flag(
+        "--json", json_,
+        "One JSON array of {folder, title, levelInfo, level, format, best, rank, keyboardBest, "
+        "keyboardRank, favourite}");
+    command_
+        ->add_option("--sort", sort_,
+                     "The order, as the menu sorts: title (the default), level, difficulty, "
+                     "composer, charter, added, played, best or plays")
+        ->check(
+            CLI::IsMember(std::vector<std::string>(kLevelSortKeyNames.begin(), kLevelSortKeyNames.end())));
+    command_->add_flag("--reverse", reverse_, "The other way round (levels without the value stay last)");
     command_->add_option("--data-dir", dataDir_,
                          "Folder of settings and best scores (its Tracks folder is the library)");
 }
@@ -158,14 +173,26 @@ ExitCode LevelsCommand::Run(std::ostream& out, std::ostream& err) const {
         for (const ArchiveProblem& problem : refresh.archiveProblems) {
             Log::Warning(problem.message);
         }
+        const std::set<std::string> favourites = ReadFavouriteLevels();
+        const StoredPlayFacts plays;
+        std::vector<LevelSortValues> values;
+        std::vector<ListedLevel> listed;
         for (const LevelEntry& entry : refresh.levels) {
-            ListedLevel level{entry, {}, {}, {}, {}};
+            ListedLevel level{entry, {}, {}, {}, {}, favourites.contains(entry.name)};
             level.details = ReadLevelDetails(level.entry.folder, false);
             level.best = FindStoredBest(level.details);
             level.keyboardBest = FindStoredBest(level.details, PlayInput::Keyboard);
             level.labels = LabelsOf(level.entry, &level.details);
+            values.push_back(
+                SortValuesOf(level.entry, &level.details, plays.PlaysOf(level.details), level.favourite));
             TakePackNames(level);
-            levels.push_back(std::move(level));
+            listed.push_back(std::move(level));
+        }
+        std::vector<int> order(listed.size());
+        std::iota(order.begin(), order.end(), 0);
+        SortLevels(order, values, LevelSortKeyNamed(sort_).value_or(LevelSortKey::Title), reverse_);
+        for (const int index : order) {
+            levels.push_back(std::move(listed[static_cast<size_t>(index)]));
         }
     } catch (const Error& e) {
         PrintError(err, e.what(), e.Detail());

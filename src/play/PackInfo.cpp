@@ -4,6 +4,7 @@
 #include "chart/FolderPath.hpp"
 #include "engine/Files.hpp"
 #include "play/LevelInfo.hpp"
+#include "util/TrimWhiteSpace.hpp"
 #include "util/Utf8Text.hpp"
 
 #include <algorithm>
@@ -111,6 +112,20 @@ std::optional<int32_t> LevelOf(const PackInfoFields& fields) {
 
 } // namespace
 
+std::vector<std::string> SplitPackTags(std::string_view text) {
+    std::vector<std::string> tags;
+    size_t start = 0;
+    while (start <= text.size()) {
+        const size_t comma = std::min(text.find(',', start), text.size());
+        const std::string_view tag = TrimWhiteSpace(text.substr(start, comma - start));
+        if (!tag.empty()) {
+            tags.emplace_back(tag);
+        }
+        start = comma + 1;
+    }
+    return tags;
+}
+
 std::optional<PackInfo> ReadPackInfo(const std::string& folder) {
     struct Kind {
         const char* name;
@@ -140,6 +155,7 @@ std::optional<PackInfo> ReadPackInfo(const std::string& folder) {
         pack.levelText = fields.levelText;
         pack.composer = fields.composer;
         pack.charter = fields.charter;
+        pack.tags = fields.tags;
         pack.level = LevelOf(fields);
         ResolveFile(folder, kind.name, fields.chart, "chart file", pack.chartFile, pack.missingChart);
         ResolveFile(folder, kind.name, fields.music, "music file", pack.musicFile, pack.missingMusic);

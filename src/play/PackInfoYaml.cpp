@@ -41,6 +41,30 @@ public:
         return value;
     }
 
+    // A list of texts, or one text of them between commas.
+    std::vector<std::string> Texts(const char* key) const {
+        const YAML::Node node = root_[key];
+        if (!node || node.IsNull()) {
+            return {};
+        }
+        if (node.IsScalar()) {
+            return SplitPackTags(node.Scalar());
+        }
+        if (!node.IsSequence()) {
+            Fail(key, "is not a list of texts", node.Mark());
+        }
+        std::vector<std::string> texts;
+        for (const YAML::Node& item : node) {
+            if (!item.IsScalar()) {
+                Fail(key, "is not a list of texts", item.Mark());
+            }
+            if (!item.Scalar().empty()) {
+                texts.push_back(item.Scalar());
+            }
+        }
+        return texts;
+    }
+
     std::optional<PackInfoFields::FileName> File(const char* key, const char* defaultName) const {
         if (std::optional<std::string> name = Text(key)) {
             return PackInfoFields::FileName{std::move(*name), true};
@@ -80,6 +104,7 @@ PackInfoFields ParsePackInfoYaml(std::string_view text, std::string_view fileNam
         fields.difficulty = read.Number("difficulty");
         fields.composer = read.Text("composer");
         fields.charter = read.Text("charter");
+        fields.tags = read.Texts("tags");
         fields.chart = read.File("chart", "chart.json");
         fields.music = read.File("music", "song.mp3");
         fields.illustration = read.File("illustration", "background.png");

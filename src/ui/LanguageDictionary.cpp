@@ -50,11 +50,29 @@ constexpr Entry kEntries[] = {
     {"IMPORT_FOLDER", "导入文件夹", "Import a folder"},
     {"BUILTIN", "内置关卡", "Built-in level"},
     {"MENU_KEYS",
-     "↑↓ 选择     ←→ 难度     Enter 开始     输入即搜索     Esc 清除     按住 A + 开始：内置关卡     "
+     "↑↓ 选择     ←→ 难度     Enter 开始     输入即搜索     Esc 清除     Ctrl+D 收藏     按住 A + "
+     "开始：内置关卡     "
      "拖入文件夹、.zip 或 .pez 即可导入",
-     "↑↓ choose     ←→ difficulty     Enter start     type to search     Esc clear     hold A + Start: "
-     "built-in level     drop a folder, .zip or .pez to import"},
+     "↑↓ choose     ←→ difficulty     Enter start     type to search     Esc clear     Ctrl+D favourite     "
+     "hold A + Start: built-in level     drop a folder, .zip or .pez to import"},
     {"NO_MATCH", "没有符合搜索的关卡", "No level matches the search"},
+    {"SORT_title", "按标题", "By title"},
+    {"SORT_level", "按等级", "By level"},
+    {"SORT_difficulty", "按难度", "By difficulty"},
+    {"SORT_composer", "按曲师", "By composer"},
+    {"SORT_charter", "按谱师", "By charter"},
+    {"SORT_added", "按加入时间", "By date added"},
+    {"SORT_played", "按最近游玩", "By last played"},
+    {"SORT_best", "按最佳成绩", "By best score"},
+    {"SORT_plays", "按游玩次数", "By play count"},
+    {"PLAYED_all", "全部关卡", "All levels"},
+    {"PLAYED_played", "玩过的", "Played"},
+    {"PLAYED_unplayed", "没玩过的", "Not played"},
+    {"CLASS_ALL", "全部难度", "All classes"},
+    {"EXPORT", "导出", "Export"},
+    {"EXPORT_TO", "导出到", "Export to"},
+    {"EXPORTING", "正在导出 {}…", "Exporting {}…"},
+    {"EXPORTED", "已导出到 {}", "Exported to {}"},
     {"NOTHING_TO_START", "还没有可以开始的关卡", "There is no level to start yet"},
     {"READING", "正在读取关卡…", "Reading the level…"},
     {"CHART_LINE_ONE", "{} 谱面  ·  {} 个音符", "{} chart  ·  {} note"},

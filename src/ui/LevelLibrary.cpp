@@ -6,6 +6,7 @@
 #include "util/Utf8Text.hpp"
 
 #include <algorithm>
+#include <sys/stat.h>
 #include <system_error>
 
 namespace tovi {
@@ -33,6 +34,10 @@ std::vector<LevelEntry> ListLevelFolders(const fs::path& resources) {
         entry.name = ReplaceInvalidUtf8(std::move(raw));
         entry.values = SplitLevelFolderName(entry.name);
         entry.modified = it->last_write_time(kind);
+        struct stat info {};
+        if (::stat(it->path().c_str(), &info) == 0) {
+            entry.added = static_cast<int64_t>(info.st_ctim.tv_sec);
+        }
         levels.push_back(std::move(entry));
     }
     if (error) {

@@ -5,6 +5,7 @@
 #include "ui/LevelFolderName.hpp"
 #include "ui/LevelImport.hpp"
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -20,6 +21,9 @@ struct LevelEntry {
     LevelFolderName values;
     // The folder's last change, so details read before can tell they are still right.
     std::filesystem::file_time_type modified{};
+    // When the folder came into the library, as far as the file system tells: the last change of
+    // its own entry (made, renamed or moved in), in seconds since 1970.
+    int64_t added{0};
 };
 
 // The level folders directly in the resources folder. Hidden folders (a name starting with a

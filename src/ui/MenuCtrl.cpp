@@ -12,8 +12,10 @@
 #include "play/ResultRank.hpp"
 #include "ui/FileManager.hpp"
 #include "ui/LanguageDictionary.hpp"
+#include "ui/LevelExport.hpp"
 #include "ui/LevelImport.hpp"
 #include "ui/LevelLabels.hpp"
+#include "ui/LevelListChoice.hpp"
 #include "util/ShortMessage.hpp"
 
 #include <algorithm>
@@ -30,6 +32,10 @@ namespace fs = std::filesystem;
 constexpr Color kTextColour{1, 1, 1, 1};
 constexpr Color kDimTextColour{0.72f, 0.74f, 0.82f, 1};
 constexpr Color kProblemColour{1, 0.52f, 0.5f, 1};
+constexpr Color kFavouriteOnColour{1, 0.8f, 0.25f, 1};
+constexpr Color kFavouriteOffColour{1, 1, 1, 0.12f};
+constexpr const char* kStarOn = "\xE2\x98\x85";
+constexpr const char* kStarOff = "\xE2\x98\x86";
 
 std::string WithThousands(int64_t value) {
     std::string digits = std::to_string(value);
@@ -94,7 +100,16 @@ void MenuCtrl::Awake() {
     loader_ = std::make_unique<LevelDetailsLoader>();
     results_.reserve(64);
     lv = choice.lv;
+    catalog_.SetPlayFacts(&playFacts_);
+    catalog_.SetListChoice(ReadLevelListChoice());
+    catalog_.SetFavourites(ReadFavouriteLevels());
     catalog_.SetFilter(choice.filter);
+    if (ui::InputField* range = view.levelRange.get()) {
+        range->SetTextWithoutNotify(
+            LevelRangeText(catalog_.listChoice().filter.minLevel, catalog_.listChoice().filter.maxLevel));
+        range->onEndEdit.AddListener(
+            Callback<void(const std::string&)>([this](const std::string& text) { SetLevelRange(text); }));
+    }
     if (ListView* list = view.list.get()) {
         list->fillRow = [this](SceneObject& row, int item, bool selected) { FillRow(row, item, selected); };
         list->onItemClicked.AddListener(Callback<void(int)>([this](int item) {
@@ -135,6 +150,8 @@ void MenuCtrl::ShowMe() {
     Log::Info("Menu resources path : " + FileManager::ResourcesPath());
     reported_.clear();
     Refresh();
+    // A play may have stored a new best.
+    catalog_.RefreshPlays();
     ShowDifficulty();
     Application::SetTargetFrameRate(120);
     if (loader_) {
@@ -275,6 +292,9 @@ void MenuCtrl::RefreshView() {
     if (SceneObject* details = view.details.get()) {
         details->SetActive(!empty);
     }
+    if (SceneObject* tools = view.listTools.get()) {
+        tools->SetActive(!empty);
+    }
     if (ui::Text* text = view.emptyText.get()) {
         text->text = TrFormat("EMPTY_HOW", {FileManager::ResourcesPath()});
     }
@@ -293,8 +313,84 @@ void MenuCtrl::RefreshView() {
                            : TrFormat("LEVEL_COUNT_OF", {WithThousands(static_cast<int64_t>(shown)),
                                                          WithThousands(static_cast<int64_t>(total))}),
             kDimTextColour);
+    ShowListChoice();
     FillDetails();
     AskForDetails();
+}
+
+void MenuCtrl::ShowListChoice() {
+    const LevelListChoice& listed = catalog_.listChoice();
+    SetText(view.sort, Tr("SORT_" + std::string(LevelSortKeyName(listed.sort))));
+    SetText(view.direction, listed.reverse ? "\xE2\x86\x93" : "\xE2\x86\x91");
+    if (ui::Image* favourites = view.favouritesOnly.get()) {
+        favourites->color = listed.filter.favouritesOnly ? kFavouriteOnColour : kFavouriteOffColour;
+    }
+    SetText(view.played,
+            Tr("PLAYED_" + std::string(kPlayedFilterNames[static_cast<size_t>(listed.filter.played)])));
+    SetText(view.difficultyClass, listed.filter.difficulty
+                                      ? std::string(LevelInfo::HarderName(
+                                            static_cast<LevelInfo::HarderLV>(*listed.filter.difficulty)))
+                                      : Tr("CLASS_ALL"));
+}
+
+void MenuCtrl::ChangeListChoice(LevelListChoice listed) {
+    catalog_.SetListChoice(listed);
+    StoreLevelListChoice(catalog_.listChoice());
+    RefreshView();
+}
+
+void MenuCtrl::NextSort() {
+    LevelListChoice listed = catalog_.listChoice();
+    const int keys = static_cast<int>(kLevelSortKeyNames.size());
+    const int step = Input::GetKey(KeyCode::LeftShift) || Input::GetKey(KeyCode::RightShift) ? keys - 1 : 1;
+    listed.sort = static_cast<LevelSortKey>((static_cast<int>(listed.sort) + step) % keys);
+    ChangeListChoice(std::move(listed));
+}
+
+void MenuCtrl::ReverseSort() {
+    LevelListChoice listed = catalog_.listChoice();
+    listed.reverse = !listed.reverse;
+    ChangeListChoice(std::move(listed));
+}
+
+void MenuCtrl::ToggleFavouritesOnly() {
+    LevelListChoice listed = catalog_.listChoice();
+    listed.filter.favouritesOnly = !listed.filter.favouritesOnly;
+    ChangeListChoice(std::move(listed));
+}
+
+void MenuCtrl::NextPlayedFilter() {
+    LevelListChoice listed = catalog_.listChoice();
+    listed.filter.played = static_cast<PlayedFilter>((static_cast<int>(listed.filter.played) + 1) %
+                                                     static_cast<int>(kPlayedFilterNames.size()));
+    ChangeListChoice(std::move(listed));
+}
+
+void MenuCtrl::NextClassFilter() {
+    LevelListChoice listed = catalog_.listChoice();
+    const int next = listed.filter.difficulty.value_or(-1) + 1;
+    listed.filter.difficulty = next <= 4 ? std::optional<int>(next) : std::nullopt;
+    ChangeListChoice(std::move(listed));
+}
+
+void MenuCtrl::SetLevelRange(const std::string& text) {
+    LevelListChoice listed = catalog_.listChoice();
+    std::tie(listed.filter.minLevel, listed.filter.maxLevel) = ParseLevelRange(text);
+    if (ui::InputField* range = view.levelRange.get()) {
+        // What was understood: "14-10" and "abc" show as nothing.
+        range->SetTextWithoutNotify(LevelRangeText(listed.filter.minLevel, listed.filter.maxLevel));
+    }
+    ChangeListChoice(std::move(listed));
+}
+
+void MenuCtrl::ToggleFavourite() {
+    const int entry = catalog_.selected();
+    if (entry < 0) {
+        return;
+    }
+    catalog_.ToggleFavourite(entry);
+    StoreFavouriteLevels(catalog_.favourites());
+    RefreshView();
 }
 
 void MenuCtrl::AskForDetails() {
@@ -332,6 +428,9 @@ void MenuCtrl::FillRow(SceneObject& row, int item, bool selected) {
     if (auto* level = Child<ui::Text>(row, "Level")) {
         level->text = labels.level;
     }
+    if (SceneObject* star = row.FindChild("Star")) {
+        star->SetActive(catalog_.IsFavourite(entryIndex));
+    }
     if (auto* thumb = Child<ui::RawImage>(row, "Thumb")) {
         thumb->texture = details != nullptr ? details->thumbnail : nullptr;
         thumb->SetEnabled(thumb->texture != nullptr);
@@ -362,6 +461,8 @@ void MenuCtrl::FillDetails() {
     const LevelLabels labels = LabelsOf(*entry, details);
     SetText(view.title, labels.title);
     SetText(view.info, labels.fields, kDimTextColour);
+    SetText(view.favourite, catalog_.IsFavourite(index) ? kStarOn : kStarOff,
+            catalog_.IsFavourite(index) ? kFavouriteOnColour : kTextColour);
     SetText(view.level, labels.level);
     if (!starting_) {
         preview_.Select(PreviewOf(details));
@@ -457,8 +558,9 @@ void MenuCtrl::Update() {
     }
     StartNextTask();
 
-    // The picker has the keyboard while it is open.
-    if ((picker_ && picker_->isOpen()) || starting_) {
+    // The picker has the keyboard while it is open, and so has the field of the level range.
+    const ui::InputField* range = view.levelRange.get();
+    if ((picker_ && picker_->isOpen()) || starting_ || (range != nullptr && range->isFocused())) {
         return;
     }
     HandleTyping();
@@ -466,6 +568,9 @@ void MenuCtrl::Update() {
 }
 
 void MenuCtrl::HandleTyping() {
+    if (Input::GetKey(KeyCode::LeftControl) || Input::GetKey(KeyCode::RightControl)) {
+        return;
+    }
     std::string filter = catalog_.filter();
     bool changed = false;
     for (const char c : Input::inputString()) {
@@ -512,6 +617,10 @@ void MenuCtrl::HandleKeys() {
     }
     if (Input::GetKeyDown(KeyCode::Return)) {
         LoadLevel();
+    }
+    if (Input::GetKeyDown(KeyCode::D) &&
+        (Input::GetKey(KeyCode::LeftControl) || Input::GetKey(KeyCode::RightControl))) {
+        ToggleFavourite();
     }
 }
 
@@ -564,6 +673,20 @@ void MenuCtrl::Import() {
     }
 }
 
+void MenuCtrl::Export() {
+    const LevelEntry* entry = catalog_.selectedEntry();
+    if (entry == nullptr || !makeFolderPicker || task_) {
+        return;
+    }
+    if (!picker_) {
+        picker_ = makeFolderPicker();
+    }
+    if (picker_ && !picker_->isOpen()) {
+        exporting_ = entry->folder;
+        picker_->Open({Tr("EXPORT_TO"), Tr("EXPORT"), entry->folder.parent_path().parent_path()});
+    }
+}
+
 void MenuCtrl::ImportPath(fs::path path) {
     dropped_.push_back(std::move(path));
     StartNextTask();
@@ -571,7 +694,23 @@ void MenuCtrl::ImportPath(fs::path path) {
 
 void MenuCtrl::StartNextTask() {
     if (picker_ && !task_) {
-        if (std::optional<FolderChoice> answer = picker_->TakeAnswer(); answer && *answer) {
+        std::optional<FolderChoice> answer = picker_->TakeAnswer();
+        const std::optional<fs::path> level = answer ? std::exchange(exporting_, std::nullopt) : exporting_;
+        if (answer && *answer && level) {
+            Task task;
+            task.exported = true;
+            task.source = *level;
+            task.running = level->filename().string();
+            task.result =
+                std::async(std::launch::async, [level = *level, target = **answer / (task.running + ".pez")] {
+                    ExportLevel(level, target);
+                    return target;
+                });
+            task_ = std::move(task);
+            Utils::AndroidToastStringShow(TrFormat("EXPORTING", {task_->running}));
+            return;
+        }
+        if (answer && *answer) {
             Task task;
             task.moved = true;
             task.source = **answer;
@@ -611,8 +750,14 @@ void MenuCtrl::FinishTask() {
     try {
         level = task.result.get();
     } catch (const std::exception& e) {
-        Log::Error("Import of " + task.source.string() + " failed: " + e.what());
+        Log::Error((task.exported ? "Export of " : "Import of ") + task.source.string() +
+                   " failed: " + e.what());
         Utils::AndroidToastStringShow(e.what());
+        return;
+    }
+    if (task.exported) {
+        Log::Info("Exported " + task.source.string() + " to " + level.string());
+        Utils::AndroidToastStringShow(TrFormat("EXPORTED", {level.string()}));
         return;
     }
     if (task.moved) {

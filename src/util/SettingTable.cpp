@@ -4,6 +4,7 @@
 #include "engine/Log.hpp"
 #include "engine/prefs/Prefs.hpp"
 #include "util/DecimalText.hpp"
+#include "util/LevelListNames.hpp"
 #include "util/TrimWhiteSpace.hpp"
 
 #include <algorithm>
@@ -37,9 +38,9 @@ std::string BuildChartKey() {
 
 using S = SettingsSnapshot;
 
-// The settings panel's fields first, in its order; then its toggles, the folder of levels and what
-// the player never sees.
-const std::array<SettingRow, 14> kTable{{
+// The settings panel's fields first, in its order; then its toggles, the folder of levels, what
+// the player never sees, and how the menu lists the library.
+const std::array<SettingRow, 21> kTable{{
     {"MusicOffset", NumberRule{&S::musicOffset}},
     {"HitSoundsVolume", NumberRule{&S::hitSoundsVolume}},
     {"PlayerName", TextRule{&S::playerName}},
@@ -54,6 +55,13 @@ const std::array<SettingRow, 14> kTable{{
     {"ResourcesPath", TextRule{&S::resourcesPath, {}, 0, true, DefaultResourcesPath}},
     {"FolderPicker", TextRule{&S::folderPicker, kFolderPickers}, Listed::No},
     {"EncryptChartKey", TextRule{&S::encryptChartKey, {}, 32, false, BuildChartKey, true}, Listed::No},
+    {"LevelSort", TextRule{&S::levelSort, kLevelSortKeyNames}},
+    {"LevelSortReverse", ToggleRule{&S::levelSortReverse}},
+    {"LevelFilterFavourites", ToggleRule{&S::levelFilterFavourites}},
+    {"LevelFilterPlayed", TextRule{&S::levelFilterPlayed, kPlayedFilterNames}},
+    {"LevelFilterClass", TextRule{&S::levelFilterClass, kClassFilterNames}},
+    {"LevelFilterLevels", TextRule{&S::levelFilterLevels}},
+    {"FavouriteLevels", TextRule{&S::favouriteLevels}, Listed::No},
 }};
 
 // Both on is neither: hyper mode is judged by a player, never by autoplay.

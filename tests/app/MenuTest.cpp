@@ -1101,5 +1101,80 @@ TEST_F(Menu, TheLevelsCommandListsWhatTheMenuShows) {
     EXPECT_NE(shown.find("Later.7\n  Later | Lv.7\n"), std::string::npos) << shown;
 }
 
+// The order and filters chosen with the buttons over the list, a favourite marked with Ctrl+D, both
+// kept for the next run; and `toviplayer levels --sort KEY` lists in the menu's order for every key.
+TEST_F(Menu, TheListIsSortedAndFilteredAsChosenAndTheChoiceIsKept) {
+    WriteLevel(Library() / "Alpha.Kai.Bea.3");
+    WriteLevel(Library() / "Beta.Mio.Ann.1");
+    WriteLevel(Library() / "Gamma.Ann.Zed.2");
+    WriteLevel(Library() / "Delta");
+    Open();
+    EXPECT_EQ(menu().view.sort->text, "By title");
+    ASSERT_EQ(SelectedName(), "Alpha.Kai.Bea.3");
+
+    menu().NextSort();
+    EXPECT_EQ(menu().view.sort->text, "By level");
+    EXPECT_EQ(ShownNames(),
+              (std::vector<std::string>{"Beta.Mio.Ann.1", "Gamma.Ann.Zed.2", "Alpha.Kai.Bea.3", "Delta"}));
+    EXPECT_EQ(SelectedName(), "Alpha.Kai.Bea.3") << "the selection stays on its level";
+    menu().ReverseSort();
+    EXPECT_EQ(menu().view.direction->text, "\xE2\x86\x93");
+    EXPECT_EQ(ShownNames(),
+              (std::vector<std::string>{"Alpha.Kai.Bea.3", "Gamma.Ann.Zed.2", "Beta.Mio.Ann.1", "Delta"}));
+
+    // Ctrl+D stars the selected level, in its row and in the details.
+    Press({KeyCode::LeftControl, KeyCode::D});
+    const SceneObject* star = menu().view.list->row(0)->FindChild("Star");
+    ASSERT_NE(star, nullptr);
+    EXPECT_TRUE(star->activeSelf());
+    EXPECT_FALSE(menu().view.list->row(1)->FindChild("Star")->activeSelf());
+    EXPECT_EQ(menu().view.favourite->text, "\xE2\x98\x85");
+    menu().ToggleFavouritesOnly();
+    EXPECT_EQ(ShownNames(), std::vector<std::string>{"Alpha.Kai.Bea.3"});
+    menu().ToggleFavouritesOnly();
+    menu().SetLevelRange("2-");
+    EXPECT_EQ(menu().view.levelRange->text(), "2-");
+    EXPECT_EQ(ShownNames(), (std::vector<std::string>{"Alpha.Kai.Bea.3", "Gamma.Ann.Zed.2"}));
+
+    // The next run lists the same way.
+    session_.reset();
+    Open();
+    EXPECT_EQ(menu().view.sort->text, "By level");
+    EXPECT_EQ(menu().view.levelRange->text(), "2-");
+    EXPECT_EQ(ShownNames(), (std::vector<std::string>{"Alpha.Kai.Bea.3", "Gamma.Ann.Zed.2"}));
+    EXPECT_TRUE(menu().catalog().IsFavourite(menu().catalog().selected()));
+    menu().SetLevelRange("");
+    ASSERT_EQ(ShownNames().size(), 4u);
+
+    // Every key, both ways: the command lists as the menu does.
+    for (size_t key = 0; key < kLevelSortKeyNames.size(); ++key) {
+        while (menu().catalog().listChoice().sort != static_cast<LevelSortKey>(key)) {
+            menu().NextSort();
+        }
+        for (const bool reverse : {false, true}) {
+            if (menu().catalog().listChoice().reverse != reverse) {
+                menu().ReverseSort();
+            }
+            const std::string name(kLevelSortKeyNames[key]);
+            SCOPED_TRACE(name + (reverse ? " reversed" : ""));
+            session_->RunFrame();
+            const test::ProgramOutcome listed = test::RunProgram(
+                root_.Path(), "levels --json --data-dir data --sort " + name + (reverse ? " --reverse" : ""));
+            ASSERT_EQ(listed.code, 0) << listed.err;
+            std::string folders;
+            for (size_t at = listed.out.find("\"folder\":\""); at != std::string::npos;
+                 at = listed.out.find("\"folder\":\"", at + 1)) {
+                const size_t start = at + 10;
+                folders += listed.out.substr(start, listed.out.find('"', start) - start) + " ";
+            }
+            std::string shown;
+            for (const std::string& folder : ShownNames()) {
+                shown += folder + " ";
+            }
+            EXPECT_EQ(folders, shown);
+        }
+    }
+}
+
 } // namespace
 } // namespace tovi

@@ -140,13 +140,12 @@ TEST_F(Commands, LevelsListsTheLibraryAsTheMenuDoesWithStoredBests) {
     EXPECT_EQ(before.code, 0) << before.err;
     const std::string chartless =
         "{\"folder\":\"empty\",\"title\":\"empty\",\"levelInfo\":\"Unknown,Unknown\","
-        "\"level\":-1,\"format\":null,\"best\":null,\"rank\":null,\"keyboardBest\":null,\"keyboardRank\":"
-        "null,"
-        "\"problem\":\"Chart read error : FileError: no chart file";
+        "\"level\":-1,\"format\":null,\"best\":null,\"rank\":null,\"keyboardBest\":null,"
+        "\"keyboardRank\":null,\"favourite\":false,\"problem\":\"Chart read error : FileError: no chart file";
     const std::string song =
         "{\"folder\":\"Song.Composer.Charter.12\",\"title\":\"Song\",\"levelInfo\":"
         "\"Composer,Charter\",\"level\":12,\"format\":\"own\",\"best\":null,\"rank\":null,"
-        "\"keyboardBest\":null,\"keyboardRank\":null}]\n";
+        "\"keyboardBest\":null,\"keyboardRank\":null,\"favourite\":false}]\n";
     EXPECT_TRUE(before.out.starts_with("[" + chartless)) << before.out;
     EXPECT_TRUE(before.out.ends_with("," + song)) << before.out;
 
@@ -181,7 +180,7 @@ TEST_F(Commands, APackIsImportedByItsTitleAndListedByWhatItsInfoSays) {
     const Outcome listed = Run("levels --json --data-dir data");
     EXPECT_EQ(listed.out, "[{\"folder\":\"光年之外\",\"title\":\"光年之外\",\"levelInfo\":\"作曲,谱师\","
                           "\"level\":14,\"format\":\"own\",\"best\":null,\"rank\":null,"
-                          "\"keyboardBest\":null,\"keyboardRank\":null}]\n");
+                          "\"keyboardBest\":null,\"keyboardRank\":null,\"favourite\":false}]\n");
 }
 
 TEST_F(Commands, SettingsListsEveryKeyAndStoresOneThroughThePanelsChecks) {
