@@ -22,6 +22,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace tovi {
@@ -683,7 +684,10 @@ void MenuCtrl::Export() {
     }
     if (picker_ && !picker_->isOpen()) {
         exporting_ = entry->folder;
-        picker_->Open({Tr("EXPORT_TO"), Tr("EXPORT"), entry->folder.parent_path().parent_path()});
+        // Somewhere of the player's own, not the library.
+        const char* home = std::getenv("HOME");
+        picker_->Open({Tr("EXPORT_TO"), Tr("EXPORT"),
+                       home != nullptr ? fs::path(home) : entry->folder.parent_path().parent_path()});
     }
 }
 

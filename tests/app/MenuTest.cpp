@@ -28,6 +28,7 @@
 #include "play/PauseGame.hpp"
 #include "play/PracticeOptions.hpp"
 #include "play/ScoreManager.hpp"
+#include "ui/FolderPicker.hpp"
 #include "ui/LanguageDictionary.hpp"
 #include "ui/LevelDetails.hpp"
 #include "ui/MenuCtrl.hpp"
@@ -1174,6 +1175,48 @@ TEST_F(Menu, TheListIsSortedAndFilteredAsChosenAndTheChoiceIsKept) {
             EXPECT_EQ(folders, shown);
         }
     }
+}
+
+// A folder picker that answers with one folder as soon as it is opened.
+class AnsweringPicker final : public FolderPicker {
+public:
+    explicit AnsweringPicker(fs::path answer) : answer_(std::move(answer)) {}
+    void Open(const FolderPickerRequest& request) override {
+        title = request.title;
+        open_ = true;
+    }
+    bool isOpen() const override { return open_; }
+    std::optional<FolderChoice> TakeAnswer() override {
+        if (!open_) {
+            return std::nullopt;
+        }
+        open_ = false;
+        return FolderChoice(answer_);
+    }
+    std::string_view kind() const override { return "test"; }
+
+    static inline std::string title;
+
+private:
+    fs::path answer_;
+    bool open_{false};
+};
+
+TEST_F(Menu, ExportWritesTheSelectedLevelIntoTheChosenFolder) {
+    WriteLevel(Library() / "Song.Composer.Charter.4");
+    const fs::path chosen = root_.Path() / "Shared";
+    fs::create_directories(chosen);
+    Open();
+    menu().makeFolderPicker = [chosen] { return std::make_unique<AnsweringPicker>(chosen); };
+
+    menu().Export();
+    ASSERT_TRUE(WaitForMenu());
+    EXPECT_EQ(AnsweringPicker::title, "Export to");
+    const fs::path archive = chosen / "Song.Composer.Charter.4.pez";
+    EXPECT_TRUE(fs::is_regular_file(archive));
+    EXPECT_EQ(session_->messages().back(), "Exported to " + archive.string());
+    // Nothing came into the library.
+    EXPECT_EQ(ShownNames(), std::vector<std::string>{"Song.Composer.Charter.4"});
 }
 
 } // namespace
