@@ -81,8 +81,8 @@ void SetText(ui::Text* text, const std::string& value) {
 }
 
 // A custom line picture from the level folder; a picture that cannot be read leaves the default
-// one rather than stopping the level.
-void SetJudgeLineImage(JudgementLine& line, const JudgeLineSet& set) {
+// one rather than stopping the level. The default one is as long as the pack says.
+void SetJudgeLineImage(JudgementLine& line, const JudgeLineSet& set, float lengthFactor) {
     SpriteRenderer* picture = line.lineShow.get();
     if (picture == nullptr) {
         return;
@@ -91,7 +91,15 @@ void SetJudgeLineImage(JudgementLine& line, const JudgeLineSet& set) {
     if (own.sprite) {
         picture->sprite = std::move(own.sprite);
         picture->frames = std::move(own.frames);
+    } else if (lengthFactor != 1) {
+        const Vector3 scale = picture->object().localScale();
+        picture->object().SetLocalScale({scale.x * lengthFactor, scale.y, scale.z});
     }
+}
+
+const PackInfo* CurrentPack() {
+    const LevelInfo* info = LevelInfo::currentInfo.get();
+    return info != nullptr && info->pack ? &*info->pack : nullptr;
 }
 
 } // namespace
@@ -116,7 +124,8 @@ void LevelController::OnCreate() {
 
     if (ui::Image* dim = backgroundDim.get()) {
         dim->color = {0, 0, 0, 0};
-        Tween::Color(*dim, {0, 0, 0, settings.backgroundBrightness}, 0.8f).SetEase(TweenEase::OutQuad);
+        Tween::Color(*dim, {0, 0, 0, LevelBackgroundDim(CurrentPack(), settings.backgroundBrightness)}, 0.8f)
+            .SetEase(TweenEase::OutQuad);
     }
     AudioSettings::RequestBufferSize(dspBuffer);
     Application::SetTargetFrameRate(120);
@@ -318,7 +327,7 @@ void LevelController::SetJudgeLines() {
             number->text = std::to_string(i);
         }
         line.object().SetLocalScale({1, 1, 1});
-        SetJudgeLineImage(line, lines[i]);
+        SetJudgeLineImage(line, lines[i], LineLengthFactor(CurrentPack()));
         // A larger draw order is drawn above; equal orders keep the chart's order.
         if (const int32_t order = lines[i].zOrder.value_or(0); order != 0) {
             if (SpriteRenderer* picture = line.lineShow.get()) {

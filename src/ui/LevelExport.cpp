@@ -68,11 +68,23 @@ std::string ExportedPackInfo(const LevelEntry& entry, const LevelDetails& detail
         Line(out, "illustration", Inside(entry.folder, *details.illustrationFile));
     }
     if (details.pack) {
-        if (details.pack->offset != 0) {
-            Number(out, "offset", details.pack->offset);
+        const PackInfo& pack = *details.pack;
+        if (pack.offset != 0) {
+            Number(out, "offset", pack.offset);
         }
-        Number(out, "previewStart", details.pack->previewStart);
-        Number(out, "previewEnd", details.pack->previewEnd);
+        Number(out, "previewStart", pack.previewStart);
+        Number(out, "previewEnd", pack.previewEnd);
+        // What the pack says of its play goes with it.
+        for (const auto& [key, value] :
+             {std::pair{"aspectRatio", pack.aspectRatio}, std::pair{"backgroundDim", pack.backgroundDim},
+              std::pair{"lineLength", pack.lineLength}}) {
+            if (value) {
+                Number(out, key, *value);
+            }
+        }
+        if (pack.holdPartialCover) {
+            out << "holdPartialCover: true\n";
+        }
     }
     return out.str();
 }

@@ -12,8 +12,9 @@
 namespace tovi {
 
 // The info.yml an export carries: what the menu shows of the level (title, composer, charter,
-// level text, a pack's tags) and the files it plays (chart, a pack's music, the illustration),
-// named inside the folder.
+// level text, a pack's tags), the files it plays (chart, a pack's music, the illustration) named
+// inside the folder, and what a pack says of its play (offset, preview, aspect ratio, background
+// dim, line length, hold cover).
 std::string ExportedPackInfo(const LevelEntry& entry, const LevelDetails& details);
 
 // Writes the level folder to the archive `target`: the level's files at the archive's root (its

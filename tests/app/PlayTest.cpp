@@ -155,12 +155,7 @@ struct OffsetRun {
 // `prepare` changes the level folder before the play.
 OffsetRun RunWithOffset(float offset, const std::string& name,
                         const std::function<void(const fs::path&)>& prepare = {}) {
-    Chart chart;
-    JudgeLineSet line = StillLine(-3);
-    line.notesAbove = {MakeNote(NoteType::Click, 2.0, 0)};
-    chart.judgeLineList = {line};
-    chart.numOfNotes = 1;
-    const fs::path level = MakeLevel(name, chart, 5);
+    const fs::path level = MakeLevel(name, OneNoteChart(2.0), 5);
     if (prepare) {
         prepare(level);
     }

@@ -28,12 +28,19 @@ using Tree = std::vector<std::string>;
 
 const fs::path kFixtures = TOVI_PLAY_FIXTURES;
 
-// What the menu shows of a level and the key of its bests.
+// What the menu shows of a level, the key of its bests, and what a pack says of its play.
 struct Shown {
     std::string md5;
     std::string title;
     std::string fields;
     std::string level;
+    std::vector<std::string> tags;
+    // Where not 0.
+    std::optional<double> offset;
+    std::optional<double> aspectRatio;
+    std::optional<double> backgroundDim;
+    std::optional<double> lineLength;
+    bool holdPartialCover{false};
 
     bool operator==(const Shown&) const = default;
 };
@@ -46,7 +53,21 @@ Shown ShownOf(const fs::path& folder) {
     const LevelDetails details = ReadLevelDetails(folder, false);
     EXPECT_FALSE(details.problem.has_value()) << folder << ": " << *details.problem;
     const LevelLabels labels = LabelsOf(entry, &details);
-    return {details.md5, labels.title, labels.fields, labels.level};
+    Shown shown;
+    shown.md5 = details.md5;
+    shown.title = labels.title;
+    shown.fields = labels.fields;
+    shown.level = labels.level;
+    // A plain folder comes back as a pack with nothing to say of its play.
+    if (details.pack) {
+        shown.tags = details.pack->tags;
+        shown.offset = details.pack->offset != 0 ? std::optional<double>(details.pack->offset) : std::nullopt;
+        shown.aspectRatio = details.pack->aspectRatio;
+        shown.backgroundDim = details.pack->backgroundDim;
+        shown.lineLength = details.pack->lineLength;
+        shown.holdPartialCover = details.pack->holdPartialCover;
+    }
+    return shown;
 }
 
 void Copy(const fs::path& from, const fs::path& to) {
@@ -94,7 +115,8 @@ TEST_F(LevelExport, AnExportedLevelImportsAsTheSameLevel) {
                  folder / "info.yml",
                  "name: 光年之外\nlevel: HD Lv.13\ncomposer: 作曲\ncharter: 谱师\ntags: [vocal, remix]\n"
                  "chart: notes.json\nmusic: song.ogg\nillustration: bg.jpg\noffset: 0.25\n"
-                 "previewStart: 3\npreviewEnd: 9\n");
+                 "previewStart: 3\npreviewEnd: 9\naspectRatio: 1.5\nbackgroundDim: 0.3\nlineLength: 4\n"
+                 "holdPartialCover: true\n");
          },
          "光年之外",
          {"bg.jpg", "extra.json", "info.yml", "notes.json", "song.ogg"}},
