@@ -13,6 +13,7 @@
 #include "app/PracticeFlags.hpp"
 #include "app/RenderCommand.hpp"
 #include "app/SettingsCommand.hpp"
+#include "app/SkinsCommand.hpp"
 #include "app/VersionLine.hpp"
 #include "chart/ChartFiles.hpp"
 #include "chart/ChartFormatError.hpp"
@@ -245,6 +246,9 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
                           "No window: run on a virtual clock and print the result");
     playCommand->add_flag("--autoplay", play.autoplay, "Autoplay for this run (the stored setting is kept)");
     playCommand->add_flag("--hyper", play.hyper, "Hyper mode for this run (the stored setting is kept)");
+    playCommand->add_option(
+        "--skin", play.skin,
+        "The skin for this run, by its name in 'toviplayer skins' (the stored choice is kept)");
     playCommand->add_flag("--keyboard", play.keyboard,
                           "Play with the keyboard for this run (the stored setting is kept)");
     CLI::Option* fps = playCommand->add_option(
@@ -283,6 +287,7 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
     LevelsCommand levelsCommand(app);
     ExportCommand exportCommand(app);
     SettingsCommand settingsCommand(app);
+    SkinsCommand skinsCommand(app);
     RenderCommand renderCommand(app);
     try {
         app.parse(argc, argv);
@@ -336,6 +341,9 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
         }
         if (settingsCommand.Parsed()) {
             return ToInt(settingsCommand.Run(out, err));
+        }
+        if (skinsCommand.Parsed()) {
+            return ToInt(skinsCommand.Run(out, err));
         }
         if (renderCommand.Parsed()) {
             return ToInt(renderCommand.Run(out, err));

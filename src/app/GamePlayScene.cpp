@@ -1,6 +1,7 @@
 // The scene builders: what each scene holds, how its objects are laid out and wired, and which
 // factory makes which note. This is the program's authored content.
 #include "app/AppAssets.hpp"
+#include "app/ChosenSkin.hpp"
 #include "app/HiddenWithoutPicture.hpp"
 #include "app/HitEffectLook.hpp"
 #include "app/HudExit.hpp"
@@ -70,12 +71,24 @@ public:
 class HitEffectsOfThePlay final : public Behaviour {
 public:
     Ref<LevelController> controller;
+    // The skin the play wears: its bursts and hit sounds (the program's own where it has none).
+    SkinLookPtr skin;
 
     void Start() override {
         HitEffectManager* effects = HitEffectManager::instance();
         LevelController* level = controller.get();
         if (effects == nullptr || level == nullptr) {
             return;
+        }
+        if (skin) {
+            effects->ChangeLook(skin.get(), skin->effects.perfect, skin->effects.good, skin->effects.bad);
+            std::array<AudioClipPtr, 3> sounds = skin->hitSounds;
+            for (size_t id = 0; id < sounds.size(); ++id) {
+                if (!sounds[id]) {
+                    sounds[id] = AppAssets::HitSounds()[id];
+                }
+            }
+            effects->SetHitSounds(sounds);
         }
         effects->GameStart();
         level->AddJudgementListener(*effects, *effects);
@@ -100,8 +113,9 @@ public:
     }
 };
 
-Factory<JudgementLine> LineTemplate() {
-    return [](SceneObject* parent) -> JudgementLine& {
+// The line in the skin's colours for a run still all Perfect and still a full combo.
+Factory<JudgementLine> LineTemplate(Color perfect, Color good) {
+    return [perfect, good](SceneObject* parent) -> JudgementLine& {
         SceneObject& object = SceneObject::Create("JudgeLine", parent);
         SceneObject& picture = SceneObject::Create("Line", &object);
         auto& renderer = picture.AddComponent<SpriteRenderer>();
@@ -119,6 +133,8 @@ Factory<JudgementLine> LineTemplate() {
         customText.characterSize = 0.05f;
         customText.sortingLayer = kLineLayer;
         auto& line = object.AddComponent<JudgementLine>();
+        line.AP = perfect;
+        line.FC = good;
         line.lineShow = Ref<SpriteRenderer>(renderer);
         line.lineNumShow = Ref<TextMesh>(numberText);
         line.customTextShow = Ref<TextMesh>(customText);
@@ -249,21 +265,16 @@ void BuildGamePlay() {
     auto& controller = manager.AddComponent<LevelController>();
     auto& pause = manager.AddComponent<PauseGame>();
     auto& health = manager.AddComponent<HealthBarManager>();
-    manager.AddComponent<HitEffectsOfThePlay>().controller = Ref<LevelController>(controller);
+    // The skin of this play; its result music is decoded while the level plays.
+    const SkinLookPtr skin = ChosenSkinLook();
+    skin->Ending();
+    auto& playEffects = manager.AddComponent<HitEffectsOfThePlay>();
+    playEffects.controller = Ref<LevelController>(controller);
+    playEffects.skin = skin;
     manager.AddComponent<HitOffsetReadout>().text = Ref<ui::Text>(hitOffset);
 
     // The notes: drawn in two batches over the lines, hold heads and ends over the rest.
-    NoteLook look;
-    for (const NoteType kind : {NoteType::Click, NoteType::Drag, NoteType::Hold, NoteType::Flick}) {
-        if (kind != NoteType::Hold) {
-            look.note[static_cast<size_t>(kind)] = pictures::NotePicture(kind, false);
-            look.highlight[static_cast<size_t>(kind)] = pictures::NotePicture(kind, true);
-        }
-    }
-    look.holdHead = {pictures::HoldHead(false), pictures::HoldHead(true)};
-    look.holdBody = {pictures::HoldBody(false), pictures::HoldBody(true)};
-    look.holdEnd = {pictures::HoldEnd(false), pictures::HoldEnd(true)};
-    look.sortingLayer = kNoteLayer;
+    const NoteLook& look = skin->notes;
     SceneObject& noteBatches = SceneObject::Create("Notes", &level);
     auto& notesBatch = noteBatches.AddComponent<SpriteBatch>();
     notesBatch.sortingLayer = kNoteLayer;
@@ -337,7 +348,7 @@ void BuildGamePlay() {
     controller.m_level = Ref<SceneObject>(level);
     controller.background = Ref<ui::RawImage>(backgroundImage);
     controller.backgroundDim = Ref<ui::Image>(dimImage);
-    controller.lineTemplate = LineTemplate();
+    controller.lineTemplate = LineTemplate(skin->perfectLine, skin->goodLine);
     controller.hud.progressBar = Ref<SceneObject>(progress.object());
     controller.musicNameText = Ref<ui::Text>(musicName);
     controller.hud.comboShow = Ref<ui::Text>(combo);

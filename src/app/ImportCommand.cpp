@@ -7,6 +7,7 @@
 #include "engine/prefs/Prefs.hpp"
 #include "ui/FileManager.hpp"
 #include "ui/LevelImport.hpp"
+#include "ui/SkinLibrary.hpp"
 
 #include <CLI/CLI.hpp>
 #include <filesystem>
@@ -37,6 +38,7 @@ ExitCode ImportCommand::Run(std::ostream& out, std::ostream& err) const {
     Prefs::UseFile();
     const std::filesystem::path library = std::filesystem::absolute(FileManager::ResourcesPath());
     RemoveLeftoverImports(library);
+    RemoveLeftoverImports(SkinsFolder());
     ExitCode code = ExitCode::Success;
     for (const std::string& path : paths_) {
         try {

@@ -10,6 +10,7 @@
 #include "app/SceneFade.hpp"
 #include "app/SceneParts.hpp"
 #include "app/Scenes.hpp"
+#include "app/SkinsPanel.hpp"
 #include "app/UpdateLogPanel.hpp"
 #include "app/VersionLine.hpp"
 #include "app/procedural/Pictures.hpp"
@@ -157,20 +158,6 @@ void BuildListToolbar(SceneObject& library, MenuCtrl& menu, MenuView& view) {
     view.levelRange = range;
 }
 
-void MakeBrowserRow(SceneObject& row) {
-    SceneObject& highlight = SceneObject::Create("Highlight", &row);
-    Inset(highlight, {0, 0}, {1, 1}, 0, 0, 3, 3);
-    auto& glow = Rounded(highlight.AddComponent<ui::Image>(), style::kRadiusSmall);
-    glow.color = {kAccent.r, kAccent.g, kAccent.b, 0.35f};
-    glow.raycastTarget = false;
-    SceneObject& text = SceneObject::Create("Text", &row);
-    Inset(text, {0, 0}, {1, 1}, 28, 28, 0, 0);
-    Line(text, "Title", {0, 0.5f}, {0, 0.5f}, {0, 60}, {0, 0}, style::kTypeLabel, TextAnchor::MiddleLeft)
-        .object()
-        .GetComponent<ui::RectTransform>()
-        ->anchorMax = {1, 0.5f};
-}
-
 // The program's own folder browser, over everything else.
 void BuildFolderBrowser(SceneObject& root) {
     SceneObject& panel = SceneObject::Create(FolderBrowserPanel::kPanelName, &root);
@@ -194,7 +181,7 @@ void BuildFolderBrowser(SceneObject& root) {
     Place(listObject, kTopLeft, kTopLeft, {1168, 8 * 68}, {56, -178});
     auto& list = listObject.AddComponent<ListView>();
     list.rowHeight = 68;
-    list.BuildRows(8, MakeBrowserRow);
+    list.BuildRows(8, ListRow);
     browser.list = list;
     Line(box, "ChoiceLabel", kBottomLeft, kBottomLeft, {160, 40}, {48, 128}, style::kTypeSmall,
          TextAnchor::MiddleLeft, kDim, Tr("BROWSER_SELECTED"));
@@ -413,6 +400,7 @@ void BuildMenu() {
     root.AddComponent<ui::Canvas>().matchWidthOrHeight = 1;
     BuildMenuPanel(root);
     BuildOptionsPanel(root);
+    BuildSkinsPanel(root);
     BuildPracticePanel(root);
     BuildUpdateLogPanel(root);
     BuildFolderBrowser(root);

@@ -87,4 +87,18 @@ void Localise(ui::Button& button, std::string_view key) {
     }
 }
 
+void ListRow(SceneObject& row) {
+    SceneObject& highlight = SceneObject::Create("Highlight", &row);
+    Inset(highlight, {0, 0}, {1, 1}, 0, 0, 3, 3);
+    auto& glow = Rounded(highlight.AddComponent<ui::Image>(), style::kRadiusSmall);
+    glow.color = {kAccent.r, kAccent.g, kAccent.b, 0.35f};
+    glow.raycastTarget = false;
+    SceneObject& text = SceneObject::Create("Text", &row);
+    Inset(text, {0, 0}, {1, 1}, 28, 28, 0, 0);
+    Line(text, "Title", {0, 0.5f}, {0, 0.5f}, {0, 60}, {0, 0}, style::kTypeLabel, TextAnchor::MiddleLeft)
+        .object()
+        .GetComponent<ui::RectTransform>()
+        ->anchorMax = {1, 0.5f};
+}
+
 } // namespace tovi::scenes

@@ -52,6 +52,9 @@ ui::Text& Line(SceneObject& parent, const char* name, Vector2 anchor, Vector2 pi
 ui::InputField& TextBox(SceneObject& parent, const char* name, Vector2 size, Vector2 position, int fontSize,
                         int characterLimit);
 
+// A row of a list view of names: a highlight behind it and one line of text, "Text/Title".
+void ListRow(SceneObject& row);
+
 // The text takes its words from the language table by the key pair key_ZH / key_EN.
 void Localise(ui::Text& text, std::string_view key);
 // The same for a button's label.

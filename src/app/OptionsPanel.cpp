@@ -2,6 +2,7 @@
 
 #include "app/AppAssets.hpp"
 #include "app/MenuWidgets.hpp"
+#include "app/SkinsPanel.hpp"
 #include "app/procedural/Pictures.hpp"
 #include "engine/SceneObject.hpp"
 #include "engine/ui/InputField.hpp"
@@ -108,7 +109,7 @@ void BuildOffsetPreview(SceneObject& panel, OptionsCtrl& options) {
 
 void BuildOptionsPanel(SceneObject& root) {
     SceneObject& panel = SceneObject::Create("Options", &root);
-    SceneObject& box = PanelBox(panel, {1600, 900});
+    SceneObject& box = PanelBox(panel, {1600, 992});
     auto& options = panel.AddComponent<OptionsCtrl>();
     Label(box, "Title", "SETTING", {800, 80}, {56, -36}).fontSize = 52;
 
@@ -137,6 +138,8 @@ void BuildOptionsPanel(SceneObject& root) {
                                  26, TextAnchor::MiddleLeft, kDim);
     Pill(box, "ChooseFolder", {1, 1}, {1, 1}, {260, 64}, {-56, y + 2}, Tr("CHOOSE").c_str(),
          style::kTypeLabel, kButton, Callback<void()>::Bind(&options, &OptionsCtrl::SetResourcesPath));
+    y -= kRowHeight;
+    BuildSkinRow(box, {left, y}, kLabelWidth);
 
     options.status = Line(box, "Status", kBottomLeft, kBottomLeft, {740, 44}, {56, 56}, style::kTypeSmall,
                           TextAnchor::MiddleLeft, kDim);

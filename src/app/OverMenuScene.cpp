@@ -2,6 +2,7 @@
 // level on the left, the score, rank badge, counts and hyper-mode health on the right, and the
 // buttons along the bottom.
 #include "app/AppAssets.hpp"
+#include "app/ChosenSkin.hpp"
 #include "app/HiddenWithoutPicture.hpp"
 #include "app/HitErrorChart.hpp"
 #include "app/KeepReplayControl.hpp"
@@ -12,6 +13,7 @@
 #include "app/Style.hpp"
 #include "app/procedural/Pictures.hpp"
 #include "app/procedural/ResultPictures.hpp"
+#include "engine/Log.hpp"
 #include "engine/SceneObject.hpp"
 #include "engine/ui/Canvas.hpp"
 #include "engine/ui/InputField.hpp"
@@ -46,6 +48,48 @@ ui::Text& CountRow(SceneObject& parent, const char* label, const char* name, flo
         .color = kDim;
     return AddText(parent, name, kLeft, kRight, {200, 56}, {1420, y}, style::kTypeBody,
                    TextAnchor::MiddleRight, "0");
+}
+
+// The skin's result music, looped, once it has been decoded: it takes the place of the result
+// sound it was not ready in time for.
+class ResultMusicWhenReady final : public Behaviour {
+public:
+    Ref<OverUI> over;
+    SkinLookPtr skin;
+
+    void Update() override {
+        OverUI* screen = over.get();
+        if (screen == nullptr || !skin || !skin->Ending() || !skin->Ending()->IsDone()) {
+            return;
+        }
+        const AudioClipRequest& request = *skin->Ending();
+        if (const AudioClipPtr clip = request.Clip()) {
+            screen->audioSource.SetClip(clip);
+            screen->audioSource.Play();
+        } else {
+            Log::Warning("The skin's result music cannot be played: " + request.ErrorText());
+        }
+        SetEnabled(false);
+    }
+};
+
+// The result sounds, or the skin's music looped in their place.
+void ChooseResultSounds(OverUI& over, SceneObject& root) {
+    over.resultAudioClips = AppAssets::ResultSounds();
+    const SkinLookPtr skin = WornSkinLook();
+    const std::optional<AudioClipRequest>& ending = skin->Ending();
+    if (!ending) {
+        return;
+    }
+    over.audioSource.SetLoop(true);
+    if (ending->IsDone() && ending->Clip()) {
+        over.resultAudioClips.fill(ending->Clip());
+        return;
+    }
+    over.resultAudioClips.fill(nullptr);
+    auto& wait = root.AddComponent<ResultMusicWhenReady>();
+    wait.over = Ref<OverUI>(over);
+    wait.skin = skin;
 }
 
 } // namespace
@@ -213,7 +257,7 @@ void BuildOverMenu() {
     over.b = badge(Rank::b);
     over.c = badge(Rank::c);
     over.f = badge(Rank::f);
-    over.resultAudioClips = AppAssets::ResultSounds();
+    ChooseResultSounds(over, root);
 
     // The arrival, after the screen has filled itself in: the level first, the score counting up
     // and its badge stamped, then the accuracy and counts row by row, the buttons last.

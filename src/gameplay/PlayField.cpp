@@ -238,6 +238,7 @@ void PlayField::Show(const NoteFrame& frame, size_t l, int32_t n) {
         shown.scale = {noteScale_ * note.size * 0.9f, 1, 1};
         shown.length = length;
         shown.head = !note.headHidden;
+        shown.holding = note.isHolding && !note.missHold;
     } else {
         shown.scale = {noteScale_ * note.size, noteScale_, 1};
     }

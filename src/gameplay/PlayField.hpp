@@ -85,6 +85,8 @@ struct ShownNote {
     // A hold's body length; its head is drawn while it is short of the line.
     float length{0};
     bool head{false};
+    // A hold tapped and kept under a finger (or by autoplay), not failed.
+    bool holding{false};
 };
 
 class PlayField {

@@ -9,6 +9,7 @@
 #include "ui/LevelDetails.hpp"
 #include "ui/LevelLibrary.hpp"
 #include "ui/PackFolderName.hpp"
+#include "ui/SkinLibrary.hpp"
 #include "util/TrimWhiteSpace.hpp"
 #include "util/Zip.hpp"
 
@@ -291,6 +292,10 @@ fs::path ImportIntoLibrary(const fs::path& source, const fs::path& resourcesFold
     }
     if (!fs::exists(status)) {
         throw FileError(source.string() + " does not exist");
+    }
+    // A resource pack is a skin, not a level.
+    if (IsResourcePack(tidy)) {
+        return ImportSkin(tidy, SkinsFolder());
     }
     const std::string extension = Lowercase(tidy.extension().string());
     const bool archive = fs::is_regular_file(status) && (extension == ".zip" || extension == ".pez");

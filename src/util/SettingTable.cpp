@@ -38,9 +38,9 @@ std::string BuildChartKey() {
 
 using S = SettingsSnapshot;
 
-// The settings panel's fields first, in its order; then its toggles, the folder of levels, what
-// the player never sees, and how the menu lists the library.
-const std::array<SettingRow, 21> kTable{{
+// The settings panel's fields first, in its order; then its toggles, the folder of levels, the
+// skin, what the player never sees, and how the menu lists the library.
+const std::array<SettingRow, 22> kTable{{
     {"MusicOffset", NumberRule{&S::musicOffset}},
     {"HitSoundsVolume", NumberRule{&S::hitSoundsVolume}},
     {"PlayerName", TextRule{&S::playerName}},
@@ -53,6 +53,7 @@ const std::array<SettingRow, 21> kTable{{
     {"KeyboardPlay", ToggleRule{&S::keyboardPlay}},
     {"ShowHitOffset", ToggleRule{&S::showHitOffset}},
     {"ResourcesPath", TextRule{&S::resourcesPath, {}, 0, true, DefaultResourcesPath}},
+    {"ResourcePack", TextRule{&S::resourcePack}},
     {"FolderPicker", TextRule{&S::folderPicker, kFolderPickers}, Listed::No},
     {"EncryptChartKey", TextRule{&S::encryptChartKey, {}, 32, false, BuildChartKey, true}, Listed::No},
     {"LevelSort", TextRule{&S::levelSort, kLevelSortKeyNames}},

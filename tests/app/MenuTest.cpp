@@ -4,12 +4,14 @@
 #include "../audio/ReadSound.hpp"
 #include "../prefs/TempFolder.hpp"
 #include "../ui/RunProgram.hpp"
+#include "../ui/SkinFixture.hpp"
 #include "../ui/ZipBuilder.hpp"
 #include "../util/PrintSettings.hpp"
 #include "FixedFolderLock.hpp"
 #include "GoldenImage.hpp"
 #include "PlayFixtures.hpp"
 #include "app/PlaySession.hpp"
+#include "app/SkinsPanel.hpp"
 #include "engine/DataFolder.hpp"
 #include "engine/Files.hpp"
 #include "engine/SceneManager.hpp"
@@ -19,6 +21,7 @@
 #include "engine/audio/WavWriter.hpp"
 #include "engine/headless/HeadlessBackend.hpp"
 #include "engine/prefs/Prefs.hpp"
+#include "engine/ui/Button.hpp"
 #include "engine/ui/RectTransform.hpp"
 #include "framework/UIManager.hpp"
 #include "gameplay/JudgementRecord.hpp"
@@ -839,6 +842,73 @@ TEST_F(Menu, ATapTestOffsetCentresAPlayOfTheSameLateTaps) {
             << "the tap test measured " << tapPanel.tapTest().mean() * 1000 << " ms and stored " << stored;
         session_.reset();
     }
+}
+
+TEST_F(Menu, AResourcePackDroppedOnTheWindowBecomesASkinNotALevel) {
+    WriteLevel(Library() / "Alpha.1");
+    const fs::path dropped = root_.Path() / "Downloads" / "neon";
+    test::WriteSkin(dropped, test::Named("Neon"));
+    Open();
+    InputFrame drop;
+    drop.droppedFiles = {dropped.string()};
+    session_->app().backend().QueueInput(std::move(drop));
+    session_->RunFrame();
+    ASSERT_TRUE(WaitForMenu());
+    for (int i = 0; i < 2000 && !fs::exists(data_ / "Skins" / "neon" / "info.yml"); ++i) {
+        session_->RunFrame();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_TRUE(WaitForMenu());
+    EXPECT_TRUE(fs::exists(data_ / "Skins" / "neon" / "hit_fx.png"));
+    EXPECT_FALSE(fs::exists(Library() / "neon"));
+    EXPECT_TRUE(fs::exists(dropped / "info.yml")) << "a dropped pack is copied, not moved";
+    EXPECT_EQ(ShownNames(), std::vector<std::string>{"Alpha.1"});
+}
+
+TEST_F(Menu, TheSkinsPanelPreviewsEachPackAndKeepsTheChoice) {
+    data_ = fs::temp_directory_path() / "tovi-golden-skins";
+    const fixtures::FixedFolderLock lock(data_);
+    fs::remove_all(data_);
+    test::WriteSkin(data_ / "Skins" / "test-skin");
+    test::WriteSkin(data_ / "Skins" / "broken-pack", test::Named("Broken"));
+    fs::remove(data_ / "Skins" / "broken-pack" / "hold.png");
+    Open();
+    menu().ShowSettingsPenel();
+    session_->RunFrames(2);
+    SceneObject* choose = SceneObject::Find("ChooseSkin");
+    ASSERT_NE(choose, nullptr);
+    choose->GetComponent<ui::Button>()->onClick.Invoke();
+    session_->RunFrames(2);
+    auto* panel = dynamic_cast<SkinsPanel*>(UIManager::Instance().GetPanel(SkinsPanel::kPanelName));
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(panel->object().activeSelf());
+    EXPECT_FALSE(UIManager::Instance().GetPanel("Options")->object().activeSelf());
+    // The program's own look first, then the packs by their files' names.
+    EXPECT_EQ(panel->chosen(), 0);
+    ASSERT_EQ(panel->skins().size(), 2U);
+    EXPECT_TRUE(panel->preview->texture);
+
+    // A pack that cannot be worn is shown with why, and not kept.
+    Press({KeyCode::DownArrow});
+    EXPECT_EQ(panel->chosen(), 1);
+    EXPECT_NE(panel->problem->text.find("Cannot be used: broken-pack: hold.png is missing"),
+              std::string::npos)
+        << panel->problem->text;
+    EXPECT_FALSE(panel->preview->texture);
+    EXPECT_EQ(Prefs::GetString("ResourcePack", "Default"), "Default");
+    Press({KeyCode::DownArrow});
+    EXPECT_EQ(panel->chosen(), 2);
+    EXPECT_EQ(Prefs::GetString("ResourcePack"), "Test Skin");
+    ASSERT_TRUE(panel->preview->texture);
+    session_->RunFrames(1);
+    const fs::path shot = root_.Path() / "skins.png";
+    session_->SaveScreenshot(shot.string());
+    EXPECT_TRUE(testing::MatchesGolden(LoadPicture(shot), "skins-panel"));
+
+    Press({KeyCode::Escape});
+    EXPECT_FALSE(panel->object().activeSelf());
+    EXPECT_TRUE(UIManager::Instance().GetPanel("Options")->object().activeSelf());
+    EXPECT_EQ(SceneObject::Find("SkinName")->GetComponent<ui::Text>()->text, "Test Skin");
 }
 
 TEST_F(Menu, LooksAsItShould) {
