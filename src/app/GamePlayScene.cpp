@@ -41,6 +41,7 @@
 #include "play/OverUI.hpp"
 #include "play/PauseGame.hpp"
 #include "play/PracticeOptions.hpp"
+#include "util/LanguageDictionary.hpp"
 #include "util/ShortMessage.hpp"
 
 #include <algorithm>
@@ -235,7 +236,7 @@ void BuildGamePlay() {
     ui::Text& combo = AddText(hud, "Combo", {0.5f, 1}, {0.5f, 1}, {600, 100}, {0, -24}, style::kTypeDisplay,
                               TextAnchor::UpperCenter);
     ui::Text& comboName = AddText(hud, "ComboName", {0.5f, 1}, {0.5f, 1}, {600, 40}, {0, -124},
-                                  style::kTypeSmall, TextAnchor::UpperCenter, "COMBO");
+                                  style::kTypeSmall, TextAnchor::UpperCenter, Tr("COMBO"));
     comboName.color = style::kTextDim;
     ui::Text& score = AddText(hud, "Score", {1, 1}, {1, 1}, {600, 76}, {-style::kMargin, -30},
                               style::kTypeBanner, TextAnchor::UpperRight, "0000000");
@@ -329,13 +330,13 @@ void BuildGamePlay() {
     AddImage(panel, "Shade", {0.5f, 0.5f}, {0.5f, 0.5f}, {4000, 4000}, {}, pictures::WhiteSquare(),
              {0, 0, 0, 0.6f});
     AddText(panel, "Title", {0.5f, 0.5f}, {0.5f, 0.5f}, {800, 120}, {0, 300}, style::kTypeDisplay,
-            TextAnchor::MiddleCenter, "PAUSED");
-    AddButton(panel, "Continue", {0.5f, 0.5f}, {420, 110}, {0, 160}, "Continue",
+            TextAnchor::MiddleCenter, Tr("PAUSED"));
+    AddButton(panel, "Continue", {0.5f, 0.5f}, {420, 110}, {0, 160}, Tr("CONTINUE").c_str(),
               Callback<void()>::Bind(&pause, &PauseGame::ClickContinueButton));
     AddButton(panel, "Restart", {0.5f, 0.5f}, {420, 110}, {0, 0},
-              Practice::current ? "Restart Section" : "Restart",
+              (Practice::current ? Tr("RESTART_SECTION") : Tr("RESTART")).c_str(),
               Callback<void()>::Bind(&pause, &PauseGame::ReStart));
-    AddButton(panel, "Back", {0.5f, 0.5f}, {420, 110}, {0, -160}, "Back",
+    AddButton(panel, "Back", {0.5f, 0.5f}, {420, 110}, {0, -160}, Tr("BACK").c_str(),
               Callback<void()>::Bind(&pause, &PauseGame::ClickBack));
     panel.SetActive(false);
 
@@ -343,7 +344,7 @@ void BuildGamePlay() {
     ui::Image& hpBar =
         AddImage(hud, "HPBar", {0.5f, 1}, {0, 0.5f}, {600, 14}, {-300, -175}, pictures::WhiteSquare());
     ui::Text& hpText = AddText(hud, "HPText", {0.5f, 1}, {1, 0.5f}, {200, 40}, {-320, -175},
-                               style::kTypeSmall, TextAnchor::MiddleRight, "HYPER");
+                               style::kTypeSmall, TextAnchor::MiddleRight, Tr("HYPER_BAR"));
 
     controller.m_level = Ref<SceneObject>(level);
     controller.background = Ref<ui::RawImage>(backgroundImage);
@@ -353,6 +354,8 @@ void BuildGamePlay() {
     controller.musicNameText = Ref<ui::Text>(musicName);
     controller.hud.comboShow = Ref<ui::Text>(combo);
     controller.hud.comboNameText = Ref<ui::Text>(comboName);
+    controller.hud.comboWord = Tr("COMBO");
+    controller.hud.autoplayWord = Tr("AUTOPLAY");
     controller.hud.scoreText = Ref<ui::Text>(score);
     controller.hud.accText = Ref<ui::Text>(accuracy);
     controller.harderText = Ref<ui::Text>(harder);

@@ -3,6 +3,7 @@
 #include "app/ReplayStore.hpp"
 #include "engine/Error.hpp"
 #include "engine/SceneObject.hpp"
+#include "util/LanguageDictionary.hpp"
 #include "util/TrimWhiteSpace.hpp"
 
 namespace tovi {
@@ -21,7 +22,7 @@ void KeepReplayControl::Keep() {
         const auto file = KeepReplay(*ReplayRun::lastSaved, typed);
         kept_ = true;
         if (ui::Text* text = status.get()) {
-            text->text = "Kept as " + file.stem().string();
+            text->text = TrFormat("KEPT_AS", {file.stem().string()});
         }
     } catch (const Error& e) {
         if (ui::Text* text = status.get()) {

@@ -30,9 +30,9 @@
 #include "ui/FolderBrowserPanel.hpp"
 #include "ui/FolderPickers.hpp"
 #include "ui/GameLauncher.hpp"
-#include "ui/LanguageDictionary.hpp"
 #include "ui/MenuCtrl.hpp"
 #include "ui/PlayerBarCtrl.hpp"
+#include "util/LanguageDictionary.hpp"
 #include "util/SettingTable.hpp"
 #include "util/ShortMessage.hpp"
 
@@ -151,7 +151,7 @@ void BuildListToolbar(SceneObject& library, MenuCtrl& menu, MenuView& view) {
     view.played = *label(pill("Played", 170, &MenuCtrl::NextPlayedFilter));
     view.difficultyClass = *label(pill("Class", 150, &MenuCtrl::NextClassFilter));
     Line(toolbar, "RangeLabel", left, left, {44, kToolbarHeight}, {x, 0}, style::kTypeSmall,
-         TextAnchor::MiddleRight, kDim, "Lv.");
+         TextAnchor::MiddleRight, kDim, Tr("LEVEL_RANGE"));
     ui::InputField& range =
         TextBox(toolbar, "LevelRange", {892 - x - 50, kToolbarHeight}, {x + 50, 0}, style::kTypeSmall, 9);
     range.contentType = ui::ContentType::Standard;
@@ -169,8 +169,11 @@ void BuildFolderBrowser(SceneObject& root) {
     Place(box, kCentre, kCentre, {1280, 900}, {0, 0});
     Rounded(box.AddComponent<ui::Image>(), style::kRadiusLarge).color = {0.09f, 0.09f, 0.16f, 0.98f};
     auto& browser = panel.AddComponent<FolderBrowserPanel>();
-    browser.titleText = Line(box, "Title", kTopLeft, kTopLeft, {1000, 70}, {48, -36}, style::kTypeHeading,
+    browser.titleText = Line(box, "Title", kTopLeft, kTopLeft, {400, 70}, {48, -36}, style::kTypeHeading,
                              TextAnchor::MiddleLeft);
+    // The keys on a line of their own, clear of the buttons.
+    Line(box, "Keys", kTopRight, kTopRight, {740, 70}, {-48, -36}, style::kTypeCaption,
+         TextAnchor::MiddleRight, kDim, Tr("BROWSER_KEYS"));
     browser.pathText = Line(box, "Path", kTopLeft, kTopLeft, {1184, 44}, {48, -112}, style::kTypeSmall,
                             TextAnchor::MiddleLeft, kDim);
     SceneObject& listBack = SceneObject::Create("ListBack", &box);
@@ -189,13 +192,11 @@ void BuildFolderBrowser(SceneObject& root) {
                               style::kTypeSmall, TextAnchor::MiddleLeft);
     Pill(box, "Up", kBottomLeft, kBottomLeft, {300, 72}, {48, 36}, Tr("BROWSER_PARENT").c_str(),
          style::kTypeLabel, kButton, Callback<void()>::Bind(&browser, &FolderBrowserPanel::GoUp));
-    Line(box, "Keys", kBottomLeft, kBottomLeft, {500, 40}, {372, 52}, style::kTypeCaption,
-         TextAnchor::MiddleLeft, kDim, Tr("BROWSER_KEYS"));
     Pill(box, "Cancel", {1, 0}, {1, 0}, {220, 72}, {-292, 36}, Tr("BROWSER_CANCEL").c_str(),
          style::kTypeLabel, kButton, Callback<void()>::Bind(&browser, &FolderBrowserPanel::Cancel));
     const ui::Button& select =
-        Pill(box, "Select", {1, 0}, {1, 0}, {220, 72}, {-48, 36}, "Select", style::kTypeLabel, kAccent,
-             Callback<void()>::Bind(&browser, &FolderBrowserPanel::Select));
+        Pill(box, "Select", {1, 0}, {1, 0}, {220, 72}, {-48, 36}, Tr("BROWSER_SELECT").c_str(),
+             style::kTypeLabel, kAccent, Callback<void()>::Bind(&browser, &FolderBrowserPanel::Select));
     browser.confirmText = select.object().FindChild("Label")->GetComponent<ui::Text>();
 }
 

@@ -93,12 +93,14 @@ void ListRow(SceneObject& row) {
     auto& glow = Rounded(highlight.AddComponent<ui::Image>(), style::kRadiusSmall);
     glow.color = {kAccent.r, kAccent.g, kAccent.b, 0.35f};
     glow.raycastTarget = false;
-    SceneObject& text = SceneObject::Create("Text", &row);
-    Inset(text, {0, 0}, {1, 1}, 28, 28, 0, 0);
-    Line(text, "Title", {0, 0.5f}, {0, 0.5f}, {0, 60}, {0, 0}, style::kTypeLabel, TextAnchor::MiddleLeft)
-        .object()
-        .GetComponent<ui::RectTransform>()
-        ->anchorMax = {1, 0.5f};
+    SceneObject& title = SceneObject::Create("Title", &row);
+    Inset(title, {0, 0}, {1, 1}, 28, 28, 0, 0);
+    auto& text = title.AddComponent<ui::Text>();
+    text.fontSize = style::kTypeLabel;
+    text.alignment = TextAnchor::MiddleLeft;
+    text.color = kWhite;
+    text.ellipsis = true;
+    text.raycastTarget = false;
 }
 
 } // namespace tovi::scenes

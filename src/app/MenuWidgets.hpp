@@ -52,7 +52,8 @@ ui::Text& Line(SceneObject& parent, const char* name, Vector2 anchor, Vector2 pi
 ui::InputField& TextBox(SceneObject& parent, const char* name, Vector2 size, Vector2 position, int fontSize,
                         int characterLimit);
 
-// A row of a list view of names: a highlight behind it and one line of text, "Text/Title".
+// A row of a list view of names: a "Highlight" behind one line of text, "Title", cut short with
+// an ellipsis when it does not fit.
 void ListRow(SceneObject& row);
 
 // The text takes its words from the language table by the key pair key_ZH / key_EN.

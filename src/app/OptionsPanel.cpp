@@ -9,8 +9,8 @@
 #include "engine/ui/Toggle.hpp"
 #include "play/LevelController.hpp"
 #include "ui/FolderPickers.hpp"
-#include "ui/LanguageDictionary.hpp"
 #include "ui/OptionsCtrl.hpp"
+#include "util/LanguageDictionary.hpp"
 
 #include <cmath>
 #include <vector>
@@ -141,8 +141,10 @@ void BuildOptionsPanel(SceneObject& root) {
     y -= kRowHeight;
     BuildSkinRow(box, {left, y}, kLabelWidth);
 
-    options.status = Line(box, "Status", kBottomLeft, kBottomLeft, {740, 44}, {56, 56}, style::kTypeSmall,
-                          TextAnchor::MiddleLeft, kDim);
+    // A long status (the tap test's result) wraps upwards rather than hiding its end.
+    options.status = Line(box, "Status", kBottomLeft, kBottomLeft, {740, 88}, {56, 60}, style::kTypeSmall,
+                          TextAnchor::LowerLeft, kDim);
+    options.status->ellipsis = false;
     Line(box, "Keys", kBottomLeft, kBottomLeft, {740, 36}, {56, 20}, style::kTypeCaption,
          TextAnchor::MiddleLeft, kDim, Tr("SETTINGS_KEYS"));
     Pill(box, "TapTest", {1, 0}, {1, 0}, {240, 76}, {-316, 40}, Tr("TAP_TEST").c_str(), style::kTypeLabel,

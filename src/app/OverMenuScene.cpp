@@ -20,6 +20,8 @@
 #include "engine/ui/RectTransform.hpp"
 #include "play/OffsetSuggestion.hpp"
 #include "play/OverUI.hpp"
+#include "play/PracticeOptions.hpp"
+#include "util/LanguageDictionary.hpp"
 
 namespace tovi {
 namespace {
@@ -44,7 +46,7 @@ ui::Image& FullScreen(SceneObject& parent, const char* name, Color colour, bool 
 // A label on the left of the column and its value on the right.
 ui::Text& CountRow(SceneObject& parent, const char* label, const char* name, float y) {
     AddText(parent, label, kLeft, kLeft, {260, 56}, {1060, y}, style::kTypeBody, TextAnchor::MiddleLeft,
-            label)
+            Tr(label))
         .color = kDim;
     return AddText(parent, name, kLeft, kRight, {200, 56}, {1420, y}, style::kTypeBody,
                    TextAnchor::MiddleRight, "0");
@@ -147,21 +149,21 @@ void BuildOverMenu() {
     ui::Text& accuracy = AddText(root, "Accuracy", kLeft, kLeft, {360, 70}, {1060, 150}, style::kTypeHeading,
                                  TextAnchor::MiddleLeft, "100.00%");
     ui::Text& combo = AddText(root, "Combo", kRight, kRight, {420, 70}, {-90, 150}, style::kTypeHeading,
-                              TextAnchor::MiddleRight, "0 COMBO");
+                              TextAnchor::MiddleRight, TrFormat("COMBO_COUNT", {"0"}));
     ui::Text& perfect = CountRow(root, "PERFECT", "Perfect", 60);
     ui::Text& good = CountRow(root, "GOOD", "Good", 0);
     ui::Text& bad = CountRow(root, "BAD", "Bad", -60);
     ui::Text& miss = CountRow(root, "MISS", "Miss", -120);
     ui::Text& early = AddText(root, "Early", kRight, kRight, {360, 56}, {-90, 0}, style::kTypeSmall,
-                              TextAnchor::MiddleRight, "EARLY 0");
+                              TextAnchor::MiddleRight, TrFormat("EARLY_COUNT", {"0"}));
     ui::Text& late = AddText(root, "Late", kRight, kRight, {360, 56}, {-90, -60}, style::kTypeSmall,
-                             TextAnchor::MiddleRight, "LATE 0");
+                             TextAnchor::MiddleRight, TrFormat("LATE_COUNT", {"0"}));
     early.color = kDim;
     late.color = kDim;
 
     // Hyper-mode health left at the end.
     AddText(root, "HyperLabel", kLeft, kLeft, {260, 50}, {1060, -215}, style::kTypeSmall,
-            TextAnchor::MiddleLeft, "HYPER")
+            TextAnchor::MiddleLeft, Tr("HYPER_BAR"))
         .color = kDim;
     AddImage(root, "HyperTrack", kLeft, kLeft, {420, 16}, {1240, -215}, pictures::WhiteSquare(),
              {1, 1, 1, 0.18f});
@@ -171,7 +173,7 @@ void BuildOverMenu() {
     hyperBar.fillMethod = ui::FillMethod::Horizontal;
     hyperBar.fillAmount = 0;
     ui::Text& hyperText = AddText(root, "HyperText", kRight, kRight, {200, 50}, {-90, -215},
-                                  style::kTypeSmall, TextAnchor::MiddleRight, "OFF");
+                                  style::kTypeSmall, TextAnchor::MiddleRight, Tr("OFF"));
 
     // How the hits were timed, and the offset they ask for.
     AddHitErrorChart(root, kLeft, kLeft, {770, 130}, {1060, -310}, OverUI::HitOffsetsMs);
@@ -188,7 +190,7 @@ void BuildOverMenu() {
         offer.applyLabel = Ref<ui::Text>(label->GetComponent<ui::Text>());
         offer.applyLabel->fontSize = style::kTypeSmall;
     }
-    offer.Show(OverUI::HitOffsetsMs);
+    offer.Show(OverUI::HitOffsetsMs, Practice::current ? Practice::current->speed : 1.0);
 
     // The play's replay, kept under a name.
     SceneObject& keep = SceneObject::Create("KeepReplay", &root);
@@ -206,7 +208,7 @@ void BuildOverMenu() {
     input.textComponent = typed;
     input.characterLimit = 100;
     keeper.name = input;
-    AddButton(keep, "Keep", kLeft, {260, 60}, {570, 0}, "Keep replay",
+    AddButton(keep, "Keep", kLeft, {260, 60}, {570, 0}, Tr("KEEP_REPLAY").c_str(),
               Callback<void()>::Bind(&keeper, &KeepReplayControl::Keep));
     keeper.status =
         AddText(keep, "Status", kLeft, kLeft, {480, 60}, {720, 0}, style::kTypeSmall, TextAnchor::MiddleLeft);
@@ -217,11 +219,12 @@ void BuildOverMenu() {
     backGround.preserveAspect = true;
 
     auto& over = root.AddComponent<OverUI>();
-    ui::Button& back = AddButton(root, "Back", {0.5f, 0}, {360, 100}, {-420, 90}, "Back",
+    ui::Button& back = AddButton(root, "Back", {0.5f, 0}, {360, 100}, {-420, 90}, Tr("BACK").c_str(),
                                  Callback<void()>::Bind(&over, &OverUI::ClickBack));
-    ui::Button& show = AddButton(root, "ShowIllustration", {0.5f, 0}, {360, 100}, {0, 90}, "Illustration",
-                                 Callback<void()>::Bind(&over, &OverUI::ChangeBackGround));
-    ui::Button& retry = AddButton(root, "Retry", {0.5f, 0}, {360, 100}, {420, 90}, "Retry",
+    ui::Button& show =
+        AddButton(root, "ShowIllustration", {0.5f, 0}, {360, 100}, {0, 90}, Tr("ILLUSTRATION").c_str(),
+                  Callback<void()>::Bind(&over, &OverUI::ChangeBackGround));
+    ui::Button& retry = AddButton(root, "Retry", {0.5f, 0}, {360, 100}, {420, 90}, Tr("RETRY").c_str(),
                                   Callback<void()>::Bind(&over, &OverUI::ClickRetry));
 
     // Closes the screen when leaving; it also takes every press meanwhile.

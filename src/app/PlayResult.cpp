@@ -29,7 +29,8 @@ PlayResult CollectPlayResult() {
     r.autoPlay = OverUI::IsAuto;
     r.hyper = HealthBarManager::isEnabled;
     r.keyboard = OverUI::IsKeyboard;
-    r.rank = RankName(RankOf(r.notes, r.perfect, r.good, r.score));
+    const std::optional<Rank> rank = PlayRank(r.notes, r.perfect, r.good, r.score);
+    r.rank = rank ? std::string(RankName(*rank)) : std::string("none");
     r.practice = Practice::current;
     if (LevelInfo::currentInfo) {
         r.chartMd5 = LevelInfo::currentInfo->levelMd5;
@@ -129,7 +130,7 @@ std::string FormatPlayResultText(const PlayResult& r) {
         text += "KEYBOARD\n";
     }
     if (r.practice) {
-        text += PracticeLabel(*r.practice) + "\n";
+        text += PracticeLabel(*r.practice, UiLanguage::English) + "\n";
     }
     return text;
 }

@@ -25,7 +25,7 @@ struct PlayResult {
     bool hyper{false};
     // Played with keys as fingers; the best is the keyboard best.
     bool keyboard{false};
-    // "tovi", "fc", "v", "s", "a", "b", "c" or "f".
+    // "tovi", "fc", "v", "s", "a", "b", "c" or "f"; "none" when no note was judged.
     std::string rank;
     // The stored best for this chart and judged-note count after the play (0 when none, or when
     // the stored value cannot be read).

@@ -11,6 +11,7 @@
 #include "play/LevelController.hpp"
 #include "play/OverUI.hpp"
 #include "play/PracticeOptions.hpp"
+#include "util/LanguageDictionary.hpp"
 
 #include <algorithm>
 #include <chrono>
@@ -104,13 +105,13 @@ fs::path KeepReplay(const fs::path& replay, std::string_view name) {
         name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; });
     if (name.empty() || name.size() > kMaxNameBytes || name == "." || name == ".." ||
         name.find_first_of("/\\") != std::string_view::npos || control) {
-        throw FileError("a replay's name must be 1 to 100 bytes, without / or \\");
+        throw FileError(Tr("REPLAY_NAME_BAD"));
     }
     const fs::path folder = ReplayFolder() / "Kept";
     MakeFolder(folder);
     const fs::path target = folder / (std::string(name) + ".json");
     if (fs::exists(fs::symlink_status(target))) {
-        throw FileError("a replay named " + std::string(name) + " is already kept");
+        throw FileError(TrFormat("REPLAY_NAME_TAKEN", {name}));
     }
     const std::string text = ReadAllText(replay);
     WriteFileWhole(target, text);

@@ -9,7 +9,7 @@
 #include "engine/SceneObject.hpp"
 #include "engine/Time.hpp"
 #include "framework/UIManager.hpp"
-#include "ui/LanguageDictionary.hpp"
+#include "util/LanguageDictionary.hpp"
 #include "util/SettingTable.hpp"
 #include "util/Utf8Text.hpp"
 
@@ -36,18 +36,22 @@ std::string WornName() {
     return name.empty() ? std::string(kDefaultSkin) : name;
 }
 
+// The program's own look is named in the menus' language; a pack by its own name.
+std::string ShownName(std::string_view name) {
+    return name == kDefaultSkin ? Tr("SKIN_DEFAULT") : ReplaceInvalidUtf8(std::string(name));
+}
+
 } // namespace
 
 void SkinsPanel::Awake() {
     BasePanel::Awake();
     if (ListView* view = list.get()) {
         view->fillRow = [this](SceneObject& row, int item, bool selected) {
-            if (SceneObject* name = row.FindChild("Text/Title")) {
+            if (SceneObject* name = row.FindChild("Title")) {
                 if (auto* text = name->GetComponent<ui::Text>()) {
                     const SkinEntry* skin = item > 0 ? &skins_[static_cast<size_t>(item - 1)] : nullptr;
-                    text->text = skin == nullptr
-                                     ? std::string(kDefaultSkin)
-                                     : ReplaceInvalidUtf8(skin->info ? skin->info->name : skin->file);
+                    text->text = skin == nullptr ? ShownName(kDefaultSkin)
+                                                 : ShownName(skin->info ? skin->info->name : skin->file);
                     text->color = skin != nullptr && skin->problem ? kDim : kWhite;
                 }
             }
@@ -118,7 +122,7 @@ void SkinsPanel::Choose(int item) {
         }
     }
     if (ui::Text* text = title.get()) {
-        text->text = ReplaceInvalidUtf8(name);
+        text->text = ShownName(name);
     }
     if (ui::Text* text = details.get()) {
         text->text = ReplaceInvalidUtf8(about);
@@ -129,7 +133,7 @@ void SkinsPanel::Choose(int item) {
             look = LoadSkinLook(name);
             StoreSetting(kSkinSetting, name);
             if (ui::Text* row = SkinRowText().get()) {
-                row->text = ReplaceInvalidUtf8(name);
+                row->text = ShownName(name);
             }
         } catch (const Error& e) {
             trouble = TrFormat("SKIN_UNUSABLE", {e.what()});
@@ -215,7 +219,7 @@ void BuildSkinRow(SceneObject& box, Vector2 at, float labelWidth) {
                   TextAnchor::MiddleLeft, kWhite, "SKIN"),
              "SKIN");
     ui::Text& worn = Line(box, "SkinName", kTopLeft, kTopLeft, {880, 60}, {at.x + labelWidth, at.y}, 26,
-                          TextAnchor::MiddleLeft, kDim, WornName());
+                          TextAnchor::MiddleLeft, kDim, ShownName(WornName()));
     SkinRowText() = Ref<ui::Text>(worn);
     Pill(box, "ChooseSkin", {1, 1}, {1, 1}, {260, 64}, {-56, at.y + 2}, Tr("CHOOSE").c_str(),
          style::kTypeLabel, kButton, Callback<void()>([] {

@@ -2,6 +2,7 @@
 // and the menu to come back to.
 #include "app/AppAssets.hpp"
 #include "app/DebugOverlay.hpp"
+#include "app/ErrorOutput.hpp"
 #include "app/PlayCommand.hpp"
 #include "app/PlaySettings.hpp"
 #include "app/Replay.hpp"
@@ -52,8 +53,12 @@ ExitCode RunWindowPlay(const PlayOptions& options, std::ostream& err) {
         window.fullscreen = options.fullscreen;
         app = std::make_unique<SdlApp>(window);
     } catch (const SdlError& e) {
-        err << "toviplayer: no window can be opened here (" << e.what()
-            << "); add --headless to play on a virtual clock and print the result\n";
+        // A command that works without a display: the same level, played on a virtual clock.
+        const std::string level =
+            options.levelFolder ? ShellWord(*options.levelFolder) : std::string("--builtin");
+        err << "toviplayer: no window can be opened here (" << e.what() << "); `toviplayer play " << level
+            << " --headless --autoplay` plays " << (options.levelFolder ? "the level" : "the built-in level")
+            << " on a virtual clock and prints the result\n";
         EndPlaySettings();
         EndReplayPlayback();
         return ExitCode::NoDisplay;
@@ -70,8 +75,12 @@ ExitCode RunWindowPlay(const PlayOptions& options, std::ostream& err) {
             }
         });
     }
-    Utils::ShortMessageHook previous = Utils::SetShortMessageHook(
-        [backend](std::string_view message) { backend->ShowMessage(std::string(message)); });
+    Utils::ShortMessageHook previous =
+        Utils::SetShortMessageHook([backend](const Utils::ShortMessage& message) {
+            backend->ShowMessage(std::string(message.text), message.kind == Utils::MessageKind::Problem
+                                                                ? MessageTime::UntilRead
+                                                                : MessageTime::Brief);
+        });
 
     AppAssets::Load();
     RegisterScenes();

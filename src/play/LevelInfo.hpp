@@ -96,4 +96,17 @@ public:
     std::optional<LoadFailure> loadFailure;
 };
 
+// The difficulty text the level states itself (a pack's "HD Lv.13"), or null: such a text is
+// shown alone, without the menu's class.
+const std::string* OwnDifficultyText(const LevelInfo& info);
+// The class a level's own difficulty text begins with ("HD Lv.13" is HD), whose colour its badge
+// takes; nothing for a text that names none, which is shown without a badge.
+std::optional<LevelInfo::HarderLV> OwnDifficultyClass(const std::string& text);
+// The class whose badge the difficulty text sits on: the one the level's own text names, the
+// chosen class for a level without one, nothing for an own text that names no class.
+std::optional<LevelInfo::HarderLV> DifficultyBadgeClass(const LevelInfo& info);
+// The difficulty text of play and the result screen: the level's own, else the class name, two
+// spaces, "Lv." and the level number ("?" without one).
+std::string DifficultyText(const LevelInfo& info);
+
 } // namespace tovi

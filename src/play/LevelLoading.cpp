@@ -4,6 +4,7 @@
 #include "framework/UIManager.hpp"
 #include "play/LevelInfo.hpp"
 #include "play/LevelReading.hpp"
+#include "play/PracticeSection.hpp"
 #include "util/ShortMessage.hpp"
 
 namespace tovi {
@@ -23,6 +24,14 @@ void Report(LevelInfo& info, const LevelLoadError& e) {
         Utils::AndroidToastStringShow(*e.PlayerMessage());
     }
     ReturnToMenu();
+}
+
+// A practice of a section without a note to judge is refused before it is played.
+void CheckPracticeSection(const LevelInfo& info) {
+    if (Practice::current && info.Chart && !SectionHasJudgedNotes(*info.Chart, *Practice::current)) {
+        const std::string message = EmptySectionMessage(*Practice::current);
+        throw LevelLoadError(message, message);
+    }
 }
 
 } // namespace
@@ -62,6 +71,7 @@ void LevelInfo::LoadLevelInfo(std::string musicName, AudioClipPtr music, std::st
 void LevelInfo::StartLoad() {
     try {
         ReadLevelFolder(*this);
+        CheckPracticeSection(*this);
     } catch (const LevelLoadError& e) {
         Report(*this, e);
         return;
@@ -73,6 +83,7 @@ void LevelInfo::StartLoad() {
 void LevelInfo::StartLoadSimple(std::string_view type) {
     try {
         ReadBuiltinLevel(*this, type);
+        CheckPracticeSection(*this);
     } catch (const LevelLoadError& e) {
         Report(*this, e);
         return;

@@ -7,6 +7,7 @@
 #include "engine/Files.hpp"
 #include "engine/Log.hpp"
 #include "play/EncryptChartKey.hpp"
+#include "util/LanguageDictionary.hpp"
 #include "util/SecurityUtils.hpp"
 #include "util/ShortMessage.hpp"
 #include "util/TrimWhiteSpace.hpp"
@@ -73,7 +74,7 @@ std::string ReadText(const std::string& path, std::string_view what) {
 }
 
 [[noreturn]] void FailReading(const std::string& description, const std::string& detail = {}) {
-    throw LevelLoadError("Chart read error : " + description, "Chart read error : " + description, detail);
+    throw LevelLoadError(ChartReadErrorText(description), "Chart read error : " + description, detail);
 }
 
 // Runs a step whose failures the player is not told about.
@@ -99,7 +100,7 @@ ChartTextRead ReadWithPlayerMessages(const std::string& text, const std::optiona
     try {
         return ReadChartText(text, resPath, lineCsv, show);
     } catch (const NotAChartError& e) {
-        throw LevelLoadError(std::string(e.what()), e.what(), e.Detail());
+        throw LevelLoadError(Tr("NOT_A_CHART"), e.what(), e.Detail());
     } catch (const Error& e) {
         FailReading(e.Describe(), e.Detail());
     } catch (const std::exception& e) {
@@ -215,6 +216,10 @@ std::optional<std::string> ReadLevelChartDigest(const std::string& folder) {
     } catch (const Error&) {
         return std::nullopt;
     }
+}
+
+std::string ChartReadErrorText(std::string_view cause) {
+    return TrFormat("CHART_READ_ERROR", {cause});
 }
 
 std::shared_ptr<const ChartEffects> ReadEffectsBeside(const std::string& folder, const Chart& chart) {

@@ -17,11 +17,13 @@
 #include "framework/UIManager.hpp"
 #include "play/LevelController.hpp"
 #include "play/LevelInfo.hpp"
+#include "play/LevelReading.hpp"
 #include "play/LinePicture.hpp"
 #include "play/OverUI.hpp"
 #include "play/PauseGame.hpp"
 #include "play/PracticeSection.hpp"
 #include "play/RunSettings.hpp"
+#include "util/LanguageDictionary.hpp"
 #include "util/ShortMessage.hpp"
 
 #include <algorithm>
@@ -132,7 +134,7 @@ void LevelController::OnCreate() {
 
     LoadChart();
     if (!gameChart) {
-        Fail("Chart read error : the level has no chart");
+        Fail(ChartReadErrorText(Tr("CHART_NONE")));
         throw PlaySetupError("no chart to play");
     }
     if (!CheckChart()) {
@@ -140,8 +142,9 @@ void LevelController::OnCreate() {
     }
     if (!requiredChartMd5.empty() &&
         (LevelInfo::currentInfo == nullptr || LevelInfo::currentInfo->levelMd5 != requiredChartMd5)) {
-        Fail("This replay is of another chart (replay " + requiredChartMd5 + ", level " +
-             (LevelInfo::currentInfo ? LevelInfo::currentInfo->levelMd5 : std::string("unknown")) + ")");
+        Fail(TrFormat(
+            "REPLAY_OTHER_CHART",
+            {requiredChartMd5, LevelInfo::currentInfo ? LevelInfo::currentInfo->levelMd5 : Tr("UNKNOWN")}));
         throw PlaySetupError("the replay is of another chart");
     }
     if (Practice::current) {
@@ -170,7 +173,7 @@ void LevelController::LoadChart() {
 bool LevelController::CheckChart() {
     const auto& lines = gameChart->judgeLineList;
     if (const std::optional<std::string> problem = FindParentProblem(lines)) {
-        Fail("Chart read error : " + *problem);
+        Fail(ChartReadErrorText(*problem));
         return false;
     }
     for (size_t i = 0; i < lines.size(); ++i) {
@@ -180,11 +183,11 @@ bool LevelController::CheckChart() {
             continue;
         }
         if (line.bpm.empty()) {
-            Fail("Chart read error : line " + std::to_string(i) + " has notes but no tempo");
+            Fail(ChartReadErrorText(TrFormat("CHART_LINE_NO_TEMPO", {std::to_string(i)})));
             return false;
         }
         if (line.speedEvents.empty()) {
-            Fail("Chart read error : line " + std::to_string(i) + " has notes but no speed events");
+            Fail(ChartReadErrorText(TrFormat("CHART_LINE_NO_SPEED", {std::to_string(i)})));
             return false;
         }
     }
@@ -214,7 +217,7 @@ void LevelController::FindMusicFile() {
             }
         }
     }
-    Fail("Music file not found");
+    Fail(Tr("MUSIC_NOT_FOUND"));
     throw PlaySetupError("MusicFileNotFound");
 }
 
@@ -277,14 +280,15 @@ void LevelController::Start() {
         info != nullptr ? std::string(LevelInfo::HarderName(info->levelHarderLv)) : "EZ";
     if (info != nullptr) {
         SetText(musicNameText.get(), info->musicName);
-        SetText(harderText.get(),
-                harder + "  Lv." +
-                    (info->levelHarder == -1 ? std::string("?") : std::to_string(info->levelHarder)));
+        SetText(harderText.get(), DifficultyText(*info));
         if (ui::RawImage* bg = background.get()) {
             bg->texture = info->illustrationBlur ? info->illustrationBlur->texture : nullptr;
         }
         if (ui::Image* badge = levelHarderImage.get()) {
-            badge->sprite = levelHarderTexture[static_cast<size_t>(info->levelHarderLv)];
+            // A level's own difficulty text sits on the badge of the class it names, or on none.
+            const std::optional<LevelInfo::HarderLV> shown = DifficultyBadgeClass(*info);
+            badge->sprite = levelHarderTexture[static_cast<size_t>(shown.value_or(info->levelHarderLv))];
+            badge->SetEnabled(shown.has_value());
         }
         OverUI::Harder = harder + "  Lv.";
         OverUI::Level = info->musicName;
@@ -348,7 +352,7 @@ void LevelController::SetNotes() {
         count += line.notesAbove.size() + line.notesBelow.size();
     }
     if (gameChart->numOfNotes < 0 || count != static_cast<size_t>(gameChart->numOfNotes)) {
-        Fail("Chart read error : Note count error");
+        Fail(ChartReadErrorText(Tr("CHART_NOTE_COUNT")));
         return;
     }
     std::vector<LineLook> looks;

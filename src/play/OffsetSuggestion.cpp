@@ -3,6 +3,7 @@
 #include "engine/NumberFormat.hpp"
 #include "engine/SceneObject.hpp"
 #include "gameplay/HitOffsets.hpp"
+#include "util/LanguageDictionary.hpp"
 #include "util/SettingTable.hpp"
 
 #include <cmath>
@@ -11,11 +12,19 @@ namespace tovi {
 
 std::string OffsetSuggestion::MessageFor(double meanMs) {
     const auto ms = static_cast<long>(std::lround(std::abs(meanMs)));
-    return "hits are " + std::to_string(ms) + " ms " + (meanMs > 0 ? "late" : "early") + " on average";
+    return TrFormat(meanMs > 0 ? "HITS_LATE" : "HITS_EARLY", {std::to_string(ms)});
 }
 
-void OffsetSuggestion::Show(std::span<const float> offsetsMs) {
-    const HitErrorSummary summary = SummarizeHitErrors(offsetsMs);
+HitErrorSummary OffsetSuggestion::InMusicTime(HitErrorSummary chartTime, double speed) {
+    if (speed > 0) {
+        chartTime.meanMs /= speed;
+        chartTime.sdMs /= speed;
+    }
+    return chartTime;
+}
+
+void OffsetSuggestion::Show(std::span<const float> offsetsMs, double speed) {
+    const HitErrorSummary summary = InMusicTime(SummarizeHitErrors(offsetsMs), speed);
     shift_ = SuggestedOffsetShift(summary);
     const bool offered = shift_ != 0;
     if (ui::Text* text = message.get()) {
@@ -25,7 +34,7 @@ void OffsetSuggestion::Show(std::span<const float> offsetsMs) {
         button->object().SetActive(offered);
     }
     if (ui::Text* label = applyLabel.get(); label != nullptr && offered) {
-        label->text = "Shift offset " + std::string(shift_ > 0 ? "+" : "") + FormatFixed(shift_, 3) + " s";
+        label->text = TrFormat("SHIFT_OFFSET", {std::string(shift_ > 0 ? "+" : "") + FormatFixed(shift_, 3)});
     }
 }
 
@@ -37,7 +46,7 @@ void OffsetSuggestion::Apply() {
     const double now = ReadSetting(&SettingsSnapshot::musicOffset) + shift_;
     WriteSetting(&SettingsSnapshot::musicOffset, static_cast<float>(now));
     if (ui::Text* text = message.get()) {
-        text->text = "MusicOffset is now " + FormatFixed(now, 3) + " s";
+        text->text = TrFormat("OFFSET_NOW", {FormatFixed(now, 3)});
     }
     if (ui::Button* button = apply.get()) {
         button->object().SetActive(false);

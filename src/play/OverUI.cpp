@@ -8,6 +8,7 @@
 #include "play/LevelInfo.hpp"
 #include "play/PracticeLabel.hpp"
 #include "play/ScoreManager.hpp"
+#include "util/LanguageDictionary.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -93,7 +94,7 @@ void OverUI::Start() {
     NewScore = FinalScore();
 
     if (HealthBarManager::isEnabled) {
-        SetText(increaseScore, "HYPER MODE");
+        SetText(increaseScore, Tr("HYPER_MODE"));
         SetText(HyperText, WholePercent(std::clamp(HealthBarManager::nowHP, 0.0f, 1.0f)));
         if (ui::Image* bar = HyperBar.get()) {
             bar->fillAmount = HealthBarManager::nowHP;
@@ -101,35 +102,44 @@ void OverUI::Start() {
     } else {
         const int32_t gain = NewScore - best_;
         SetText(increaseScore, gain > 0 ? "+ " + Padded(gain) : std::string());
-        SetText(HyperText, "OFF");
+        SetText(HyperText, Tr("OFF"));
         if (ui::Image* bar = HyperBar.get()) {
             bar->fillAmount = 0;
         }
     }
     if (const auto& practice = Practice::current) {
-        SetText(increaseScore, PracticeLabel(*practice) + (IsAuto ? "  AUTOPLAY" : ""));
+        SetText(increaseScore, PracticeLabel(*practice) + (IsAuto ? "  " + Tr("AUTOPLAY") : std::string()));
     } else if (IsAuto) {
-        SetText(increaseScore, "AUTOPLAY");
+        SetText(increaseScore, Tr("AUTOPLAY"));
     } else if (IsReplay) {
-        SetText(increaseScore, "REPLAY");
+        SetText(increaseScore, Tr("REPLAY"));
     } else if (IsKeyboard) {
         const ui::Text* shown = increaseScore.get();
         const std::string rest = shown != nullptr ? shown->text : std::string();
-        SetText(increaseScore, rest.empty() ? std::string("KEYBOARD") : "KEYBOARD  " + rest);
+        SetText(increaseScore, rest.empty() ? Tr("KEYBOARD_PLAY") : TrFormat("KEYBOARD_PLAY_GAIN", {rest}));
     }
 
     SetText(levelName, Level);
     const int32_t number = info != nullptr ? info->levelHarder : -1;
-    SetText(levelHarder, Harder + (number == -1 ? std::string("?") : std::to_string(number)));
+    const std::string* own = info != nullptr ? OwnDifficultyText(*info) : nullptr;
+    SetText(levelHarder,
+            own != nullptr ? *own : Harder + (number == -1 ? std::string("?") : std::to_string(number)));
     const int harder = HarderIndex(Harder);
+    // A level's own difficulty text sits on the badge of the class it names, or on none.
+    int badgeClass = harder;
+    if (own != nullptr) {
+        const std::optional<LevelInfo::HarderLV> named = OwnDifficultyClass(*own);
+        badgeClass = named ? static_cast<int>(*named) : -1;
+    }
     if (ui::Image* badge = levelHarderImage.get(); badge != nullptr && harder >= 0) {
-        badge->sprite = levelHarderTexture[static_cast<size_t>(harder)];
+        badge->sprite = levelHarderTexture[static_cast<size_t>(badgeClass >= 0 ? badgeClass : harder)];
+        badge->SetEnabled(badgeClass >= 0);
     }
 
     SetText(score, Padded(NewScore));
-    SetText(late, "LATE " + std::to_string(GoodLate));
-    SetText(early, "EARLY " + std::to_string(GoodEarly));
-    SetText(combo, std::to_string(MAXCombo) + " COMBO");
+    SetText(late, TrFormat("LATE_COUNT", {std::to_string(GoodLate)}));
+    SetText(early, TrFormat("EARLY_COUNT", {std::to_string(GoodEarly)}));
+    SetText(combo, TrFormat("COMBO_COUNT", {std::to_string(MAXCombo)}));
 
     // A practice plays part of the chart, perhaps slower, and a replay plays back a play that was
     // already scored: neither is a best.
@@ -152,10 +162,10 @@ void OverUI::Start() {
         frame->sprite = Illustration;
     }
 
-    rank_ = RankOf(noteCount, PerfectCount, GoodCount, NewScore);
+    rank_ = PlayRank(noteCount, PerfectCount, GoodCount, NewScore);
     for (const Rank rank : kRanks) {
         if (SceneObject* badge = Badge(rank).get()) {
-            badge->SetActive(rank == rank_);
+            badge->SetActive(rank_ == rank);
         }
     }
 

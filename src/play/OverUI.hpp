@@ -17,6 +17,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -102,7 +103,8 @@ public:
 
     // What the screen worked out when it opened.
     int32_t best() const { return best_; }
-    Rank rank() const { return rank_; }
+    // None for a play that judged no note.
+    std::optional<Rank> rank() const { return rank_; }
     Ref<SceneObject>& Badge(Rank rank);
 
 private:
@@ -110,7 +112,7 @@ private:
     Routine LoadAfterCover(bool retry);
 
     int32_t best_{0};
-    Rank rank_{Rank::f};
+    std::optional<Rank> rank_;
     bool leaving_{false};
 };
 

@@ -29,12 +29,12 @@ void FolderBrowserPanel::Awake() {
     BasePanel::Awake();
     if (ListView* view = list.get()) {
         view->fillRow = [this](SceneObject& row, int item, bool selected) {
-            if (SceneObject* title = row.FindChild("Title")) {
+            if (SceneObject* title = row.FindChild(kRowTitle)) {
                 if (auto* text = title->GetComponent<ui::Text>()) {
                     text->text = names_[static_cast<size_t>(item)];
                 }
             }
-            if (SceneObject* highlight = row.FindChild("Highlight")) {
+            if (SceneObject* highlight = row.FindChild(kRowHighlight)) {
                 if (auto* image = highlight->GetComponent<ui::Image>()) {
                     image->SetEnabled(selected);
                 }
@@ -118,8 +118,9 @@ void FolderBrowserPanel::OpenFolder(const fs::path& folder) {
         path->text = Shown(current_);
     }
     if (ListView* view = list.get()) {
-        view->ScrollBy(-view->firstItem());
+        // The new count first: the rows must never be filled from the folder left behind.
         view->SetItems(static_cast<int>(folders_.size()), -1);
+        view->ScrollBy(-view->firstItem());
     }
     ShowChoice();
 }

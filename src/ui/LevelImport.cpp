@@ -5,11 +5,11 @@
 
 #include "engine/Log.hpp"
 #include "play/LevelReading.hpp"
-#include "ui/LanguageDictionary.hpp"
 #include "ui/LevelDetails.hpp"
 #include "ui/LevelLibrary.hpp"
 #include "ui/PackFolderName.hpp"
 #include "ui/SkinLibrary.hpp"
+#include "util/LanguageDictionary.hpp"
 #include "util/TrimWhiteSpace.hpp"
 #include "util/Zip.hpp"
 

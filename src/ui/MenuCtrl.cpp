@@ -11,18 +11,18 @@
 #include "framework/UIManager.hpp"
 #include "play/ResultRank.hpp"
 #include "ui/FileManager.hpp"
-#include "ui/LanguageDictionary.hpp"
+#include "ui/FolderPickers.hpp"
 #include "ui/LevelExport.hpp"
 #include "ui/LevelImport.hpp"
 #include "ui/LevelLabels.hpp"
 #include "ui/LevelListChoice.hpp"
+#include "util/LanguageDictionary.hpp"
 #include "util/ShortMessage.hpp"
 
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 namespace tovi {
@@ -50,6 +50,12 @@ std::string ScoreText(int32_t score) {
     char text[16];
     std::snprintf(text, sizeof text, "%07d", score);
     return text;
+}
+
+// The chart format as the menu names it: the program's own by a word of the menus' language, the
+// others by their names.
+std::string ShownFormatName(ChartFormat format) {
+    return format == ChartFormat::Own ? Tr("FORMAT_OWN") : std::string(ChartFormatName(format));
 }
 
 template <class T>
@@ -254,6 +260,26 @@ void MenuCtrl::ShowDifficulty() {
     if (ui::Graphic* badge = harderShow.get()) {
         badge->color = DifficultyColour(lv);
     }
+}
+
+void MenuCtrl::ShowOwnDifficulty(bool own) {
+    ui::Graphic* badge = harderShow.get();
+    ui::Text* level = view.level.get();
+    if (badge == nullptr || level == nullptr) {
+        return;
+    }
+    badge->object().SetActive(!own);
+    ui::RectTransform* badgeRect = badge->object().GetComponent<ui::RectTransform>();
+    ui::RectTransform* levelRect = level->object().GetComponent<ui::RectTransform>();
+    if (badgeRect == nullptr || levelRect == nullptr) {
+        return;
+    }
+    if (!levelBesideBadge_) {
+        levelBesideBadge_ = levelRect->anchoredPosition();
+    }
+    // The level's own text takes the badge's place.
+    levelRect->SetAnchoredPosition(own ? Vector2{badgeRect->anchoredPosition().x, levelBesideBadge_->y}
+                                       : *levelBesideBadge_);
 }
 
 void MenuCtrl::ChangeDifficulty() {
@@ -465,6 +491,7 @@ void MenuCtrl::FillDetails() {
     SetText(view.favourite, catalog_.IsFavourite(index) ? kStarOn : kStarOff,
             catalog_.IsFavourite(index) ? kFavouriteOnColour : kTextColour);
     SetText(view.level, labels.level);
+    ShowOwnDifficulty(labels.ownDifficulty);
     if (!starting_) {
         preview_.Select(PreviewOf(details));
     }
@@ -490,7 +517,7 @@ void MenuCtrl::FillDetails() {
     } else {
         SetText(view.chart,
                 TrFormat(details->noteCount == 1 ? "CHART_LINE_ONE" : "CHART_LINE",
-                         {ChartFormatName(details->format.value_or(ChartFormat::Own)),
+                         {ShownFormatName(details->format.value_or(ChartFormat::Own)),
                           WithThousands(details->noteCount)}),
                 kDimTextColour);
         best = FindStoredBest(*details);
@@ -670,7 +697,7 @@ void MenuCtrl::Import() {
     }
     if (picker_ && !picker_->isOpen()) {
         Log::Info("Import: opening the " + std::string(picker_->kind()) + " folder picker");
-        picker_->Open({"Load", "Select", FileManager::ResourcesPath()});
+        picker_->Open(ChooseFolderRequest());
     }
 }
 
@@ -684,10 +711,7 @@ void MenuCtrl::Export() {
     }
     if (picker_ && !picker_->isOpen()) {
         exporting_ = entry->folder;
-        // Somewhere of the player's own, not the library.
-        const char* home = std::getenv("HOME");
-        picker_->Open({Tr("EXPORT_TO"), Tr("EXPORT"),
-                       home != nullptr ? fs::path(home) : entry->folder.parent_path().parent_path()});
+        picker_->Open({Tr("EXPORT_TO"), Tr("EXPORT"), FolderPickerStart()});
     }
 }
 
@@ -725,7 +749,7 @@ void MenuCtrl::StartNextTask() {
                                return MoveFolderIntoLibrary(source, resources);
                            });
             task_ = std::move(task);
-            Utils::AndroidToastStringShow(TrFormat("MOVING", {task_->running}));
+            Utils::AndroidToastStringShow(TrFormat("MOVING", {task_->running}), Utils::MessageKind::Progress);
             return;
         }
     }
@@ -744,7 +768,7 @@ void MenuCtrl::StartNextTask() {
         return level;
     });
     task_ = std::move(task);
-    Utils::AndroidToastStringShow(TrFormat("IMPORTING", {task_->running}));
+    Utils::AndroidToastStringShow(TrFormat("IMPORTING", {task_->running}), Utils::MessageKind::Progress);
 }
 
 void MenuCtrl::FinishTask() {
@@ -768,10 +792,13 @@ void MenuCtrl::FinishTask() {
         Log::Info("Move " + task.source.string() + " tp " + FileManager::ResourcesPath());
     } else {
         std::string told = TrFormat("IMPORTED", {level.filename().string()});
-        for (const std::string& notice : task.notices ? *task.notices : std::vector<std::string>{}) {
+        const std::vector<std::string> notices = task.notices ? *task.notices : std::vector<std::string>{};
+        for (const std::string& notice : notices) {
             told += "\n" + notice;
         }
-        Utils::AndroidToastStringShow(told);
+        // A warning about the level stays up as a problem does.
+        Utils::AndroidToastStringShow(told, notices.empty() ? Utils::MessageKind::Progress
+                                                            : Utils::MessageKind::Problem);
     }
     Refresh();
     if (catalog_.SelectFolder(level)) {

@@ -195,6 +195,8 @@ private:
     void ShowDifficulty();
     void ShowListChoice();
     void ChangeListChoice(LevelListChoice choice);
+    // A level with its own difficulty text shows it alone, in the class badge's place.
+    void ShowOwnDifficulty(bool own);
     void KeepChoice();
     Routine StartLevelAfterSound(std::filesystem::path folder, LevelFolderName values);
 
@@ -223,6 +225,8 @@ private:
     float wheel_{0};
     bool starting_{false};
     std::pair<int, int> coveredFor_{0, 0};
+    // Where the level text stands beside the class badge.
+    std::optional<Vector2> levelBesideBadge_;
 };
 
 } // namespace tovi

@@ -5,8 +5,8 @@
 #include "engine/SceneObject.hpp"
 #include "engine/ui/RectTransform.hpp"
 #include "framework/UIManager.hpp"
-#include "ui/LanguageDictionary.hpp"
 #include "ui/UpdateLog.hpp"
+#include "util/LanguageDictionary.hpp"
 
 #include <algorithm>
 #include <cmath>

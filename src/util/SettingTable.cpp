@@ -40,7 +40,7 @@ using S = SettingsSnapshot;
 
 // The settings panel's fields first, in its order; then its toggles, the folder of levels, the
 // skin, what the player never sees, and how the menu lists the library.
-const std::array<SettingRow, 22> kTable{{
+const auto kTable = std::to_array<SettingRow>({
     {"MusicOffset", NumberRule{&S::musicOffset}},
     {"HitSoundsVolume", NumberRule{&S::hitSoundsVolume}},
     {"PlayerName", TextRule{&S::playerName}},
@@ -55,6 +55,7 @@ const std::array<SettingRow, 22> kTable{{
     {"ResourcesPath", TextRule{&S::resourcesPath, {}, 0, true, DefaultResourcesPath}},
     {"ResourcePack", TextRule{&S::resourcePack}},
     {"FolderPicker", TextRule{&S::folderPicker, kFolderPickers}, Listed::No},
+    {"LastPickedFolder", TextRule{&S::lastPickedFolder, {}, 0, true}, Listed::No},
     {"EncryptChartKey", TextRule{&S::encryptChartKey, {}, 32, false, BuildChartKey, true}, Listed::No},
     {"LevelSort", TextRule{&S::levelSort, kLevelSortKeyNames}},
     {"LevelSortReverse", ToggleRule{&S::levelSortReverse}},
@@ -63,7 +64,7 @@ const std::array<SettingRow, 22> kTable{{
     {"LevelFilterClass", TextRule{&S::levelFilterClass, kClassFilterNames}},
     {"LevelFilterLevels", TextRule{&S::levelFilterLevels}},
     {"FavouriteLevels", TextRule{&S::favouriteLevels}, Listed::No},
-}};
+});
 
 // Both on is neither: hyper mode is judged by a player, never by autoplay.
 std::pair<bool, bool> Exclusive(bool on, bool otherOn) {

@@ -40,6 +40,9 @@ struct SettingsSnapshot {
     std::string resourcesPath{};
     // "FolderPicker": auto, portal, zenity or kdialog.
     std::string folderPicker{"auto"};
+    // "LastPickedFolder": the folder the last folder choice was made in, where the next picker
+    // opens; empty while there is none.
+    std::string lastPickedFolder{};
     // "EncryptChartKey": 32 bytes, the key of encrypted charts. Its default is the build's value,
     // filled by every read.
     std::string encryptChartKey{};

@@ -9,9 +9,11 @@
 #include "../util/PrintSettings.hpp"
 #include "FixedFolderLock.hpp"
 #include "GoldenImage.hpp"
+#include "MenuFixture.hpp"
 #include "PlayFixtures.hpp"
 #include "app/PlaySession.hpp"
 #include "app/SkinsPanel.hpp"
+#include "app/TitleCard.hpp"
 #include "engine/DataFolder.hpp"
 #include "engine/Files.hpp"
 #include "engine/SceneManager.hpp"
@@ -32,7 +34,6 @@
 #include "play/PracticeOptions.hpp"
 #include "play/ScoreManager.hpp"
 #include "ui/FolderPicker.hpp"
-#include "ui/LanguageDictionary.hpp"
 #include "ui/LevelDetails.hpp"
 #include "ui/MenuCtrl.hpp"
 #include "ui/OptionsCtrl.hpp"
@@ -40,6 +41,7 @@
 #include "ui/PracticeCtrl.hpp"
 #include "ui/SongPreview.hpp"
 #include "ui/UpdateLogPanel.hpp"
+#include "util/LanguageDictionary.hpp"
 #include "util/SecurityUtils.hpp"
 #include "util/SettingTable.hpp"
 
@@ -60,82 +62,8 @@ namespace {
 namespace fs = std::filesystem;
 using Lv = LevelInfo::HarderLV;
 
-// A level of two taps on a still line over three seconds of music.
-void WriteLevel(const fs::path& folder) {
-    fs::create_directories(folder);
-    Chart chart;
-    JudgeLineSet line = fixtures::StillLine(-3);
-    line.notesAbove = {fixtures::MakeNote(NoteType::Click, 1.0, 0),
-                       fixtures::MakeNote(NoteType::Click, 2.0, 1)};
-    chart.judgeLineList = {line};
-    chart.numOfNotes = 2;
-    std::ofstream(folder / "chart.json") << ChartWriter::WriteChart(chart);
-    fixtures::WriteMarkerMusic(folder / "music.wav", 3.0);
-}
-
-class Menu : public ::testing::Test {
-protected:
-    fs::path Library() const { return data_ / "Tracks"; }
-
-    // Opens the menu on the data folder and waits until every level in it has been read.
-    void Open(bool autoplay = false) {
-        PlayOptions options = fixtures::Options(data_);
-        options.autoplay = autoplay;
-        Open(options);
-    }
-    void Open(PlayOptions options) {
-        options.screenshotWidth = 960;
-        options.screenshotHeight = 540;
-        session_ = std::make_unique<PlaySession>(options);
-        ASSERT_TRUE(WaitForMenu());
-    }
-
-    // Levels are read on a thread of their own, in real time: frames wait for it a little.
-    bool WaitForMenu() {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (std::chrono::steady_clock::now() < until) {
-            session_->RunFrame();
-            const MenuCtrl* menu = MenuCtrl::instance.get();
-            if (menu != nullptr && menu->object().activeInHierarchy() && menu->settled()) {
-                return true;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return false;
-    }
-
-    MenuCtrl& menu() { return *MenuCtrl::instance; }
-
-    // One frame with the keys held, then one with none.
-    void Press(std::initializer_list<KeyCode> keys, std::string text = {}) {
-        InputFrame down;
-        for (const KeyCode key : keys) {
-            down.SetKey(key, true);
-        }
-        down.text = std::move(text);
-        session_->app().backend().QueueInput(std::move(down));
-        session_->RunFrame();
-        session_->app().backend().QueueInput(InputFrame{});
-        session_->RunFrame();
-    }
-
-    std::vector<std::string> ShownNames() {
-        std::vector<std::string> names;
-        for (const int entry : menu().catalog().shown()) {
-            names.push_back(menu().catalog().entries()[static_cast<size_t>(entry)].name);
-        }
-        return names;
-    }
-
-    std::string SelectedName() {
-        const LevelEntry* entry = menu().catalog().selectedEntry();
-        return entry == nullptr ? std::string() : entry->name;
-    }
-
-    TempFolder root_;
-    fs::path data_ = root_.Path() / "data";
-    std::unique_ptr<PlaySession> session_;
-};
+using Menu = fixtures::MenuFixture;
+using fixtures::WriteLevel;
 
 TEST_F(Menu, WithoutAResourcesFolderItIsCreatedAndTheMenuSaysHowToAddLevels) {
     Open();
@@ -487,6 +415,25 @@ TEST_F(Menu, SettingsTypedInThePanelAreStoredAndUsedByTheNextPlay) {
     EXPECT_TRUE(LevelController::instance()->keyboardPlay);
 }
 
+TEST_F(Menu, AClickedFieldTakesTheTypedValueInsteadOfAddingItToTheOldOne) {
+    Open();
+    menu().ShowSettingsPenel();
+    session_->RunFrame();
+    OptionsCtrl& options = *SceneObject::Find("Options")->GetComponent<OptionsCtrl>();
+    ASSERT_EQ(options.noteSize->text(), "0.055");
+    Click(options.noteSize->object());
+    ASSERT_TRUE(options.noteSize->isFocused());
+    Press({}, "0.08");
+    EXPECT_EQ(options.noteSize->text(), "0.08");
+    // The caret keys mend a typing slip in the middle: 0.08 -> 0.05.
+    Press({KeyCode::LeftArrow});
+    Press({KeyCode::Delete});
+    Press({}, "5");
+    EXPECT_EQ(options.noteSize->text(), "0.05");
+    Press({KeyCode::Return});
+    EXPECT_FLOAT_EQ(Prefs::GetFloat("NoteSize", 0), 0.05f);
+}
+
 // A run's own choices (its switches, a replay's settings) are laid over the stored settings for
 // its plays only: the panel shows what is stored, a save there stores nothing of them, and the
 // play still uses them.
@@ -668,28 +615,57 @@ TEST_F(Menu, TheOffsetPreviewsHitIsHeardWhereTheNoteLandsInTheSound) {
     }
 }
 
-TEST_F(Menu, ATapTestOfLateTapsSuggestsTheOffsetThatCancelsThem) {
-    Open();
-    menu().ShowSettingsPenel();
-    OptionsCtrl& options = *SceneObject::Find("Options")->GetComponent<OptionsCtrl>();
-    options.StartTapTest();
-    // Space 40 ms after each beat as the device mixes it, on the first frame past that time.
-    for (int beat = 0; beat < TapTest::kBeats; ++beat) {
-        while (AudioSettings::DspTime() < options.tapTest().BeatTime(beat) + 0.04) {
-            session_->RunFrame();
+TEST_F(Menu, ATapTestSaysHowEarlyOrLateTheTapsWereAndSuggestsTheOffsetThatCancelsThem) {
+    struct Case {
+        double lateBy;
+        const char* says;
+        const char* golden;
+    };
+    const Case cases[] = {{0.04, "ms late on average", "settings-tap-late"},
+                          {-0.04, "ms early on average", nullptr}};
+    // The picture shows the resources folder: the same on every run.
+    data_ = fs::temp_directory_path() / "tovi-golden-tap-test";
+    const fixtures::FixedFolderLock lock(data_);
+    fs::remove_all(data_);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.says);
+        session_.reset();
+        Open();
+        menu().ShowSettingsPenel();
+        OptionsCtrl& options = *SceneObject::Find("Options")->GetComponent<OptionsCtrl>();
+        session_->RunFrames(2);
+        ASSERT_TRUE(options.offsetCtrl->looping());
+        options.StartTapTest();
+        // Space after (or before) each beat as the device mixes it, on the first frame past that time.
+        for (int beat = 0; beat < TapTest::kBeats; ++beat) {
+            while (AudioSettings::DspTime() < options.tapTest().BeatTime(beat) + c.lateBy) {
+                session_->RunFrame();
+            }
+            EXPECT_FALSE(options.offsetCtrl->looping()) << "the preview's beats are silent during the test";
+            Press({KeyCode::Space});
         }
-        Press({KeyCode::Space});
+        session_->RunFrames(120);
+        ASSERT_FALSE(options.tapTest().running());
+        EXPECT_TRUE(options.offsetCtrl->looping()) << "the preview starts again after the test";
+        EXPECT_EQ(options.tapTest().taps(), TapTest::kBeats);
+        // Taps land on the first frame at or past their time: up to a frame and a buffer later.
+        EXPECT_NEAR(options.tapTest().mean(), c.lateBy, 0.015);
+        const std::string suggested = FormatSettingNumber(options.tapTest().SuggestedOffset());
+        EXPECT_NE(options.status->text.find(c.says), std::string::npos) << options.status->text;
+        EXPECT_NE(options.status->text.find("suggested offset " + suggested + " s"), std::string::npos)
+            << options.status->text;
+        if (c.golden != nullptr) {
+            // The whole line shows, the suggested offset included.
+            EXPECT_TRUE(LooksLike(c.golden));
+        }
+        EXPECT_TRUE(options.useTapOffset->object().activeSelf());
+        options.UseTapOffset();
+        EXPECT_FLOAT_EQ(Prefs::GetFloat("MusicOffset", 0), options.tapTest().SuggestedOffset());
+        EXPECT_EQ(options.musicOffset->text(), suggested);
+        EXPECT_LT(Prefs::GetFloat("MusicOffset", 0) * c.lateBy, 0) << "the offset cancels the taps";
     }
-    session_->RunFrames(120);
-    ASSERT_FALSE(options.tapTest().running());
-    EXPECT_EQ(options.tapTest().taps(), TapTest::kBeats);
-    // Taps land on the first frame at or past their time: up to a frame and a buffer later.
-    EXPECT_NEAR(options.tapTest().mean(), 0.04, 0.015);
-    EXPECT_TRUE(options.useTapOffset->object().activeSelf());
-    options.UseTapOffset();
-    EXPECT_FLOAT_EQ(Prefs::GetFloat("MusicOffset", 0), options.tapTest().SuggestedOffset());
-    EXPECT_LT(Prefs::GetFloat("MusicOffset", 0), -0.03f);
-    EXPECT_EQ(options.musicOffset->text(), FormatSettingNumber(options.tapTest().SuggestedOffset()));
+    session_.reset();
+    fs::remove_all(data_);
 }
 
 PracticeCtrl& PracticePanel() {
@@ -715,6 +691,20 @@ TEST_F(Menu, ThePracticePanelPlaysASectionOfTheChosenLevelAndAStartAfterItTheWho
         practice.to->SetText(to);
         practice.StartPractice();
         EXPECT_FALSE(practice.status->text.empty());
+        EXPECT_TRUE(practice.object().activeSelf());
+    }
+
+    // Sections that hold no note (the notes are at 1 and 2 s) are refused with what they lack.
+    const std::tuple<const char*, const char*, const char*> empty[] = {
+        {"2.5", "", "no notes after 2.50 s"},
+        {"1.2", "1.8", "no notes between 1.20 and 1.80 s"},
+        {"510", "520", "no notes between 510.00 and 520.00 s"},
+    };
+    for (const auto& [from, to, says] : empty) {
+        practice.from->SetText(from);
+        practice.to->SetText(to);
+        practice.StartPractice();
+        EXPECT_EQ(practice.status->text, says);
         EXPECT_TRUE(practice.object().activeSelf());
     }
 
@@ -1287,6 +1277,71 @@ TEST_F(Menu, ExportWritesTheSelectedLevelIntoTheChosenFolder) {
     EXPECT_EQ(session_->messages().back(), "Exported to " + archive.string());
     // Nothing came into the library.
     EXPECT_EQ(ShownNames(), std::vector<std::string>{"Song.Composer.Charter.4"});
+}
+
+// The difficulty text as the menu, the title card, play and the result screen show it: a pack's
+// own text alone (never the menu's class beside it, nor a class of the menu's making), a plain
+// level's class and number.
+TEST_F(Menu, ALevelsOwnDifficultyTextIsShownAloneFromTheMenuToTheResult) {
+    struct Case {
+        const char* folder;
+        const char* text;
+        // The class badge the text sits on in play and on the result: the one its text names.
+        std::optional<int> badge;
+        // The menu's own class badge shows beside the level text.
+        bool menuBadge;
+    };
+    const Case cases[] = {{"1234567", "HD Lv.13", 1, false},
+                          {"Named", "Special 12", std::nullopt, false},
+                          {"Plain.7", "AT  Lv.7", 3, true}};
+    WritePack(Library() / "1234567");
+    WritePack(Library() / "Named");
+    std::ofstream(Library() / "Named" / "info.yml") << "name: Named\nlevel: Special 12\n";
+    WriteLevel(Library() / "Plain.7");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.folder);
+        session_.reset();
+        Open(/*autoplay=*/true);
+        while (SelectedName() != c.folder) {
+            Press({KeyCode::DownArrow});
+        }
+        ASSERT_TRUE(WaitForMenu());
+        while (menu().lv != LevelInfo::HarderLV::AT) {
+            menu().ChangeDifficulty();
+        }
+        session_->RunFrame();
+        const std::string shownLevel = menu().view.level->text;
+        EXPECT_EQ(shownLevel, c.menuBadge ? "Lv.7" : c.text);
+        EXPECT_EQ(menu().harderShow->object().activeInHierarchy(), c.menuBadge);
+
+        Press({KeyCode::Return});
+        for (int i = 0; i < 600 && LevelController::instance() == nullptr; ++i) {
+            session_->RunFrame();
+        }
+        ASSERT_NE(LevelController::instance(), nullptr);
+        session_->RunFrames(2);
+        const TitleCard* card = SceneObject::Find("TitleCard")->GetComponent<TitleCard>();
+        const auto badgeOf = [](const ui::Image& image,
+                                const std::array<std::shared_ptr<const Sprite>, 5>& sprites) {
+            std::optional<int> shown;
+            for (int i = 0; i < 5; ++i) {
+                if (image.enabled() && image.sprite == sprites[static_cast<size_t>(i)]) {
+                    shown = i;
+                }
+            }
+            return shown;
+        };
+        EXPECT_EQ(card->difficulty->text, c.text);
+        EXPECT_EQ(card->badge->enabled(), c.badge.has_value());
+        const LevelController& controller = *LevelController::instance();
+        EXPECT_EQ(controller.harderText->text, c.text);
+        EXPECT_EQ(badgeOf(*controller.levelHarderImage, controller.levelHarderTexture), c.badge);
+        ASSERT_TRUE(session_->RunToEnd());
+        session_->RunFrames(2);
+        const OverUI* over = SceneObject::Find("OverUI")->GetComponent<OverUI>();
+        EXPECT_EQ(over->levelHarder->text, c.text);
+        EXPECT_EQ(badgeOf(*over->levelHarderImage, over->levelHarderTexture), c.badge);
+    }
 }
 
 } // namespace

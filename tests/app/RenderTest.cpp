@@ -257,7 +257,8 @@ TEST(Render, EachContainerHoldsItsCodecs) {
         RenderOptions options = AutoplayRender(folder, c.file);
         options.size = "160x90";
         options.fps = 20;
-        options.play.practice = Section(1, 2);
+        // A second of the level about its first note (at 3.75 s): a section without one is refused.
+        options.play.practice = Section(3.5, 4.5);
         if (c.codec != nullptr) {
             options.codec = c.codec;
         }

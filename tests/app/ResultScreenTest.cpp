@@ -197,13 +197,14 @@ TEST_F(ResultScreen, HyperModeShowsTheHealthLeft) {
     }
 }
 
-TEST_F(ResultScreen, APlayWithNothingJudgedIsAPerfectPlayAtOneHundredPercent) {
+TEST_F(ResultScreen, APlayWithNothingJudgedReadsOneHundredPercentAndEarnsNoRank) {
     // A chart of fake notes only: 0 / 0 would read as not-a-number; it reads as the play screen
-    // shows it before the first judgement.
+    // shows it before the first judgement. Nothing was done, so no rank is awarded.
     OverUI& over = Open({});
     EXPECT_EQ(over.accurate->text, "100.00%");
     EXPECT_EQ(over.score->text, "1000000");
-    EXPECT_EQ(BadgesShown(over), "tovi");
+    EXPECT_EQ(BadgesShown(over), "");
+    EXPECT_EQ(over.rank(), std::nullopt);
     EXPECT_EQ(ScoreManager::GetLevelScore(kDigest, 0), 1000000);
 }
 

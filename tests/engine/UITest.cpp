@@ -235,6 +235,48 @@ TEST_F(UITest, NumberFieldsTakeOnlyANumber) {
     EXPECT_EQ(field.text(), "-12.53");
 }
 
+TEST_F(UITest, ATapOnAFieldSelectsItsTextSoTypingReplacesItAndTheKeysEditAtTheCaret) {
+    SceneObject& object = Place("NoteSize", {0, 0}, {400, 80});
+    InputField& field = object.AddComponent<InputField>();
+    field.contentType = ContentType::DecimalNumber;
+    field.SetText("0.055");
+    const auto frame = [&](std::initializer_list<KeyCode> keys, std::string text = {}) {
+        InputFrame down;
+        for (const KeyCode key : keys) {
+            down.SetKey(key, true);
+        }
+        down.text = std::move(text);
+        app.backend().QueueInput(std::move(down));
+        app.backend().QueueInput(InputFrame{});
+        app.RunFrames(2);
+    };
+    Tap(Pixel({0, 0}));
+    ASSERT_TRUE(field.isFocused());
+    frame({}, "0.08");
+    EXPECT_EQ(field.text(), "0.08") << "typing replaces the text a tap selected, it does not append";
+
+    // A sign goes in first and only there; nothing goes in before it; a second point is refused.
+    frame({KeyCode::Home}, "-");
+    EXPECT_EQ(field.text(), "-0.08");
+    frame({KeyCode::Home}, "5");
+    EXPECT_EQ(field.text(), "-0.08");
+    frame({KeyCode::End}, ".1");
+    EXPECT_EQ(field.text(), "-0.081");
+    frame({KeyCode::LeftArrow});
+    frame({KeyCode::LeftArrow});
+    frame({KeyCode::Delete});
+    EXPECT_EQ(field.text(), "-0.01");
+    frame({KeyCode::LeftControl, KeyCode::A});
+    frame({}, "2");
+    EXPECT_EQ(field.text(), "2");
+
+    // Focus gained again selects again.
+    Tap(Pixel({700, 400}));
+    Tap(Pixel({0, 0}));
+    frame({KeyCode::Backspace});
+    EXPECT_EQ(field.text(), "");
+}
+
 TEST_F(UITest, ADropdownOpensOnATapAndATapOnARowSelectsIt) {
     SceneObject& object = Place("ChooseLevel", {0, 300}, {600, 80});
     Dropdown& dropdown = object.AddComponent<Dropdown>();

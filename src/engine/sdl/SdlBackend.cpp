@@ -172,6 +172,12 @@ double SdlBackend::BeginFrame(InputFrame& input, std::vector<AppNotice>& notices
         scene_->ResetTextures();
     }
     input_.TakeFrame(input, notices);
+    const bool touched = std::any_of(input.touches.begin(), input.touches.begin() + input.touchCount,
+                                     [](const Touch& touch) { return touch.phase == TouchPhase::Began; });
+    if (touched || (input.heldKeys & ~heldBefore_).any()) {
+        message_.OnPress(Time::realtimeSinceStartup());
+    }
+    heldBefore_ = input.heldKeys;
     if (filter_) {
         filter_(input);
     }
@@ -208,8 +214,8 @@ void SdlBackend::EndFrame() {
     }
 }
 
-void SdlBackend::ShowMessage(std::string text) {
-    message_.Show(std::move(text), Time::realtimeSinceStartup());
+void SdlBackend::ShowMessage(std::string text, MessageTime time) {
+    message_.Show(std::move(text), Time::realtimeSinceStartup(), time);
 }
 
 } // namespace tovi

@@ -29,6 +29,10 @@ KeyCode KeyFromSdl(SDL_Keycode key) {
         return KeyCode::Tab;
     case SDLK_DELETE:
         return KeyCode::Delete;
+    case SDLK_HOME:
+        return KeyCode::Home;
+    case SDLK_END:
+        return KeyCode::End;
     case SDLK_LEFT:
         return KeyCode::LeftArrow;
     case SDLK_RIGHT:
