@@ -15,8 +15,9 @@
 #include <optional>
 
 namespace tovi {
+class OverUI;
 class ScreenshotRenderer;
-}
+} // namespace tovi
 #include <string>
 #include <utility>
 #include <vector>
@@ -48,7 +49,9 @@ public:
     bool failed() const;
     // The short messages shown so far.
     const std::vector<std::string>& messages() const { return messages_; }
-    PlayResult Result() const { return CollectPlayResult(); }
+    PlayResult Result() const;
+    // The result screen once it has opened, with the finished play it shows.
+    const OverUI* resultScreen() const;
 
     // The screenshots asked for by game time that no frame reached (the play ended first), in
     // time order, and the game time the play got to.
@@ -71,13 +74,11 @@ public:
 
 private:
     PlayOptions options_;
-    std::optional<TouchScript> script_;
     std::optional<ReplayHeader> replayHeader_;
     std::vector<std::string> messages_;
     Utils::ShortMessageHook previousHook_;
     std::unique_ptr<HeadlessApp> app_;
     std::unique_ptr<VirtualAudioDevice> device_;
-    int shownBefore_{0};
     int returnsBefore_{0};
     long frames_{0};
     std::unique_ptr<ScreenshotRenderer> screenshots_;
