@@ -1,5 +1,6 @@
 #include "play/OffsetSuggestion.hpp"
 
+#include "engine/Error.hpp"
 #include "engine/NumberFormat.hpp"
 #include "engine/SceneObject.hpp"
 #include "engine/prefs/Prefs.hpp"
@@ -35,9 +36,14 @@ void OffsetSuggestion::Apply() {
     }
     applied_ = true;
     const double now = Prefs::GetFloat("MusicOffset", 0) + shift_;
-    Prefs::SetFloat("MusicOffset", static_cast<float>(now));
+    std::string said = "MusicOffset is now " + FormatFixed(now, 3) + " s";
+    try {
+        Prefs::SetFloat("MusicOffset", static_cast<float>(now));
+    } catch (const Error& e) {
+        said += " for this run only: " + std::string(e.what());
+    }
     if (ui::Text* text = message.get()) {
-        text->text = "MusicOffset is now " + FormatFixed(now, 3) + " s";
+        text->text = said;
     }
     if (ui::Button* button = apply.get()) {
         button->object().SetActive(false);

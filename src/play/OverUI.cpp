@@ -8,6 +8,7 @@
 #include "play/LevelInfo.hpp"
 #include "play/PracticeLabel.hpp"
 #include "play/ScoreManager.hpp"
+#include "util/ShortMessage.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -58,6 +59,7 @@ void OverUI::Initialize(bool isAuto) {
     NewScore = 0;
     MAXCombo = 0;
     HitOffsetsMs.clear();
+    BestNotStored.clear();
     IsAuto = isAuto;
     IsKeyboard = false;
 }
@@ -133,11 +135,13 @@ void OverUI::Start() {
 
     // A practice plays part of the chart, perhaps slower, and a replay plays back a play that was
     // already scored: neither is a best.
+    BestNotStored.clear();
     if (best_ < NewScore && !IsAuto && !IsReplay && !Practice::current) {
         try {
             ScoreManager::SetLevelScore(md5, noteCount, NewScore, InputOf(IsKeyboard));
         } catch (const Error& e) {
-            Log::Error("The best score cannot be stored: " + e.Describe());
+            BestNotStored = e.what();
+            Utils::AndroidToastStringShow("The best score was not stored: " + BestNotStored);
         }
     }
 

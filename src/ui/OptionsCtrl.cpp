@@ -75,7 +75,7 @@ void OptionsCtrl::ShowMe() {
         offset->Start();
     }
     ApplyHitSoundsVolume();
-    if (Prefs::Store().Path().empty()) {
+    if (!Prefs::Store().NotStored().empty()) {
         ShowStatus(Tr("NOT_ON_DISK"), true);
     } else {
         ShowStatus(Tr("SAVED_ON_CONFIRM"), false);
@@ -226,9 +226,15 @@ void OptionsCtrl::RunTapTest() {
 }
 
 void OptionsCtrl::UseTapOffset() {
-    Prefs::SetFloat("MusicOffset", tapTest_.SuggestedOffset());
     if (ui::Button* use = useTapOffset.get()) {
         use->object().SetActive(false);
+    }
+    try {
+        Prefs::SetFloat("MusicOffset", tapTest_.SuggestedOffset());
+    } catch (const Error& e) {
+        UpdateData();
+        ShowStatus(TrFormat("SAVE_FAILED", {e.what()}), true);
+        return;
     }
     UpdateData();
     ShowStatus(Tr("SAVED"), false);
@@ -250,9 +256,13 @@ void OptionsCtrl::Update() {
     if (picker_) {
         if (std::optional<FolderChoice> answer = picker_->TakeAnswer()) {
             if (*answer) {
-                Prefs::SetString("ResourcesPath", (*answer)->string());
-                Prefs::Save();
-                Log::Info("Set resources path = " + FileManager::ResourcesPath());
+                try {
+                    Prefs::SetString("ResourcesPath", (*answer)->string());
+                    Prefs::Save();
+                    Log::Info("Set resources path = " + FileManager::ResourcesPath());
+                } catch (const Error& e) {
+                    ShowStatus(TrFormat("SAVE_FAILED", {e.what()}), true);
+                }
                 UpdateData();
             } else {
                 Utils::AndroidToastStringShow("Resources path is invalid");
