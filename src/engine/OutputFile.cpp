@@ -1,6 +1,7 @@
 #include "engine/OutputFile.hpp"
 
 #include "engine/Error.hpp"
+#include "engine/InputFile.hpp"
 
 #include <array>
 #include <cerrno>
@@ -19,26 +20,6 @@ namespace fs = std::filesystem;
 
 std::string Reason(int error) {
     return std::strerror(error);
-}
-
-// What a node other than a regular file is, for the message.
-std::string KindOf(mode_t mode) {
-    if (S_ISDIR(mode)) {
-        return "it is a folder";
-    }
-    if (S_ISFIFO(mode)) {
-        return "it is a FIFO (named pipe)";
-    }
-    if (S_ISCHR(mode)) {
-        return "it is a character device";
-    }
-    if (S_ISBLK(mode)) {
-        return "it is a block device";
-    }
-    if (S_ISSOCK(mode)) {
-        return "it is a socket";
-    }
-    return "it is not a regular file";
 }
 
 std::string RandomSuffix() {
@@ -166,7 +147,7 @@ std::optional<std::string> WhyNotARegularFile(const fs::path& path) {
         return Reason(errno);
     }
     if (!S_ISREG(node.st_mode)) {
-        return KindOf(node.st_mode);
+        return NodeKind(node.st_mode);
     }
     return std::nullopt;
 }

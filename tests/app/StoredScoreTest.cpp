@@ -1,6 +1,7 @@
 // Stored best scores across runs of the built program: each play is a process of its own on the
 // same data folder, and its JSON result carries the rank and the best stored after it.
 #include "PlayFixtures.hpp"
+#include "ProgramRun.hpp"
 #include "ScratchMount.hpp"
 #include "util/SecurityUtils.hpp"
 
@@ -19,29 +20,6 @@ namespace tovi {
 namespace {
 
 using namespace fixtures;
-
-struct ProgramRun {
-    int code{-1};
-    std::string out;
-};
-
-// The program with its output (stderr joined to it, or written to `errors`) and exit code.
-ProgramRun RunProgram(const std::string& arguments, const fs::path& errors = {}) {
-    const std::string command = std::string("'") + TOVI_PLAYER_BINARY + "' " + arguments +
-                                (errors.empty() ? " 2>&1" : " 2>'" + errors.string() + "'");
-    ProgramRun run;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) {
-        return run;
-    }
-    std::array<char, 4096> chunk{};
-    while (size_t n = fread(chunk.data(), 1, chunk.size(), pipe)) {
-        run.out.append(chunk.data(), n);
-    }
-    const int status = pclose(pipe);
-    run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
-}
 
 struct Result {
     int64_t score;
@@ -116,19 +94,6 @@ TEST(StoredScores, TheBestSurvivesRestartsAndOnlyABetterPlayThatIsNotAutoplayRep
     fs::remove_all(data);
 }
 
-std::string ReadBytes(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
-size_t Count(std::string_view text, std::string_view part) {
-    size_t count = 0;
-    for (size_t at = text.find(part); at != std::string_view::npos; at = text.find(part, at + 1)) {
-        ++count;
-    }
-    return count;
-}
-
 // A healthy store on a disk that takes no writes: the better score is played, shown and said to
 // be not stored, `settings KEY VALUE` fails, and the file is exactly as it was.
 TEST(StoredScores, ABetterScoreTheDiskCannotTakeIsReportedAsNotStored) {
@@ -164,20 +129,20 @@ TEST(StoredScores, ABetterScoreTheDiskCannotTakeIsReportedAsNotStored) {
             continue;
         }
         const fs::path file = disk.path() / "settings.sqlite";
-        const std::string before = ReadBytes(file);
+        const std::string before = ReadWholeFile(file);
         const std::string dir = " --data-dir '" + disk.path().string() + "'";
         const fs::path errors = scratch / "errors.txt";
 
         const ProgramRun played = RunProgram("play '" + level.string() + "' --headless --json --touches '" +
                                                  twoHits.string() + "'" + dir,
                                              errors);
-        ASSERT_EQ(played.code, 0) << played.out << ReadBytes(errors);
+        ASSERT_EQ(played.code, 0) << played.out << ReadWholeFile(errors);
         simdjson::dom::parser parser;
         const simdjson::dom::element result = parser.parse(played.out);
         EXPECT_EQ(int64_t(result["score"]), 500000);
         const std::string notStored{std::string_view(result["bestNotStored"])};
         EXPECT_NE(notStored.find(c.reason), std::string::npos) << notStored;
-        EXPECT_EQ(Count(ReadBytes(errors), "Settings store"), 1u) << ReadBytes(errors);
+        EXPECT_EQ(CountOf(ReadWholeFile(errors), "Settings store"), 1u) << ReadWholeFile(errors);
 
         const ProgramRun text =
             RunProgram("play '" + level.string() + "' --headless --touches '" + twoHits.string() + "'" + dir);
@@ -186,13 +151,13 @@ TEST(StoredScores, ABetterScoreTheDiskCannotTakeIsReportedAsNotStored) {
 
         const ProgramRun setting = RunProgram("settings NoteSize 0.07" + dir, errors);
         EXPECT_EQ(setting.code, 1);
-        EXPECT_NE(ReadBytes(errors).find("'NoteSize' was not stored"), std::string::npos)
-            << ReadBytes(errors);
+        EXPECT_NE(ReadWholeFile(errors).find("'NoteSize' was not stored"), std::string::npos)
+            << ReadWholeFile(errors);
         const ProgramRun listing = RunProgram("settings" + dir);
         EXPECT_NE(listing.out.find("PlayerName = Ana"), std::string::npos) << listing.out;
         EXPECT_NE(listing.out.find("NoteSize = 0.055 (default)"), std::string::npos) << listing.out;
 
-        EXPECT_TRUE(ReadBytes(file) == before) << "the store changed";
+        EXPECT_TRUE(ReadWholeFile(file) == before) << "the store changed";
         for (const auto& entry : fs::directory_iterator(disk.path())) {
             EXPECT_EQ(entry.path().filename().string().find(".corrupt"), std::string::npos) << entry.path();
         }
