@@ -102,5 +102,97 @@ TEST_F(StrangeFiles, AreRefusedAtOnceWithOneMessageNamingTheFile) {
     }
 }
 
+// Sparse files, so that a file the program must not read whole costs the test no disk.
+void WriteSparse(const fs::path& file, const std::string& start, uintmax_t size) {
+    std::ofstream(file, std::ios::binary) << start;
+    fs::resize_file(file, size);
+}
+
+std::string Big32(uint32_t value) {
+    return {static_cast<char>(value >> 24), static_cast<char>(value >> 16), static_cast<char>(value >> 8),
+            static_cast<char>(value)};
+}
+
+std::string Little32(uint32_t value) {
+    return {static_cast<char>(value), static_cast<char>(value >> 8), static_cast<char>(value >> 16),
+            static_cast<char>(value >> 24)};
+}
+
+std::string Little16(uint16_t value) {
+    return {static_cast<char>(value), static_cast<char>(value >> 8)};
+}
+
+// A 16-bit stereo WAV header for `seconds` at `rate`; the file is as long as it says.
+std::string WavHeader(uint32_t rate, uint32_t seconds) {
+    const uint32_t data = rate * 4 * seconds;
+    return "RIFF" + Little32(36 + data) + "WAVEfmt " + Little32(16) + Little16(1) + Little16(2) +
+           Little32(rate) + Little32(rate * 4) + Little16(4) + Little16(16) + "data" + Little32(data);
+}
+
+// A PNG of `side` x `side` pixels as far as its header goes, then the start of its pixels.
+std::string PngHeader(uint32_t side) {
+    const std::string ihdr = "IHDR" + Big32(side) + Big32(side) + std::string("\x08\x06\0\0\0", 5);
+    uint32_t crc = 0xFFFFFFFFu;
+    for (const char c : ihdr) {
+        crc ^= static_cast<uint8_t>(c);
+        for (int bit = 0; bit < 8; ++bit) {
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+        }
+    }
+    return "\x89PNG\r\n\x1a\n" + Big32(13) + ihdr + Big32(~crc) + Big32(200u << 20) + "IDAT";
+}
+
+TEST_F(StrangeFiles, WhatTheirHeadersOrCountsPromiseIsRefusedBeforeTheFileIsRead) {
+    const std::string music = MusicText();
+    const std::string play = " --headless --autoplay --fps 30 --data-dir '" + data_.string() + "'";
+    // 90 minutes at 41,666 Hz: a 900 MB file.
+    const fs::path longSong = Level("long-song", {{"chart.json", chartText_}}, {});
+    WriteSparse(longSong / "music.wav", WavHeader(41666, 90 * 60), 44 + uintmax_t{41666} * 4 * 90 * 60);
+    const fs::path hugePicture =
+        Level("huge-picture", {{"chart.json", chartText_}, {"music.wav", music}}, {});
+    WriteSparse(hugePicture / "Illustration.png", PngHeader(100000), uintmax_t{200} << 20);
+    // One note more than a chart may hold, in the fewest bytes PEC writes a note in.
+    const fs::path manyNotes = Level("many-notes", {{"music.wav", music}}, {});
+    {
+        std::ofstream pec(manyNotes / "chart.pec", std::ios::binary);
+        pec << "0\nbp 0 120\n";
+        const std::string note = "n1 0 1 0 1 0\n#1\n&1\n";
+        std::string block;
+        for (int i = 0; i < 1000; ++i) {
+            block += note;
+        }
+        for (int i = 0; i < 2000; ++i) {
+            pec << block;
+        }
+        pec << note;
+    }
+    struct Case {
+        std::string name;
+        std::string arguments;
+        std::string message;
+    };
+    const std::string tooManyNotes =
+        "ChartTooLargeError: " + (manyNotes / "chart.pec").string() +
+        ": the chart holds 2000001 notes, more than the 2000000 a chart may have";
+    const Case cases[] = {
+        {"a song of 90 minutes", "play '" + longSong.string() + "'" + play,
+         "Cannot load music.wav as WAV: the sound lasts 90 minutes, more than the 60 minutes a song may "
+         "have"},
+        {"a picture of 100,000 pixels a side", "play '" + hugePicture.string() + "'" + play,
+         (hugePicture / "").string() +
+             "/Illustration.png: the picture is 100000 x 100000 pixels, more than a "
+             "picture may have"},
+        {"a chart of too many notes", "play '" + manyNotes.string() + "'" + play, tooManyNotes},
+        {"the same chart's information", "chart info '" + (manyNotes / "chart.pec").string() + "'",
+         "the chart holds 2000001 notes, more than the 2000000 a chart may have"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ProgramRun run = RunProgram(c.arguments, dir_ / "errors.txt", 60);
+        EXPECT_EQ(run.code, 1) << run.err;
+        EXPECT_EQ(CountOf(run.err, c.message), 1u) << run.err;
+    }
+}
+
 } // namespace
 } // namespace tovi
