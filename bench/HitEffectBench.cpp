@@ -13,6 +13,7 @@
 #include "framework/Singleton.hpp"
 #include "play/LevelController.hpp"
 #include "play/PauseGame.hpp"
+#include "play/RunSettings.hpp"
 
 #include <benchmark/benchmark.h>
 #include <filesystem>
@@ -52,7 +53,7 @@ void RunPlayFrames(benchmark::State& state, bool hits) {
     const auto data = std::filesystem::temp_directory_path() / "tovi-hit-effect-bench";
     std::filesystem::create_directories(data);
     Prefs::UseFile(data / "settings.sqlite");
-    Prefs::OverrideInt("AutoPlay", 1);
+    RunSettings::choices.autoPlay = true;
     {
         BenchPlay play(120, kWidth, kHeight, std::make_shared<const Chart>(OneLine()), 60, "hits");
         HeadlessApp& app = play.app();
@@ -87,7 +88,7 @@ void RunPlayFrames(benchmark::State& state, bool hits) {
         state.counters["allocs/frame"] =
             benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
     }
-    Prefs::ClearOverrides();
+    RunSettings::choices = {};
     ResetAllSingletons();
 }
 

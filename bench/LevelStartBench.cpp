@@ -20,6 +20,8 @@
 #include "play/LevelInfo.hpp"
 #include "play/LevelReading.hpp"
 #include "play/PauseGame.hpp"
+#include "play/RunSettings.hpp"
+#include "util/SettingTable.hpp"
 
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -71,10 +73,10 @@ void OpenToStart(benchmark::State& state, int format, const char* extension) {
     const fs::path data = fs::temp_directory_path() / "tovi-level-start-data";
     fs::create_directories(data);
     Prefs::UseFile(data / "settings.sqlite");
-    Prefs::OverrideInt("AutoPlay", 1);
+    RunSettings::choices.autoPlay = true;
     // The stored offset cancels the chart's: the chart clock starts with the music, after the
     // shortest waits (1.1 s), which leaves the song the least time to decode.
-    Prefs::SetFloat("MusicOffset", kHeavyChartOffset);
+    WriteSetting(&SettingsSnapshot::musicOffset, kHeavyChartOffset);
     for (auto _ : state) {
         constexpr int kFps = 120;
         HeadlessApp app(kFps);
@@ -104,7 +106,7 @@ void OpenToStart(benchmark::State& state, int format, const char* extension) {
         state.counters["over_waits_ms"] = (seconds - waits) * 1000;
         LevelInfo::currentInfo.reset();
     }
-    Prefs::ClearOverrides();
+    RunSettings::choices = {};
     ResetAllSingletons();
 }
 

@@ -14,6 +14,7 @@
 #include "framework/Singleton.hpp"
 #include "play/LevelController.hpp"
 #include "play/PauseGame.hpp"
+#include "play/RunSettings.hpp"
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
@@ -38,7 +39,7 @@ void BM_AutoplayWholePlay(benchmark::State& state) {
     const auto data = std::filesystem::temp_directory_path() / "tovi-play-bench";
     std::filesystem::create_directories(data);
     Prefs::UseFile(data / "settings.sqlite");
-    Prefs::OverrideInt("AutoPlay", 1);
+    RunSettings::choices.autoPlay = true;
 
     for (auto _ : state) {
         BenchPlay level(kFps, Screen::kDefaultWidth, Screen::kDefaultHeight, chart, seconds + 1, "heavy");
@@ -97,7 +98,7 @@ void BM_AutoplayWholePlay(benchmark::State& state) {
         state.counters["play_cpu_s"] = playCpu;
         state.counters["x_realtime_cpu"] = seconds / playCpu;
     }
-    Prefs::ClearOverrides();
+    RunSettings::choices = {};
     ResetAllSingletons();
 }
 BENCHMARK(BM_AutoplayWholePlay)

@@ -14,6 +14,7 @@
 #include "framework/Singleton.hpp"
 #include "play/LevelController.hpp"
 #include "play/PauseGame.hpp"
+#include "play/RunSettings.hpp"
 
 #include <benchmark/benchmark.h>
 #include <filesystem>
@@ -77,7 +78,7 @@ void RunCrowdedFrames(benchmark::State& state, bool gif, bool wholeFrame) {
     const auto data = std::filesystem::temp_directory_path() / "tovi-play-draw-bench";
     std::filesystem::create_directories(data);
     Prefs::UseFile(data / "settings.sqlite");
-    Prefs::OverrideInt("AutoPlay", 1);
+    RunSettings::choices.autoPlay = true;
     {
         BenchPlay play(120, kWidth, kHeight, std::make_shared<const Chart>(CrowdedChart(gif)), 30,
                        gif ? "crowded gif" : "crowded");
@@ -107,7 +108,7 @@ void RunCrowdedFrames(benchmark::State& state, bool gif, bool wholeFrame) {
         state.counters["allocs/frame"] =
             benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
     }
-    Prefs::ClearOverrides();
+    RunSettings::choices = {};
     ResetAllSingletons();
 }
 

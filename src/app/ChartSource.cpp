@@ -44,6 +44,8 @@ ChartSource LoadFolder(const std::string& path, bool encrypted) {
     source.pecBadRows = std::move(details.pecBadRows);
     source.namedIllustration = details.namedIllustration;
     source.illustrationFile = details.illustrationFile;
+    source.pack = info.pack;
+    source.effects = info.effects;
     return source;
 }
 
@@ -76,6 +78,7 @@ ChartSource LoadFile(const std::string& path, bool encrypted) {
         if (std::optional<PECChartFile> pec = OpenPECChartFile(path)) {
             ReadInto(source, path, [&] { return ReadPECChartText(*pec->text, folder, std::nullopt); });
             source.md5 = std::move(pec->md5);
+            source.effects = ReadEffectsBeside(folder, *source.chart);
             return source;
         }
     }
@@ -89,6 +92,7 @@ ChartSource LoadFile(const std::string& path, bool encrypted) {
     }
     ReadInto(source, path, [&] { return ReadChartText(text, folder, std::nullopt); });
     source.md5 = SecurityUtils::Md5Sum(text);
+    source.effects = ReadEffectsBeside(folder, *source.chart);
     return source;
 }
 

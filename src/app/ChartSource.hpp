@@ -3,9 +3,11 @@
 #pragma once
 
 #include "chart/Chart.hpp"
+#include "chart/ChartEffects.hpp"
 #include "chart/PECChartReader.hpp"
 #include "engine/Error.hpp"
 #include "play/ChartFormat.hpp"
+#include "play/PackInfo.hpp"
 
 #include <memory>
 #include <optional>
@@ -33,6 +35,9 @@ struct ChartSource {
     std::optional<std::string> namedIllustration;
     // The illustration level loading would show (folders only).
     std::optional<std::string> illustrationFile;
+    // The pack info (folders only) and the extra.json beside the chart, when there are.
+    std::optional<PackInfo> pack;
+    std::shared_ptr<const ChartEffects> effects;
 };
 
 // A folder is read as a level folder; a file on its own, with its folder as the place of the

@@ -1,6 +1,7 @@
 #include "app/ChartState.hpp"
 
 #include "app/ChartSource.hpp"
+#include "app/EffectsReport.hpp"
 #include "chart/JsonWriter.hpp"
 #include "chart/LineParents.hpp"
 #include "gameplay/JudgementLine.hpp"
@@ -161,7 +162,11 @@ std::string FormatChartStateText(const ChartStateProbe& probe) {
             << (note.skew != 0 ? ", skew " + Number(note.skew) : std::string())
             << (note.covered ? ", covered" : "") << '\n';
     }
-    return out.str();
+    std::string text = out.str();
+    if (probe.effects) {
+        AppendEffectsStateText(text, *probe.effects, probe.at);
+    }
+    return text;
 }
 
 std::string FormatChartStateJson(const ChartStateProbe& probe) {
@@ -222,6 +227,7 @@ std::string FormatChartStateJson(const ChartStateProbe& probe) {
         out.EndObject();
     }
     out.EndArray();
+    WriteEffectsStateJson(out, probe.effects.get(), probe.at);
     out.EndObject();
     return out.Take();
 }

@@ -1,13 +1,16 @@
 // `chart state`: what the play scene shows at one game time, worked out by the play field
 // itself on a headless 16:9 screen with nobody touching it: each line's place, turn, opacity,
-// scale, colour, text, drawing order and frame of an animated picture, and each note in sight.
+// scale, colour, text, drawing order and frame of an animated picture, each note in sight, and the
+// chart effects active then.
 #pragma once
 
 #include "chart/Chart.hpp"
+#include "chart/ChartEffects.hpp"
 #include "engine/Color.hpp"
 #include "gameplay/PlayField.hpp"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -49,6 +52,8 @@ struct ChartStateProbe {
     double at{0};
     std::vector<LineProbe> lines;
     std::vector<NoteProbe> notes;
+    // The level's effects file, whose effects and videos at `at` are reported too.
+    std::shared_ptr<const ChartEffects> effects;
 };
 
 // Steps the play from 0 to `at` at `fps` frames a second (the last frame exactly at `at`).

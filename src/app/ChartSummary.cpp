@@ -100,6 +100,9 @@ ChartSummary Summarize(const Chart& chart) {
 ChartSummary Summarize(const ChartSource& source) {
     ChartSummary summary = Summarize(*source.chart);
     summary.source = source;
+    if (source.effects) {
+        summary.videos = CheckVideos(*source.effects);
+    }
     return summary;
 }
 
@@ -167,6 +170,10 @@ std::string FormatSummaryText(const ChartSummary& s) {
             for (const PECBadRow& row : source.pecBadRows) {
                 text += "  row " + std::to_string(row.row) + ": " + row.Describe() + "\n";
             }
+        }
+        AppendEffectsText(text, source.effects.get(), s.videos);
+        if (source.pack) {
+            AppendPackKeysText(text, *source.pack);
         }
     }
     return text;
@@ -271,6 +278,14 @@ std::string FormatSummaryJson(const ChartSummary& s) {
             out.EndObject();
         }
         out.EndArray();
+        out.Key("effects");
+        WriteEffectsJson(out, source.effects.get(), s.videos);
+        out.Key("pack");
+        if (source.pack) {
+            WritePackKeysJson(out, *source.pack);
+        } else {
+            out.Null();
+        }
     }
     out.EndObject();
     return out.Take();

@@ -1,8 +1,9 @@
-// What `chart info` reports about a chart: where it came from, its format, and counts of lines,
-// layers, notes and events.
+// What `chart info` reports about a chart: where it came from, its format, counts of lines,
+// layers, notes and events, and its effects file and pack keys.
 #pragma once
 
 #include "app/ChartSource.hpp"
+#include "app/EffectsReport.hpp"
 #include "app/NewerFields.hpp"
 #include "chart/Chart.hpp"
 
@@ -50,6 +51,8 @@ struct ChartSummary {
     NewerFieldUse newer;
     // Present when the chart was read from a file or folder.
     std::optional<ChartSource> source;
+    // The source's background videos as the decoder finds them.
+    std::vector<VideoCheck> videos;
 };
 
 ChartSummary Summarize(const Chart& chart);

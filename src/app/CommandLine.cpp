@@ -21,9 +21,9 @@
 #include "engine/Files.hpp"
 #include "engine/Log.hpp"
 #include "engine/OutputFile.hpp"
-#include "engine/prefs/Prefs.hpp"
 #include "play/EncryptChartKey.hpp"
 #include "ui/LanguageDictionary.hpp"
+#include "util/SettingTable.hpp"
 
 #include <CLI/CLI.hpp>
 #include <cmath>
@@ -135,7 +135,8 @@ double SecondsOption(const std::string& text, const std::string& option);
 ExitCode RunChartState(const ChartOptions& options, std::ostream& out) {
     const double at = SecondsOption(options.at, "--at");
     const ChartSource source = LoadChartSource(options.path, options.encrypted);
-    const ChartStateProbe probe = ProbeChartState(*source.chart, at);
+    ChartStateProbe probe = ProbeChartState(*source.chart, at);
+    probe.effects = source.effects;
     out << (options.json ? FormatChartStateJson(probe) + "\n" : FormatChartStateText(probe));
     return ExitCode::Success;
 }
@@ -303,7 +304,7 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
     }
 
     // The key of encrypted charts is a setting, with the build's value as its default.
-    SetEncryptChartKeyProvider([] { return Prefs::GetString("EncryptChartKey", BuildEncryptChartKey()); });
+    SetEncryptChartKeyProvider([] { return ReadSetting(&SettingsSnapshot::encryptChartKey); });
 
     LogSubscription console(ConsoleLog(err, verbose));
     // Where the overlay is off its first frame drops the log's information lines, unless asked for.

@@ -19,7 +19,6 @@
 #include "engine/Log.hpp"
 #include "engine/SceneManager.hpp"
 #include "engine/SceneObject.hpp"
-#include "engine/prefs/Prefs.hpp"
 #include "engine/ui/Button.hpp"
 #include "engine/ui/Canvas.hpp"
 #include "engine/ui/Dropdown.hpp"
@@ -33,6 +32,7 @@
 #include "ui/LanguageDictionary.hpp"
 #include "ui/MenuCtrl.hpp"
 #include "ui/PlayerBarCtrl.hpp"
+#include "util/SettingTable.hpp"
 #include "util/ShortMessage.hpp"
 
 #include <filesystem>
@@ -174,7 +174,7 @@ void BuildFolderBrowser(SceneObject& root) {
 
 // The player bar at the top left: open it shows the player's name; closed, only its tab shows.
 void BuildPlayerBar(SceneObject& parent) {
-    const std::string name = Prefs::GetString("PlayerName", "Guest");
+    const std::string name = ReadSetting(&SettingsSnapshot::playerName);
     int characters = 0;
     for (const char c : name) {
         characters += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;

@@ -44,6 +44,9 @@ struct PlayOptions {
     bool debugOverlay{false};
     // --from, --to, --loop, --speed: a practice of a section instead of the whole level.
     std::optional<PracticeOptions> practice;
+    // The audio buffer of this run, in samples, over the stored one; no switch sets it: tests
+    // choose one that makes frames whole buffers.
+    std::optional<int> dspBuffer;
 };
 
 // Success when the result screen was reached and every screenshot asked for was taken;

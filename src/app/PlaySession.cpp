@@ -13,13 +13,13 @@
 #include "engine/SceneManager.hpp"
 #include "engine/audio/AudioClipRequest.hpp"
 #include "engine/audio/AudioSettings.hpp"
-#include "engine/prefs/Prefs.hpp"
 #include "engine/sdl/Screenshot.hpp"
 #include "framework/Singleton.hpp"
 #include "play/LevelController.hpp"
 #include "play/LevelInfo.hpp"
 #include "play/OverUI.hpp"
 #include "play/PauseGame.hpp"
+#include "play/RunSettings.hpp"
 #include "ui/FolderPickers.hpp"
 
 #include <algorithm>
@@ -62,7 +62,7 @@ PlaySession::PlaySession(const PlayOptions& options) : options_(options) {
 
     // The virtual screen has the pictures' size, so what fits itself to the screen does so for them.
     app_ = std::make_unique<HeadlessApp>(options_.fps, options_.screenshotWidth, options_.screenshotHeight);
-    device_ = std::make_unique<VirtualAudioDevice>(Prefs::GetInt("DspBuffer", 256));
+    device_ = std::make_unique<VirtualAudioDevice>(RunSettings::ForPlay().dspBuffer);
     if (options_.wavOut) {
         device_->RecordTo(*options_.wavOut);
     }
@@ -103,7 +103,7 @@ PlaySession::~PlaySession() {
     app_.reset();
     device_.reset();
     Log::SetLowestLevel(LogLevel::Debug);
-    Prefs::ClearOverrides();
+    EndPlaySettings();
     EndReplayPlayback();
     Utils::SetShortMessageHook(std::move(previousHook_));
     ResetAllSingletons();

@@ -2,27 +2,34 @@
 
 #include "engine/DataFolder.hpp"
 #include "engine/prefs/Prefs.hpp"
+#include "play/RunSettings.hpp"
 
 namespace tovi {
+
+RunChoices RunChoicesFor(const PlayOptions& options) {
+    RunChoices choices;
+    if (options.keyboard) {
+        choices.keyboardPlay = true;
+    }
+    // Either switch decides both toggles; the pair's rule turns both asked for into neither.
+    if (options.autoplay || options.hyper) {
+        choices.autoPlay = options.autoplay;
+        choices.hyperMode = options.hyper;
+    }
+    choices.dspBuffer = options.dspBuffer;
+    return choices;
+}
 
 void ApplyPlaySettings(const PlayOptions& options) {
     if (options.dataDir) {
         DataFolder::Set(*options.dataDir);
     }
     Prefs::UseFile();
-    if (options.keyboard) {
-        Prefs::OverrideInt("KeyboardPlay", 1);
-    }
-    // Hyper mode is judged by a player, never by autoplay: both together are neither.
-    if (options.autoplay && options.hyper) {
-        Prefs::OverrideInt("AutoPlay", 0);
-        Prefs::OverrideInt("HyperMode", 0);
-    } else if (options.autoplay) {
-        Prefs::OverrideInt("AutoPlay", 1);
-    } else if (options.hyper) {
-        Prefs::OverrideInt("HyperMode", 1);
-        Prefs::OverrideInt("AutoPlay", 0);
-    }
+    RunSettings::choices = RunChoicesFor(options);
+}
+
+void EndPlaySettings() {
+    RunSettings::choices = {};
 }
 
 std::string PlaySettingsNotice(const PlayOptions& options) {

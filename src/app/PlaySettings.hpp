@@ -3,15 +3,21 @@
 
 #include "app/PlayCommand.hpp"
 #include "app/Scenes.hpp"
+#include "util/RunChoices.hpp"
 
 #include <string>
 
 namespace tovi {
 
-// Opens the settings store in the chosen data folder and applies the run's own autoplay and hyper
-// choices as overrides, so the stored settings stay as they are. Both asked for give neither,
-// as the settings panel stores them.
+// The run's own choices among the options: --autoplay is autoplay without hyper mode and --hyper
+// the other way round; both asked for give neither, as the settings panel stores them.
+RunChoices RunChoicesFor(const PlayOptions& options);
+
+// Opens the settings store in the chosen data folder and makes the options' choices this run's,
+// laid over the stored settings at every play; the store stays as it is.
 void ApplyPlaySettings(const PlayOptions& options);
+// The run is over: later runs start from the stored settings alone.
+void EndPlaySettings();
 
 // What to tell the player about the run's choices before it starts, or "" (both autoplay and
 // hyper mode asked for).

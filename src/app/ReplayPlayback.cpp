@@ -1,19 +1,20 @@
 #include "app/ReplayPlayback.hpp"
 
 #include "app/ReplayStore.hpp"
-#include "engine/prefs/Prefs.hpp"
 #include "play/LevelController.hpp"
 #include "play/OverUI.hpp"
+#include "play/RunSettings.hpp"
 
 namespace tovi {
 
 void ApplyReplaySettings(const ReplayHeader& header) {
     // Its keys are already touches, and a replay is never autoplay.
-    Prefs::OverrideInt("AutoPlay", 0);
-    Prefs::OverrideInt("KeyboardPlay", 0);
-    Prefs::OverrideInt("HyperMode", header.hyper ? 1 : 0);
-    Prefs::OverrideFloat("MusicOffset", header.musicOffset);
-    Prefs::OverrideFloat("NoteSize", header.noteSize);
+    RunChoices& choices = RunSettings::choices;
+    choices.autoPlay = false;
+    choices.keyboardPlay = false;
+    choices.hyperMode = header.hyper;
+    choices.musicOffset = header.musicOffset;
+    choices.noteSize = header.noteSize;
     ReplayRun::playingBack = true;
     OverUI::IsReplay = true;
     LevelController::requiredChartMd5 = header.chartMd5;

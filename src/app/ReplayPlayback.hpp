@@ -1,6 +1,6 @@
-// Playing a replay back: what it was played under becomes this run's settings (without touching
-// the stored ones), it writes no replay and stores no best of its own, and only its chart may be
-// played.
+// Playing a replay back: what it was played under becomes this run's own choices, laid over the
+// stored settings and never stored, it writes no replay and stores no best of its own, and only its chart may
+// be played.
 #pragma once
 
 #include "app/Replay.hpp"

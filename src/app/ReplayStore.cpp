@@ -7,7 +7,6 @@
 #include "engine/Files.hpp"
 #include "engine/Log.hpp"
 #include "engine/OutputFile.hpp"
-#include "engine/prefs/Prefs.hpp"
 #include "play/HealthBarManager.hpp"
 #include "play/LevelController.hpp"
 #include "play/OverUI.hpp"
@@ -131,8 +130,8 @@ void RecordFinishedPlay() {
         // The screen has not settled the score yet: what it will show.
         header.result.score = OverUI::FinalScore();
         header.chartMd5 = header.result.chartMd5;
-        header.musicOffset = Prefs::GetFloat("MusicOffset", 0);
-        header.noteSize = Prefs::GetFloat("NoteSize", 0.055f);
+        header.musicOffset = controller->settings.musicOffset;
+        header.noteSize = controller->settings.noteSize;
         header.hyper = HealthBarManager::isEnabled;
         header.fps = ReplayRun::fps;
         header.keyboard = OverUI::IsKeyboard;

@@ -4,7 +4,7 @@
 #include "engine/DataFolder.hpp"
 #include "engine/Error.hpp"
 #include "engine/prefs/Prefs.hpp"
-#include "ui/SettingKeys.hpp"
+#include "util/SettingTable.hpp"
 
 #include <CLI/CLI.hpp>
 #include <ostream>
@@ -31,20 +31,25 @@ ExitCode SettingsCommand::Run(std::ostream& out, std::ostream& err) const {
     }
     Prefs::UseFile();
     if (keyAndValue_.empty()) {
-        for (const SettingKey& key : SettingKeys()) {
-            const std::optional<std::string> stored = StoredSettingText(key.name);
-            out << key.name << " = " << stored.value_or(key.defaultText)
-                << (stored ? " (default " + key.defaultText + ")" : std::string(" (default)")) << '\n';
+        for (const SettingRow& row : SettingTable()) {
+            if (row.listed == Listed::No) {
+                continue;
+            }
+            const std::string shownDefault = DefaultSettingText(row);
+            const std::optional<std::string> stored = StoredSettingText(row);
+            out << row.key << " = " << stored.value_or(shownDefault)
+                << (stored ? " (default " + shownDefault + ")" : std::string(" (default)")) << '\n';
         }
         return ExitCode::Success;
     }
     try {
         const std::string stored = StoreSetting(keyAndValue_[0], keyAndValue_[1]);
         out << keyAndValue_[0] << " = " << stored << '\n';
-        if (keyAndValue_[0] == "AutoPlay" || keyAndValue_[0] == "HyperMode") {
+        const auto* toggle = std::get_if<ToggleRule>(&FindSetting(keyAndValue_[0])->rule);
+        if (toggle != nullptr && toggle->excludes != nullptr) {
             // The other toggle may have changed with it.
-            const std::string other = keyAndValue_[0] == "AutoPlay" ? "HyperMode" : "AutoPlay";
-            out << other << " = " << StoredSettingText(other).value_or("0") << '\n';
+            const SettingRow& other = SettingRowOf(toggle->excludes);
+            out << other.key << " = " << StoredSettingText(other).value_or(DefaultSettingText(other)) << '\n';
         }
         return ExitCode::Success;
     } catch (const std::invalid_argument& e) {

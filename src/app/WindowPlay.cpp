@@ -13,12 +13,12 @@
 #include "engine/SceneManager.hpp"
 #include "engine/Time.hpp"
 #include "engine/audio/AudioOutput.hpp"
-#include "engine/prefs/Prefs.hpp"
 #include "engine/sdl/SdlApp.hpp"
 #include "engine/sdl/SdlAudioDevice.hpp"
 #include "engine/sdl/SdlError.hpp"
 #include "framework/Singleton.hpp"
 #include "play/LevelInfo.hpp"
+#include "play/RunSettings.hpp"
 #include "util/ShortMessage.hpp"
 
 #include <chrono>
@@ -54,11 +54,11 @@ ExitCode RunWindowPlay(const PlayOptions& options, std::ostream& err) {
     } catch (const SdlError& e) {
         err << "toviplayer: no window can be opened here (" << e.what()
             << "); add --headless to play on a virtual clock and print the result\n";
-        Prefs::ClearOverrides();
+        EndPlaySettings();
         EndReplayPlayback();
         return ExitCode::NoDisplay;
     }
-    std::unique_ptr<AudioOutput> audio = OpenAudioOutput(Prefs::GetInt("DspBuffer", 256));
+    std::unique_ptr<AudioOutput> audio = OpenAudioOutput(RunSettings::ForPlay().dspBuffer);
     SdlBackend* backend = &app->backend();
     if (replay) {
         TouchScript* script = &replay->script;
@@ -97,7 +97,7 @@ ExitCode RunWindowPlay(const PlayOptions& options, std::ostream& err) {
     audio.reset();
     Log::SetLowestLevel(LogLevel::Debug);
     Utils::SetShortMessageHook(std::move(previous));
-    Prefs::ClearOverrides();
+    EndPlaySettings();
     EndReplayPlayback();
     ResetAllSingletons();
     LevelInfo::currentInfo.reset();

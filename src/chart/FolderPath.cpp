@@ -2,7 +2,9 @@
 
 #include "engine/Log.hpp"
 
+#include <algorithm>
 #include <filesystem>
+#include <system_error>
 
 namespace tovi {
 
@@ -22,6 +24,20 @@ bool StaysInsideFolder(std::string_view name) {
         }
     }
     return true;
+}
+
+bool ResolvesInsideFolder(const std::filesystem::path& folder, const std::filesystem::path& path) {
+    std::error_code error;
+    const std::filesystem::path root = std::filesystem::weakly_canonical(folder, error);
+    if (error) {
+        return false;
+    }
+    const std::filesystem::path target = std::filesystem::weakly_canonical(path, error);
+    if (error) {
+        return false;
+    }
+    const auto [rootEnd, targetAt] = std::mismatch(root.begin(), root.end(), target.begin(), target.end());
+    return rootEnd == root.end() && targetAt != target.end();
 }
 
 std::optional<std::string> PathInsideFolder(std::string_view folder, std::string_view separator,

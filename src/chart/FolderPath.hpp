@@ -3,6 +3,7 @@
 // is refused, so a chart cannot make the program open files elsewhere.
 #pragma once
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,6 +12,10 @@ namespace tovi {
 
 // Whether `name` is a relative path that never climbs above its starting folder.
 bool StaysInsideFolder(std::string_view name);
+
+// Whether `path`, with every link on the way followed, lies inside `folder` (and is not the folder
+// itself); false when either cannot be resolved.
+bool ResolvesInsideFolder(const std::filesystem::path& folder, const std::filesystem::path& path);
 
 // folder + separator + name when the name stays inside the folder, otherwise nothing and a log
 // warning naming `what` ("line picture", "illustration").

@@ -23,10 +23,15 @@ std::filesystem::path DefaultFolder() {
 
 } // namespace
 
-std::filesystem::path DataFolder::Path() {
+std::filesystem::path DataFolder::Where() {
     if (!g_folder) {
         g_folder = DefaultFolder();
     }
+    return *g_folder;
+}
+
+std::filesystem::path DataFolder::Path() {
+    Where();
     std::error_code ec;
     std::filesystem::create_directories(*g_folder, ec);
     if (ec) {

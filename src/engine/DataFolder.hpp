@@ -10,6 +10,8 @@ class DataFolder {
 public:
     // The folder, created on first use; raises FileError when it cannot be created.
     static std::filesystem::path Path();
+    // Where the folder is, without creating it.
+    static std::filesystem::path Where();
     static void Set(std::filesystem::path folder);
 };
 

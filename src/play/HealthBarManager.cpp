@@ -5,7 +5,6 @@
 #include "engine/SceneObject.hpp"
 #include "engine/SpriteRenderer.hpp"
 #include "engine/Tween.hpp"
-#include "engine/prefs/Prefs.hpp"
 #include "gameplay/JudgementLine.hpp"
 #include "play/LevelController.hpp"
 
@@ -43,7 +42,8 @@ int32_t HealthBarManager::MaxMissAndBad(int32_t notes) {
 
 void HealthBarManager::Start() {
     g_instance = Ref<HealthBarManager>(this);
-    isEnabled = Prefs::GetInt("HyperMode", 0) == 1 && Prefs::GetInt("AutoPlay", 0) == 0;
+    LevelController* controller = LevelController::instance();
+    isEnabled = controller != nullptr && controller->settings.hyperMode;
     if (ui::Text* text = HPText.get()) {
         text->object().SetActive(isEnabled);
     }
@@ -55,7 +55,6 @@ void HealthBarManager::Start() {
         SetEnabled(false);
     }
     nowHP = 1;
-    LevelController* controller = LevelController::instance();
     if (isEnabled && controller != nullptr) {
         controller->AddJudgementListener(*this, *this);
     }

@@ -2,7 +2,6 @@
 
 #include "engine/SceneObject.hpp"
 #include "engine/Time.hpp"
-#include "engine/prefs/Prefs.hpp"
 #include "play/LevelController.hpp"
 
 #include <algorithm>
@@ -18,8 +17,9 @@ int HitOffsetReadout::Format(float ms, char* out, size_t size) {
 
 void HitOffsetReadout::Start() {
     if (ui::Text* shown = text.get()) {
+        const LevelController* controller = LevelController::instance();
         shown->text.clear();
-        shown->object().SetActive(Prefs::GetInt("ShowHitOffset", 0) == 1);
+        shown->object().SetActive(controller != nullptr && controller->settings.showHitOffset);
     }
 }
 

@@ -20,6 +20,7 @@
 #include "play/AttachedHud.hpp"
 #include "play/PlayHud.hpp"
 #include "play/ReplayRecorder.hpp"
+#include "util/SettingsSnapshot.hpp"
 
 #include <array>
 #include <cstdint>
@@ -59,9 +60,11 @@ public:
     bool missOverload{false};
     float showNoteHeight{50};
     float noteSizeOffset{PlayField::kNoteSizeOffset};
-    // Autoplay is on (stored "AutoPlay" = 1).
+    // The settings of this play, read from the store once as it sets up.
+    SettingsSnapshot settings;
+    // Autoplay is on.
     bool isAuto{false};
-    // Letters, digits and Space are fingers (stored "KeyboardPlay" = 1).
+    // Letters, digits and Space are fingers.
     bool keyboardPlay{false};
     // When set, the level's chart must have this digest (a replay's), or the play is refused.
     static inline std::string requiredChartMd5;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "chart/Chart.hpp"
+#include "chart/ChartEffects.hpp"
 #include "engine/ImageFile.hpp"
 #include "engine/Sprite.hpp"
 #include "engine/audio/AudioClip.hpp"
@@ -82,6 +83,9 @@ public:
     bool EncryptedChart{false};
     // What the folder's pack info file says, when it has one: its files, offset and preview.
     std::optional<PackInfo> pack;
+    // The effects and background videos of the folder's extra.json, when it has one (with the
+    // warnings of what was left out); absent for a built-in level and a folder without one.
+    std::shared_ptr<const ChartEffects> effects;
 
     // Why reading the level failed: the cause (also in the log) and its finer detail, for the
     // command line; absent while reading has not failed.

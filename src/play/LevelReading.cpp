@@ -1,5 +1,6 @@
 #include "play/LevelReading.hpp"
 
+#include "chart/ExtraJsonReader.hpp"
 #include "chart/FolderPath.hpp"
 #include "chart/OrvaneChartReader.hpp"
 #include "chart/RPEChartReader.hpp"
@@ -197,6 +198,22 @@ void Digest(LevelInfo& info) {
 
 } // namespace
 
+std::shared_ptr<const ChartEffects> ReadEffectsBeside(const std::string& folder, const Chart& chart) {
+    // The chart's own tempo stands in for a file without one; every line of the beat-timed
+    // formats has the same.
+    const std::span<const BpmGroup> tempo = chart.judgeLineList.empty()
+                                                ? std::span<const BpmGroup>{}
+                                                : std::span<const BpmGroup>(chart.judgeLineList[0].bpm);
+    std::optional<ChartEffects> effects = ReadLevelEffects(folder, tempo);
+    if (!effects) {
+        return nullptr;
+    }
+    for (const std::string& warning : effects->warnings) {
+        Log::Warning(warning);
+    }
+    return std::make_shared<const ChartEffects>(std::move(*effects));
+}
+
 void ReadLevelFolder(LevelInfo& info, LevelReadDetails* details, BadRows badRows) {
     LevelReadDetails local;
     LevelReadDetails& found = details ? *details : local;
@@ -283,6 +300,7 @@ void ReadLevelFolder(LevelInfo& info, LevelReadDetails* details, BadRows badRows
     }
     info.levelMd5 = digest.get();
     info.Chart = std::make_shared<const Chart>(std::move(read.chart));
+    info.effects = ReadEffectsBeside(folder, *info.Chart);
 
     found.illustrationFile = info.pack && info.pack->illustrationFile
                                  ? info.pack->illustrationFile

@@ -7,6 +7,7 @@
 #include "play/ChartFormat.hpp"
 #include "play/LevelInfo.hpp"
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -46,9 +47,13 @@ struct LevelReadDetails {
 enum class BadRows { Show, ListOnly };
 
 // Reads the folder info.ResourcesPath into `info` (chart, Chart, levelMd5, illustration,
-// illustrationBlur; EncryptedChart is cleared once decrypted). Each row the PEC reader skips is
-// shown as a short message unless asked otherwise. Raises LevelLoadError.
+// illustrationBlur, pack, effects; EncryptedChart is cleared once decrypted). Each row the PEC reader skips
+// is shown as a short message unless asked otherwise. Raises LevelLoadError.
 void ReadLevelFolder(LevelInfo& info, LevelReadDetails* details = nullptr, BadRows badRows = BadRows::Show);
+
+// The effects of the folder's extra.json, its warnings given to the log; none without one.
+// Never raises: a bad file plays the chart plain.
+std::shared_ptr<const ChartEffects> ReadEffectsBeside(const std::string& folder, const Chart& chart);
 
 // Reads info.chart, a built-in level's text, by its type: "tovi" (Orvane), "pec" or "rpe", in
 // any case. Another type leaves info.Chart absent. Raises LevelLoadError when the reader fails.

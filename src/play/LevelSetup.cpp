@@ -13,7 +13,6 @@
 #include "engine/Tween.hpp"
 #include "engine/audio/AudioClipRequest.hpp"
 #include "engine/audio/AudioSettings.hpp"
-#include "engine/prefs/Prefs.hpp"
 #include "framework/RoutineManager.hpp"
 #include "framework/UIManager.hpp"
 #include "play/LevelController.hpp"
@@ -22,6 +21,7 @@
 #include "play/OverUI.hpp"
 #include "play/PauseGame.hpp"
 #include "play/PracticeSection.hpp"
+#include "play/RunSettings.hpp"
 #include "util/ShortMessage.hpp"
 
 #include <algorithm>
@@ -81,8 +81,8 @@ void SetText(ui::Text* text, const std::string& value) {
 }
 
 // A custom line picture from the level folder; a picture that cannot be read leaves the default
-// one rather than stopping the level.
-void SetJudgeLineImage(JudgementLine& line, const JudgeLineSet& set) {
+// one rather than stopping the level. The default one is as long as the pack says.
+void SetJudgeLineImage(JudgementLine& line, const JudgeLineSet& set, float lengthFactor) {
     SpriteRenderer* picture = line.lineShow.get();
     if (picture == nullptr) {
         return;
@@ -91,7 +91,15 @@ void SetJudgeLineImage(JudgementLine& line, const JudgeLineSet& set) {
     if (own.sprite) {
         picture->sprite = std::move(own.sprite);
         picture->frames = std::move(own.frames);
+    } else if (lengthFactor != 1) {
+        const Vector3 scale = picture->object().localScale();
+        picture->object().SetLocalScale({scale.x * lengthFactor, scale.y, scale.z});
     }
+}
+
+const PackInfo* CurrentPack() {
+    const LevelInfo* info = LevelInfo::currentInfo.get();
+    return info != nullptr && info->pack ? &*info->pack : nullptr;
 }
 
 } // namespace
@@ -108,14 +116,15 @@ void LevelController::Fail(const std::string& playerMessage) {
 
 void LevelController::OnCreate() {
     touches_.reserve(InputFrame::kMaxTouches);
-    noteSize = Prefs::GetFloat("NoteSize", 0.055f);
-    hitSoundsVolume = Prefs::GetFloat("HitSoundsVolume", 0.6f);
-    musicOffset = Prefs::GetFloat("MusicOffset", 0);
-    dspBuffer = Prefs::GetInt("DspBuffer", 256);
+    settings = RunSettings::ForPlay();
+    noteSize = settings.noteSize;
+    hitSoundsVolume = settings.hitSoundsVolume;
+    musicOffset = settings.musicOffset;
+    dspBuffer = settings.dspBuffer;
 
     if (ui::Image* dim = backgroundDim.get()) {
         dim->color = {0, 0, 0, 0};
-        Tween::Color(*dim, {0, 0, 0, Prefs::GetFloat("BackgroundBrightness", 0.5f)}, 0.8f)
+        Tween::Color(*dim, {0, 0, 0, LevelBackgroundDim(CurrentPack(), settings.backgroundBrightness)}, 0.8f)
             .SetEase(TweenEase::OutQuad);
     }
     AudioSettings::RequestBufferSize(dspBuffer);
@@ -148,7 +157,7 @@ void LevelController::OnCreate() {
     const double packOffset = info != nullptr && info->pack ? info->pack->offset : 0.0;
     musicOffset = musicOffset - gameChart->offset - packOffset;
     noteSizeOffset = PlayField::kNoteSizeOffset;
-    showNoteHeight = Prefs::GetFloat("ShowNoteHeight", 50);
+    showNoteHeight = settings.showNoteHeight;
 }
 
 void LevelController::LoadChart() {
@@ -282,8 +291,8 @@ void LevelController::Start() {
         OverUI::Illustration = info->illustration;
         OverUI::IllustrationBlur = info->illustrationBlur;
     }
-    isAuto = Prefs::GetInt("AutoPlay", 0) == 1;
-    keyboardPlay = Prefs::GetInt("KeyboardPlay", 0) == 1;
+    isAuto = settings.autoPlay;
+    keyboardPlay = settings.keyboardPlay;
     keys_.reserve(static_cast<size_t>(KeyCode::Count));
     OverUI::Initialize(isAuto);
     OverUI::IsKeyboard = keyboardPlay && !isAuto;
@@ -318,7 +327,7 @@ void LevelController::SetJudgeLines() {
             number->text = std::to_string(i);
         }
         line.object().SetLocalScale({1, 1, 1});
-        SetJudgeLineImage(line, lines[i]);
+        SetJudgeLineImage(line, lines[i], LineLengthFactor(CurrentPack()));
         // A larger draw order is drawn above; equal orders keep the chart's order.
         if (const int32_t order = lines[i].zOrder.value_or(0); order != 0) {
             if (SpriteRenderer* picture = line.lineShow.get()) {

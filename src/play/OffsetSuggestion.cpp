@@ -3,8 +3,8 @@
 #include "engine/Error.hpp"
 #include "engine/NumberFormat.hpp"
 #include "engine/SceneObject.hpp"
-#include "engine/prefs/Prefs.hpp"
 #include "gameplay/HitOffsets.hpp"
+#include "util/SettingTable.hpp"
 
 #include <cmath>
 
@@ -35,10 +35,10 @@ void OffsetSuggestion::Apply() {
         return;
     }
     applied_ = true;
-    const double now = Prefs::GetFloat("MusicOffset", 0) + shift_;
+    const double now = ReadSetting(&SettingsSnapshot::musicOffset) + shift_;
     std::string said = "MusicOffset is now " + FormatFixed(now, 3) + " s";
     try {
-        Prefs::SetFloat("MusicOffset", static_cast<float>(now));
+        WriteSetting(&SettingsSnapshot::musicOffset, static_cast<float>(now));
     } catch (const Error& e) {
         said += " for this run only: " + std::string(e.what());
     }

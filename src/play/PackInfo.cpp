@@ -3,10 +3,12 @@
 
 #include "chart/FolderPath.hpp"
 #include "engine/Files.hpp"
+#include "engine/Log.hpp"
 #include "play/LevelInfo.hpp"
 #include "util/Utf8Text.hpp"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <filesystem>
 #include <system_error>
@@ -25,21 +27,6 @@ bool IsFile(const fs::path& path) {
     return fs::is_regular_file(path, error);
 }
 
-// Whether `path`, with every link on the way followed, still lies inside `folder`.
-bool ResolvesInside(const fs::path& folder, const fs::path& path) {
-    std::error_code error;
-    const fs::path root = fs::weakly_canonical(folder, error);
-    if (error) {
-        return false;
-    }
-    const fs::path target = fs::weakly_canonical(path, error);
-    if (error) {
-        return false;
-    }
-    const auto [rootEnd, targetAt] = std::mismatch(root.begin(), root.end(), target.begin(), target.end());
-    return rootEnd == root.end() && targetAt != target.end();
-}
-
 // The file's full path when it is there; nothing when it is not. Raises PackInfoError for a name
 // that leads outside the folder, as written or through a link.
 std::optional<std::string> Resolve(const std::string& folder, const std::string& infoName,
@@ -56,7 +43,7 @@ std::optional<std::string> Resolve(const std::string& folder, const std::string&
     if (!fs::exists(fs::symlink_status(path, error))) {
         return std::nullopt;
     }
-    if (!ResolvesInside(folder, path)) {
+    if (!ResolvesInsideFolder(folder, path)) {
         throw PackInfoError(infoName + " names the " + std::string(what) + " \"" + file.name +
                             "\", which leads outside the level folder");
     }
@@ -109,7 +96,33 @@ std::optional<int32_t> LevelOf(const PackInfoFields& fields) {
     return fields.levelText ? LevelNumberOf(*fields.levelText) : std::nullopt;
 }
 
+std::string Shortest(double value) {
+    char digits[32];
+    return std::string(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
+}
+
+// A value the play can use; one out of its range is told to the log and left out, as the level
+// plays well enough without it.
+std::optional<double> InRange(const std::optional<double>& value, double low, double high,
+                              std::string_view file, std::string_view key) {
+    if (value && !(*value >= low && *value <= high)) {
+        Log::Warning(std::string(file) + ": " + std::string(key) + " " + Shortest(*value) +
+                     " is not within " + Shortest(low) + " ... " + Shortest(high) + "; it is not used");
+        return std::nullopt;
+    }
+    return value;
+}
+
 } // namespace
+
+float LineLengthFactor(const PackInfo* pack) {
+    return pack != nullptr && pack->lineLength ? static_cast<float>(*pack->lineLength / kPackLineLength)
+                                               : 1.0f;
+}
+
+float LevelBackgroundDim(const PackInfo* pack, float setting) {
+    return pack != nullptr && pack->backgroundDim ? static_cast<float>(*pack->backgroundDim) : setting;
+}
 
 std::optional<PackInfo> ReadPackInfo(const std::string& folder) {
     struct Kind {
@@ -122,7 +135,7 @@ std::optional<PackInfo> ReadPackInfo(const std::string& folder) {
         if (!fs::exists(fs::symlink_status(file, error))) {
             continue;
         }
-        if (!ResolvesInside(folder, file) || !IsFile(file)) {
+        if (!ResolvesInsideFolder(folder, file) || !IsFile(file)) {
             throw PackInfoError(std::string(kind.name) + " is not a file inside the level folder");
         }
         std::string text;
@@ -150,6 +163,11 @@ std::optional<PackInfo> ReadPackInfo(const std::string& folder) {
         pack.previewEnd = fields.previewEnd && *fields.previewEnd > pack.previewStart
                               ? *fields.previewEnd
                               : pack.previewStart + kDefaultPreviewSeconds;
+        pack.aspectRatio = InRange(fields.aspectRatio, 0.1, 10, kind.name, "aspectRatio");
+        pack.backgroundDim = InRange(fields.backgroundDim, 0, 1, kind.name, "backgroundDim");
+        pack.lineLength = InRange(fields.lineLength, 0.01, 1000, kind.name, "lineLength");
+        pack.holdPartialCover = fields.holdPartialCover.value_or(false);
+        pack.notHonoured = fields.notHonoured;
         return pack;
     }
     return std::nullopt;

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tovi {
 
@@ -42,6 +43,13 @@ struct PackInfoFields {
     double offset{0};
     std::optional<double> previewStart;
     std::optional<double> previewEnd;
+    // The keys that change play, as written (see PackInfo).
+    std::optional<double> aspectRatio;
+    std::optional<double> backgroundDim;
+    std::optional<double> lineLength;
+    std::optional<bool> holdPartialCover;
+    // The known keys the file gives that this player does not act on, in the file's order.
+    std::vector<std::string> notHonoured;
 };
 
 // "#" then "Key: value" lines (Name, Song, Picture, Chart, Level, Composer, Charter, and Path,
@@ -50,7 +58,8 @@ struct PackInfoFields {
 PackInfoFields ParsePackInfoText(std::string_view text);
 
 // A YAML mapping (name, level, difficulty, composer, charter, chart, music, illustration, offset,
-// previewStart, previewEnd; others ignored), with its defaults for the three files. Raises
+// previewStart, previewEnd, aspectRatio, backgroundDim, lineLength, holdPartialCover; the other
+// known keys listed as not honoured, unknown ones ignored), with its defaults for the three files. Raises
 // PackInfoError naming `fileName` for a text that is not a YAML mapping or a field of the wrong
 // kind.
 PackInfoFields ParsePackInfoYaml(std::string_view text, std::string_view fileName = "info.yml");
@@ -77,7 +86,29 @@ struct PackInfo {
     // Seconds into the song; previewEnd > previewStart.
     double previewStart{0};
     double previewEnd{15};
+
+    // What the pack says of its play; absent where it says nothing (or a value out of range,
+    // which the log is told of). Honoured by the play scene: backgroundDim is the opacity of
+    // the dark cover over the background (in place of the player's own setting), lineLength
+    // the judgement lines' length, 6 being the usual (LineLengthFactor). Handed to the
+    // renderer and the notes: aspectRatio, the chart's width over its height, kept on a wider
+    // screen (a narrower one is filled); holdPartialCover, whether a hold's tail (true) or its
+    // head (false) decides that it is covered beneath its line.
+    std::optional<double> aspectRatio;
+    std::optional<double> backgroundDim;
+    std::optional<double> lineLength;
+    bool holdPartialCover{false};
+    // Keys the info file gives that this player does not act on ("tip", "unlockVideo", ...).
+    std::vector<std::string> notHonoured;
 };
+
+// The usual line length of packs, which the play scene's default line picture has.
+inline constexpr double kPackLineLength = 6.0;
+
+// How much longer than the default the pack's judgement lines are: 1 without a pack or a length.
+float LineLengthFactor(const PackInfo* pack);
+// The background dim of a level: the pack's, else the player's setting.
+float LevelBackgroundDim(const PackInfo* pack, float setting);
 
 // The pack info of the folder ("info.yml" first, then "info.txt"), or nothing when the folder
 // has neither. Raises PackInfoError for an info file that cannot be read, is not what its kind

@@ -1,11 +1,20 @@
 // The "info.yml" of packs passed between players: a YAML mapping whose file names have defaults.
 #include "play/PackInfo.hpp"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <yaml-cpp/yaml.h>
 
 namespace tovi {
 namespace {
+
+// The keys of packs' info files that the player reads past: server ids, what a player program
+// writes for itself, and what the menus do not show (the illustrator, tags, intro, the loading
+// tip, a video before the first play).
+constexpr std::array<std::string_view, 11> kNotHonoured{"id",          "uploader", "illustrator", "format",
+                                                        "unlockVideo", "tip",      "tags",        "intro",
+                                                        "created",     "updated",  "chartUpdated"};
 
 std::string Where(const YAML::Mark& mark) {
     if (mark.is_null()) {
@@ -37,6 +46,18 @@ public:
         double value = 0;
         if (!node.IsScalar() || !YAML::convert<double>::decode(node, value) || !std::isfinite(value)) {
             Fail(key, "is not a number", node.Mark());
+        }
+        return value;
+    }
+
+    std::optional<bool> Truth(const char* key) const {
+        const YAML::Node node = root_[key];
+        if (!node || node.IsNull()) {
+            return std::nullopt;
+        }
+        bool value = false;
+        if (!node.IsScalar() || !YAML::convert<bool>::decode(node, value)) {
+            Fail(key, "is not true or false", node.Mark());
         }
         return value;
     }
@@ -86,6 +107,16 @@ PackInfoFields ParsePackInfoYaml(std::string_view text, std::string_view fileNam
         fields.offset = read.Number("offset").value_or(0);
         fields.previewStart = read.Number("previewStart");
         fields.previewEnd = read.Number("previewEnd");
+        fields.aspectRatio = read.Number("aspectRatio");
+        fields.backgroundDim = read.Number("backgroundDim");
+        fields.lineLength = read.Number("lineLength");
+        fields.holdPartialCover = read.Truth("holdPartialCover");
+        for (const auto& entry : root) {
+            const std::string key = entry.first.IsScalar() ? entry.first.Scalar() : std::string();
+            if (std::find(kNotHonoured.begin(), kNotHonoured.end(), key) != kNotHonoured.end()) {
+                fields.notHonoured.push_back(key);
+            }
+        }
     } catch (const YAML::Exception& e) {
         // A key that is itself no scalar, or the like.
         throw PackInfoError(std::string(fileName) + " cannot be read: " + e.msg + Where(e.mark));

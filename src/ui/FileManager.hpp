@@ -10,8 +10,6 @@ public:
     // The stored "ResourcesPath", or the data folder's "Tracks" when none is stored. The folder
     // need not exist.
     static std::string ResourcesPath();
-    // The default: the data folder + "/Tracks".
-    static std::string DefaultResourcesPath();
 };
 
 } // namespace tovi

@@ -1,10 +1,10 @@
 #include "ui/FolderPickers.hpp"
 
 #include "engine/Log.hpp"
-#include "engine/prefs/Prefs.hpp"
 #include "ui/DialogFolderPicker.hpp"
 #include "ui/FolderBrowserPanel.hpp"
 #include "ui/PortalFolderPicker.hpp"
+#include "util/SettingTable.hpp"
 
 namespace tovi {
 namespace {
@@ -18,7 +18,7 @@ void AllowDesktopFolderPickers(bool allowed) {
 }
 
 std::unique_ptr<FolderPicker> MakeFolderPicker() {
-    const std::string wanted = Prefs::GetString("FolderPicker", "auto");
+    const std::string wanted = ReadSetting(&SettingsSnapshot::folderPicker);
     std::vector<std::unique_ptr<FolderPicker>> pickers;
     if (g_desktopAllowed) {
         using Program = DialogFolderPicker::Program;

@@ -2,26 +2,9 @@
 
 #include "util/TrimWhiteSpace.hpp"
 
-#include <charconv>
 #include <vector>
 
 namespace tovi {
-
-std::optional<int32_t> ParseDecimalInt(std::string_view text) {
-    text = TrimWhiteSpace(text);
-    if (!text.empty() && text.front() == '+') {
-        text.remove_prefix(1);
-        if (!text.empty() && text.front() == '-') {
-            return std::nullopt;
-        }
-    }
-    int32_t value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size() || text.empty()) {
-        return std::nullopt;
-    }
-    return value;
-}
 
 LevelFolderName SplitLevelFolderName(std::string_view caption) {
     LevelFolderName name;

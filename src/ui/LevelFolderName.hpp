@@ -2,6 +2,8 @@
 // fields and the level number ("Song.Composer.Artist.12").
 #pragma once
 
+#include "util/DecimalText.hpp"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -23,8 +25,5 @@ struct LevelFolderName {
 // No dot: the whole name is the title. Otherwise part 0 is the title, parts 1 and 2 are the
 // descriptive fields when there are exactly four parts, and the last part is the level number.
 LevelFolderName SplitLevelFolderName(std::string_view caption);
-
-// A decimal 32-bit integer with optional surrounding white space and sign; nothing else.
-std::optional<int32_t> ParseDecimalInt(std::string_view text);
 
 } // namespace tovi

@@ -4,7 +4,7 @@
 #include "engine/SceneObject.hpp"
 #include "engine/Screen.hpp"
 #include "engine/Time.hpp"
-#include "engine/prefs/Prefs.hpp"
+#include "util/SettingTable.hpp"
 
 namespace tovi {
 namespace {
@@ -90,7 +90,7 @@ void OffsetShowCtrl::Update() {
 }
 
 void OffsetShowCtrl::Landed() {
-    const float volume = Prefs::GetFloat("HitSoundsVolume", 0.6f);
+    const float volume = ReadSetting(&SettingsSnapshot::hitSoundsVolume);
     if (volume > 0 && hitClip) {
         AudioSource::PlayClipOnce(hitClip, volume);
     }

@@ -7,8 +7,10 @@
 #include "engine/audio/AudioSettings.hpp"
 #include "engine/prefs/Prefs.hpp"
 #include "framework/UIManager.hpp"
+#include "play/RunSettings.hpp"
 #include "ui/FileManager.hpp"
 #include "ui/LanguageDictionary.hpp"
+#include "util/SettingTable.hpp"
 #include "util/ShortMessage.hpp"
 
 #include <algorithm>
@@ -21,21 +23,33 @@ namespace {
 constexpr Color kStatusColour{0.72f, 0.74f, 0.82f, 1};
 constexpr Color kProblemColour{1, 0.52f, 0.5f, 1};
 
-// The label key of the field that stores each key, for the message of a save that stopped.
+using S = SettingsSnapshot;
+
+// The label of the field that stores a key, for the message of a save that stopped there.
 std::string FieldName(std::string_view key) {
-    if (key == "NoteSize") {
-        return Tr("NOTESIZE");
-    }
-    if (key == "HitSoundsVolume") {
-        return Tr("HITSOUND");
-    }
-    if (key == "MusicOffset") {
-        return Tr("OFFSET");
-    }
-    if (key == "BackgroundBrightness") {
-        return Tr("DIM");
+    const std::pair<float S::*, const char*> labels[] = {
+        {&S::noteSize, "NOTESIZE"},
+        {&S::hitSoundsVolume, "HITSOUND"},
+        {&S::musicOffset, "OFFSET"},
+        {&S::backgroundBrightness, "DIM"},
+    };
+    for (const auto& [field, label] : labels) {
+        if (SettingRowOf(field).key == key) {
+            return Tr(label);
+        }
     }
     return Tr("NOTEHEIGHT");
+}
+
+// False when the folder is gone by the time it is stored.
+bool StoreResourcesPath(const std::filesystem::path& folder) {
+    try {
+        WriteSetting(&S::resourcesPath, folder.string());
+        return true;
+    } catch (const SettingValueError& e) {
+        Log::Warning(e.what());
+        return false;
+    }
 }
 
 } // namespace
@@ -132,7 +146,7 @@ void OptionsCtrl::UpdateData() {
         path->text = FileManager::ResourcesPath();
     }
     if (OffsetShowCtrl* offset = offsetCtrl.get()) {
-        offset->nowOffset = Prefs::GetFloat("MusicOffset", 0);
+        offset->nowOffset = ReadSetting(&S::musicOffset);
     }
     filling_ = false;
 }
@@ -153,11 +167,11 @@ void OptionsCtrl::ChangeData() {
     form.hyperMode = hyperMode.get() != nullptr && hyperMode->isOn();
     form.keyboardPlay = keyboardPlay.get() != nullptr && keyboardPlay->isOn();
     form.showHitOffset = showHitOffset.get() != nullptr && showHitOffset->isOn();
-    const float volumeBefore = Prefs::GetFloat("HitSoundsVolume", 0.6f);
+    const float volumeBefore = ReadSetting(&S::hitSoundsVolume);
     try {
         const SettingsSave save = StoreSettingsForm(form);
         // A new hit-sound volume is heard at once.
-        if (const float volume = Prefs::GetFloat("HitSoundsVolume", 0.6f);
+        if (const float volume = ReadSetting(&S::hitSoundsVolume);
             volume != volumeBefore && volume > 0 && offsetCtrl.get() != nullptr) {
             AudioSource::PlayClipOnce(offsetCtrl->hitClip, volume);
         }
@@ -175,7 +189,7 @@ void OptionsCtrl::ChangeData() {
         return;
     }
     // A new buffer size is asked of the audio output at once, not at the next play.
-    AudioSettings::RequestBufferSize(Prefs::GetInt("DspBuffer", 256));
+    AudioSettings::RequestBufferSize(RunSettings::ForPlay().dspBuffer);
     UpdateData();
     ShowStatus(Tr("SAVED"), false);
 }
@@ -230,7 +244,7 @@ void OptionsCtrl::UseTapOffset() {
         use->object().SetActive(false);
     }
     try {
-        Prefs::SetFloat("MusicOffset", tapTest_.SuggestedOffset());
+        WriteSetting(&S::musicOffset, tapTest_.SuggestedOffset());
     } catch (const Error& e) {
         UpdateData();
         ShowStatus(TrFormat("SAVE_FAILED", {e.what()}), true);
@@ -255,14 +269,16 @@ void OptionsCtrl::SetResourcesPath() {
 void OptionsCtrl::Update() {
     if (picker_) {
         if (std::optional<FolderChoice> answer = picker_->TakeAnswer()) {
-            if (*answer) {
-                try {
-                    Prefs::SetString("ResourcesPath", (*answer)->string());
-                    Prefs::Save();
-                    Log::Info("Set resources path = " + FileManager::ResourcesPath());
-                } catch (const Error& e) {
-                    ShowStatus(TrFormat("SAVE_FAILED", {e.what()}), true);
-                }
+            bool stored = false;
+            try {
+                stored = *answer && StoreResourcesPath(**answer);
+            } catch (const Error& e) {
+                // A store that cannot be written keeps the folder for this run only: said so.
+                ShowStatus(TrFormat("SAVE_FAILED", {e.what()}), true);
+                stored = true;
+            }
+            if (stored) {
+                Log::Info("Set resources path = " + FileManager::ResourcesPath());
                 UpdateData();
             } else {
                 Utils::AndroidToastStringShow("Resources path is invalid");
@@ -313,7 +329,7 @@ void OptionsCtrl::ShowStatus(std::string text, bool problem) {
 
 void OptionsCtrl::ApplyHitSoundsVolume() {
     if (onHitSoundsVolume) {
-        onHitSoundsVolume(Prefs::GetFloat("HitSoundsVolume", 0.6f));
+        onHitSoundsVolume(ReadSetting(&S::hitSoundsVolume));
     }
 }
 

@@ -1,11 +1,13 @@
 // The settings the player changes in the settings panel: what its fields and toggles show
 // (filled from the store) and how a confirmed form is stored, field by field in a fixed order,
-// with each key's check. Numbers are written and read in one fixed format, whatever the locale.
+// each through its key's rule in the settings table. Numbers are written and read in one fixed
+// format, whatever the locale.
 #pragma once
+
+#include "util/DecimalText.hpp"
 
 #include <optional>
 #include <string>
-#include <string_view>
 
 namespace tovi {
 
@@ -41,15 +43,5 @@ struct SettingsSave {
 // (each 1 only when the other is off) and keyboard play. A field among the numbers that does not read as one
 // stops the save there. Raises PrefsError when the store cannot be written.
 SettingsSave StoreSettingsForm(const SettingsForm& form);
-
-// A decimal number with optional surrounding white space, in the fixed format ("0.055", "-4e-2");
-// nothing for any other text, and for numbers that are not finite as single precision ("1e999",
-// "nan", "-inf"): a setting that broke play would be worse than one left unchanged.
-std::optional<float> ParseSettingNumber(std::string_view text);
-// The shortest text that ParseSettingNumber reads back as the same value.
-std::string FormatSettingNumber(float value);
-
-// The DSP buffer field's rule: an integer of the allowed sizes, else 256.
-int DspBufferFromText(std::string_view text);
 
 } // namespace tovi

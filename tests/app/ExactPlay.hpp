@@ -123,9 +123,8 @@ public:
         if (settings.fillLevel) {
             settings.fillLevel(level_);
         }
-        Prefs::UseFile(data_ / "settings.sqlite");
-        Prefs::SetInt("DspBuffer", settings.fps == kFps ? kBuffer : 48000 / settings.fps);
         PlayOptions options = Options(data_);
+        options.dspBuffer = settings.fps == kFps ? kBuffer : 48000 / settings.fps;
         options.levelFolder = level_.string();
         options.fps = settings.fps;
         options.hyper = settings.hyper;

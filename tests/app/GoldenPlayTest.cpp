@@ -140,9 +140,8 @@ void ExpectPicturesOfFixture(const std::string& folderName, const fs::path& fixt
     }
     fixtures::WriteMarkerMusic(folder / "music.wav", musicSeconds);
     fs::create_directories(folder / "data");
-    Prefs::UseFile(folder / "data" / "settings.sqlite");
-    Prefs::SetInt("DspBuffer", 375);
     PlayOptions options = fixtures::Options(folder / "data");
+    options.dspBuffer = 375;
     options.levelFolder = folder.string();
     options.autoplay = true;
     options.fps = 128;

@@ -103,12 +103,12 @@ TEST(HitErrorChart, TheResultScreenShowsTheChartAndAppliesTheSuggestion) {
     const fs::path data = run / "data";
     fs::create_directories(data);
     Prefs::UseFile(data / "settings.sqlite");
-    Prefs::SetInt("DspBuffer", kBuffer);
     Prefs::SetFloat("MusicOffset", 0.1f);
     std::ofstream(data / "touches.json") << TouchScriptJson(touches);
     PlayOptions options = Options(data);
     options.levelFolder = level.string();
     options.fps = kFps;
+    options.dspBuffer = kBuffer;
     options.touches = (data / "touches.json").string();
     options.resultScreenshot = (data / "result.png").string();
     options.screenshotWidth = 960;

@@ -62,9 +62,8 @@ protected:
         fixtures::WriteMarkerMusic(level_ / "music.wav", 6);
         fs::create_directories(root_ / "data");
         // An exact clock (a buffer of one frame at 128 frames a second), as the other pictures.
-        Prefs::UseFile(root_ / "data" / "settings.sqlite");
-        Prefs::SetInt("DspBuffer", 375);
         options_ = fixtures::Options(root_ / "data");
+        options_.dspBuffer = 375;
         options_.levelFolder = level_.string();
         options_.autoplay = true;
         options_.fps = 128;

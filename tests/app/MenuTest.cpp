@@ -3,10 +3,13 @@
 // how it looks with levels and without.
 #include "../audio/ReadSound.hpp"
 #include "../prefs/TempFolder.hpp"
+#include "../util/PrintSettings.hpp"
 #include "FixedFolderLock.hpp"
 #include "GoldenImage.hpp"
 #include "PlayFixtures.hpp"
 #include "app/PlaySession.hpp"
+#include "engine/DataFolder.hpp"
+#include "engine/Files.hpp"
 #include "engine/SceneManager.hpp"
 #include "engine/SceneObject.hpp"
 #include "engine/Time.hpp"
@@ -30,11 +33,14 @@
 #include "ui/PracticeCtrl.hpp"
 #include "ui/SongPreview.hpp"
 #include "ui/UpdateLogPanel.hpp"
+#include "util/SecurityUtils.hpp"
+#include "util/SettingTable.hpp"
 
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -68,6 +74,9 @@ protected:
     void Open(bool autoplay = false) {
         PlayOptions options = fixtures::Options(data_);
         options.autoplay = autoplay;
+        Open(options);
+    }
+    void Open(PlayOptions options) {
         options.screenshotWidth = 960;
         options.screenshotHeight = 540;
         session_ = std::make_unique<PlaySession>(options);
@@ -393,6 +402,87 @@ TEST_F(Menu, SettingsTypedInThePanelAreStoredAndUsedByTheNextPlay) {
     EXPECT_TRUE(LevelController::instance()->keyboardPlay);
 }
 
+// A run's own choices (its switches, a replay's settings) are laid over the stored settings for
+// its plays only: the panel shows what is stored, a save there stores nothing of them, and the
+// play still uses them.
+TEST_F(Menu, ARunsOwnChoicesAreNeitherShownNorSavedByTheSettingsPanel) {
+    using S = SettingsSnapshot;
+    WriteLevel(Library() / "Song.1");
+    const std::string md5 = SecurityUtils::Md5Sum(ReadAllText(Library() / "Song.1" / "chart.json"));
+    const fs::path replay = root_.Path() / "own.replay.json";
+    std::ofstream(replay) << R"({"replay":{"format":1,"version":"1","chartMd5":")" << md5
+                          << R"(","musicOffset":0.3,"noteSize":0.09,"hyper":false,"fps":120},"touches":[]})";
+
+    struct Case {
+        const char* run;
+        std::function<void(PlayOptions&)> choose;
+        // What the play takes: autoplay, hyper mode, keyboard play, music offset, note size.
+        bool autoPlay;
+        bool hyperMode;
+        bool keyboardPlay;
+        float musicOffset;
+        float noteSize;
+    };
+    const Case cases[] = {
+        {"--autoplay", [](PlayOptions& o) { o.autoplay = true; }, true, false, false, 0.02f, 0.06f},
+        {"--autoplay --hyper", [](PlayOptions& o) { o.autoplay = o.hyper = true; }, false, false, false,
+         0.02f, 0.06f},
+        {"--keyboard", [](PlayOptions& o) { o.keyboard = true; }, false, true, true, 0.02f, 0.06f},
+        {"--replay", [&](PlayOptions& o) { o.replay = replay.string(); }, false, false, false, 0.3f, 0.09f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.run);
+        session_.reset();
+        DataFolder::Set(data_);
+        Prefs::UseFile(data_ / "settings.sqlite");
+        WriteExclusiveToggles(&S::hyperMode, true, false);
+        WriteSetting(&S::keyboardPlay, false);
+        WriteSetting(&S::musicOffset, 0.02f);
+        WriteSetting(&S::noteSize, 0.06f);
+        const SettingsSnapshot stored = ReadSettingsSnapshot();
+        PlayOptions options = fixtures::Options(data_);
+        c.choose(options);
+        Open(options);
+
+        menu().ShowSettingsPenel();
+        session_->RunFrame();
+        OptionsCtrl& panel = *SceneObject::Find("Options")->GetComponent<OptionsCtrl>();
+        const auto expectStoredShown = [&] {
+            EXPECT_FALSE(panel.autoPlay->isOn());
+            EXPECT_TRUE(panel.hyperMode->isOn());
+            EXPECT_FALSE(panel.keyboardPlay->isOn());
+            EXPECT_EQ(panel.musicOffset->text(), "0.02");
+            EXPECT_EQ(panel.noteSize->text(), "0.06");
+        };
+        expectStoredShown();
+        panel.hitsoundVolume->SetText("0.4");
+        panel.ChangeData();
+        EXPECT_EQ(panel.status->text, "Saved");
+        expectStoredShown();
+        SettingsSnapshot saved = stored;
+        saved.hitSoundsVolume = 0.4f;
+        // The buffer field showed 512 while nothing was stored, and a save stores what it shows.
+        saved.dspBuffer = 512;
+        EXPECT_EQ(ReadSettingsSnapshot(), saved);
+
+        Press({KeyCode::Escape});
+        ASSERT_TRUE(WaitForMenu());
+        Press({KeyCode::Return});
+        for (int i = 0; i < 600 && LevelController::instance() == nullptr; ++i) {
+            session_->RunFrame();
+        }
+        ASSERT_NE(LevelController::instance(), nullptr);
+        const SettingsSnapshot& played = LevelController::instance()->settings;
+        EXPECT_EQ(played.autoPlay, c.autoPlay);
+        EXPECT_EQ(played.hyperMode, c.hyperMode);
+        EXPECT_EQ(played.keyboardPlay, c.keyboardPlay);
+        EXPECT_FLOAT_EQ(played.musicOffset, c.musicOffset);
+        EXPECT_FLOAT_EQ(played.noteSize, c.noteSize);
+        EXPECT_FLOAT_EQ(played.hitSoundsVolume, 0.4f);
+        EXPECT_EQ(ReadSettingsSnapshot(), saved);
+    }
+}
+
 TEST_F(Menu, TheOffsetPreviewLandsTheNoteByTheOffsetAgainstTheThirdBeat) {
     Open();
     menu().ShowSettingsPenel();
@@ -606,9 +696,9 @@ TEST_F(Menu, ATapTestOffsetCentresAPlayOfTheSameLateTaps) {
             fixtures::WriteMarkerMusic(Library() / "Beats.1" / "music.wav", 12.0);
         }
         Prefs::UseFile(data_ / "settings.sqlite");
-        Prefs::SetInt("DspBuffer", c.buffer);
         Prefs::SetInt("KeyboardPlay", 1);
         PlayOptions options = fixtures::Options(data_);
+        options.dspBuffer = c.buffer;
         options.fps = c.fps;
         session_ = std::make_unique<PlaySession>(options);
         ASSERT_TRUE(WaitForMenu());

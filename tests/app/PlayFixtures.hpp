@@ -52,6 +52,16 @@ inline JudgeLineSet StillLine(float y) {
     return line;
 }
 
+// One tap at `time` on a still line below the middle.
+inline Chart OneNoteChart(double time) {
+    Chart chart;
+    JudgeLineSet line = StillLine(-3);
+    line.notesAbove = {MakeNote(NoteType::Click, time, 0)};
+    chart.judgeLineList = {line};
+    chart.numOfNotes = 1;
+    return chart;
+}
+
 // Silence with a marker in the left channel only every quarter second, so the music's own
 // position can be read from what the device mixed.
 inline void WriteMarkerMusic(const fs::path& file, double seconds) {

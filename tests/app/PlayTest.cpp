@@ -1,5 +1,6 @@
 // Whole plays on the virtual clock: autoplay scores, the music offset, pauses, and what the audio
 // device heard.
+#include "../prefs/PlantEntry.hpp"
 #include "PlayFixtures.hpp"
 #include "RunTool.hpp"
 #include "app/AppAssets.hpp"
@@ -9,6 +10,7 @@
 #include "chart/ChartWriter.hpp"
 #include "chart/OrvaneChartReader.hpp"
 #include "engine/Files.hpp"
+#include "engine/Log.hpp"
 #include "engine/audio/AudioSettings.hpp"
 #include "engine/audio/WavWriter.hpp"
 #include "engine/prefs/Prefs.hpp"
@@ -153,12 +155,7 @@ struct OffsetRun {
 // `prepare` changes the level folder before the play.
 OffsetRun RunWithOffset(float offset, const std::string& name,
                         const std::function<void(const fs::path&)>& prepare = {}) {
-    Chart chart;
-    JudgeLineSet line = StillLine(-3);
-    line.notesAbove = {MakeNote(NoteType::Click, 2.0, 0)};
-    chart.judgeLineList = {line};
-    chart.numOfNotes = 1;
-    const fs::path level = MakeLevel(name, chart, 5);
+    const fs::path level = MakeLevel(name, OneNoteChart(2.0), 5);
     if (prepare) {
         prepare(level);
     }
@@ -182,6 +179,58 @@ OffsetRun RunWithOffset(float offset, const std::string& name,
     EXPECT_FALSE(heard.markers.empty());
     EXPECT_EQ(heard.hits.size(), 1u);
     return {heard.markers.empty() ? -1 : heard.markers.front(), heard.hits.empty() ? -1 : heard.hits.front()};
+}
+
+// Stored settings their rules refuse (a hand edit, an older build, a damaged disk) are played
+// as the defaults: the play reaches its result, and the log names each key once.
+TEST(Play, StoredSettingsTheirRulesRefuseArePlayedAsTheDefaults) {
+    struct Case {
+        const char* key;
+        int kind;
+        const char* value;
+    };
+    const Case cases[] = {
+        {"MusicOffset", 1, "1e308"},  {"MusicOffset", 1, "-9e999"},     {"MusicOffset", 1, "NULL"},
+        {"NoteSize", 1, "9e999"},     {"HitSoundsVolume", 3, "'loud'"}, {"BackgroundBrightness", 1, "NULL"},
+        {"DspBuffer", 2, "0"},        {"DspBuffer", 2, "-256"},         {"DspBuffer", 2, "99999999"},
+        {"ShowNoteHeight", 1, "-50"}, {"KeyboardPlay", 3, "'yes'"},
+    };
+    Chart chart;
+    JudgeLineSet line = StillLine(-3);
+    line.notesAbove = {MakeNote(NoteType::Click, 1.0, 0), MakeNote(NoteType::Click, 1.5, 1)};
+    chart.judgeLineList = {line};
+    chart.numOfNotes = 2;
+    const fs::path level = MakeLevel("bad-settings", chart, 3);
+    int run = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " " + c.value);
+        // A store of its own: the warning comes once per key and store.
+        const fs::path data = TempFolder("bad-settings-data-" + std::to_string(run++));
+        Prefs::UseFile(data / "settings.sqlite");
+        Prefs::SetString("PlayerName", "Ann");
+        PlantEntry(data / "settings.sqlite", c.key, c.kind, c.value);
+        int warnings = 0;
+        const LogSubscription log([&](LogLevel level, std::string_view message) {
+            warnings += level == LogLevel::Warning && message.find(c.key) != std::string_view::npos;
+        });
+        PlayOptions options = Options(data);
+        options.levelFolder = level.string();
+        options.autoplay = true;
+        OverUI::Initialize(false);
+        {
+            PlaySession session(options);
+            EXPECT_TRUE(session.RunToEnd());
+            EXPECT_TRUE(session.finished());
+            EXPECT_EQ(session.Result().perfect, 2);
+        }
+        EXPECT_EQ(warnings, 1);
+        EXPECT_FLOAT_EQ(LevelController::noteSize, 0.055f);
+        EXPECT_FLOAT_EQ(LevelController::hitSoundsVolume, 0.6f);
+        EXPECT_EQ(LevelController::musicOffset, 0.0);
+        EXPECT_EQ(LevelController::dspBuffer, 256);
+        fs::remove_all(data);
+    }
+    fs::remove_all(level);
 }
 
 TEST(Play, MusicOffsetDelaysTheMusicOrTheChartClock) {
@@ -306,9 +355,8 @@ Chart HalfSecondClicks() {
 PauseRun PlayWithPauses(const std::string& name, const std::function<void(PlaySession&)>& during) {
     const fs::path level = MakeLevel(name, HalfSecondClicks(), 15);
     const fs::path data = TempFolder(name + "-data");
-    Prefs::UseFile(data / "settings.sqlite");
-    Prefs::SetInt("DspBuffer", 480);
     PlayOptions options = Options(data);
+    options.dspBuffer = 480;
     options.levelFolder = level.string();
     options.autoplay = true;
     options.fps = 100;

@@ -83,10 +83,9 @@ struct SectionRun {
 SectionRun PlaySection(const std::string& name, double speed) {
     const fs::path level = BuiltinChartLevel(name);
     const fs::path data = TempFolder(name + "-data");
-    Prefs::UseFile(data / "settings.sqlite");
-    // A frame is a buffer: every hit sound is heard on the buffer after the frame that hit it.
-    Prefs::SetInt("DspBuffer", static_cast<int>(kBuffer));
     PlayOptions options = Options(data);
+    // A frame is a buffer: every hit sound is heard on the buffer after the frame that hit it.
+    options.dspBuffer = static_cast<int>(kBuffer);
     options.levelFolder = level.string();
     options.autoplay = true;
     options.fps = 100;

@@ -109,6 +109,8 @@ struct Recorded {
     fs::path data;
     PlayResult result;
     fs::path replay;
+    // The audio buffer of the recording, and of its playbacks.
+    int buffer{kBuffer};
 };
 
 // The same timeline played with keys: each key goes down where a finger would.
@@ -135,12 +137,12 @@ Recorded RecordEveryKind(const std::string& name, int fps, bool hyper = false,
     Recorded r;
     r.level = MakeLevel(name, EveryKind(), 14);
     r.data = TempFolder(name + "-data");
-    Prefs::UseFile(r.data / "settings.sqlite");
-    Prefs::SetInt("DspBuffer", fps == kFps ? kBuffer : 48000 / fps);
+    r.buffer = fps == kFps ? kBuffer : 48000 / fps;
     const bool keys = fingers == Fingers::Keys;
     std::ofstream(r.data / "touches.json")
         << (keys ? TouchScriptJson({}, EveryKindKeys()) : TouchScriptJson(EveryKindTouches()));
     PlayOptions options = Options(r.data);
+    options.dspBuffer = r.buffer;
     options.keyboard = keys;
     options.practice = practice;
     options.levelFolder = r.level.string();
@@ -159,6 +161,7 @@ PlayOptions PlaybackOptions(const Recorded& r) {
     PlayOptions options = Options(r.data);
     options.levelFolder = r.level.string();
     options.replay = r.replay.string();
+    options.dspBuffer = r.buffer;
     return options;
 }
 
@@ -187,8 +190,6 @@ TEST(Replay, APlaybackAtTheRecordedRateReproducesEveryField) {
 
         // Nor does it store a best: in a data folder of its own there is none after it.
         const fs::path elsewhere = TempFolder("replay-elsewhere-" + std::to_string(fps));
-        Prefs::UseFile(elsewhere / "settings.sqlite");
-        Prefs::SetInt("DspBuffer", fps == kFps ? kBuffer : 48000 / fps);
         PlayOptions fresh = PlaybackOptions(r);
         fresh.dataDir = elsewhere.string();
         const PlayResult again = Play(fresh);
@@ -303,9 +304,8 @@ TEST(Replay, TheResultScreenKeepsTheReplayUnderTheTypedName) {
         SCOPED_TRACE(autoplay);
         const fs::path level = MakeLevel("replay-keep", EveryKind(), 14);
         const fs::path data = TempFolder("replay-keep-data");
-        Prefs::UseFile(data / "settings.sqlite");
-        Prefs::SetInt("DspBuffer", kBuffer);
         PlayOptions options = Options(data);
+        options.dspBuffer = kBuffer;
         options.levelFolder = level.string();
         options.fps = kFps;
         options.autoplay = autoplay;
@@ -374,7 +374,6 @@ TEST(HitTiming, ALatePlayerIsToldByHowMuchAndTheShiftPutsTheTapsOnTheNotes) {
     const fs::path level = MakeLevel("hit-timing", chart, 14);
     const fs::path data = TempFolder("hit-timing-data");
     Prefs::UseFile(data / "settings.sqlite");
-    Prefs::SetInt("DspBuffer", 48000 / kMs);
 
     // The same taps against the music whatever the offset: game time runs ahead of the music by it.
     auto play = [&](double shift) {
@@ -389,6 +388,7 @@ TEST(HitTiming, ALatePlayerIsToldByHowMuchAndTheShiftPutsTheTapsOnTheNotes) {
         PlayOptions options = Options(data);
         options.levelFolder = level.string();
         options.fps = kMs;
+        options.dspBuffer = 48000 / kMs;
         options.touches = (data / "touches.json").string();
         return Play(options);
     };

@@ -117,6 +117,36 @@ TEST(PackInfoYaml, FieldsAndDefaults) {
     EXPECT_EQ(ParsePackInfoYaml("").chart->name, "chart.json") << "an empty file holds no keys";
 }
 
+TEST(PackInfoYaml, KeysThatChangePlayAndThoseNotHonoured) {
+    const PackInfoFields fields = ParsePackInfoYaml("name: Keys\n"
+                                                    "tip: Look up\n"
+                                                    "aspectRatio: 1.3333\n"
+                                                    "backgroundDim: 0.2\n"
+                                                    "lineLength: 9\n"
+                                                    "holdPartialCover: true\n"
+                                                    "unlockVideo: intro.mp4\n"
+                                                    "illustrator: C\n"
+                                                    "someoneElses: 1\n");
+    EXPECT_EQ(fields.aspectRatio, 1.3333);
+    EXPECT_EQ(fields.backgroundDim, 0.2);
+    EXPECT_EQ(fields.lineLength, 9);
+    EXPECT_EQ(fields.holdPartialCover, true);
+    EXPECT_EQ(fields.notHonoured, (std::vector<std::string>{"tip", "unlockVideo", "illustrator"}))
+        << "known keys in the file's order; unknown ones are not listed";
+    const PackInfoFields none = ParsePackInfoYaml("name: x\n");
+    EXPECT_EQ(none.aspectRatio, std::nullopt);
+    EXPECT_EQ(none.holdPartialCover, std::nullopt);
+
+    PackInfo pack;
+    EXPECT_EQ(LineLengthFactor(nullptr), 1);
+    EXPECT_EQ(LineLengthFactor(&pack), 1);
+    pack.lineLength = 9;
+    EXPECT_EQ(LineLengthFactor(&pack), 1.5f);
+    EXPECT_EQ(LevelBackgroundDim(&pack, 0.4f), 0.4f) << "the player's setting where the pack says nothing";
+    pack.backgroundDim = 0;
+    EXPECT_EQ(LevelBackgroundDim(&pack, 0.4f), 0);
+}
+
 TEST(PackInfoYaml, TextsThatAreNotAnInfoFile) {
     const struct {
         const char* text;
@@ -132,6 +162,8 @@ TEST(PackInfoYaml, TextsThatAreNotAnInfoFile) {
         {"previewStart: soon\n", "info.yml: previewStart is not a number (line 1, column 15)"},
         {"offset: .nan\n", "info.yml: offset is not a number (line 1, column 9)"},
         {"offset: .inf\n", "info.yml: offset is not a number"},
+        {"holdPartialCover: maybe\n", "info.yml: holdPartialCover is not true or false (line 1, column 19)"},
+        {"lineLength: long\n", "info.yml: lineLength is not a number"},
     };
     // Nesting deep enough to exhaust a recursive parser's stack.
     try {
@@ -179,14 +211,16 @@ TEST_F(PackFolder, InfoTxtLayoutAsTheEditorExportsIt) {
 }
 
 TEST_F(PackFolder, InfoYmlLayoutWithFilesInSubfolders) {
-    const std::string folder = Level("pack", {{"charts/in.json", Fixture("level_own.json")},
-                                              {"audio/song.ogg", "OggS"},
-                                              {"background.png", Fixture("images/pixels.png")},
-                                              {"info.txt", "#\nName: ignored when info.yml is there\n"},
-                                              {"info.yml", "name: 春の歌\nlevel: IN Lv.15\ndifficulty: 15.7\n"
-                                                           "composer: A\nchart: charts\\in.json\n"
-                                                           "music: audio/song.ogg\noffset: 0.5\n"
-                                                           "previewStart: 40\npreviewEnd: 30\n"}});
+    const std::string folder =
+        Level("pack", {{"charts/in.json", Fixture("level_own.json")},
+                       {"audio/song.ogg", "OggS"},
+                       {"background.png", Fixture("images/pixels.png")},
+                       {"info.txt", "#\nName: ignored when info.yml is there\n"},
+                       {"info.yml", "name: 春の歌\nlevel: IN Lv.15\ndifficulty: 15.7\n"
+                                    "composer: A\nchart: charts\\in.json\n"
+                                    "music: audio/song.ogg\noffset: 0.5\n"
+                                    "previewStart: 40\npreviewEnd: 30\n"
+                                    "aspectRatio: 0\nholdPartialCover: yes\ntags: [a]\n"}});
     LevelReadDetails details;
     const LevelInfo info = Read(folder, &details);
     EXPECT_EQ(details.chartFile, folder + "/charts/in.json") << "a Windows separator is a separator";
@@ -199,6 +233,9 @@ TEST_F(PackFolder, InfoYmlLayoutWithFilesInSubfolders) {
     EXPECT_EQ(info.pack->offset, 0.5);
     EXPECT_EQ(info.pack->previewStart, 40);
     EXPECT_EQ(info.pack->previewEnd, 55) << "an end before the start gives the default length";
+    EXPECT_EQ(info.pack->aspectRatio, std::nullopt) << "a ratio of 0 is not used";
+    EXPECT_TRUE(info.pack->holdPartialCover);
+    EXPECT_EQ(info.pack->notHonoured, std::vector<std::string>{"tags"});
 }
 
 TEST_F(PackFolder, DefaultsThatAreAbsentLeaveTheFolderRules) {

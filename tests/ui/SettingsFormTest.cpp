@@ -4,7 +4,7 @@
 
 #include "TempFolder.hpp"
 #include "engine/prefs/Prefs.hpp"
-#include "ui/SettingKeys.hpp"
+#include "util/SettingTable.hpp"
 
 #include <gtest/gtest.h>
 #include <limits>

@@ -4,7 +4,6 @@
 #include "engine/Log.hpp"
 #include "engine/prefs/PrefsError.hpp"
 
-#include <map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -14,8 +13,6 @@ namespace {
 
 std::unique_ptr<PrefsStore> g_store;
 std::filesystem::path g_file;
-std::map<std::string, int, std::less<>> g_intOverrides;
-std::map<std::string, float, std::less<>> g_floatOverrides;
 
 std::unique_ptr<PrefsStore> OpenStore() {
     const std::filesystem::path file = g_file.empty() ? Prefs::DefaultFile() : g_file;
@@ -51,33 +48,6 @@ PrefsStore& Prefs::Store() {
         g_store = OpenStore();
     }
     return *g_store;
-}
-
-int Prefs::GetInt(std::string_view key, int defaultValue) {
-    if (const auto found = g_intOverrides.find(key); found != g_intOverrides.end()) {
-        return found->second;
-    }
-    return Store().GetInt(key, defaultValue);
-}
-
-void Prefs::OverrideInt(std::string_view key, int value) {
-    g_intOverrides[std::string(key)] = value;
-}
-
-float Prefs::GetFloat(std::string_view key, float defaultValue) {
-    if (const auto found = g_floatOverrides.find(key); found != g_floatOverrides.end()) {
-        return found->second;
-    }
-    return Store().GetFloat(key, defaultValue);
-}
-
-void Prefs::OverrideFloat(std::string_view key, float value) {
-    g_floatOverrides[std::string(key)] = value;
-}
-
-void Prefs::ClearOverrides() {
-    g_intOverrides.clear();
-    g_floatOverrides.clear();
 }
 
 std::filesystem::path Prefs::DefaultFile() {

@@ -14,8 +14,12 @@ namespace tovi {
 
 class Prefs {
 public:
-    static float GetFloat(std::string_view key, float defaultValue = 0.0f);
-    static int GetInt(std::string_view key, int defaultValue = 0);
+    static float GetFloat(std::string_view key, float defaultValue = 0.0f) {
+        return Store().GetFloat(key, defaultValue);
+    }
+    static int GetInt(std::string_view key, int defaultValue = 0) {
+        return Store().GetInt(key, defaultValue);
+    }
     static std::string GetString(std::string_view key, std::string_view defaultValue = {}) {
         return Store().GetString(key, defaultValue);
     }
@@ -23,6 +27,7 @@ public:
     static void SetInt(std::string_view key, int value) { Store().SetInt(key, value); }
     static void SetString(std::string_view key, std::string_view value) { Store().SetString(key, value); }
     static bool HasKey(std::string_view key) { return Store().HasKey(key); }
+    static std::optional<PrefsValue> Find(std::string_view key) { return Store().Find(key); }
     static void DeleteKey(std::string_view key) { Store().DeleteKey(key); }
     static void Save() { Store().Save(); }
 
@@ -34,13 +39,6 @@ public:
 
     // Closes the store in use; the next access opens file (the default file when empty).
     static void UseFile(std::filesystem::path file = {});
-
-    // An integer setting answered as `value` for the rest of the run without writing it to the
-    // store (a command-line switch such as --autoplay). Writes to the key still reach the store.
-    static void OverrideInt(std::string_view key, int value);
-    // The same for a number setting (a replay's music offset and note size).
-    static void OverrideFloat(std::string_view key, float value);
-    static void ClearOverrides();
 };
 
 } // namespace tovi

@@ -413,6 +413,30 @@ bool PrefsStore::HasKey(std::string_view key) const {
     return rc == SQLITE_ROW;
 }
 
+std::optional<PrefsValue> PrefsStore::Find(std::string_view key) const {
+    StatementUse use(select_);
+    BindKey(select_, key);
+    const int rc = sqlite3_step(select_);
+    if (rc == SQLITE_DONE) {
+        return std::nullopt;
+    }
+    if (rc != SQLITE_ROW) {
+        throw PrefsError("cannot read the setting " + Quoted(key) + ": " + sqlite3_errmsg(db_));
+    }
+    const int stored = sqlite3_column_type(select_, 1);
+    const int kind = sqlite3_column_int(select_, 0);
+    std::optional<PrefsValue> entry(std::in_place);
+    if (kind == static_cast<int>(Kind::Float) && (stored == SQLITE_FLOAT || stored == SQLITE_INTEGER)) {
+        entry->emplace<double>(sqlite3_column_double(select_, 1));
+    } else if (kind == static_cast<int>(Kind::Int) && stored == SQLITE_INTEGER) {
+        entry->emplace<std::int64_t>(sqlite3_column_int64(select_, 1));
+    } else if (kind == static_cast<int>(Kind::Text) && stored == SQLITE_TEXT) {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(select_, 1));
+        entry->emplace<std::string>(text, static_cast<size_t>(sqlite3_column_bytes(select_, 1)));
+    }
+    return entry;
+}
+
 void PrefsStore::WriteEntry(std::string_view key, Kind kind, const auto& bindValue) {
     StatementUse use(upsert_);
     BindKey(upsert_, key);

@@ -3,16 +3,23 @@
 // a setter has returned from.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
 
 struct sqlite3;
 struct sqlite3_stmt;
 
 namespace tovi {
+
+// An entry as it is stored, for a reader that checks it: a float, an integer (as wide as stored)
+// or a text; std::monostate for an entry whose value is not of its own type (a file edited by
+// hand, or a NaN, which SQLite keeps as NULL).
+using PrefsValue = std::variant<std::monostate, double, std::int64_t, std::string>;
 
 class PrefsStore {
 public:
@@ -47,6 +54,8 @@ public:
     void SetString(std::string_view key, std::string_view value);
 
     bool HasKey(std::string_view key) const;
+    // The key's entry whatever its type, or nothing when the key is absent.
+    std::optional<PrefsValue> Find(std::string_view key) const;
     void DeleteKey(std::string_view key);
 
     // Folds the write-ahead log into the main file. Writes are already durable without it.

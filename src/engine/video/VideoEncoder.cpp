@@ -1,16 +1,14 @@
 #include "engine/video/VideoEncoder.hpp"
 
 #include "engine/Log.hpp"
+#include "engine/video/LibraryParts.hpp"
 #include "engine/video/PictureConverter.hpp"
 #include "engine/video/VideoError.hpp"
 
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <cstdarg>
 #include <cstring>
-#include <mutex>
-#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -26,14 +24,8 @@ namespace {
 constexpr int kIoBufferSize = 1 << 16;
 constexpr int kChannels = 2;
 
-std::string AvMessage(int code) {
-    char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(code, text, sizeof text);
-    return text;
-}
-
 [[noreturn]] void Fail(const std::string& what, int code) {
-    throw VideoError(what, AvMessage(code));
+    throw VideoError(what, av::Message(code));
 }
 
 void Check(int code, const std::string& what) {
@@ -42,27 +34,11 @@ void Check(int code, const std::string& what) {
     }
 }
 
-struct FormatContextFree {
-    void operator()(AVFormatContext* context) const { avformat_free_context(context); }
-};
-struct IoContextFree {
-    void operator()(AVIOContext* io) const {
-        av_freep(&io->buffer);
-        avio_context_free(&io);
-    }
-};
-struct CodecContextFree {
-    void operator()(AVCodecContext* context) const { avcodec_free_context(&context); }
-};
-struct FrameFree {
-    void operator()(AVFrame* frame) const { av_frame_free(&frame); }
-};
-struct PacketFree {
-    void operator()(AVPacket* packet) const { av_packet_free(&packet); }
-};
-
-using CodecContext = std::unique_ptr<AVCodecContext, CodecContextFree>;
-using Frame = std::unique_ptr<AVFrame, FrameFree>;
+using av::CodecContext;
+using av::FormatContextFree;
+using av::Frame;
+using av::IoContextFree;
+using av::PacketFree;
 
 // The descriptor behind the container's writes; a short write is retried, a failed one ends
 // the file with the system's reason.
@@ -80,16 +56,6 @@ int WriteBytes(void* opaque, uint8_t* bytes, int size) {
         done += static_cast<int>(wrote);
     }
     return size;
-}
-
-int64_t SeekBytes(void* opaque, int64_t offset, int whence) {
-    const int descriptor = *static_cast<const int*>(opaque);
-    if ((whence & AVSEEK_SIZE) != 0) {
-        struct stat status {};
-        return ::fstat(descriptor, &status) == 0 ? static_cast<int64_t>(status.st_size) : AVERROR(errno);
-    }
-    const off_t at = ::lseek(descriptor, static_cast<off_t>(offset), whence & ~AVSEEK_FORCE);
-    return at < 0 ? AVERROR(errno) : static_cast<int64_t>(at);
 }
 
 // The first sample layout the encoder takes of those the conversion below writes.
@@ -126,28 +92,7 @@ int Vp9Speed(const std::string& preset) {
     return 6;
 }
 
-// The libraries' own messages go to the log's debug lines (shown with --verbose), a whole line
-// at a time; they may come from the encoders' threads.
-void LogLibraryLine(void* source, int level, const char* format, va_list arguments) {
-    if (level > av_log_get_level()) {
-        return;
-    }
-    thread_local std::string line;
-    thread_local int printPrefix = 1;
-    char text[1024];
-    av_log_format_line2(source, level, format, arguments, text, sizeof text, &printPrefix);
-    line += text;
-    if (!line.empty() && line.back() == '\n') {
-        line.pop_back();
-        Log::Debug(line);
-        line.clear();
-    }
-}
-
-void RouteLibraryLog() {
-    static std::once_flag once;
-    std::call_once(once, [] { av_log_set_callback(LogLibraryLine); });
-}
+using av::RouteLibraryLog;
 
 double Since(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -186,8 +131,8 @@ struct VideoEncoder::Impl {
         if (buffer == nullptr) {
             throw VideoError("out of memory for the file's buffer");
         }
-        AVIOContext* madeIo =
-            avio_alloc_context(buffer, kIoBufferSize, 1, &descriptor, nullptr, WriteBytes, SeekBytes);
+        AVIOContext* madeIo = avio_alloc_context(buffer, kIoBufferSize, 1, &descriptor, nullptr, WriteBytes,
+                                                 av::SeekDescriptor);
         if (madeIo == nullptr) {
             av_free(buffer);
             throw VideoError("out of memory for the file's buffer");
