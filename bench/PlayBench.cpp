@@ -7,6 +7,7 @@
 // allocations per frame once play runs, and how much faster than real time the whole play ran.
 #include "AllocationCounter.hpp"
 #include "BenchPlay.hpp"
+#include "BenchSkin.hpp"
 #include "HeavyChart.hpp"
 #include "engine/Screen.hpp"
 #include "engine/headless/HeadlessApp.hpp"
@@ -34,12 +35,15 @@ void BM_AutoplayWholePlay(benchmark::State& state) {
     // 1: every frame lists the notes to draw, as a window's frame does before it draws them;
     // 0: nobody draws, as in a headless play.
     const bool listed = state.range(2) != 0;
+    // 0: the program's own look; 1: the same look worn as a resource pack; 2: with tiled holds.
+    const auto skin = static_cast<BenchSkin>(state.range(3));
     auto chart = std::make_shared<const Chart>(GenerateHeavyChart(PlayBenchShape(notes, seconds)));
 
     const auto data = std::filesystem::temp_directory_path() / "tovi-play-bench";
     std::filesystem::create_directories(data);
     Prefs::UseFile(data / "settings.sqlite");
     RunSettings::choices.autoPlay = true;
+    WearBenchSkin(data, skin);
 
     for (auto _ : state) {
         BenchPlay level(kFps, Screen::kDefaultWidth, Screen::kDefaultHeight, chart, seconds + 1, "heavy");
@@ -102,11 +106,14 @@ void BM_AutoplayWholePlay(benchmark::State& state) {
     ResetAllSingletons();
 }
 BENCHMARK(BM_AutoplayWholePlay)
-    ->ArgNames({"notes", "seconds", "listed"})
-    ->Args({10000, 30, 0})
-    ->Args({100000, 300, 0})
-    ->Args({10000, 30, 1})
-    ->Args({100000, 300, 1})
+    ->ArgNames({"notes", "seconds", "listed", "skin"})
+    ->Args({10000, 30, 0, 0})
+    ->Args({10000, 30, 0, 1})
+    ->Args({100000, 300, 0, 0})
+    ->Args({10000, 30, 1, 0})
+    ->Args({10000, 30, 1, 1})
+    ->Args({10000, 30, 1, 2})
+    ->Args({100000, 300, 1, 0})
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kSecond);

@@ -7,6 +7,7 @@
 // lines showing their frames, batches) and its allocations.
 #include "AllocationCounter.hpp"
 #include "BenchPlay.hpp"
+#include "BenchSkin.hpp"
 #include "engine/headless/HeadlessApp.hpp"
 #include "engine/prefs/Prefs.hpp"
 #include "engine/sdl/SceneRenderer.hpp"
@@ -74,11 +75,12 @@ Chart CrowdedChart(bool gifAndSkew = false) {
 
 // Frames of autoplay over a crowded chart from 1 s on; `wholeFrame` times the play step with the
 // building of the draw lists, otherwise only the building is timed.
-void RunCrowdedFrames(benchmark::State& state, bool gif, bool wholeFrame) {
+void RunCrowdedFrames(benchmark::State& state, bool gif, bool wholeFrame, BenchSkin skin = BenchSkin::Own) {
     const auto data = std::filesystem::temp_directory_path() / "tovi-play-draw-bench";
     std::filesystem::create_directories(data);
     Prefs::UseFile(data / "settings.sqlite");
     RunSettings::choices.autoPlay = true;
+    WearBenchSkin(data, skin);
     {
         BenchPlay play(120, kWidth, kHeight, std::make_shared<const Chart>(CrowdedChart(gif)), 30,
                        gif ? "crowded gif" : "crowded");
@@ -112,11 +114,17 @@ void RunCrowdedFrames(benchmark::State& state, bool gif, bool wholeFrame) {
     ResetAllSingletons();
 }
 
+// skin: 0 the program's own look, 1 the same look worn as a resource pack.
 void BM_BuildPlayFrameWith10000NotesOnScreen(benchmark::State& state) {
-    RunCrowdedFrames(state, false, false);
+    RunCrowdedFrames(state, false, false, static_cast<BenchSkin>(state.range(0)));
 }
 // 400 frames: from 1 s to about 4.3 s of play, before the first note reaches its line.
-BENCHMARK(BM_BuildPlayFrameWith10000NotesOnScreen)->Iterations(400)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BuildPlayFrameWith10000NotesOnScreen)
+    ->ArgName("skin")
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(400)
+    ->Unit(benchmark::kMicrosecond);
 
 // The whole frame, with 20 GIF lines and every note slanted.
 void BM_PlayFrameWithGifLinesAndSkewedNotes(benchmark::State& state) {

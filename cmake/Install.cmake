@@ -1,6 +1,6 @@
 # What `cmake --install` puts under the prefix, and the Debian package `cpack -G DEB` makes of it:
 # the program, its built-in level, a desktop entry, the icon in the usual sizes, AppStream
-# metadata and a man page made from --help.
+# metadata, a man page made from --help-all and the copyright file.
 set(TOVI_APP_ID org.toviplayer.ToviPlayer)
 
 install(TARGETS toviplayer RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
@@ -14,27 +14,48 @@ endforeach()
 configure_file(assets/desktop/${TOVI_APP_ID}.metainfo.xml.in ${CMAKE_BINARY_DIR}/${TOVI_APP_ID}.metainfo.xml @ONLY)
 install(FILES ${CMAKE_BINARY_DIR}/${TOVI_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 
-# The man page is the program's own --help and --version, with the exit codes and files added.
+# The man page is made as it is installed, so that the files it names lie under the prefix of that
+# install, a package's or cmake --install's: the program's --help-all (every command with every
+# option) and --version, with the exit codes and files added.
 find_program(HELP2MAN help2man REQUIRED)
 find_program(GZIP gzip REQUIRED)
-set(TOVI_INSTALLED_BUILTIN_PATH ${CMAKE_INSTALL_PREFIX}/${TOVI_INSTALLED_BUILTIN})
-configure_file(assets/desktop/toviplayer.h2m ${CMAKE_BINARY_DIR}/toviplayer.h2m @ONLY)
-add_custom_command(
-    OUTPUT ${CMAKE_BINARY_DIR}/toviplayer.6.gz
-    COMMAND ${HELP2MAN} --no-info --section=6 --source=ToviPlayer
-        "--name=chart player for a touch rhythm game" --include=${CMAKE_BINARY_DIR}/toviplayer.h2m
-        --output=${CMAKE_BINARY_DIR}/toviplayer.6 $<TARGET_FILE:toviplayer>
-    COMMAND ${GZIP} -9nf ${CMAKE_BINARY_DIR}/toviplayer.6
-    DEPENDS toviplayer ${CMAKE_BINARY_DIR}/toviplayer.h2m
-    COMMENT "Making the man page from --help"
-)
-add_custom_target(tovi_man_page ALL DEPENDS ${CMAKE_BINARY_DIR}/toviplayer.6.gz)
-install(FILES ${CMAKE_BINARY_DIR}/toviplayer.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+install(CODE "
+    set(TOVI_HELP2MAN \"${HELP2MAN}\")
+    set(TOVI_GZIP \"${GZIP}\")
+    set(TOVI_PROGRAM \"$<TARGET_FILE:toviplayer>\")
+    set(TOVI_H2M_TEMPLATE \"${PROJECT_SOURCE_DIR}/assets/desktop/toviplayer.h2m\")
+    set(TOVI_MAN_WORK_DIR \"${CMAKE_BINARY_DIR}/man\")
+    set(TOVI_INSTALLED_BUILTIN \"${TOVI_INSTALLED_BUILTIN}\")
+    set(TOVI_MAN_DIR \"${CMAKE_INSTALL_MANDIR}/man6\")
+")
+install(SCRIPT cmake/ManPage.cmake)
+
+# The package's maintainer, as Debian's own tools take it from DEBFULLNAME and DEBEMAIL when they
+# are set.
+set(tovi_maintainer_name "ToviPlayer developers")
+set(tovi_maintainer_email "maintainers@toviplayer.invalid")
+if(DEFINED ENV{DEBFULLNAME} AND NOT "$ENV{DEBFULLNAME}" STREQUAL "")
+    set(tovi_maintainer_name "$ENV{DEBFULLNAME}")
+endif()
+if(DEFINED ENV{DEBEMAIL} AND NOT "$ENV{DEBEMAIL}" STREQUAL "")
+    set(tovi_maintainer_email "$ENV{DEBEMAIL}")
+endif()
+set(TOVI_PACKAGE_MAINTAINER_NAME "${tovi_maintainer_name}" CACHE STRING "Maintainer of the Debian package: name")
+set(TOVI_PACKAGE_MAINTAINER_EMAIL "${tovi_maintainer_email}" CACHE STRING
+    "Maintainer of the Debian package: e-mail address")
+set(TOVI_PACKAGE_COPYRIGHT "ToviPlayer developers" CACHE STRING "Copyright holder named in the package")
+set(TOVI_PACKAGE_LICENSE "other" CACHE STRING "Licence of the package: a Debian short name")
+set(TOVI_PACKAGE_LICENSE_TEXT "No licence has been chosen for ToviPlayer yet; ask its developers before passing it on."
+    CACHE STRING "Licence of the package: its text, or where it is found")
+string(TIMESTAMP tovi_year "%Y" UTC)
+configure_file(assets/desktop/copyright.in ${CMAKE_BINARY_DIR}/copyright @ONLY)
+# Debian keeps it under the package's own name.
+install(FILES ${CMAKE_BINARY_DIR}/copyright DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/toviplayer)
 
 set(CPACK_PACKAGE_NAME toviplayer)
 set(CPACK_PACKAGE_VENDOR "ToviPlayer developers")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "chart player for a touch rhythm game")
-set(CPACK_PACKAGE_CONTACT "ToviPlayer developers <toviplayer@localhost>")
+set(CPACK_PACKAGE_CONTACT "${TOVI_PACKAGE_MAINTAINER_NAME} <${TOVI_PACKAGE_MAINTAINER_EMAIL}>")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)

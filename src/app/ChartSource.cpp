@@ -1,12 +1,16 @@
 #include "app/ChartSource.hpp"
 
+#include "app/ErrorOutput.hpp"
 #include "engine/Files.hpp"
+#include "engine/InputFile.hpp"
 #include "play/ChartFileText.hpp"
 #include "play/EncryptChartKey.hpp"
 #include "play/LevelReading.hpp"
 #include "util/SecurityUtils.hpp"
 #include "util/Utf8Text.hpp"
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <system_error>
 
@@ -65,7 +69,35 @@ void ReadInto(ChartSource& source, const std::string& path, Read read) {
     }
 }
 
+// A zip archive (a .pez is one) by its name or by its first bytes, "PK" and an entry or an
+// empty archive's end record.
+bool IsArchive(const std::string& path) {
+    std::string extension = fs::path(path).extension().string();
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    if (extension == ".zip" || extension == ".pez") {
+        return true;
+    }
+    char head[4] = {};
+    try {
+        // A FIFO or a device is no archive, and the read of the chart says what it is.
+        InputFile file(path);
+        if (file.Read(head, sizeof head) != sizeof head) {
+            return false;
+        }
+    } catch (const FileError&) {
+        return false;
+    }
+    return head[0] == 'P' && head[1] == 'K' &&
+           ((head[2] == 3 && head[3] == 4) || (head[2] == 5 && head[3] == 6));
+}
+
 ChartSource LoadFile(const std::string& path, bool encrypted) {
+    if (IsArchive(path)) {
+        throw ChartSourceError(
+            path + ": a chart archive, not a chart: `toviplayer import " + ShellWord(path) +
+            "` brings it into the library as a level folder, which the chart commands read");
+    }
     std::string folder = fs::path(path).parent_path().string();
     if (folder.empty()) {
         folder = ".";

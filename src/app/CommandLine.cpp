@@ -12,6 +12,7 @@
 #include "app/PracticeFlags.hpp"
 #include "app/RenderCommand.hpp"
 #include "app/SettingsCommand.hpp"
+#include "app/SkinsCommand.hpp"
 #include "app/VersionLine.hpp"
 #include "chart/ChartFiles.hpp"
 #include "chart/ChartFormatError.hpp"
@@ -22,7 +23,7 @@
 #include "engine/Log.hpp"
 #include "engine/OutputFile.hpp"
 #include "play/EncryptChartKey.hpp"
-#include "ui/LanguageDictionary.hpp"
+#include "util/LanguageDictionary.hpp"
 #include "util/SettingTable.hpp"
 
 #include <CLI/CLI.hpp>
@@ -197,11 +198,56 @@ double SecondsOption(const std::string& text, const std::string& option) {
     return seconds;
 }
 
+// The command's words from the program down: "toviplayer chart info".
+std::string CommandPath(const CLI::App& command) {
+    std::string path = command.get_name();
+    for (const CLI::App* parent = command.get_parent(); parent != nullptr; parent = parent->get_parent()) {
+        path = parent->get_name() + " " + path;
+    }
+    return path;
+}
+
+// One option or positional as a help line, under its command's description: its names and value
+// type, then (after two spaces at least) what it does.
+std::string OptionLine(const CLI::Option& option) {
+    std::string names = option.nonpositional() ? option.get_name(false, true) : option.get_name(true, false);
+    if (const std::string type = option.get_type_name(); !type.empty() && option.get_type_size() != 0) {
+        names += " " + type;
+    }
+    std::string line = "    " + names;
+    line += names.size() < 28 ? std::string(32 - line.size(), ' ') : std::string("  ");
+    return line + option.get_description() + (option.get_required() ? " (required)" : "") + "\n";
+}
+
+// After the program's own help, every command depth first: its words and arguments, what it does
+// and each of its options. The man page is made of this.
+void PrintEveryCommandsHelp(CLI::App& command, std::ostream& out) {
+    for (CLI::App* sub : command.get_subcommands([](const CLI::App*) { return true; })) {
+        out << "\n" << CommandPath(*sub) << (sub->get_subcommands({}).empty() ? "" : " SUBCOMMAND");
+        for (const CLI::Option* option : sub->get_options()) {
+            if (!option->nonpositional()) {
+                out << ' ' << option->get_name(true, false);
+            }
+        }
+        out << "\n  " << sub->get_description() << "\n";
+        for (const CLI::Option* option : sub->get_options()) {
+            // The help flags are the same on every command.
+            if (option->get_name() != "--help" && option->get_name() != "--help-all" &&
+                option->get_name(false, true) != "-h,--help") {
+                out << OptionLine(*option);
+            }
+        }
+        PrintEveryCommandsHelp(*sub, out);
+    }
+}
+
 } // namespace
 
 int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
     CLI::App app{kDescription, "toviplayer"};
     app.set_version_flag("--version", VersionLine());
+    // Every command with its options, as the man page lists them.
+    app.set_help_all_flag("--help-all", "Print the help of every command and exit");
     app.require_subcommand(0, 1);
     bool verbose = false;
     app.add_flag("-v,--verbose", verbose, "Also print the log's information and debug lines");
@@ -244,6 +290,9 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
                           "No window: run on a virtual clock and print the result");
     playCommand->add_flag("--autoplay", play.autoplay, "Autoplay for this run (the stored setting is kept)");
     playCommand->add_flag("--hyper", play.hyper, "Hyper mode for this run (the stored setting is kept)");
+    playCommand->add_option(
+        "--skin", play.skin,
+        "The skin for this run, by its name in 'toviplayer skins' (the stored choice is kept)");
     playCommand->add_flag("--keyboard", play.keyboard,
                           "Play with the keyboard for this run (the stored setting is kept)");
     CLI::Option* fps = playCommand->add_option(
@@ -281,6 +330,7 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
     ImportCommand importCommand(app);
     LevelsCommand levelsCommand(app);
     SettingsCommand settingsCommand(app);
+    SkinsCommand skinsCommand(app);
     RenderCommand renderCommand(app);
     try {
         app.parse(argc, argv);
@@ -288,7 +338,8 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
         out << app.help();
         return ToInt(ExitCode::Success);
     } catch (const CLI::CallForAllHelp& e) {
-        out << app.help("", CLI::AppFormatMode::All);
+        out << app.help() << "\nCommands:\n";
+        PrintEveryCommandsHelp(app, out);
         return ToInt(ExitCode::Success);
     } catch (const CLI::CallForVersion& e) {
         out << e.what() << '\n';
@@ -331,6 +382,9 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
         }
         if (settingsCommand.Parsed()) {
             return ToInt(settingsCommand.Run(out, err));
+        }
+        if (skinsCommand.Parsed()) {
+            return ToInt(skinsCommand.Run(out, err));
         }
         if (renderCommand.Parsed()) {
             return ToInt(renderCommand.Run(out, err));

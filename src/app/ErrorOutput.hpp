@@ -9,4 +9,8 @@ namespace tovi {
 
 void PrintError(std::ostream& err, const std::string& message, const std::string& detail = {});
 
+// A path as a shell reads it back, for the commands a message names: in single quotes unless it
+// is plain.
+std::string ShellWord(const std::string& path);
+
 } // namespace tovi

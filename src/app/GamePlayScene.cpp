@@ -1,6 +1,7 @@
 // The scene builders: what each scene holds, how its objects are laid out and wired, and which
 // factory makes which note. This is the program's authored content.
 #include "app/AppAssets.hpp"
+#include "app/ChosenSkin.hpp"
 #include "app/HiddenWithoutPicture.hpp"
 #include "app/HitEffectLook.hpp"
 #include "app/HudExit.hpp"
@@ -19,6 +20,7 @@
 #include "engine/Camera.hpp"
 #include "engine/Error.hpp"
 #include "engine/Log.hpp"
+#include "engine/Scene.hpp"
 #include "engine/SceneManager.hpp"
 #include "engine/SceneObject.hpp"
 #include "engine/SpriteBatch.hpp"
@@ -40,6 +42,7 @@
 #include "play/OverUI.hpp"
 #include "play/PauseGame.hpp"
 #include "play/PracticeOptions.hpp"
+#include "util/LanguageDictionary.hpp"
 #include "util/ShortMessage.hpp"
 
 #include <algorithm>
@@ -70,12 +73,24 @@ public:
 class HitEffectsOfThePlay final : public Behaviour {
 public:
     Ref<LevelController> controller;
+    // The skin the play wears: its bursts and hit sounds (the program's own where it has none).
+    SkinLookPtr skin;
 
     void Start() override {
         HitEffectManager* effects = HitEffectManager::instance();
         LevelController* level = controller.get();
         if (effects == nullptr || level == nullptr) {
             return;
+        }
+        if (skin) {
+            effects->ChangeLook(skin.get(), skin->effects.perfect, skin->effects.good, skin->effects.bad);
+            std::array<AudioClipPtr, 3> sounds = skin->hitSounds;
+            for (size_t id = 0; id < sounds.size(); ++id) {
+                if (!sounds[id]) {
+                    sounds[id] = AppAssets::HitSounds()[id];
+                }
+            }
+            effects->SetHitSounds(sounds);
         }
         effects->GameStart();
         level->AddJudgementListener(*effects, *effects);
@@ -100,8 +115,9 @@ public:
     }
 };
 
-Factory<JudgementLine> LineTemplate() {
-    return [](SceneObject* parent) -> JudgementLine& {
+// The line in the skin's colours for a run still all Perfect and still a full combo.
+Factory<JudgementLine> LineTemplate(Color perfect, Color good) {
+    return [perfect, good](SceneObject* parent) -> JudgementLine& {
         SceneObject& object = SceneObject::Create("JudgeLine", parent);
         SceneObject& picture = SceneObject::Create("Line", &object);
         auto& renderer = picture.AddComponent<SpriteRenderer>();
@@ -119,6 +135,8 @@ Factory<JudgementLine> LineTemplate() {
         customText.characterSize = 0.05f;
         customText.sortingLayer = kLineLayer;
         auto& line = object.AddComponent<JudgementLine>();
+        line.AP = perfect;
+        line.FC = good;
         line.lineShow = Ref<SpriteRenderer>(renderer);
         line.lineNumShow = Ref<TextMesh>(numberText);
         line.customTextShow = Ref<TextMesh>(customText);
@@ -128,7 +146,7 @@ Factory<JudgementLine> LineTemplate() {
 
 // The card over the play area while the level gets ready: illustration on the left, title,
 // credits and difficulty beside it.
-void BuildTitleCard() {
+void BuildTitleCard(std::shared_ptr<const LevelInfo> level) {
     constexpr Vector2 kLeft{0, 0.5f};
     SceneObject& root = SceneObject::Create("TitleCard");
     auto& canvas = root.AddComponent<ui::Canvas>();
@@ -166,11 +184,14 @@ void BuildTitleCard() {
     card.credits = Ref<ui::Text>(credits);
     card.badge = Ref<ui::Image>(badge);
     card.difficulty = Ref<ui::Text>(difficulty);
+    card.level = std::move(level);
 }
 
 } // namespace
 
-void BuildGamePlay() {
+void BuildGamePlay(const Scene& scene) {
+    const PlayRequest* asked = scene.argumentAs<PlayRequest>();
+    const PlayRequest request = asked != nullptr ? *asked : PlayRequest{};
     SceneObject::Create("Main Camera").AddComponent<Camera>();
 
     // Background and the dim layer over it, behind the world.
@@ -219,7 +240,7 @@ void BuildGamePlay() {
     ui::Text& combo = AddText(hud, "Combo", {0.5f, 1}, {0.5f, 1}, {600, 100}, {0, -24}, style::kTypeDisplay,
                               TextAnchor::UpperCenter);
     ui::Text& comboName = AddText(hud, "ComboName", {0.5f, 1}, {0.5f, 1}, {600, 40}, {0, -124},
-                                  style::kTypeSmall, TextAnchor::UpperCenter, "COMBO");
+                                  style::kTypeSmall, TextAnchor::UpperCenter, Tr("COMBO"));
     comboName.color = style::kTextDim;
     ui::Text& score = AddText(hud, "Score", {1, 1}, {1, 1}, {600, 76}, {-style::kMargin, -30},
                               style::kTypeBanner, TextAnchor::UpperRight, "0000000");
@@ -247,23 +268,23 @@ void BuildGamePlay() {
 
     SceneObject& manager = SceneObject::Create("GameManager");
     auto& controller = manager.AddComponent<LevelController>();
+    controller.request = request;
     auto& pause = manager.AddComponent<PauseGame>();
+    pause.level = Ref<LevelController>(controller);
     auto& health = manager.AddComponent<HealthBarManager>();
-    manager.AddComponent<HitEffectsOfThePlay>().controller = Ref<LevelController>(controller);
-    manager.AddComponent<HitOffsetReadout>().text = Ref<ui::Text>(hitOffset);
+    health.level = Ref<LevelController>(controller);
+    // The skin of this play; its result music is decoded while the level plays.
+    const SkinLookPtr skin = ChosenSkinLook();
+    skin->Ending();
+    auto& playEffects = manager.AddComponent<HitEffectsOfThePlay>();
+    playEffects.controller = Ref<LevelController>(controller);
+    playEffects.skin = skin;
+    auto& readout = manager.AddComponent<HitOffsetReadout>();
+    readout.text = Ref<ui::Text>(hitOffset);
+    readout.level = Ref<LevelController>(controller);
 
     // The notes: drawn in two batches over the lines, hold heads and ends over the rest.
-    NoteLook look;
-    for (const NoteType kind : {NoteType::Click, NoteType::Drag, NoteType::Hold, NoteType::Flick}) {
-        if (kind != NoteType::Hold) {
-            look.note[static_cast<size_t>(kind)] = pictures::NotePicture(kind, false);
-            look.highlight[static_cast<size_t>(kind)] = pictures::NotePicture(kind, true);
-        }
-    }
-    look.holdHead = {pictures::HoldHead(false), pictures::HoldHead(true)};
-    look.holdBody = {pictures::HoldBody(false), pictures::HoldBody(true)};
-    look.holdEnd = {pictures::HoldEnd(false), pictures::HoldEnd(true)};
-    look.sortingLayer = kNoteLayer;
+    const NoteLook& look = skin->notes;
     SceneObject& noteBatches = SceneObject::Create("Notes", &level);
     auto& notesBatch = noteBatches.AddComponent<SpriteBatch>();
     notesBatch.sortingLayer = kNoteLayer;
@@ -318,13 +339,13 @@ void BuildGamePlay() {
     AddImage(panel, "Shade", {0.5f, 0.5f}, {0.5f, 0.5f}, {4000, 4000}, {}, pictures::WhiteSquare(),
              {0, 0, 0, 0.6f});
     AddText(panel, "Title", {0.5f, 0.5f}, {0.5f, 0.5f}, {800, 120}, {0, 300}, style::kTypeDisplay,
-            TextAnchor::MiddleCenter, "PAUSED");
-    AddButton(panel, "Continue", {0.5f, 0.5f}, {420, 110}, {0, 160}, "Continue",
+            TextAnchor::MiddleCenter, Tr("PAUSED"));
+    AddButton(panel, "Continue", {0.5f, 0.5f}, {420, 110}, {0, 160}, Tr("CONTINUE").c_str(),
               Callback<void()>::Bind(&pause, &PauseGame::ClickContinueButton));
     AddButton(panel, "Restart", {0.5f, 0.5f}, {420, 110}, {0, 0},
-              Practice::current ? "Restart Section" : "Restart",
+              (request.practice ? Tr("RESTART_SECTION") : Tr("RESTART")).c_str(),
               Callback<void()>::Bind(&pause, &PauseGame::ReStart));
-    AddButton(panel, "Back", {0.5f, 0.5f}, {420, 110}, {0, -160}, "Back",
+    AddButton(panel, "Back", {0.5f, 0.5f}, {420, 110}, {0, -160}, Tr("BACK").c_str(),
               Callback<void()>::Bind(&pause, &PauseGame::ClickBack));
     panel.SetActive(false);
 
@@ -332,16 +353,18 @@ void BuildGamePlay() {
     ui::Image& hpBar =
         AddImage(hud, "HPBar", {0.5f, 1}, {0, 0.5f}, {600, 14}, {-300, -175}, pictures::WhiteSquare());
     ui::Text& hpText = AddText(hud, "HPText", {0.5f, 1}, {1, 0.5f}, {200, 40}, {-320, -175},
-                               style::kTypeSmall, TextAnchor::MiddleRight, "HYPER");
+                               style::kTypeSmall, TextAnchor::MiddleRight, Tr("HYPER_BAR"));
 
     controller.m_level = Ref<SceneObject>(level);
     controller.background = Ref<ui::RawImage>(backgroundImage);
     controller.backgroundDim = Ref<ui::Image>(dimImage);
-    controller.lineTemplate = LineTemplate();
+    controller.lineTemplate = LineTemplate(skin->perfectLine, skin->goodLine);
     controller.hud.progressBar = Ref<SceneObject>(progress.object());
     controller.musicNameText = Ref<ui::Text>(musicName);
     controller.hud.comboShow = Ref<ui::Text>(combo);
     controller.hud.comboNameText = Ref<ui::Text>(comboName);
+    controller.hud.comboWord = Tr("COMBO");
+    controller.hud.autoplayWord = Tr("AUTOPLAY");
     controller.hud.scoreText = Ref<ui::Text>(score);
     controller.hud.accText = Ref<ui::Text>(accuracy);
     controller.harderText = Ref<ui::Text>(harder);
@@ -402,7 +425,7 @@ void BuildGamePlay() {
         }
     };
 
-    BuildTitleCard();
+    BuildTitleCard(request.level);
     SceneFade::Add();
 
     health.HPBar = Ref<ui::Image>(hpBar);

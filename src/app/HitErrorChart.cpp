@@ -4,6 +4,7 @@
 #include "engine/NumberFormat.hpp"
 #include "gameplay/HitOffsets.hpp"
 #include "gameplay/NoteJudgement.hpp"
+#include "util/LanguageDictionary.hpp"
 
 #include <algorithm>
 #include <array>
@@ -23,12 +24,12 @@ constexpr Color kPerfectBand{1, 0.93f, 0.55f, 0.16f};
 
 std::string HitErrorStatsText(std::span<const float> offsetsMs) {
     if (offsetsMs.empty()) {
-        return "no timed hits";
+        return Tr("NO_TIMED_HITS");
     }
     const HitErrorSummary summary = SummarizeHitErrors(offsetsMs);
-    return "mean " + std::string(summary.meanMs > 0 ? "+" : "") + FormatFixed(summary.meanMs, 1) +
-           " ms   sd " + FormatFixed(summary.sdMs, 1) + " ms   " + std::to_string(summary.count) +
-           (summary.count == 1 ? " hit" : " hits");
+    return TrFormat(summary.count == 1 ? "HIT_STATS_ONE" : "HIT_STATS",
+                    {std::string(summary.meanMs > 0 ? "+" : "") + FormatFixed(summary.meanMs, 1),
+                     FormatFixed(summary.sdMs, 1), std::to_string(summary.count)});
 }
 
 SceneObject& AddHitErrorChart(SceneObject& parent, Vector2 anchor, Vector2 pivot, Vector2 size,
@@ -64,10 +65,10 @@ SceneObject& AddHitErrorChart(SceneObject& parent, Vector2 anchor, Vector2 pivot
              pictures::WhiteSquare(), {1, 1, 1, 0.8f});
 
     ui::Text& early = AddText(chart, "EarlyLabel", kBottomLeft, kBottomLeft, {160, kStatsHeight}, {0, 0}, 24,
-                              TextAnchor::MiddleLeft, "EARLY");
+                              TextAnchor::MiddleLeft, Tr("EARLY"));
     early.color = kEarly;
     ui::Text& late = AddText(chart, "LateLabel", {1, 0}, {1, 0}, {160, kStatsHeight}, {0, 0}, 24,
-                             TextAnchor::MiddleRight, "LATE");
+                             TextAnchor::MiddleRight, Tr("LATE"));
     late.color = kLate;
     AddText(chart, "Stats", {0.5f, 0}, {0.5f, 0}, {size.x - 320, kStatsHeight}, {0, 0}, 24,
             TextAnchor::MiddleCenter, HitErrorStatsText(offsetsMs));

@@ -7,9 +7,11 @@
 #include "app/MenuWidgets.hpp"
 #include "app/OptionsPanel.hpp"
 #include "app/PracticePanel.hpp"
+#include "app/ReplayPlayback.hpp"
 #include "app/SceneFade.hpp"
 #include "app/SceneParts.hpp"
 #include "app/Scenes.hpp"
+#include "app/SkinsPanel.hpp"
 #include "app/UpdateLogPanel.hpp"
 #include "app/VersionLine.hpp"
 #include "app/procedural/Pictures.hpp"
@@ -29,9 +31,9 @@
 #include "ui/FolderBrowserPanel.hpp"
 #include "ui/FolderPickers.hpp"
 #include "ui/GameLauncher.hpp"
-#include "ui/LanguageDictionary.hpp"
 #include "ui/MenuCtrl.hpp"
 #include "ui/PlayerBarCtrl.hpp"
+#include "util/LanguageDictionary.hpp"
 #include "util/SettingTable.hpp"
 #include "util/ShortMessage.hpp"
 
@@ -43,6 +45,22 @@ namespace {
 using namespace scenes;
 
 LaunchRequest g_request;
+std::shared_ptr<const LevelInfo> g_launched;
+// The run's replay or script has not played yet.
+bool g_runInputPending{false};
+
+// The run's touches (a script's, or a replay's with what it was played under), for its first play
+// only.
+void TakeRunInput(PlayRequest& play) {
+    if (!g_runInputPending) {
+        return;
+    }
+    g_runInputPending = false;
+    play.script = g_request.script;
+    if (g_request.replay) {
+        ApplyReplay(*g_request.replay, play);
+    }
+}
 
 constexpr float kMargin = 64;
 constexpr float kTop = 150;
@@ -52,14 +70,19 @@ constexpr float kGap = 40;
 constexpr float kRowHeight = 102;
 constexpr int kRows = 7;
 
-void PlayBuiltin() {
+void PlayBuiltin(PlayRequest play) {
     try {
-        LoadBuiltinLevel();
+        g_launched = LoadBuiltinLevel(std::move(play));
     } catch (const Error& e) {
         Log::Error(e.Describe());
         Utils::AndroidToastStringShow(e.what());
         UIManager::Instance().ShowPanel("Menu");
     }
+}
+
+// The empty menu's button: the built-in level with the stored settings.
+void PlayBuiltinStored() {
+    PlayBuiltin(StoredPlayRequest());
 }
 
 // A level named on the command line starts at once, named by its folder as the menu names it.
@@ -68,10 +91,12 @@ void Launch() {
         return;
     }
     UIManager::Instance().HidePanel("Menu");
-    Practice::current = g_request.practice;
-    Practice::passesDone = 0;
+    PlayRequest play = StoredPlayRequest();
+    play.practice = g_request.practice;
+    play.frameRate = g_request.frameRate;
+    TakeRunInput(play);
     if (g_request.builtin) {
-        PlayBuiltin();
+        PlayBuiltin(std::move(play));
         return;
     }
     std::string path = std::filesystem::absolute(*g_request.levelFolder).lexically_normal().string();
@@ -79,8 +104,8 @@ void Launch() {
         path.pop_back();
     }
     const LevelFolderName values = MenuCtrl::GetValues(std::filesystem::path(path).filename().string());
-    LevelInfo::LoadLevelInfo(path, values.title, values.level, LevelInfo::HarderLV::IN, false,
-                             values.levelInfo);
+    g_launched = LevelInfo::LoadLevelInfo(path, values.title, values.level, LevelInfo::HarderLV::IN, false,
+                                          values.levelInfo, std::move(play));
 }
 
 // One row of the level list: its frame, the highlight of the selected level, the illustration's
@@ -117,20 +142,6 @@ void MakeLevelRow(SceneObject& row) {
          kDim);
 }
 
-void MakeBrowserRow(SceneObject& row) {
-    SceneObject& highlight = SceneObject::Create("Highlight", &row);
-    Inset(highlight, {0, 0}, {1, 1}, 0, 0, 3, 3);
-    auto& glow = Rounded(highlight.AddComponent<ui::Image>(), style::kRadiusSmall);
-    glow.color = {kAccent.r, kAccent.g, kAccent.b, 0.35f};
-    glow.raycastTarget = false;
-    SceneObject& text = SceneObject::Create("Text", &row);
-    Inset(text, {0, 0}, {1, 1}, 28, 28, 0, 0);
-    Line(text, "Title", {0, 0.5f}, {0, 0.5f}, {0, 60}, {0, 0}, style::kTypeLabel, TextAnchor::MiddleLeft)
-        .object()
-        .GetComponent<ui::RectTransform>()
-        ->anchorMax = {1, 0.5f};
-}
-
 // The program's own folder browser, over everything else.
 void BuildFolderBrowser(SceneObject& root) {
     SceneObject& panel = SceneObject::Create(FolderBrowserPanel::kPanelName, &root);
@@ -142,8 +153,11 @@ void BuildFolderBrowser(SceneObject& root) {
     Place(box, kCentre, kCentre, {1280, 900}, {0, 0});
     Rounded(box.AddComponent<ui::Image>(), style::kRadiusLarge).color = {0.09f, 0.09f, 0.16f, 0.98f};
     auto& browser = panel.AddComponent<FolderBrowserPanel>();
-    browser.titleText = Line(box, "Title", kTopLeft, kTopLeft, {1000, 70}, {48, -36}, style::kTypeHeading,
+    browser.titleText = Line(box, "Title", kTopLeft, kTopLeft, {400, 70}, {48, -36}, style::kTypeHeading,
                              TextAnchor::MiddleLeft);
+    // The keys on a line of their own, clear of the buttons.
+    Line(box, "Keys", kTopRight, kTopRight, {740, 70}, {-48, -36}, style::kTypeCaption,
+         TextAnchor::MiddleRight, kDim, Tr("BROWSER_KEYS"));
     browser.pathText = Line(box, "Path", kTopLeft, kTopLeft, {1184, 44}, {48, -112}, style::kTypeSmall,
                             TextAnchor::MiddleLeft, kDim);
     SceneObject& listBack = SceneObject::Create("ListBack", &box);
@@ -154,7 +168,7 @@ void BuildFolderBrowser(SceneObject& root) {
     Place(listObject, kTopLeft, kTopLeft, {1168, 8 * 68}, {56, -178});
     auto& list = listObject.AddComponent<ListView>();
     list.rowHeight = 68;
-    list.BuildRows(8, MakeBrowserRow);
+    list.BuildRows(8, ListRow);
     browser.list = list;
     Line(box, "ChoiceLabel", kBottomLeft, kBottomLeft, {160, 40}, {48, 128}, style::kTypeSmall,
          TextAnchor::MiddleLeft, kDim, Tr("BROWSER_SELECTED"));
@@ -162,13 +176,11 @@ void BuildFolderBrowser(SceneObject& root) {
                               style::kTypeSmall, TextAnchor::MiddleLeft);
     Pill(box, "Up", kBottomLeft, kBottomLeft, {300, 72}, {48, 36}, Tr("BROWSER_PARENT").c_str(),
          style::kTypeLabel, kButton, Callback<void()>::Bind(&browser, &FolderBrowserPanel::GoUp));
-    Line(box, "Keys", kBottomLeft, kBottomLeft, {500, 40}, {372, 52}, style::kTypeCaption,
-         TextAnchor::MiddleLeft, kDim, Tr("BROWSER_KEYS"));
     Pill(box, "Cancel", {1, 0}, {1, 0}, {220, 72}, {-292, 36}, Tr("BROWSER_CANCEL").c_str(),
          style::kTypeLabel, kButton, Callback<void()>::Bind(&browser, &FolderBrowserPanel::Cancel));
     const ui::Button& select =
-        Pill(box, "Select", {1, 0}, {1, 0}, {220, 72}, {-48, 36}, "Select", style::kTypeLabel, kAccent,
-             Callback<void()>::Bind(&browser, &FolderBrowserPanel::Select));
+        Pill(box, "Select", {1, 0}, {1, 0}, {220, 72}, {-48, 36}, Tr("BROWSER_SELECT").c_str(),
+             style::kTypeLabel, kAccent, Callback<void()>::Bind(&browser, &FolderBrowserPanel::Select));
     browser.confirmText = select.object().FindChild("Label")->GetComponent<ui::Text>();
 }
 
@@ -319,7 +331,7 @@ void BuildMenuPanel(SceneObject& root) {
     Pill(empty, "Import", {0.5f, 0}, {0.5f, 0}, {340, 88}, {-190, 90}, Tr("IMPORT_FOLDER").c_str(),
          style::kTypeBody, kButton, Callback<void()>::Bind(&menu, &MenuCtrl::Import));
     Pill(empty, "Builtin", {0.5f, 0}, {0.5f, 0}, {340, 88}, {190, 90}, Tr("BUILTIN").c_str(),
-         style::kTypeBody, kAccent, Callback<void()>(&PlayBuiltin));
+         style::kTypeBody, kAccent, Callback<void()>(&PlayBuiltinStored));
 
     // The keys, along the bottom.
     Line(panel, "Keys", kBottomCentre, kBottomCentre, {1800, 40}, {0, 36}, style::kTypeSmall,
@@ -334,6 +346,10 @@ void BuildMenuPanel(SceneObject& root) {
     menu.optionClip = AppAssets::OptionSound();
     menu.logClip = AppAssets::LogSound();
     menu.startBuiltinLevel = &PlayBuiltin;
+    menu.preparePlay = [](PlayRequest& play) {
+        play.frameRate = g_request.frameRate;
+        TakeRunInput(play);
+    };
     menu.makeFolderPicker = [] { return MakeFolderPicker(); };
 }
 
@@ -341,6 +357,8 @@ void BuildMenuPanel(SceneObject& root) {
 
 void SetLaunchRequest(LaunchRequest request) {
     g_request = std::move(request);
+    g_launched.reset();
+    g_runInputPending = g_request.script != nullptr || g_request.replay.has_value();
     GameLauncher::isLuanched = false;
     GameLauncher::onFirstLaunch = &Launch;
     PlayerBarCtrl::isOn = false;
@@ -352,10 +370,14 @@ int MenuReturns() {
     return GameLauncher::returns;
 }
 
+std::shared_ptr<const LevelInfo> LaunchedLevel() {
+    return g_launched;
+}
+
 void RegisterScenes() {
     SceneManager::AddScene("Menu", [](Scene&) { BuildMenu(); });
-    SceneManager::AddScene("GamePlay", [](Scene&) { BuildGamePlay(); });
-    SceneManager::AddScene("OverMenu", [](Scene&) { BuildOverMenu(); });
+    SceneManager::AddScene("GamePlay", [](Scene& scene) { BuildGamePlay(scene); });
+    SceneManager::AddScene("OverMenu", [](Scene& scene) { BuildOverMenu(scene); });
 }
 
 void BuildMenu() {
@@ -364,6 +386,7 @@ void BuildMenu() {
     root.AddComponent<ui::Canvas>().matchWidthOrHeight = 1;
     BuildMenuPanel(root);
     BuildOptionsPanel(root);
+    BuildSkinsPanel(root);
     BuildPracticePanel(root);
     BuildUpdateLogPanel(root);
     BuildFolderBrowser(root);

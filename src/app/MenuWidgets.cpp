@@ -87,4 +87,20 @@ void Localise(ui::Button& button, std::string_view key) {
     }
 }
 
+void ListRow(SceneObject& row) {
+    SceneObject& highlight = SceneObject::Create("Highlight", &row);
+    Inset(highlight, {0, 0}, {1, 1}, 0, 0, 3, 3);
+    auto& glow = Rounded(highlight.AddComponent<ui::Image>(), style::kRadiusSmall);
+    glow.color = {kAccent.r, kAccent.g, kAccent.b, 0.35f};
+    glow.raycastTarget = false;
+    SceneObject& title = SceneObject::Create("Title", &row);
+    Inset(title, {0, 0}, {1, 1}, 28, 28, 0, 0);
+    auto& text = title.AddComponent<ui::Text>();
+    text.fontSize = style::kTypeLabel;
+    text.alignment = TextAnchor::MiddleLeft;
+    text.color = kWhite;
+    text.ellipsis = true;
+    text.raycastTarget = false;
+}
+
 } // namespace tovi::scenes

@@ -51,6 +51,10 @@ ui::Text& Line(SceneObject& parent, const char* name, Vector2 anchor, Vector2 pi
 ui::InputField& TextBox(SceneObject& parent, const char* name, Vector2 size, Vector2 position, int fontSize,
                         int characterLimit);
 
+// A row of a list view of names: a "Highlight" behind one line of text, "Title", cut short with
+// an ellipsis when it does not fit.
+void ListRow(SceneObject& row);
+
 // The text takes its words from the language table by the key pair key_ZH / key_EN.
 void Localise(ui::Text& text, std::string_view key);
 // The same for a button's label.

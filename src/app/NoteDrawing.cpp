@@ -10,13 +10,10 @@
 namespace tovi {
 namespace {
 
-// The hold's parts on the hold: the body from the head up to its length (its picture is 19 / 0.844
-// units tall with its base at the head), the head at the head, the end cap at the length.
-// The cap pictures are drawn near the height they are shown at.
-constexpr Vector3 kCapScale{0.9f, 0.65f, 0.9f};
-Vector3 BodyScale(float length) {
-    return {0.9f, length / 19 * 0.844f, 0.9f};
-}
+// A tiled body is laid only this far from a hold's start (line-local units, past any screen's
+// corner), and in at most this many pieces; a longer rest is stretched.
+constexpr float kMaxTiledReach = 40;
+constexpr int kMaxTiles = 512;
 
 // The note's place on its line with its picture slanted: a shear along the line about the note's
 // place, applied after its turn and scale, so a skew of k moves the picture's top edge k x half
@@ -31,19 +28,138 @@ AffineMatrix NotePlace(const ShownNote& note) {
     return place;
 }
 
-const Sprite* Pick(const std::array<std::shared_ptr<const Sprite>, 2>& pair, bool highlight) {
-    const auto& chosen = pair[highlight ? 1 : 0];
-    return chosen ? chosen.get() : pair[0].get();
+const SpritePtr& Pick(const std::array<SpritePtr, 2>& pair, bool highlight) {
+    return highlight && pair[1] ? pair[1] : pair[0];
 }
+
+// The height a hold's head, end and body tiles are drawn at, on the hold.
+float CapHeight(const NoteLook& look, float noteScale) {
+    return look.capScale.y * (look.capsFollowNoteSize ? noteScale : 1);
+}
+
+// The note's picture, or a hold's body in its pieces.
+template <class Out>
+void BodyParts(const NoteLook& look, float noteScale, const ShownNote& note, Out&& out) {
+    const Color colour{note.tint.r, note.tint.g, note.tint.b, note.alpha * note.tint.a};
+    if (note.type != NoteType::Hold) {
+        const auto kind = static_cast<size_t>(note.type);
+        out(NotePart{note.highlight && look.highlight[kind] ? &look.highlight[kind] : &look.note[kind],
+                     {},
+                     {1, 1, 1},
+                     colour});
+        return;
+    }
+    const size_t h = note.highlight && look.holdBody[1] ? 1 : 0;
+    const SpritePtr& body = look.holdBody[h];
+    const float pictureHeight = body ? body->size().y : 0;
+    if (!(pictureHeight > 0)) {
+        return;
+    }
+    const float across = look.capScale.x;
+    const float tileScale = CapHeight(look, noteScale);
+    const float tile = pictureHeight * tileScale;
+    const std::vector<SpritePtr>& cuts = look.bodyCuts[h];
+    if (!look.holdRepeat || cuts.empty() || !(tile > 0)) {
+        out(NotePart{&body, {}, {across, note.length / pictureHeight, across}, colour});
+        return;
+    }
+    // Under the tiles, the body stretched: a renderer's rounding between two pieces shows the
+    // body's colours, never what lies behind the hold.
+    out(NotePart{&body, {}, {across, note.length / pictureHeight, across}, colour});
+    // Whole tiles from the end down, beginning with the first within reach of the start.
+    float top = note.length;
+    if (top > kMaxTiledReach) {
+        top -= std::floor((top - kMaxTiledReach) / tile) * tile;
+    }
+    int tiles = 0;
+    for (; top - tile >= 0 && tiles < kMaxTiles; ++tiles) {
+        top -= tile;
+        out(NotePart{&body, {0, top, 0}, {across, tileScale, across}, colour});
+    }
+    if (!(top > 0)) {
+        return;
+    }
+    if (top > tile) {
+        // More tiles than are drawn: the stretched body shows under the rest.
+        return;
+    }
+    // What the tiles leave at the start: the top rows of one more tile.
+    const auto rows = static_cast<size_t>(std::clamp<long>(
+        std::lround(top / tile * static_cast<float>(cuts.size())), 1, static_cast<long>(cuts.size())));
+    const SpritePtr& cut = cuts[rows - 1];
+    out(NotePart{&cut, {}, {across, top / cut->size().y, across}, colour});
+}
+
+// A hold's head (while it is short of the line, or held with holdKeepHead) and its end.
+template <class Out>
+void CapParts(const NoteLook& look, float noteScale, const ShownNote& note, Out&& out) {
+    if (note.type != NoteType::Hold) {
+        return;
+    }
+    const Vector3 scale{look.capScale.x, CapHeight(look, noteScale), look.capScale.x};
+    if (note.head || (look.holdKeepHead && note.holding)) {
+        out(NotePart{&Pick(look.holdHead, note.highlight), {}, scale, note.tint});
+    }
+    out(NotePart{&Pick(look.holdEnd, note.highlight),
+                 {0, note.length, 0},
+                 scale,
+                 {note.tint.r, note.tint.g, note.tint.b, note.alpha * note.tint.a}});
+}
+
+AffineMatrix Placed(const AffineMatrix& place, const NotePart& part) {
+    if (part.at == Vector3{} && part.scale == Vector3{1, 1, 1}) {
+        return place;
+    }
+    return place * AffineMatrix::TRS(part.at, 0, part.scale);
+}
+
+template <class LineAt>
+void FillBodies(const NoteLook& look, float noteScale, std::span<const ShownNote> shown, const LineAt& lineAt,
+                std::vector<SpriteBatch::Item>& items) {
+    for (const ShownNote& note : shown) {
+        const AffineMatrix place = lineAt(note.line) * NotePlace(note);
+        BodyParts(look, noteScale, note, [&](const NotePart& part) {
+            items.push_back({part.sprite->get(), Placed(place, part), part.colour});
+        });
+    }
+}
+
+template <class LineAt>
+void FillCaps(const NoteLook& look, float noteScale, std::span<const ShownNote> shown, const LineAt& lineAt,
+              std::vector<SpriteBatch::Item>& items) {
+    for (const ShownNote& note : shown) {
+        if (note.type != NoteType::Hold) {
+            continue;
+        }
+        const AffineMatrix place =
+            lineAt(note.line) * AffineMatrix::TRS(note.position, note.rotation, note.scale);
+        CapParts(look, noteScale, note, [&](const NotePart& part) {
+            items.push_back({part.sprite->get(), Placed(place, part), part.colour});
+        });
+    }
+}
+
+struct StateLines {
+    std::span<const LineState> lines;
+    const AffineMatrix& operator()(int32_t line) const { return lines[static_cast<size_t>(line)].local(); }
+};
+
+struct MatrixLines {
+    LinePlacements lines;
+    const AffineMatrix& operator()(int32_t line) const { return lines[static_cast<size_t>(line)]; }
+};
 
 } // namespace
 
 float NoteLook::Reach() const {
     float reach = 0;
-    auto take = [&reach](const std::shared_ptr<const Sprite>& sprite, float sx, float sy) {
+    auto take = [&reach](const SpritePtr& sprite, float sx, float sy) {
         if (sprite) {
             const Vector2 size = sprite->size();
-            reach = std::max(reach, 0.5f * std::hypot(size.x * sx, size.y * sy));
+            // A picture's pivot may lie at its edge: measure from the farthest corner.
+            const float x = std::max(sprite->pivot.x, 1 - sprite->pivot.x) * size.x * sx;
+            const float y = std::max(sprite->pivot.y, 1 - sprite->pivot.y) * size.y * sy;
+            reach = std::max(reach, std::hypot(x, y));
         }
     };
     for (size_t kind = 0; kind < 4; ++kind) {
@@ -51,18 +167,48 @@ float NoteLook::Reach() const {
         take(highlight[kind], 1, 1);
     }
     for (size_t h = 0; h < 2; ++h) {
-        take(holdHead[h], kCapScale.x, kCapScale.y);
-        take(holdEnd[h], kCapScale.x, kCapScale.y);
+        take(holdHead[h], capScale.x, capScale.y);
+        take(holdEnd[h], capScale.x, capScale.y);
     }
     return reach;
 }
 
+void FillNoteItems(const NoteLook& look, float noteScale, std::span<const ShownNote> shown,
+                   std::span<const LineState> lines, std::vector<SpriteBatch::Item>& items) {
+    FillBodies(look, noteScale, shown, StateLines{lines}, items);
+}
+
+void FillCapItems(const NoteLook& look, float noteScale, std::span<const ShownNote> shown,
+                  std::span<const LineState> lines, std::vector<SpriteBatch::Item>& items) {
+    FillCaps(look, noteScale, shown, StateLines{lines}, items);
+}
+
+void FillNoteItems(const NoteLook& look, float noteScale, std::span<const ShownNote> shown,
+                   LinePlacements lines, std::vector<SpriteBatch::Item>& items) {
+    FillBodies(look, noteScale, shown, MatrixLines{lines}, items);
+}
+
+void FillCapItems(const NoteLook& look, float noteScale, std::span<const ShownNote> shown,
+                  LinePlacements lines, std::vector<SpriteBatch::Item>& items) {
+    FillCaps(look, noteScale, shown, MatrixLines{lines}, items);
+}
+
 void NoteDrawing::Awake() {
     if (SpriteBatch* batch = notes.get()) {
-        batch->fill = [this](std::vector<SpriteBatch::Item>& items) { FillNotes(items); };
+        batch->fill = [this](std::vector<SpriteBatch::Item>& items) {
+            if (const std::span<const ShownNote> shown = Shown(); !shown.empty()) {
+                FillNoteItems(look, controller->field().noteScale(), shown, controller->field().lines(),
+                              items);
+            }
+        };
     }
     if (SpriteBatch* batch = caps.get()) {
-        batch->fill = [this](std::vector<SpriteBatch::Item>& items) { FillCaps(items); };
+        batch->fill = [this](std::vector<SpriteBatch::Item>& items) {
+            if (const std::span<const ShownNote> shown = Shown(); !shown.empty()) {
+                FillCapItems(look, controller->field().noteScale(), shown, controller->field().lines(),
+                             items);
+            }
+        };
     }
 }
 
@@ -74,95 +220,42 @@ std::span<const ShownNote> NoteDrawing::Shown() const {
     return level->field().shownNotes();
 }
 
-void NoteDrawing::FillNotes(std::vector<SpriteBatch::Item>& items) const {
-    const std::span<const ShownNote> shown = Shown();
-    if (shown.empty()) {
-        return;
-    }
-    const std::span<const LineState> lines = controller->field().lines();
-    for (const ShownNote& note : shown) {
-        const AffineMatrix place = lines[static_cast<size_t>(note.line)].local() * NotePlace(note);
-        const Color colour{note.tint.r, note.tint.g, note.tint.b, note.alpha * note.tint.a};
-        if (note.type == NoteType::Hold) {
-            items.push_back({Pick(look.holdBody, note.highlight),
-                             place * AffineMatrix::TRS({}, 0, BodyScale(note.length)), colour});
-            continue;
-        }
-        const auto kind = static_cast<size_t>(note.type);
-        const Sprite* sprite =
-            note.highlight && look.highlight[kind] ? look.highlight[kind].get() : look.note[kind].get();
-        items.push_back({sprite, place, colour});
-    }
-}
-
-void NoteDrawing::FillCaps(std::vector<SpriteBatch::Item>& items) const {
-    const std::span<const ShownNote> shown = Shown();
-    if (shown.empty()) {
-        return;
-    }
-    const std::span<const LineState> lines = controller->field().lines();
-    for (const ShownNote& note : shown) {
-        if (note.type != NoteType::Hold) {
-            continue;
-        }
-        const AffineMatrix place = lines[static_cast<size_t>(note.line)].local() *
-                                   AffineMatrix::TRS(note.position, note.rotation, note.scale);
-        if (note.head) {
-            items.push_back({Pick(look.holdHead, note.highlight),
-                             place * AffineMatrix::TRS({}, 0, kCapScale),
-                             {note.tint.r, note.tint.g, note.tint.b, note.tint.a}});
-        }
-        items.push_back({Pick(look.holdEnd, note.highlight),
-                         place * AffineMatrix::TRS({0, note.length, 0}, 0, kCapScale),
-                         {note.tint.r, note.tint.g, note.tint.b, note.alpha * note.tint.a}});
-    }
-}
-
 std::vector<SceneObject*> NoteDrawing::MakeObjects() const {
     std::vector<SceneObject*> made;
     LevelController* level = controller.get();
     if (level == nullptr) {
         return made;
     }
+    const float noteScale = level->field().noteScale();
     for (const ShownNote& note : level->field().shownNotes()) {
         const auto line = static_cast<size_t>(note.line);
         JudgementLine* owner = line < level->judgelines.size() ? level->judgelines[line].get() : nullptr;
         if (owner == nullptr) {
             continue;
         }
-        SceneObject& object =
-            SceneObject::Create(note.type == NoteType::Hold ? "Hold" : "Note", &owner->object());
+        const bool hold = note.type == NoteType::Hold;
+        SceneObject& object = SceneObject::Create(hold ? "Hold" : "Note", &owner->object());
         object.SetLocalPosition(note.position);
         object.SetLocalRotation(note.rotation);
         object.SetLocalScale(note.scale);
-        auto add = [&](SceneObject& on, const std::array<std::shared_ptr<const Sprite>, 2>& pictures,
-                       const std::shared_ptr<const Sprite>& single, int order, Color colour) {
-            auto& renderer = on.AddComponent<SpriteRenderer>();
-            renderer.sprite = single ? single : pictures[note.highlight && pictures[1] ? 1 : 0];
-            renderer.sortingLayer = look.sortingLayer;
-            renderer.sortingOrder = order;
-            renderer.color = colour;
+        // A note's picture is on its object; a hold's parts are children of its own.
+        const auto add = [&](const char* name, int order) {
+            return [&, name, order](const NotePart& part) {
+                SceneObject* on = &object;
+                if (hold) {
+                    on = &SceneObject::Create(name, &object);
+                    on->SetLocalPosition(part.at);
+                    on->SetLocalScale(part.scale);
+                }
+                auto& renderer = on->AddComponent<SpriteRenderer>();
+                renderer.sprite = *part.sprite;
+                renderer.sortingLayer = look.sortingLayer;
+                renderer.sortingOrder = order;
+                renderer.color = part.colour;
+            };
         };
-        const Color colour{note.tint.r, note.tint.g, note.tint.b, note.alpha * note.tint.a};
-        if (note.type != NoteType::Hold) {
-            const auto kind = static_cast<size_t>(note.type);
-            add(object, {}, note.highlight && look.highlight[kind] ? look.highlight[kind] : look.note[kind],
-                0, colour);
-            made.push_back(&object);
-            continue;
-        }
-        SceneObject& body = SceneObject::Create("Body", &object);
-        body.SetLocalScale(BodyScale(note.length));
-        add(body, look.holdBody, nullptr, 0, colour);
-        if (note.head) {
-            SceneObject& head = SceneObject::Create("Head", &object);
-            head.SetLocalScale(kCapScale);
-            add(head, look.holdHead, nullptr, 1, {1, 1, 1, 1});
-        }
-        SceneObject& end = SceneObject::Create("End", &object);
-        end.SetLocalPosition({0, note.length, 0});
-        end.SetLocalScale(kCapScale);
-        add(end, look.holdEnd, nullptr, 1, colour);
+        BodyParts(look, noteScale, note, add("Body", 0));
+        CapParts(look, noteScale, note, add("Cap", 1));
         made.push_back(&object);
     }
     return made;

@@ -2,14 +2,15 @@
 
 #include "app/AppAssets.hpp"
 #include "app/MenuWidgets.hpp"
+#include "app/SkinsPanel.hpp"
 #include "app/procedural/Pictures.hpp"
 #include "engine/SceneObject.hpp"
 #include "engine/ui/InputField.hpp"
 #include "engine/ui/Toggle.hpp"
 #include "play/LevelController.hpp"
 #include "ui/FolderPickers.hpp"
-#include "ui/LanguageDictionary.hpp"
 #include "ui/OptionsCtrl.hpp"
+#include "util/LanguageDictionary.hpp"
 
 #include <cmath>
 #include <vector>
@@ -108,7 +109,7 @@ void BuildOffsetPreview(SceneObject& panel, OptionsCtrl& options) {
 
 void BuildOptionsPanel(SceneObject& root) {
     SceneObject& panel = SceneObject::Create("Options", &root);
-    SceneObject& box = PanelBox(panel, {1600, 900});
+    SceneObject& box = PanelBox(panel, {1600, 992});
     auto& options = panel.AddComponent<OptionsCtrl>();
     Label(box, "Title", "SETTING", {800, 80}, {56, -36}).fontSize = 52;
 
@@ -137,9 +138,13 @@ void BuildOptionsPanel(SceneObject& root) {
                                  26, TextAnchor::MiddleLeft, kDim);
     Pill(box, "ChooseFolder", {1, 1}, {1, 1}, {260, 64}, {-56, y + 2}, Tr("CHOOSE").c_str(),
          style::kTypeLabel, kButton, Callback<void()>::Bind(&options, &OptionsCtrl::SetResourcesPath));
+    y -= kRowHeight;
+    BuildSkinRow(box, {left, y}, kLabelWidth);
 
-    options.status = Line(box, "Status", kBottomLeft, kBottomLeft, {740, 44}, {56, 56}, style::kTypeSmall,
-                          TextAnchor::MiddleLeft, kDim);
+    // A long status (the tap test's result) wraps upwards rather than hiding its end.
+    options.status = Line(box, "Status", kBottomLeft, kBottomLeft, {740, 88}, {56, 60}, style::kTypeSmall,
+                          TextAnchor::LowerLeft, kDim);
+    options.status->ellipsis = false;
     Line(box, "Keys", kBottomLeft, kBottomLeft, {740, 36}, {56, 20}, style::kTypeCaption,
          TextAnchor::MiddleLeft, kDim, Tr("SETTINGS_KEYS"));
     Pill(box, "TapTest", {1, 0}, {1, 0}, {240, 76}, {-316, 40}, Tr("TAP_TEST").c_str(), style::kTypeLabel,

@@ -2,6 +2,7 @@
 // level on the left, the score, rank badge, counts and hyper-mode health on the right, and the
 // buttons along the bottom.
 #include "app/AppAssets.hpp"
+#include "app/ChosenSkin.hpp"
 #include "app/HiddenWithoutPicture.hpp"
 #include "app/HitErrorChart.hpp"
 #include "app/KeepReplayControl.hpp"
@@ -12,12 +13,16 @@
 #include "app/Style.hpp"
 #include "app/procedural/Pictures.hpp"
 #include "app/procedural/ResultPictures.hpp"
+#include "engine/Log.hpp"
+#include "engine/Scene.hpp"
 #include "engine/SceneObject.hpp"
 #include "engine/ui/Canvas.hpp"
 #include "engine/ui/InputField.hpp"
 #include "engine/ui/RectTransform.hpp"
 #include "play/OffsetSuggestion.hpp"
 #include "play/OverUI.hpp"
+#include "play/PracticeOptions.hpp"
+#include "util/LanguageDictionary.hpp"
 
 namespace tovi {
 namespace {
@@ -42,17 +47,62 @@ ui::Image& FullScreen(SceneObject& parent, const char* name, Color colour, bool 
 // A label on the left of the column and its value on the right.
 ui::Text& CountRow(SceneObject& parent, const char* label, const char* name, float y) {
     AddText(parent, label, kLeft, kLeft, {260, 56}, {1060, y}, style::kTypeBody, TextAnchor::MiddleLeft,
-            label)
+            Tr(label))
         .color = kDim;
     return AddText(parent, name, kLeft, kRight, {200, 56}, {1420, y}, style::kTypeBody,
                    TextAnchor::MiddleRight, "0");
 }
 
+// The skin's result music, looped, once it has been decoded: it takes the place of the result
+// sound it was not ready in time for.
+class ResultMusicWhenReady final : public Behaviour {
+public:
+    Ref<OverUI> over;
+    SkinLookPtr skin;
+
+    void Update() override {
+        OverUI* screen = over.get();
+        if (screen == nullptr || !skin || !skin->Ending() || !skin->Ending()->IsDone()) {
+            return;
+        }
+        const AudioClipRequest& request = *skin->Ending();
+        if (const AudioClipPtr clip = request.Clip()) {
+            screen->audioSource.SetClip(clip);
+            screen->audioSource.Play();
+        } else {
+            Log::Warning("The skin's result music cannot be played: " + request.ErrorText());
+        }
+        SetEnabled(false);
+    }
+};
+
+// The result sounds, or the skin's music looped in their place.
+void ChooseResultSounds(OverUI& over, SceneObject& root) {
+    over.resultAudioClips = AppAssets::ResultSounds();
+    const SkinLookPtr skin = WornSkinLook();
+    const std::optional<AudioClipRequest>& ending = skin->Ending();
+    if (!ending) {
+        return;
+    }
+    over.audioSource.SetLoop(true);
+    if (ending->IsDone() && ending->Clip()) {
+        over.resultAudioClips.fill(ending->Clip());
+        return;
+    }
+    over.resultAudioClips.fill(nullptr);
+    auto& wait = root.AddComponent<ResultMusicWhenReady>();
+    wait.over = Ref<OverUI>(over);
+    wait.skin = skin;
+}
+
 } // namespace
 
-void BuildOverMenu() {
+void BuildOverMenu(const Scene& scene) {
+    const FinishedPlay* shown = scene.argumentAs<FinishedPlay>();
+    const FinishedPlay finished = shown != nullptr ? *shown : FinishedPlay{};
+    const std::vector<float>& offsets = finished.outcome.hitOffsetsMs;
     // The play is over: its replay is written before the screen shows it.
-    RecordFinishedPlay();
+    const std::optional<std::filesystem::path> saved = RecordFinishedPlay(finished);
     // The play scene stays loaded below; its heads-up display would only show through the shade
     // as clutter.
     if (SceneObject* hud = SceneObject::Find("GameUI")) {
@@ -103,21 +153,21 @@ void BuildOverMenu() {
     ui::Text& accuracy = AddText(root, "Accuracy", kLeft, kLeft, {360, 70}, {1060, 150}, style::kTypeHeading,
                                  TextAnchor::MiddleLeft, "100.00%");
     ui::Text& combo = AddText(root, "Combo", kRight, kRight, {420, 70}, {-90, 150}, style::kTypeHeading,
-                              TextAnchor::MiddleRight, "0 COMBO");
+                              TextAnchor::MiddleRight, TrFormat("COMBO_COUNT", {"0"}));
     ui::Text& perfect = CountRow(root, "PERFECT", "Perfect", 60);
     ui::Text& good = CountRow(root, "GOOD", "Good", 0);
     ui::Text& bad = CountRow(root, "BAD", "Bad", -60);
     ui::Text& miss = CountRow(root, "MISS", "Miss", -120);
     ui::Text& early = AddText(root, "Early", kRight, kRight, {360, 56}, {-90, 0}, style::kTypeSmall,
-                              TextAnchor::MiddleRight, "EARLY 0");
+                              TextAnchor::MiddleRight, TrFormat("EARLY_COUNT", {"0"}));
     ui::Text& late = AddText(root, "Late", kRight, kRight, {360, 56}, {-90, -60}, style::kTypeSmall,
-                             TextAnchor::MiddleRight, "LATE 0");
+                             TextAnchor::MiddleRight, TrFormat("LATE_COUNT", {"0"}));
     early.color = kDim;
     late.color = kDim;
 
     // Hyper-mode health left at the end.
     AddText(root, "HyperLabel", kLeft, kLeft, {260, 50}, {1060, -215}, style::kTypeSmall,
-            TextAnchor::MiddleLeft, "HYPER")
+            TextAnchor::MiddleLeft, Tr("HYPER_BAR"))
         .color = kDim;
     AddImage(root, "HyperTrack", kLeft, kLeft, {420, 16}, {1240, -215}, pictures::WhiteSquare(),
              {1, 1, 1, 0.18f});
@@ -127,10 +177,10 @@ void BuildOverMenu() {
     hyperBar.fillMethod = ui::FillMethod::Horizontal;
     hyperBar.fillAmount = 0;
     ui::Text& hyperText = AddText(root, "HyperText", kRight, kRight, {200, 50}, {-90, -215},
-                                  style::kTypeSmall, TextAnchor::MiddleRight, "OFF");
+                                  style::kTypeSmall, TextAnchor::MiddleRight, Tr("OFF"));
 
     // How the hits were timed, and the offset they ask for.
-    AddHitErrorChart(root, kLeft, kLeft, {770, 130}, {1060, -310}, OverUI::HitOffsetsMs);
+    AddHitErrorChart(root, kLeft, kLeft, {770, 130}, {1060, -310}, offsets);
     SceneObject& suggestion = SceneObject::Create("OffsetSuggestion", &root);
     Place(suggestion, kLeft, kLeft, {880, 60}, {90, -360});
     auto& offer = suggestion.AddComponent<OffsetSuggestion>();
@@ -144,12 +194,13 @@ void BuildOverMenu() {
         offer.applyLabel = Ref<ui::Text>(label->GetComponent<ui::Text>());
         offer.applyLabel->fontSize = style::kTypeSmall;
     }
-    offer.Show(OverUI::HitOffsetsMs);
+    offer.Show(offsets, finished.request.practice ? finished.request.practice->speed : 1.0);
 
     // The play's replay, kept under a name.
     SceneObject& keep = SceneObject::Create("KeepReplay", &root);
     Place(keep, {0, 1}, {0, 1}, {1200, 64}, {90, -40});
     auto& keeper = keep.AddComponent<KeepReplayControl>();
+    keeper.saved = saved;
     SceneObject& field = SceneObject::Create("ReplayName", &keep);
     Place(field, kLeft, kLeft, {420, 60}, {0, 0});
     auto& fieldBack = field.AddComponent<ui::Image>();
@@ -162,7 +213,7 @@ void BuildOverMenu() {
     input.textComponent = typed;
     input.characterLimit = 100;
     keeper.name = input;
-    AddButton(keep, "Keep", kLeft, {260, 60}, {570, 0}, "Keep replay",
+    AddButton(keep, "Keep", kLeft, {260, 60}, {570, 0}, Tr("KEEP_REPLAY").c_str(),
               Callback<void()>::Bind(&keeper, &KeepReplayControl::Keep));
     keeper.status =
         AddText(keep, "Status", kLeft, kLeft, {480, 60}, {720, 0}, style::kTypeSmall, TextAnchor::MiddleLeft);
@@ -173,11 +224,13 @@ void BuildOverMenu() {
     backGround.preserveAspect = true;
 
     auto& over = root.AddComponent<OverUI>();
-    ui::Button& back = AddButton(root, "Back", {0.5f, 0}, {360, 100}, {-420, 90}, "Back",
+    over.finished = finished;
+    ui::Button& back = AddButton(root, "Back", {0.5f, 0}, {360, 100}, {-420, 90}, Tr("BACK").c_str(),
                                  Callback<void()>::Bind(&over, &OverUI::ClickBack));
-    ui::Button& show = AddButton(root, "ShowIllustration", {0.5f, 0}, {360, 100}, {0, 90}, "Illustration",
-                                 Callback<void()>::Bind(&over, &OverUI::ChangeBackGround));
-    ui::Button& retry = AddButton(root, "Retry", {0.5f, 0}, {360, 100}, {420, 90}, "Retry",
+    ui::Button& show =
+        AddButton(root, "ShowIllustration", {0.5f, 0}, {360, 100}, {0, 90}, Tr("ILLUSTRATION").c_str(),
+                  Callback<void()>::Bind(&over, &OverUI::ChangeBackGround));
+    ui::Button& retry = AddButton(root, "Retry", {0.5f, 0}, {360, 100}, {420, 90}, Tr("RETRY").c_str(),
                                   Callback<void()>::Bind(&over, &OverUI::ClickRetry));
 
     // Closes the screen when leaving; it also takes every press meanwhile.
@@ -213,7 +266,7 @@ void BuildOverMenu() {
     over.b = badge(Rank::b);
     over.c = badge(Rank::c);
     over.f = badge(Rank::f);
-    over.resultAudioClips = AppAssets::ResultSounds();
+    ChooseResultSounds(over, root);
 
     // The arrival, after the screen has filled itself in: the level first, the score counting up
     // and its badge stamped, then the accuracy and counts row by row, the buttons last.
@@ -252,6 +305,7 @@ void BuildOverMenu() {
     arrival.Arrive(show.object(), 1.15f, kFromBelow);
     arrival.Arrive(retry.object(), 1.2f, kFromBelow);
     arrival.score = Ref<ui::Text>(score);
+    arrival.finalScore = finished.outcome.FinalScore();
     arrival.counter = Ref<ui::Text>(scoreCount);
     arrival.badges = Ref<SceneObject>(badges);
 }

@@ -42,6 +42,8 @@ struct PlayOptions {
     bool frameRate{false};
     // The debug overlay, whatever the build (in a window a debug build shows it anyway).
     bool debugOverlay{false};
+    // The skin of this run, by its pack name (the stored choice stays as it is).
+    std::optional<std::string> skin;
     // --from, --to, --loop, --speed: a practice of a section instead of the whole level.
     std::optional<PracticeOptions> practice;
     // The audio buffer of this run, in samples, over the stored one; no switch sets it: tests

@@ -10,6 +10,8 @@
 
 namespace tovi {
 
+struct FinishedPlay;
+
 struct PlayResult {
     int32_t score{0};
     int32_t perfect{0};
@@ -25,7 +27,7 @@ struct PlayResult {
     bool hyper{false};
     // Played with keys as fingers; the best is the keyboard best.
     bool keyboard{false};
-    // "tovi", "fc", "v", "s", "a", "b", "c" or "f".
+    // "tovi", "fc", "v", "s", "a", "b", "c" or "f"; "none" when no note was judged.
     std::string rank;
     // The stored best for this chart and judged-note count after the play (0 when none, or when
     // the stored value cannot be read).
@@ -43,8 +45,8 @@ struct PlayResult {
     std::optional<PracticeOptions> practice;
 };
 
-// The result screen's hand-over record after a play, with the rank and the stored best.
-PlayResult CollectPlayResult();
+// What a finished play came to, with the rank and the stored best.
+PlayResult CollectPlayResult(const FinishedPlay& play);
 
 std::string FormatPlayResultJson(const PlayResult& result);
 std::string FormatPlayResultText(const PlayResult& result);

@@ -3,6 +3,7 @@
 #include "engine/DataFolder.hpp"
 #include "engine/prefs/Prefs.hpp"
 #include "play/RunSettings.hpp"
+#include "ui/SkinLibrary.hpp"
 
 namespace tovi {
 
@@ -17,6 +18,7 @@ RunChoices RunChoicesFor(const PlayOptions& options) {
         choices.hyperMode = options.hyper;
     }
     choices.dspBuffer = options.dspBuffer;
+    choices.skin = options.skin;
     return choices;
 }
 
@@ -25,6 +27,9 @@ void ApplyPlaySettings(const PlayOptions& options) {
         DataFolder::Set(*options.dataDir);
     }
     Prefs::UseFile();
+    if (options.skin && *options.skin != kDefaultSkin) {
+        UsableSkin(SkinsFolder(), *options.skin);
+    }
     RunSettings::choices = RunChoicesFor(options);
 }
 

@@ -14,7 +14,8 @@ namespace tovi {
 RunChoices RunChoicesFor(const PlayOptions& options);
 
 // Opens the settings store in the chosen data folder and makes the options' choices this run's,
-// laid over the stored settings at every play; the store stays as it is.
+// laid over the stored settings at every play; the store stays as it is. Raises
+// ResourcePackError for a skin the library does not hold or cannot use.
 void ApplyPlaySettings(const PlayOptions& options);
 // The run is over: later runs start from the stored settings alone.
 void EndPlaySettings();

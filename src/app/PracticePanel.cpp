@@ -3,8 +3,8 @@
 #include "app/MenuWidgets.hpp"
 #include "app/procedural/Pictures.hpp"
 #include "engine/SceneObject.hpp"
-#include "ui/LanguageDictionary.hpp"
 #include "ui/PracticeCtrl.hpp"
+#include "util/LanguageDictionary.hpp"
 
 #include <string>
 

@@ -29,6 +29,9 @@ RenderCommand::RenderCommand(CLI::App& app) {
     command_->add_option("--fps", options_.fps, "Frames per second, 1 to 240 (default 60)");
     command_->add_flag("--autoplay", play.autoplay, "Autoplay for this run (the stored setting is kept)");
     command_->add_flag("--hyper", play.hyper, "Hyper mode for this run (the stored setting is kept)");
+    command_->add_option(
+        "--skin", play.skin,
+        "The skin for this video, by its name in 'toviplayer skins' (the stored choice is kept)");
     command_->add_flag("--keyboard", play.keyboard,
                        "Keyboard play for this run (the stored setting is kept)");
     command_->add_option("--touches", play.touches, "JSON touch script to play with (see the README)");

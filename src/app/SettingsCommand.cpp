@@ -1,10 +1,13 @@
 #include "app/SettingsCommand.hpp"
 
+#include "app/ChosenSkin.hpp"
 #include "app/ErrorOutput.hpp"
 #include "engine/DataFolder.hpp"
 #include "engine/Error.hpp"
 #include "engine/prefs/Prefs.hpp"
+#include "ui/SkinLibrary.hpp"
 #include "util/SettingTable.hpp"
+#include "util/TrimWhiteSpace.hpp"
 
 #include <CLI/CLI.hpp>
 #include <ostream>
@@ -43,6 +46,13 @@ ExitCode SettingsCommand::Run(std::ostream& out, std::ostream& err) const {
         return ExitCode::Success;
     }
     try {
+        // A skin is known by the library of skins, above the settings table.
+        if (keyAndValue_[0] == kSkinSetting) {
+            const std::string name(TrimWhiteSpace(keyAndValue_[1]));
+            if (name != kDefaultSkin) {
+                UsableSkin(SkinsFolder(), name);
+            }
+        }
         const std::string stored = StoreSetting(keyAndValue_[0], keyAndValue_[1]);
         out << keyAndValue_[0] << " = " << stored << '\n';
         const auto* toggle = std::get_if<ToggleRule>(&FindSetting(keyAndValue_[0])->rule);

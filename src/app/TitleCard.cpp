@@ -36,7 +36,7 @@ std::string Credits(std::string_view fields) {
 } // namespace
 
 void TitleCard::Start() {
-    const LevelInfo* info = LevelInfo::currentInfo.get();
+    const LevelInfo* info = level.get();
     if (info == nullptr) {
         object().SetActive(false);
         return;
@@ -48,11 +48,13 @@ void TitleCard::Start() {
         text->text = Credits(info->levelInfo);
     }
     if (ui::Text* text = difficulty.get()) {
-        text->text = std::string(LevelInfo::HarderName(info->levelHarderLv)) + "  Lv." +
-                     (info->levelHarder == -1 ? std::string("?") : std::to_string(info->levelHarder));
+        text->text = DifficultyText(*info);
     }
     if (ui::Image* image = badge.get()) {
-        image->sprite = pictures::DifficultyBadge(static_cast<int>(info->levelHarderLv));
+        // A level's own difficulty text sits on the badge of the class it names, or on none.
+        const std::optional<LevelInfo::HarderLV> shown = DifficultyBadgeClass(*info);
+        image->sprite = pictures::DifficultyBadge(static_cast<int>(shown.value_or(info->levelHarderLv)));
+        image->SetEnabled(shown.has_value());
     }
     if (ui::Image* image = picture.get()) {
         image->sprite = info->illustration;

@@ -3,8 +3,8 @@
 #include "app/MenuWidgets.hpp"
 #include "app/procedural/Pictures.hpp"
 #include "engine/SceneObject.hpp"
-#include "ui/LanguageDictionary.hpp"
 #include "ui/UpdateLogPanel.hpp"
+#include "util/LanguageDictionary.hpp"
 
 namespace tovi {
 namespace {

@@ -2,12 +2,11 @@
 // and the menu to come back to.
 #include "app/AppAssets.hpp"
 #include "app/DebugOverlay.hpp"
+#include "app/ErrorOutput.hpp"
 #include "app/PlayCommand.hpp"
 #include "app/PlaySettings.hpp"
 #include "app/Replay.hpp"
-#include "app/ReplayPlayback.hpp"
 #include "app/Scenes.hpp"
-#include "app/ScriptedInput.hpp"
 #include "effects/MyDebugger.hpp"
 #include "engine/Log.hpp"
 #include "engine/SceneManager.hpp"
@@ -17,7 +16,6 @@
 #include "engine/sdl/SdlAudioDevice.hpp"
 #include "engine/sdl/SdlError.hpp"
 #include "framework/Singleton.hpp"
-#include "play/LevelInfo.hpp"
 #include "play/RunSettings.hpp"
 #include "util/ShortMessage.hpp"
 
@@ -40,9 +38,6 @@ ExitCode RunWindowPlay(const PlayOptions& options, std::ostream& err) {
         replay = ReadReplay(*options.replay);
     }
     ApplyPlaySettings(options);
-    if (replay) {
-        ApplyReplaySettings(replay->header);
-    }
 
     std::unique_ptr<SdlApp> app;
     try {
@@ -52,34 +47,35 @@ ExitCode RunWindowPlay(const PlayOptions& options, std::ostream& err) {
         window.fullscreen = options.fullscreen;
         app = std::make_unique<SdlApp>(window);
     } catch (const SdlError& e) {
-        err << "toviplayer: no window can be opened here (" << e.what()
-            << "); add --headless to play on a virtual clock and print the result\n";
+        // A command that works without a display: the same level, played on a virtual clock.
+        const std::string level =
+            options.levelFolder ? ShellWord(*options.levelFolder) : std::string("--builtin");
+        err << "toviplayer: no window can be opened here (" << e.what() << "); `toviplayer play " << level
+            << " --headless --autoplay` plays " << (options.levelFolder ? "the level" : "the built-in level")
+            << " on a virtual clock and prints the result\n";
         EndPlaySettings();
-        EndReplayPlayback();
         return ExitCode::NoDisplay;
     }
     std::unique_ptr<AudioOutput> audio = OpenAudioOutput(RunSettings::ForPlay().dspBuffer);
     SdlBackend* backend = &app->backend();
-    if (replay) {
-        TouchScript* script = &replay->script;
-        backend->SetInputFilter([script](InputFrame& input) {
-            // The replay's fingers play; the watcher's own touches only reach the menus and panels.
-            if (PlayIsRunning()) {
-                input.touchCount = 0;
-                AddScriptedInput(*script, input);
-            }
+    Utils::ShortMessageHook previous =
+        Utils::SetShortMessageHook([backend](const Utils::ShortMessage& message) {
+            backend->ShowMessage(std::string(message.text), message.kind == Utils::MessageKind::Problem
+                                                                ? MessageTime::UntilRead
+                                                                : MessageTime::Brief);
         });
-    }
-    Utils::ShortMessageHook previous = Utils::SetShortMessageHook(
-        [backend](std::string_view message) { backend->ShowMessage(std::string(message)); });
 
     AppAssets::Load();
     RegisterScenes();
-    PlayOptions launch = options;
+    LaunchRequest launch = LaunchRequestFor(options);
     if (replay) {
+        // The replay's fingers play that one play; the watcher's own touches only reach the menus
+        // and panels, and every later play of the run is the player's own.
         launch.practice = replay->header.practice;
+        launch.replay = replay->header;
+        launch.script = std::make_shared<const std::vector<PlayInputEvent>>(replay->script.playEvents());
     }
-    SetLaunchRequest(LaunchRequestFor(launch));
+    SetLaunchRequest(std::move(launch));
     AddDebugOverlay(MyDebugger::kDebugBuild || options.debugOverlay);
     SceneManager::LoadSceneAsync("Menu");
     const auto started = std::chrono::steady_clock::now();
@@ -98,9 +94,7 @@ ExitCode RunWindowPlay(const PlayOptions& options, std::ostream& err) {
     Log::SetLowestLevel(LogLevel::Debug);
     Utils::SetShortMessageHook(std::move(previous));
     EndPlaySettings();
-    EndReplayPlayback();
     ResetAllSingletons();
-    LevelInfo::currentInfo.reset();
     return ExitCode::Success;
 }
 

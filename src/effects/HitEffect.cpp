@@ -47,6 +47,11 @@ void HitEffect::Play(uint32_t seed) {
     Pose();
 }
 
+void HitEffect::Seek(float seconds) {
+    age_ = seconds;
+    Pose();
+}
+
 void HitEffect::Update() {
     age_ += Time::deltaTime();
     if (renderer) {
@@ -59,25 +64,33 @@ void HitEffect::Pose() {
     if (r == nullptr) {
         return;
     }
-    const float t = std::clamp(age_ / kLifetime, 0.0f, 1.0f);
+    const float t = std::clamp(age_ / lifetime, 0.0f, 1.0f);
     const float grown = scale * (growFrom + (growTo - growFrom) * OutCubic(t));
     object().SetLocalScale({grown, grown, 1});
     r->color = {tint.r, tint.g, tint.b, tint.a * (1 - t * t)};
 }
 
 void HitEffect::Draw(std::vector<SpriteBatch::Item>& items, const AffineMatrix& toBatch) const {
-    if (!burst) {
+    const bool sheet = frames && !frames->empty();
+    if (!burst && !sheet) {
         return;
     }
-    const float t = std::clamp(age_ / kLifetime, 0.0f, 1.0f);
+    const float t = std::clamp(age_ / lifetime, 0.0f, 1.0f);
     const float eased = OutCubic(t);
     const AffineMatrix place = toBatch * object().localToWorld();
     const float grown = growFrom + (growTo - growFrom) * eased;
-    // Bright at first, then fading faster towards the end.
     const Color base{tint.r * noteTint.r, tint.g * noteTint.g, tint.b * noteTint.b, tint.a * noteTint.a};
-    items.push_back({burst.get(),
-                     place * AffineMatrix::TRS({}, turn * eased, {grown, grown, 1}),
-                     {base.r, base.g, base.b, base.a * (1 - t * t)}});
+    if (sheet) {
+        const size_t count = frames->size();
+        const size_t frame = std::min(count - 1, static_cast<size_t>(t * static_cast<float>(count)));
+        items.push_back(
+            {(*frames)[frame].get(), place * AffineMatrix::TRS({}, turn * eased, {grown, grown, 1}), base});
+    } else {
+        // Bright at first, then fading faster towards the end.
+        items.push_back({burst.get(),
+                         place * AffineMatrix::TRS({}, turn * eased, {grown, grown, 1}),
+                         {base.r, base.g, base.b, base.a * (1 - t * t)}});
+    }
     if (!spark) {
         return;
     }

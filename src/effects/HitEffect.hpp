@@ -1,9 +1,11 @@
-// The burst that marks a judged note, alive for 0.5 s. The hit-effect manager reuses these
-// objects: Play starts the animation over each time one is shown again.
+// The burst that marks a judged note, alive for 0.5 s unless its look says otherwise. The
+// hit-effect manager reuses these objects: Play starts the animation over each time one is shown
+// again.
 //
-// A burst of Perfect or Good is a picture that grows, turns and fades, with sparks flying out and
-// fading; it has no objects of its own beyond the effect's: the manager draws every burst on
-// screen as one sprite batch. A Bad is the note's ghost on a sprite renderer, fading where it is.
+// A burst of Perfect or Good is a picture that grows, turns and fades, or a sheet of frames played
+// once over its life, with sparks flying out and fading; it has no objects of its own beyond the
+// effect's: the manager draws every burst on screen as one sprite batch. A Bad is the note's ghost
+// on a sprite renderer, fading where it is.
 #pragma once
 
 #include "engine/Color.hpp"
@@ -14,6 +16,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace tovi {
 
@@ -28,6 +31,13 @@ public:
     std::shared_ptr<const Sprite> burst;
     std::shared_ptr<const Sprite> spark;
     size_t sparkCount{0};
+    // Instead of the one picture: frames shown one after another over the effect's life, at their
+    // own brightness (a sheet fades by its own frames).
+    std::shared_ptr<const std::vector<std::shared_ptr<const Sprite>>> frames;
+    // Seconds the effect is shown for.
+    float lifetime{kLifetime};
+    // A Perfect or Good shown on a line takes the line's turn.
+    bool turnsWithLine{false};
     // The scale the effect is shown at (the manager sets it from the note size).
     float scale{1};
     // The picture's size at the start and at the end of its life, times `scale`.
@@ -48,6 +58,8 @@ public:
     void Update() override;
     // Seconds since Play.
     float age() const { return age_; }
+    // Shows the effect as it is `seconds` after Play (a still, such as a skin's preview).
+    void Seek(float seconds);
 
     // The burst's quads now; `toBatch` takes world placements to the batch's own.
     void Draw(std::vector<SpriteBatch::Item>& items, const AffineMatrix& toBatch) const;

@@ -88,9 +88,7 @@ void HitEffectManager::OnCreate() {
 
 void HitEffectManager::GameStart() {
     const float size = PlayConfig::noteSize + PlayConfig::kNoteSizeOffset * Utils::ScreenDelta();
-    // The burst's picture is 1.6 units across: at its largest it spans about 0.6 of a note, so a
-    // dense passage stays readable.
-    perfectPool_.scale = size * 10 * 0.6f / 1.6f;
+    perfectPool_.scale = size * kBurstScale;
     goodPool_.scale = perfectPool_.scale;
     for (Pool& pool : badPools_) {
         pool.scale = size;
@@ -184,7 +182,8 @@ void HitEffectManager::ShowEffect(HitACC acc, Vector3 pos, SceneObject* parent, 
     effect.noteTint = acc != HitACC::Bad ? tint : Color{1, 1, 1, 1};
     object.SetParent(nullptr, false);
     object.SetPosition(pos);
-    object.SetRotation(0);
+    object.SetRotation(acc != HitACC::Bad && effect.turnsWithLine && parent != nullptr ? parent->rotation()
+                                                                                       : 0);
     if (acc == HitACC::Bad && parent != nullptr) {
         object.SetParent(parent, true);
         object.SetLocalRotation(0);
@@ -192,7 +191,50 @@ void HitEffectManager::ShowEffect(HitACC acc, Vector3 pos, SceneObject* parent, 
     object.SetActive(true);
     // The place picks the sparks' headings: a hit looks the same every time it is played.
     effect.Play(std::bit_cast<uint32_t>(pos.x) * 0x9e3779b1U ^ std::bit_cast<uint32_t>(pos.y));
-    shown_.push_back({Ref<HitEffect>(effect), pool, Time::time() + HitEffect::kLifetime});
+    shown_.push_back({Ref<HitEffect>(effect), pool, Time::time() + effect.lifetime});
+}
+
+void HitEffectManager::ChangeLook(const void* look, Factory<HitEffect> perfect, Factory<HitEffect> good,
+                                  std::array<Factory<HitEffect>, 4> bad) {
+    if (look == look_ && look != nullptr) {
+        return;
+    }
+    look_ = look;
+    perfectEffect = std::move(perfect);
+    goodEffect = std::move(good);
+    badEffects = std::move(bad);
+    const auto drop = [](const Ref<HitEffect>& effect) {
+        if (HitEffect* made = effect.get()) {
+            Destroy(made->object());
+        }
+    };
+    for (Pool* pool :
+         {&perfectPool_, &goodPool_, &badPools_[0], &badPools_[1], &badPools_[2], &badPools_[3]}) {
+        std::for_each(pool->idle.begin(), pool->idle.end(), drop);
+        pool->idle.clear();
+    }
+    for (const Shown& entry : shown_) {
+        drop(entry.effect);
+    }
+    shown_.clear();
+}
+
+void HitEffectManager::SetHitSounds(const std::array<AudioClipPtr, 3>& clips) {
+    for (int id = 1; id <= 3; ++id) {
+        const AudioClipPtr& clip = clips[static_cast<size_t>(id - 1)];
+        const auto found = soundPool.find(id);
+        if (!clip || found == soundPool.end()) {
+            continue;
+        }
+        for (HitSoundPlayer& player : found->second) {
+            if (player.player.Clip() != clip) {
+                player.player.SetClip(clip);
+                player.clipLength = clip->Length();
+                player.isPlaying = false;
+                player.timer = 0;
+            }
+        }
+    }
 }
 
 void HitEffectManager::DrawBursts(std::vector<SpriteBatch::Item>& items) const {

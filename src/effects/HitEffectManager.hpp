@@ -30,6 +30,9 @@ public:
     static constexpr int MaxTapSoundsStream = 16;
     static constexpr int MaxDragSoundsStream = 32;
     static constexpr int MaxFlickSoundsStream = 16;
+    // The scale of a Perfect or Good burst for a note scale of 1: its 1.6-unit picture then spans
+    // about 0.6 of a note at its largest, so a dense passage stays readable.
+    static constexpr float kBurstScale = 10 * 0.6f / 1.6f;
 
     class HitSoundPlayer {
     public:
@@ -58,6 +61,14 @@ public:
 
     void OnCreate() override;
     void Update() override;
+
+    // Makes the bursts from other templates (a skin's) from now on: the bursts made before are
+    // dropped, those on screen too. Nothing changes while `look` is the look already worn.
+    void ChangeLook(const void* look, Factory<HitEffect> perfect, Factory<HitEffect> good,
+                    std::array<Factory<HitEffect>, 4> bad);
+    // Gives the pooled players of sound ids 1, 2 and 3 these clips (a missing one keeps its
+    // clip); no player is added.
+    void SetHitSounds(const std::array<AudioClipPtr, 3>& clips);
 
     // The sound id of a note's own hit sound, its players made the first time the file is asked
     // for (ids from 4 on); 0 when the file cannot be played.
@@ -94,6 +105,7 @@ private:
     HitEffect& Take(Pool& pool, const Factory<HitEffect>& factory);
     static void Prepare(Pool& pool, const Factory<HitEffect>& factory, size_t count);
 
+    const void* look_{nullptr};
     Pool perfectPool_;
     Pool goodPool_;
     std::array<Pool, 4> badPools_;

@@ -47,6 +47,7 @@ bool AutoPlay::AutoHolder::Update(const NoteFrame& frame) {
     }
     if (!played) {
         Hold::OnHoldStart(frame, hold.note, HitACC::Perfect);
+        note.isHolding = true;
         played = true;
     }
     note.headHidden = true;

@@ -8,6 +8,7 @@
 #include "engine/Log.hpp"
 #include "play/ChartFileText.hpp"
 #include "play/EncryptChartKey.hpp"
+#include "util/LanguageDictionary.hpp"
 #include "util/SecurityUtils.hpp"
 #include "util/ShortMessage.hpp"
 #include "util/TrimWhiteSpace.hpp"
@@ -74,7 +75,7 @@ std::string ReadText(const std::string& path, std::string_view what) {
 }
 
 [[noreturn]] void FailReading(const std::string& description, const std::string& detail = {}) {
-    throw LevelLoadError("Chart read error : " + description, "Chart read error : " + description, detail);
+    throw LevelLoadError(ChartReadErrorText(description), "Chart read error : " + description, detail);
 }
 
 // Runs a step whose failures the player is not told about.
@@ -102,7 +103,7 @@ ChartTextRead ReadWithPlayerMessages(const std::string& chartFile, BadRows badRo
     try {
         return read(show);
     } catch (const NotAChartError& e) {
-        throw LevelLoadError(std::string(e.what()), e.what(), e.Detail());
+        throw LevelLoadError(Tr("NOT_A_CHART"), e.what(), e.Detail());
     } catch (const ChartTooLargeError& e) {
         // Its reader's message tells the count; which file holds it is said here.
         FailReading(std::string(e.Kind()) + ": " + chartFile + ": " + e.what(), e.Detail());
@@ -197,6 +198,10 @@ void Digest(LevelInfo& info) {
 }
 
 } // namespace
+
+std::string ChartReadErrorText(std::string_view cause) {
+    return TrFormat("CHART_READ_ERROR", {cause});
+}
 
 std::shared_ptr<const ChartEffects> ReadEffectsBeside(const std::string& folder, const Chart& chart) {
     // The chart's own tempo stands in for a file without one; every line of the beat-timed

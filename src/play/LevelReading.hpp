@@ -33,6 +33,10 @@ private:
     std::optional<std::string> playerMessage_;
 };
 
+// "Chart read error : " and the cause, in the menus' language: what the player is told of a chart
+// that cannot be read or played.
+std::string ChartReadErrorText(std::string_view cause);
+
 // What a folder read found beyond the record's fields, for the chart tool.
 struct LevelReadDetails {
     std::string chartFile;

@@ -4,6 +4,7 @@
 #include "engine/NumberFormat.hpp"
 #include "engine/SceneObject.hpp"
 #include "gameplay/HitOffsets.hpp"
+#include "util/LanguageDictionary.hpp"
 #include "util/SettingTable.hpp"
 
 #include <cmath>
@@ -12,11 +13,19 @@ namespace tovi {
 
 std::string OffsetSuggestion::MessageFor(double meanMs) {
     const auto ms = static_cast<long>(std::lround(std::abs(meanMs)));
-    return "hits are " + std::to_string(ms) + " ms " + (meanMs > 0 ? "late" : "early") + " on average";
+    return TrFormat(meanMs > 0 ? "HITS_LATE" : "HITS_EARLY", {std::to_string(ms)});
 }
 
-void OffsetSuggestion::Show(std::span<const float> offsetsMs) {
-    const HitErrorSummary summary = SummarizeHitErrors(offsetsMs);
+HitErrorSummary OffsetSuggestion::InMusicTime(HitErrorSummary chartTime, double speed) {
+    if (speed > 0) {
+        chartTime.meanMs /= speed;
+        chartTime.sdMs /= speed;
+    }
+    return chartTime;
+}
+
+void OffsetSuggestion::Show(std::span<const float> offsetsMs, double speed) {
+    const HitErrorSummary summary = InMusicTime(SummarizeHitErrors(offsetsMs), speed);
     shift_ = SuggestedOffsetShift(summary);
     const bool offered = shift_ != 0;
     if (ui::Text* text = message.get()) {
@@ -26,7 +35,7 @@ void OffsetSuggestion::Show(std::span<const float> offsetsMs) {
         button->object().SetActive(offered);
     }
     if (ui::Text* label = applyLabel.get(); label != nullptr && offered) {
-        label->text = "Shift offset " + std::string(shift_ > 0 ? "+" : "") + FormatFixed(shift_, 3) + " s";
+        label->text = TrFormat("SHIFT_OFFSET", {std::string(shift_ > 0 ? "+" : "") + FormatFixed(shift_, 3)});
     }
 }
 
@@ -36,11 +45,11 @@ void OffsetSuggestion::Apply() {
     }
     applied_ = true;
     const double now = ReadSetting(&SettingsSnapshot::musicOffset) + shift_;
-    std::string said = "MusicOffset is now " + FormatFixed(now, 3) + " s";
+    std::string said = TrFormat("OFFSET_NOW", {FormatFixed(now, 3)});
     try {
         WriteSetting(&SettingsSnapshot::musicOffset, static_cast<float>(now));
     } catch (const Error& e) {
-        said += " for this run only: " + std::string(e.what());
+        said = TrFormat("OFFSET_NOT_STORED", {FormatFixed(now, 3), e.what()});
     }
     if (ui::Text* text = message.get()) {
         text->text = said;

@@ -1,13 +1,14 @@
 // The "info.yml" of packs passed between players: a YAML mapping whose file names have defaults.
 #include "play/PackInfo.hpp"
+#include "play/YamlFields.hpp"
 
 #include <algorithm>
 #include <array>
-#include <cmath>
-#include <yaml-cpp/yaml.h>
 
 namespace tovi {
 namespace {
+
+using yaml::Place;
 
 // The keys of packs' info files that the player reads past: server ids, what a player program
 // writes for itself, and what the menus do not show (the illustrator, tags, intro, the loading
@@ -16,48 +17,42 @@ constexpr std::array<std::string_view, 11> kNotHonoured{"id",          "uploader
                                                         "unlockVideo", "tip",      "tags",        "intro",
                                                         "created",     "updated",  "chartUpdated"};
 
-std::string Where(const YAML::Mark& mark) {
-    if (mark.is_null()) {
-        return {};
-    }
-    return " (line " + std::to_string(mark.line + 1) + ", column " + std::to_string(mark.column + 1) + ")";
-}
-
 class Fields {
 public:
     Fields(const YAML::Node& root, std::string_view fileName) : root_(root), file_(fileName) {}
 
     std::optional<std::string> Text(const char* key) const {
-        const YAML::Node node = root_[key];
-        if (!node || node.IsNull()) {
+        const std::optional<YAML::Node> node = yaml::Field(root_, key);
+        if (!node) {
             return std::nullopt;
         }
-        if (!node.IsScalar()) {
-            Fail(key, "is not a text", node.Mark());
+        std::optional<std::string> text = yaml::AsText(*node);
+        if (!text) {
+            Fail(key, "is not a text", node->Mark());
         }
-        return node.Scalar();
+        return text;
     }
 
     std::optional<double> Number(const char* key) const {
-        const YAML::Node node = root_[key];
-        if (!node || node.IsNull()) {
+        const std::optional<YAML::Node> node = yaml::Field(root_, key);
+        if (!node) {
             return std::nullopt;
         }
-        double value = 0;
-        if (!node.IsScalar() || !YAML::convert<double>::decode(node, value) || !std::isfinite(value)) {
-            Fail(key, "is not a number", node.Mark());
+        const std::optional<double> value = yaml::AsNumber(*node);
+        if (!value) {
+            Fail(key, "is not a number", node->Mark());
         }
         return value;
     }
 
     std::optional<bool> Truth(const char* key) const {
-        const YAML::Node node = root_[key];
-        if (!node || node.IsNull()) {
+        const std::optional<YAML::Node> node = yaml::Field(root_, key);
+        if (!node) {
             return std::nullopt;
         }
-        bool value = false;
-        if (!node.IsScalar() || !YAML::convert<bool>::decode(node, value)) {
-            Fail(key, "is not true or false", node.Mark());
+        const std::optional<bool> value = yaml::AsBool(*node);
+        if (!value) {
+            Fail(key, "is not true or false", node->Mark());
         }
         return value;
     }
@@ -71,7 +66,7 @@ public:
 
 private:
     [[noreturn]] void Fail(const char* key, const char* what, const YAML::Mark& mark) const {
-        throw PackInfoError(std::string(file_) + ": " + key + " " + what + Where(mark));
+        throw PackInfoError(std::string(file_) + ": " + key + " " + what + Place(mark));
     }
 
     const YAML::Node& root_;
@@ -85,7 +80,7 @@ PackInfoFields ParsePackInfoYaml(std::string_view text, std::string_view fileNam
     try {
         root = YAML::Load(std::string(text));
     } catch (const YAML::Exception& e) {
-        throw PackInfoError(std::string(fileName) + " is not YAML: " + e.msg + Where(e.mark));
+        throw PackInfoError(std::string(fileName) + " is not YAML: " + e.msg + Place(e.mark));
     }
     if (!root.IsMap() && !root.IsNull()) {
         throw PackInfoError(std::string(fileName) + " is not a YAML mapping of keys to values");
@@ -119,7 +114,7 @@ PackInfoFields ParsePackInfoYaml(std::string_view text, std::string_view fileNam
         }
     } catch (const YAML::Exception& e) {
         // A key that is itself no scalar, or the like.
-        throw PackInfoError(std::string(fileName) + " cannot be read: " + e.msg + Where(e.mark));
+        throw PackInfoError(std::string(fileName) + " cannot be read: " + e.msg + Place(e.mark));
     }
     return fields;
 }

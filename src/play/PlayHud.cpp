@@ -14,7 +14,7 @@ void SetText(ui::Text* text, std::string_view value) {
 } // namespace
 
 void PlayHud::UpdateCombo(const PlayStatus& state, bool isAuto) {
-    SetText(comboNameText.get(), isAuto ? "AUTOPLAY" : "COMBO");
+    SetText(comboNameText.get(), isAuto ? autoplayWord : comboWord);
     ui::Text* text = comboShow.get();
     if (text == nullptr || state.combo == shownCombo_) {
         return;

@@ -6,12 +6,17 @@
 #include "engine/ui/Graphic.hpp"
 #include "gameplay/PlayStatus.hpp"
 
+#include <string>
+
 namespace tovi {
 
 class PlayHud {
 public:
     Ref<ui::Text> comboShow;
     Ref<ui::Text> comboNameText;
+    // The words under the combo, in the menus' language.
+    std::string comboWord{"COMBO"};
+    std::string autoplayWord{"AUTOPLAY"};
     Ref<ui::Text> scoreText;
     Ref<ui::Text> accText;
     Ref<SceneObject> progressBar;

@@ -1,5 +1,8 @@
 #include "play/PracticeSection.hpp"
 
+#include "engine/NumberFormat.hpp"
+#include "util/LanguageDictionary.hpp"
+
 #include <algorithm>
 #include <cmath>
 
@@ -18,6 +21,24 @@ std::shared_ptr<const Chart> PracticeChart(const Chart& chart, const PracticeOpt
     }
     section->numOfNotes = count;
     return section;
+}
+
+bool SectionHasJudgedNotes(const Chart& chart, const PracticeOptions& options) {
+    for (const JudgeLineSet& line : chart.judgeLineList) {
+        for (const auto* notes : {&line.notesAbove, &line.notesBelow}) {
+            for (const NoteData& note : *notes) {
+                if (!note.isFake && note.time >= options.from && (!options.to || note.time <= *options.to)) {
+                    return true;
+                }
+            }
+        }
+    }
+    return false;
+}
+
+std::string EmptySectionMessage(const PracticeOptions& options) {
+    return options.to ? TrFormat("SECTION_EMPTY", {FormatFixed(options.from, 2), FormatFixed(*options.to, 2)})
+                      : TrFormat("SECTION_EMPTY_TO_END", {FormatFixed(options.from, 2)});
 }
 
 double PracticeEnd(const Chart& section, const PracticeOptions& options, double musicEnd) {

@@ -6,12 +6,19 @@
 #include "play/PracticeOptions.hpp"
 
 #include <memory>
+#include <string>
 
 namespace tovi {
 
 // The chart with only the notes of the section: from its start (inclusive) to its end
 // (inclusive), fake notes too; the note count follows. Lines and events stay whole.
 std::shared_ptr<const Chart> PracticeChart(const Chart& chart, const PracticeOptions& options);
+
+// Whether the section holds a note to judge (fake notes are not judged): one that holds none
+// would play to a full score and rank with nothing done, and is refused.
+bool SectionHasJudgedNotes(const Chart& chart, const PracticeOptions& options);
+// "no notes between 510.00 and 520.00 s", or "no notes after 510.00 s" for a section to the end.
+std::string EmptySectionMessage(const PracticeOptions& options);
 
 // Game time at which the section is over: its end, or later while a hold of it still runs, and
 // never past `musicEnd` (the game time the music ends at).

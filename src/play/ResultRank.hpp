@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 #include <utility>
 
@@ -39,6 +40,14 @@ constexpr Rank RankOf(int32_t noteCount, int32_t perfect, int32_t good, int32_t 
         return Rank::fc;
     }
     return RankOfScore(newScore);
+}
+
+// The rank of a play: none when it judged no note, for a play with nothing to judge earns nothing.
+constexpr std::optional<Rank> PlayRank(int32_t judged, int32_t perfect, int32_t good, int32_t newScore) {
+    if (judged <= 0) {
+        return std::nullopt;
+    }
+    return RankOf(judged, perfect, good, newScore);
 }
 
 // "tovi", "fc", "v", "s", "a", "b", "c" or "f".

@@ -29,12 +29,12 @@ void FolderBrowserPanel::Awake() {
     BasePanel::Awake();
     if (ListView* view = list.get()) {
         view->fillRow = [this](SceneObject& row, int item, bool selected) {
-            if (SceneObject* title = row.FindChild("Title")) {
+            if (SceneObject* title = row.FindChild(kRowTitle)) {
                 if (auto* text = title->GetComponent<ui::Text>()) {
                     text->text = names_[static_cast<size_t>(item)];
                 }
             }
-            if (SceneObject* highlight = row.FindChild("Highlight")) {
+            if (SceneObject* highlight = row.FindChild(kRowHighlight)) {
                 if (auto* image = highlight->GetComponent<ui::Image>()) {
                     image->SetEnabled(selected);
                 }
@@ -118,8 +118,9 @@ void FolderBrowserPanel::OpenFolder(const fs::path& folder) {
         path->text = Shown(current_);
     }
     if (ListView* view = list.get()) {
-        view->ScrollBy(-view->firstItem());
+        // The new count first: the rows must never be filled from the folder left behind.
         view->SetItems(static_cast<int>(folders_.size()), -1);
+        view->ScrollBy(-view->firstItem());
     }
     ShowChoice();
 }
@@ -185,11 +186,19 @@ void FolderBrowserPanel::Update() {
         Choose(std::clamp(chosen_ < 0 && move > 0 ? move - 1 : chosen_ + move, 0,
                           static_cast<int>(folders_.size()) - 1));
     }
+    // Each Left (or Backspace) goes up one folder, however many came between two frames; an opened
+    // folder has nothing chosen, so only the first Right counts.
     if (Input::GetKeyDown(KeyCode::RightArrow) && chosen_ >= 0) {
         OpenFolder(folders_[static_cast<size_t>(chosen_)]);
-    } else if (Input::GetKeyDown(KeyCode::LeftArrow) || Input::GetKeyDown(KeyCode::Backspace)) {
+    }
+    for (int up = Input::GetKeyDownCount(KeyCode::LeftArrow) + Input::GetKeyDownCount(KeyCode::Backspace);
+         up > 0 && open_; --up) {
         GoUp();
-    } else if (Input::GetKeyDown(KeyCode::Return)) {
+    }
+    if (!open_) {
+        return;
+    }
+    if (Input::GetKeyDown(KeyCode::Return)) {
         Select();
     } else if (Input::GetKeyDown(KeyCode::Escape)) {
         Cancel();

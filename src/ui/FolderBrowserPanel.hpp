@@ -21,6 +21,9 @@ namespace tovi {
 class FolderBrowserPanel final : public BasePanel {
 public:
     static constexpr const char* kPanelName = "FolderBrowser";
+    // The children of a list row that show a folder: its name, and the mark of the chosen one.
+    static constexpr const char* kRowTitle = "Title";
+    static constexpr const char* kRowHighlight = "Highlight";
 
     Ref<ListView> list;
     Ref<ui::Text> titleText;

@@ -4,7 +4,11 @@
 #include "ui/DialogFolderPicker.hpp"
 #include "ui/FolderBrowserPanel.hpp"
 #include "ui/PortalFolderPicker.hpp"
+#include "util/LanguageDictionary.hpp"
 #include "util/SettingTable.hpp"
+
+#include <cstdlib>
+#include <system_error>
 
 namespace tovi {
 namespace {
@@ -12,6 +16,37 @@ namespace {
 bool g_desktopAllowed = true;
 
 } // namespace
+
+std::filesystem::path FolderPickerStart() {
+    std::error_code error;
+    // A folder that is no longer there reads as none.
+    const std::filesystem::path last = ReadSetting(&SettingsSnapshot::lastPickedFolder);
+    if (!last.empty() && std::filesystem::is_directory(last, error)) {
+        return last;
+    }
+    const char* home = std::getenv("HOME");
+    if (home != nullptr && *home != '\0' && std::filesystem::is_directory(home, error)) {
+        return home;
+    }
+    return std::filesystem::current_path(error);
+}
+
+void RememberFolderPicked(const std::filesystem::path& chosen) {
+    const std::filesystem::path folder = chosen.lexically_normal().parent_path();
+    if (folder.empty()) {
+        return;
+    }
+    try {
+        WriteSetting(&SettingsSnapshot::lastPickedFolder, folder.string());
+    } catch (const Error& e) {
+        // Only where the next picker opens is lost.
+        Log::Warning("The folder picked from is not remembered: " + std::string(e.what()));
+    }
+}
+
+FolderPickerRequest ChooseFolderRequest() {
+    return {Tr("BROWSER_TITLE"), Tr("BROWSER_SELECT"), FolderPickerStart()};
+}
 
 void AllowDesktopFolderPickers(bool allowed) {
     g_desktopAllowed = allowed;
@@ -63,6 +98,9 @@ std::optional<FolderChoice> FallbackFolderPicker::TakeAnswer() {
         Log::Info("Trying the " + std::string(pickers_[current_]->kind()) + " folder picker instead");
         pickers_[current_]->Open(request_);
         return std::nullopt;
+    }
+    if (answer && *answer) {
+        RememberFolderPicked(**answer);
     }
     return answer;
 }

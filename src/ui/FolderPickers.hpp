@@ -6,12 +6,21 @@
 
 #include "ui/FolderPicker.hpp"
 
+#include <filesystem>
 #include <memory>
 #include <vector>
 
 namespace tovi {
 
 std::unique_ptr<FolderPicker> MakeFolderPicker();
+
+// Where a picker opens: the folder the last choice was made in, while it is still there, else the
+// home folder.
+std::filesystem::path FolderPickerStart();
+// Remembers the folder a choice was made in, for the next picker.
+void RememberFolderPicked(const std::filesystem::path& chosen);
+// The request of Import and of the resources folder's choice, in the menus' language.
+FolderPickerRequest ChooseFolderRequest();
 
 // Runs without a desktop (headless) use only the program's own browser.
 void AllowDesktopFolderPickers(bool allowed);

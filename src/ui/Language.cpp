@@ -2,7 +2,7 @@
 
 #include "engine/SceneObject.hpp"
 #include "engine/ui/Graphic.hpp"
-#include "ui/LanguageDictionary.hpp"
+#include "util/LanguageDictionary.hpp"
 
 namespace tovi {
 

@@ -5,6 +5,7 @@
 
 #include "engine/Log.hpp"
 #include "ui/PackFolderName.hpp"
+#include "ui/SkinLibrary.hpp"
 #include "ui/Zip.hpp"
 #include "util/TrimWhiteSpace.hpp"
 
@@ -253,6 +254,10 @@ fs::path ImportIntoLibrary(const fs::path& source, const fs::path& resourcesFold
     const fs::file_status status = fs::status(tidy, error);
     if (!fs::exists(status)) {
         throw FileError(source.string() + " does not exist");
+    }
+    // A resource pack is a skin, not a level.
+    if (IsResourcePack(tidy)) {
+        return ImportSkin(tidy, SkinsFolder());
     }
     const std::string extension = Lowercase(tidy.extension().string());
     const bool archive = fs::is_regular_file(status) && (extension == ".zip" || extension == ".pez");

@@ -41,8 +41,9 @@ std::filesystem::path MoveFolderIntoLibrary(const std::filesystem::path& chosenF
 // level folder named after it without the suffix, and when it holds exactly one folder and no
 // files, that folder's contents are the level. A ".pez" with its files at the root whose pack
 // info gives a title is named by the title instead (SafeFolderName), unless a level of that name
-// is there and the archive's name is free. The original always stays. The level appears
-// whole or not at all. Returns the level folder. Raises LevelExistsError when the name is
+// is there and the archive's name is free. A folder or .zip holding a resource pack goes to the
+// skins library instead (ImportSkin), and the path returned is the skin's. The original always stays. The
+// level appears whole or not at all. Returns the level folder. Raises LevelExistsError when the name is
 // taken, ZipError for an archive that cannot be unpacked, FileError otherwise.
 std::filesystem::path ImportIntoLibrary(const std::filesystem::path& source,
                                         const std::filesystem::path& resourcesFolder,

@@ -40,8 +40,9 @@ LevelLabels LabelsOf(const LevelEntry& entry, const LevelDetails* details) {
         }
         labels.fields += pack.charter.value_or("");
     }
-    if (pack.levelText) {
+    if (pack.levelText && !pack.levelText->empty()) {
         labels.level = *pack.levelText;
+        labels.ownDifficulty = true;
     } else if (pack.level) {
         labels.level = LevelNumber(*pack.level);
     }

@@ -18,6 +18,8 @@ struct LevelLabels {
     std::string fields;
     // "Lv.12", or a pack's own level text ("HD Lv.13"); empty when there is no level.
     std::string level;
+    // The level text is the level's own: it is shown alone, without the menu's class.
+    bool ownDifficulty{false};
 };
 
 LevelLabels LabelsOf(const LevelEntry& entry, const LevelDetails* details);

@@ -11,9 +11,10 @@
 #include "framework/UIManager.hpp"
 #include "play/ResultRank.hpp"
 #include "ui/FileManager.hpp"
-#include "ui/LanguageDictionary.hpp"
+#include "ui/FolderPickers.hpp"
 #include "ui/LevelImport.hpp"
 #include "ui/LevelLabels.hpp"
+#include "util/LanguageDictionary.hpp"
 #include "util/ShortMessage.hpp"
 
 #include <algorithm>
@@ -41,6 +42,12 @@ std::string ScoreText(int32_t score) {
     char text[16];
     std::snprintf(text, sizeof text, "%07d", score);
     return text;
+}
+
+// The chart format as the menu names it: the program's own by a word of the menus' language, the
+// others by their names.
+std::string ShownFormatName(ChartFormat format) {
+    return format == ChartFormat::Own ? Tr("FORMAT_OWN") : std::string(ChartFormatName(format));
 }
 
 template <class T>
@@ -184,6 +191,26 @@ void MenuCtrl::ShowDifficulty() {
     }
 }
 
+void MenuCtrl::ShowOwnDifficulty(bool own) {
+    ui::Graphic* badge = harderShow.get();
+    ui::Text* level = view.level.get();
+    if (badge == nullptr || level == nullptr) {
+        return;
+    }
+    badge->object().SetActive(!own);
+    ui::RectTransform* badgeRect = badge->object().GetComponent<ui::RectTransform>();
+    ui::RectTransform* levelRect = level->object().GetComponent<ui::RectTransform>();
+    if (badgeRect == nullptr || levelRect == nullptr) {
+        return;
+    }
+    if (!levelBesideBadge_) {
+        levelBesideBadge_ = levelRect->anchoredPosition();
+    }
+    // The level's own text takes the badge's place.
+    levelRect->SetAnchoredPosition(own ? Vector2{badgeRect->anchoredPosition().x, levelBesideBadge_->y}
+                                       : *levelBesideBadge_);
+}
+
 void MenuCtrl::ChangeDifficulty() {
     lv = static_cast<LevelInfo::HarderLV>((static_cast<int>(lv) + 1) % 5);
     ShowDifficulty();
@@ -309,6 +336,7 @@ void MenuCtrl::FillDetails() {
     SetText(view.title, labels.title);
     SetText(view.info, labels.fields, kDimTextColour);
     SetText(view.level, labels.level);
+    ShowOwnDifficulty(labels.ownDifficulty);
     if (!starting_) {
         preview_.Select(PreviewOf(details));
     }
@@ -334,7 +362,7 @@ void MenuCtrl::FillDetails() {
     } else {
         SetText(view.chart,
                 TrFormat(details->noteCount == 1 ? "CHART_LINE_ONE" : "CHART_LINE",
-                         {ChartFormatName(details->format.value_or(ChartFormat::Own)),
+                         {ShownFormatName(details->format.value_or(ChartFormat::Own)),
                           WithThousands(details->noteCount)}),
                 kDimTextColour);
         best = FindStoredBest(*details);
@@ -413,21 +441,26 @@ void MenuCtrl::Update() {
 void MenuCtrl::HandleTyping() {
     std::string filter = catalog_.filter();
     bool changed = false;
-    for (const char c : Input::inputString()) {
-        // Control characters come with their own keys.
-        if (static_cast<unsigned char>(c) >= 0x20) {
-            filter.push_back(c);
+    // The typing of the frame in the order it came: text, and every Backspace (its repeats too).
+    for (const InputEvent& event : Input::events()) {
+        if (event.kind == InputEvent::Kind::Text) {
+            for (const char c : Input::EventText(event)) {
+                // Control characters come with their own keys.
+                if (static_cast<unsigned char>(c) >= 0x20) {
+                    filter.push_back(c);
+                    changed = true;
+                }
+            }
+        } else if (event.kind == InputEvent::Kind::Key && event.key == KeyCode::Backspace &&
+                   event.phase == TouchPhase::Began && !filter.empty()) {
+            // Remove the last character, not just its last byte.
+            size_t end = filter.size() - 1;
+            while (end > 0 && (static_cast<unsigned char>(filter[end]) & 0xC0) == 0x80) {
+                --end;
+            }
+            filter.erase(end);
             changed = true;
         }
-    }
-    if (Input::GetKeyDown(KeyCode::Backspace) && !filter.empty()) {
-        // Remove the last character, not just its last byte.
-        size_t end = filter.size() - 1;
-        while (end > 0 && (static_cast<unsigned char>(filter[end]) & 0xC0) == 0x80) {
-            --end;
-        }
-        filter.erase(end);
-        changed = true;
     }
     if (Input::GetKeyDown(KeyCode::Escape) && !filter.empty()) {
         filter.clear();
@@ -449,10 +482,10 @@ void MenuCtrl::HandleKeys() {
     if (move != 0 && !catalog_.shown().empty()) {
         SelectRow(catalog_.selectedRow() + move);
     }
-    if (Input::GetKeyDown(KeyCode::RightArrow)) {
+    for (int i = Input::GetKeyDownCount(KeyCode::RightArrow); i > 0; --i) {
         ChangeDifficulty();
     }
-    if (Input::GetKeyDown(KeyCode::LeftArrow)) {
+    for (int i = Input::GetKeyDownCount(KeyCode::LeftArrow); i > 0; --i) {
         ChangeDifficultyBack();
     }
     if (Input::GetKeyDown(KeyCode::Return)) {
@@ -464,14 +497,18 @@ void MenuCtrl::LoadLevel() {
     if (starting_) {
         return;
     }
-    // A start plays the whole level unless the practice panel asked for a section just now.
-    Practice::current = std::exchange(practice, std::nullopt);
-    Practice::passesDone = 0;
+    // A play of the stored settings; the whole level unless the practice panel asked for a
+    // section just now.
+    PlayRequest play = StoredPlayRequest();
+    play.practice = std::exchange(practice, std::nullopt);
+    if (preparePlay) {
+        preparePlay(play);
+    }
     if (Input::GetKey(KeyCode::A)) {
         if (startBuiltinLevel) {
             starting_ = true;
             HideMe();
-            startBuiltinLevel();
+            startBuiltinLevel(std::move(play));
         }
         return;
     }
@@ -487,13 +524,14 @@ void MenuCtrl::LoadLevel() {
     starting_ = true;
     HideMe();
     AudioSource::PlayClipOnce(enterClip, 1.0f);
-    StartRoutine(StartLevelAfterSound(entry->folder, GetValues(caption)));
+    StartRoutine(StartLevelAfterSound(entry->folder, GetValues(caption), std::move(play)));
 }
 
-Routine MenuCtrl::StartLevelAfterSound(fs::path folder, LevelFolderName values) {
+Routine MenuCtrl::StartLevelAfterSound(fs::path folder, LevelFolderName values, PlayRequest play) {
     co_await WaitForSeconds{0.5};
     starting_ = false;
-    LevelInfo::LoadLevelInfo(folder.string(), values.title, values.level, lv, false, values.levelInfo);
+    LevelInfo::LoadLevelInfo(folder.string(), values.title, values.level, lv, false, values.levelInfo,
+                             std::move(play));
 }
 
 void MenuCtrl::Import() {
@@ -505,7 +543,7 @@ void MenuCtrl::Import() {
     }
     if (picker_ && !picker_->isOpen()) {
         Log::Info("Import: opening the " + std::string(picker_->kind()) + " folder picker");
-        picker_->Open({"Load", "Select", FileManager::ResourcesPath()});
+        picker_->Open(ChooseFolderRequest());
     }
 }
 
@@ -527,7 +565,7 @@ void MenuCtrl::StartNextTask() {
                                return MoveFolderIntoLibrary(source, resources);
                            });
             task_ = std::move(task);
-            Utils::AndroidToastStringShow(TrFormat("MOVING", {task_->running}));
+            Utils::AndroidToastStringShow(TrFormat("MOVING", {task_->running}), Utils::MessageKind::Progress);
             return;
         }
     }
@@ -543,7 +581,7 @@ void MenuCtrl::StartNextTask() {
                                  return ImportIntoLibrary(source, resources);
                              });
     task_ = std::move(task);
-    Utils::AndroidToastStringShow(TrFormat("IMPORTING", {task_->running}));
+    Utils::AndroidToastStringShow(TrFormat("IMPORTING", {task_->running}), Utils::MessageKind::Progress);
 }
 
 void MenuCtrl::FinishTask() {
@@ -560,7 +598,8 @@ void MenuCtrl::FinishTask() {
     if (task.moved) {
         Log::Info("Move " + task.source.string() + " tp " + FileManager::ResourcesPath());
     } else {
-        Utils::AndroidToastStringShow(TrFormat("IMPORTED", {level.filename().string()}));
+        Utils::AndroidToastStringShow(TrFormat("IMPORTED", {level.filename().string()}),
+                                      Utils::MessageKind::Progress);
     }
     Refresh();
     if (catalog_.SelectFolder(level)) {

@@ -48,6 +48,10 @@ void OffsetShowCtrl::StopLoop() {
         StopRoutine(loop_);
         loop_ = {};
     }
+    audio.Stop();
+    if (Note* falling = n.get()) {
+        falling->over = true;
+    }
 }
 
 Routine OffsetShowCtrl::PlayAudio() {
@@ -71,6 +75,9 @@ float OffsetShowCtrl::NoteHeight() const {
 }
 
 void OffsetShowCtrl::Update() {
+    if (!looping()) {
+        return;
+    }
     if (Input::GetPointerDown() && Input::pointerPosition().x < static_cast<float>(Screen::width() / 2)) {
         if (ui::RectTransform* line = judgeline.get(); line != nullptr && showline) {
             SceneObject& mark = showline(&line->object());

@@ -45,8 +45,10 @@ public:
     void Start() override;
     void Update() override;
     void RePlay();
-    // The panel is hidden: no loop runs.
+    // The panel is hidden, or the tap test plays its own beats: no loop runs, the beat sound
+    // stops, the note is parked out of view so it lands on nothing, and taps leave no mark.
     void StopLoop();
+    bool looping() const { return loop_ != RoutineHandle{}; }
 
     // The note's height over the line now.
     float NoteHeight() const;

@@ -9,7 +9,8 @@
 #include "framework/UIManager.hpp"
 #include "play/RunSettings.hpp"
 #include "ui/FileManager.hpp"
-#include "ui/LanguageDictionary.hpp"
+#include "ui/FolderPickers.hpp"
+#include "util/LanguageDictionary.hpp"
 #include "util/SettingTable.hpp"
 #include "util/ShortMessage.hpp"
 
@@ -178,9 +179,7 @@ void OptionsCtrl::ChangeData() {
         ApplyHitSoundsVolume();
         if (!save.complete()) {
             // The fields after it stay as typed until corrected.
-            ShowStatus(std::string(FieldName(*save.stoppedAt)) +
-                           " is not a number: the settings after it were not saved",
-                       true);
+            ShowStatus(TrFormat("NOT_A_NUMBER", {FieldName(*save.stoppedAt)}), true);
             return;
         }
     } catch (const Error& e) {
@@ -200,6 +199,10 @@ void OptionsCtrl::StartTapTest() {
     // A second to get ready before the first beat.
     tapTest_.Begin(AudioSettings::DspTime() + AudioSettings::SafeScheduleLead() + 1.0);
     nextBeat_ = 0;
+    // Two trains of beats at different phases cannot be tapped along with.
+    if (OffsetShowCtrl* offset = offsetCtrl.get()) {
+        offset->StopLoop();
+    }
     if (ui::Button* use = useTapOffset.get()) {
         use->object().SetActive(false);
     }
@@ -222,17 +225,15 @@ void OptionsCtrl::RunTapTest() {
         tapTest_.Tap(now);
     }
     if (tapTest_.Finish(dsp)) {
+        // The preview's beats come back once the test's have stopped.
+        if (OffsetShowCtrl* offset = offsetCtrl.get()) {
+            offset->Start();
+        }
         if (tapTest_.taps() < 4) {
             ShowStatus(Tr("TAP_TOO_FEW"), true);
             return;
         }
-        const auto ms = [](double seconds) {
-            return std::to_string(static_cast<int>(std::lround(seconds * 1000)));
-        };
-        ShowStatus(
-            TrFormat("TAP_RESULT", {std::to_string(tapTest_.taps()), ms(tapTest_.mean()),
-                                    ms(tapTest_.spread()), FormatSettingNumber(tapTest_.SuggestedOffset())}),
-            false);
+        ShowStatus(tapTest_.ResultText(), false);
         if (ui::Button* use = useTapOffset.get()) {
             use->object().SetActive(true);
         }
@@ -262,7 +263,7 @@ void OptionsCtrl::SetResourcesPath() {
         picker_ = makeFolderPicker();
     }
     if (picker_ && !picker_->isOpen()) {
-        picker_->Open({"Load", "Select", FileManager::ResourcesPath()});
+        picker_->Open(ChooseFolderRequest());
     }
 }
 
@@ -281,7 +282,7 @@ void OptionsCtrl::Update() {
                 Log::Info("Set resources path = " + FileManager::ResourcesPath());
                 UpdateData();
             } else {
-                Utils::AndroidToastStringShow("Resources path is invalid");
+                Utils::AndroidToastStringShow(Tr("PATH_INVALID"));
             }
         }
         if (picker_->isOpen()) {
@@ -292,7 +293,8 @@ void OptionsCtrl::Update() {
         RunTapTest();
         return;
     }
-    if (Input::GetKeyDown(KeyCode::Tab)) {
+    // Each Tab moves one field, however many came between two frames.
+    for (int tabs = Input::GetKeyDownCount(KeyCode::Tab); tabs > 0; --tabs) {
         MoveFocus(Input::GetKey(KeyCode::LeftShift) || Input::GetKey(KeyCode::RightShift) ? -1 : 1);
     }
     const auto fields = Fields();

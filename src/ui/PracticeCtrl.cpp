@@ -3,9 +3,12 @@
 #include "engine/Input.hpp"
 #include "engine/NumberFormat.hpp"
 #include "framework/UIManager.hpp"
-#include "ui/LanguageDictionary.hpp"
+#include "play/LevelInfo.hpp"
+#include "play/LevelReading.hpp"
+#include "play/PracticeSection.hpp"
 #include "ui/MenuCtrl.hpp"
 #include "ui/SettingsForm.hpp"
+#include "util/LanguageDictionary.hpp"
 
 #include <cmath>
 
@@ -47,6 +50,22 @@ void PracticeCtrl::Start() {
 
 void PracticeCtrl::ShowMe() {
     BasePanel::ShowMe();
+    chart_ = {};
+    if (const MenuCtrl* menu = MenuCtrl::instance.get()) {
+        if (const LevelEntry* entry = menu->catalog().selectedEntry()) {
+            chart_ =
+                std::async(std::launch::async, [folder = entry->folder]() -> std::shared_ptr<const Chart> {
+                    LevelInfo info;
+                    info.ResourcesPath = folder.string();
+                    try {
+                        ReadLevelFolder(info, nullptr, BadRows::ListOnly);
+                    } catch (const LevelLoadError&) {
+                        return nullptr;
+                    }
+                    return info.Chart;
+                }).share();
+        }
+    }
     if (ui::InputField* field = from.get()) {
         field->SetText(FormatSettingNumber(static_cast<float>(shown_.from)));
     }
@@ -94,6 +113,12 @@ void PracticeCtrl::StartPractice() {
         }
         return;
     }
+    if (const std::optional<std::string> problem = SectionProblem(std::get<PracticeOptions>(read))) {
+        if (ui::Text* text = status.get()) {
+            text->text = *problem;
+        }
+        return;
+    }
     shown_ = std::get<PracticeOptions>(read);
     MenuCtrl* menu = MenuCtrl::instance.get();
     if (menu == nullptr) {
@@ -103,6 +128,18 @@ void PracticeCtrl::StartPractice() {
     UIManager::Instance().ShowPanel("Menu");
     menu->practice = shown_;
     menu->LoadLevel();
+}
+
+std::optional<std::string> PracticeCtrl::SectionProblem(const PracticeOptions& options) {
+    if (!chart_.valid()) {
+        return std::nullopt;
+    }
+    // Read while the player typed; a large chart may still take a moment.
+    const std::shared_ptr<const Chart>& chart = chart_.get();
+    if (chart == nullptr || SectionHasJudgedNotes(*chart, options)) {
+        return std::nullopt;
+    }
+    return EmptySectionMessage(options);
 }
 
 void PracticeCtrl::BackToMenu() {

@@ -1,5 +1,8 @@
 #include "ui/TapTest.hpp"
 
+#include "ui/SettingsForm.hpp"
+#include "util/LanguageDictionary.hpp"
+
 #include <cmath>
 
 namespace tovi {
@@ -53,6 +56,13 @@ double TapTest::spread() const {
         sum += (offset - centre) * (offset - centre);
     }
     return std::sqrt(sum / static_cast<double>(offsets_.size() - 1));
+}
+
+std::string TapTest::ResultText() const {
+    const auto ms = [](double seconds) { return std::to_string(std::lround(std::abs(seconds) * 1000)); };
+    const char* key = std::lround(mean() * 1000) < 0 ? "TAP_RESULT_EARLY" : "TAP_RESULT_LATE";
+    return TrFormat(
+        key, {std::to_string(taps()), ms(mean()), ms(spread()), FormatSettingNumber(SuggestedOffset())});
 }
 
 } // namespace tovi

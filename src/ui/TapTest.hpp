@@ -3,6 +3,7 @@
 // it. The mean lateness gives the music offset that puts notes where these taps land.
 #pragma once
 
+#include <string>
 #include <vector>
 
 namespace tovi {
@@ -29,6 +30,10 @@ public:
     // The "MusicOffset" that makes these taps hit: game time runs ahead of the music by the
     // offset, so taps late by d want an offset of -d.
     float SuggestedOffset() const { return static_cast<float>(-mean()); }
+
+    // The result in the menus' language: the taps, how early or late they were on average (by
+    // the sign of the mean), their spread and the offset that cancels them.
+    std::string ResultText() const;
 
 private:
     double firstBeat_{0};

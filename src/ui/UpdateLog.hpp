@@ -2,7 +2,7 @@
 // then the credits block, as rich text.
 #pragma once
 
-#include "ui/LanguageDictionary.hpp"
+#include "util/LanguageDictionary.hpp"
 
 #include <optional>
 #include <string>

@@ -5,8 +5,8 @@
 #include "engine/SceneObject.hpp"
 #include "engine/ui/RectTransform.hpp"
 #include "framework/UIManager.hpp"
-#include "ui/LanguageDictionary.hpp"
 #include "ui/UpdateLog.hpp"
+#include "util/LanguageDictionary.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -107,12 +107,7 @@ void UpdateLogPanel::Update() {
         return;
     }
     int move = -static_cast<int>(std::lround(Input::mouseScrollDelta().y * kWheelLines));
-    if (Input::GetKeyDown(KeyCode::DownArrow)) {
-        ++move;
-    }
-    if (Input::GetKeyDown(KeyCode::UpArrow)) {
-        --move;
-    }
+    move += Input::GetKeyDownCount(KeyCode::DownArrow) - Input::GetKeyDownCount(KeyCode::UpArrow);
     if (move != 0) {
         ScrollBy(move);
     }

@@ -21,6 +21,7 @@ SettingsSnapshot LayRunChoices(SettingsSnapshot stored, const RunChoices& choice
     LayOver(stored.musicOffset, choices.musicOffset);
     LayOver(stored.noteSize, choices.noteSize);
     LayOver(stored.dspBuffer, choices.dspBuffer);
+    LayOver(stored.resourcePack, choices.skin);
     ApplyExclusions(stored);
     return stored;
 }

@@ -1,5 +1,5 @@
 // What one run chooses for itself over the stored settings: the play command's --autoplay,
-// --hyper and --keyboard, a replay's own music offset, note size and hyper mode, a test's audio
+// --hyper, --keyboard and --skin, a replay's own music offset, note size and hyper mode, a test's audio
 // buffer. Laid over a settings snapshot for that run's plays only: a choice is never written to
 // the store, shown by the settings panel as stored, or saved by the panel.
 #pragma once
@@ -7,6 +7,7 @@
 #include "util/SettingsSnapshot.hpp"
 
 #include <optional>
+#include <string>
 
 namespace tovi {
 
@@ -18,6 +19,8 @@ struct RunChoices {
     std::optional<float> noteSize{};
     // Samples; any size the audio device takes, not only the five the setting may hold.
     std::optional<int> dspBuffer{};
+    // The play command's --skin: a skin by its pack name.
+    std::optional<std::string> skin{};
 
     bool operator==(const RunChoices&) const = default;
 };

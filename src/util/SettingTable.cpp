@@ -37,9 +37,9 @@ std::string BuildChartKey() {
 
 using S = SettingsSnapshot;
 
-// The settings panel's fields first, in its order; then its toggles, the folder of levels and what
-// the player never sees.
-const std::array<SettingRow, 14> kTable{{
+// The settings panel's fields first, in its order; then its toggles, the folder of levels, the
+// skin and what the player never sees.
+const auto kTable = std::to_array<SettingRow>({
     {"MusicOffset", NumberRule{&S::musicOffset}},
     {"HitSoundsVolume", NumberRule{&S::hitSoundsVolume}},
     {"PlayerName", TextRule{&S::playerName}},
@@ -52,9 +52,11 @@ const std::array<SettingRow, 14> kTable{{
     {"KeyboardPlay", ToggleRule{&S::keyboardPlay}},
     {"ShowHitOffset", ToggleRule{&S::showHitOffset}},
     {"ResourcesPath", TextRule{&S::resourcesPath, {}, 0, true, DefaultResourcesPath}},
+    {"ResourcePack", TextRule{&S::resourcePack}},
     {"FolderPicker", TextRule{&S::folderPicker, kFolderPickers}, Listed::No},
+    {"LastPickedFolder", TextRule{&S::lastPickedFolder, {}, 0, true}, Listed::No},
     {"EncryptChartKey", TextRule{&S::encryptChartKey, {}, 32, false, BuildChartKey, true}, Listed::No},
-}};
+});
 
 // Both on is neither: hyper mode is judged by a player, never by autoplay.
 std::pair<bool, bool> Exclusive(bool on, bool otherOn) {

@@ -32,11 +32,17 @@ struct SettingsSnapshot {
     bool keyboardPlay{false};
     // "ShowHitOffset": the last hit's offset near the combo during play.
     bool showHitOffset{false};
+    // "ResourcePack": the skin worn, by its resource pack's name; "Default" is the program's own
+    // look. Whether the skins library holds it is checked where the library is known.
+    std::string resourcePack{"Default"};
     // "ResourcesPath": the folder of levels. Its default lies in the data folder, known only when
     // the store is read: empty here, filled by every read.
     std::string resourcesPath{};
     // "FolderPicker": auto, portal, zenity or kdialog.
     std::string folderPicker{"auto"};
+    // "LastPickedFolder": the folder the last folder choice was made in, where the next picker
+    // opens; empty while there is none.
+    std::string lastPickedFolder{};
     // "EncryptChartKey": 32 bytes, the key of encrypted charts. Its default is the build's value,
     // filled by every read.
     std::string encryptChartKey{};

@@ -20,7 +20,7 @@ HookState& State() {
 
 } // namespace
 
-void AndroidToastStringShow(std::string_view message) {
+void AndroidToastStringShow(std::string_view message, MessageKind kind) {
     Log::Info(message);
     ShortMessageHook hook;
     {
@@ -28,7 +28,7 @@ void AndroidToastStringShow(std::string_view message) {
         hook = State().hook;
     }
     if (hook) {
-        hook(message);
+        hook(ShortMessage{message, kind});
     }
 }
 

@@ -10,10 +10,22 @@
 
 namespace tovi::Utils {
 
-using ShortMessageHook = std::function<void(std::string_view message)>;
+// A problem (a chart that cannot be read, a failed import) stays up until it has been read; word
+// of work going on or done passes quickly.
+enum class MessageKind { Problem, Progress };
+
+struct ShortMessage {
+    std::string_view text;
+    MessageKind kind{MessageKind::Problem};
+
+    // Hooks that want only the text take a string_view.
+    operator std::string_view() const { return text; }
+};
+
+using ShortMessageHook = std::function<void(const ShortMessage& message)>;
 
 // Writes the message to the log at information level, then hands it to the hook, if one is set.
-void AndroidToastStringShow(std::string_view message);
+void AndroidToastStringShow(std::string_view message, MessageKind kind = MessageKind::Problem);
 
 // Numbers and other values are shown as their text.
 template <class T>

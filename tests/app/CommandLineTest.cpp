@@ -58,6 +58,23 @@ TEST(CommandLine, VersionAndHelp) {
     EXPECT_NE(chartHelp.out.find("--json"), std::string::npos);
 }
 
+// The whole command tree, as the man page is made of it: every command of every level with its
+// arguments, and each option under it (four spaces in), with what it takes.
+TEST(CommandLine, HelpAllListsEveryCommandWithItsOptions) {
+    const Outcome all = RunTool({"--help-all"});
+    ASSERT_EQ(all.code, 0) << all.err;
+    for (const char* line :
+         {"\ntoviplayer chart info FILE_OR_LEVEL_DIR\n", "\ntoviplayer chart state FILE_OR_LEVEL_DIR\n",
+          "\n    --at TEXT", "\ntoviplayer play LEVEL_DIR\n", "\n    --speed FLOAT",
+          "\n    --screenshot-at TEXT", "\ntoviplayer import PATH\n", "\ntoviplayer levels\n",
+          "\ntoviplayer settings KEY_VALUE\n", "\ntoviplayer render LEVEL_DIR\n", "\n    -o,--output TEXT",
+          "(required)"}) {
+        EXPECT_NE(all.out.find(line), std::string::npos) << line << "\n" << all.out;
+    }
+    EXPECT_EQ(all.out.find("\n    -h,--help"), std::string::npos)
+        << "the help flags are the same on every command";
+}
+
 // The window commands, with no display to be found: SDL's X11 driver without a DISPLAY.
 class NoDisplay {
 public:
@@ -165,7 +182,18 @@ TEST_F(TempFiles, EveryCommandEndsWithTheCodeOfItsTable) {
                 << outcome.err;
         }
         if (code == noDisplay) {
-            EXPECT_NE(outcome.err.find("--headless"), std::string::npos) << command << "\n" << outcome.err;
+            // It names a command that works here, between backticks.
+            const size_t open = outcome.err.find("`toviplayer ");
+            const size_t close = outcome.err.find('`', open + 1);
+            ASSERT_NE(close, std::string::npos) << command << "\n" << outcome.err;
+            std::vector<std::string> named;
+            std::istringstream words(outcome.err.substr(open + 12, close - open - 12));
+            for (std::string word; words >> word;) {
+                named.push_back(word);
+            }
+            named.insert(named.end(), {"--data-dir", data});
+            const Outcome played = RunTool(named);
+            EXPECT_EQ(played.code, ok) << command << ": the named command fails\n" << played.err;
         }
     }
 }
@@ -227,6 +255,50 @@ TEST(CommandLine, APracticePrintsItsSectionAndSpeed) {
     EXPECT_EQ(json.code, 0) << json.err;
     EXPECT_NE(json.out.find(R"("practice":{"from":70,"to":72.5,"speed":1.25,"loops":2})"), std::string::npos)
         << json.out;
+}
+
+// The built-in level's notes end before 80 s, and none fall between 26.25 and 27.42 s.
+TEST(CommandLine, APracticeOfASectionWithoutNotesIsRefused) {
+    struct Case {
+        std::vector<std::string> section;
+        const char* says;
+    };
+    const Case cases[] = {
+        {{"--from", "510", "--to", "520"}, "no notes between 510.00 and 520.00 s"},
+        {{"--from", "510"}, "no notes after 510.00 s"},
+        {{"--from", "26.5", "--to", "27.2", "--speed", "0.5"}, "no notes between 26.50 and 27.20 s"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {"play", "--builtin", "--headless", "--autoplay", "--json"};
+        args.insert(args.end(), c.section.begin(), c.section.end());
+        const Outcome outcome = RunTool(args);
+        EXPECT_EQ(outcome.code, 1) << c.says << ": " << outcome.err;
+        EXPECT_NE(outcome.err.find(std::string("toviplayer: ") + c.says + "\n"), std::string::npos)
+            << outcome.err;
+        EXPECT_EQ(outcome.out, "") << "no result, so no rank";
+    }
+}
+
+// A chart archive handed to the chart commands is named for what it is, with the command that
+// brings it in, whatever its name says (a .pez, a .ZIP, or a zip named like a chart).
+TEST_F(TempFiles, TheChartCommandsSayAnArchiveIsOneAndNameImport) {
+    const std::string entry = std::string("PK\x03\x04", 4) + std::string(26, '\0') + "chart.json";
+    const std::string emptyZip = std::string("PK\x05\x06", 4) + std::string(18, '\0');
+    const std::string files[] = {Write("Song.pez", entry), Write("PACK.ZIP", emptyZip),
+                                 Write("looks like a chart.json", entry)};
+    for (const std::string& file : files) {
+        for (const std::vector<std::string>& command :
+             {std::vector<std::string>{"chart", "info", file},
+              {"chart", "validate", file},
+              {"chart", "convert", file, "-o", (dir_ / "out.json").string()}}) {
+            const Outcome outcome = RunTool(command);
+            EXPECT_EQ(outcome.code, 1) << command[1] << " " << file << ": " << outcome.err;
+            EXPECT_NE(outcome.err.find(file + ": a chart archive, not a chart"), std::string::npos)
+                << outcome.err;
+            const std::string word = file.find(' ') == std::string::npos ? file : "'" + file + "'";
+            EXPECT_NE(outcome.err.find("`toviplayer import " + word + "`"), std::string::npos) << outcome.err;
+        }
+    }
 }
 
 TEST(CommandLine, ChartInfoAsText) {

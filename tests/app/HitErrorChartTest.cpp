@@ -11,6 +11,7 @@
 #include "play/HitOffsetReadout.hpp"
 #include "play/OffsetSuggestion.hpp"
 #include "play/OverUI.hpp"
+#include "play/PracticeOptions.hpp"
 
 #include <cmath>
 #include <fstream>
@@ -76,44 +77,53 @@ TEST(HitOffsetReadout, ShowsTheLastHitsOffsetWhenTheSettingIsOn) {
     }
 }
 
-// 30 clicks half a second apart, tapped from 10 ms early to 60 ms late and a few Goods further
-// out, each on the first frame at or past its time: the result screen shows them as a chart, says
-// they are late by some 38 ms and offers to lower the offset by as much.
-TEST(HitErrorChart, TheResultScreenShowsTheChartAndAppliesTheSuggestion) {
+// Thirty clicks half a second apart from 1 s, each tapped `lateBy(i)` seconds of chart time after
+// its time, as a level folder `name` in the run's folder with a data folder beside it; the
+// options play it on the exact clock.
+template <class LateBy>
+PlayOptions LateTapsLevel(const fs::path& run, const std::string& name, LateBy lateBy) {
     Chart chart;
     JudgeLineSet line = StillLine(-3);
     std::vector<TouchEvent> touches;
-    const double lates[] = {-0.01, 0.0, 0.01, 0.02, 0.03, 0.04, 0.05, 0.06, 0.02, 0.03};
     for (int i = 0; i < 30; ++i) {
         const double time = 1.0 + 0.5 * i;
         line.notesAbove.push_back(MakeNote(NoteType::Click, time, 0));
-        const double late = i % 10 == 9 ? 0.12 : lates[i % 10];
-        for (const TouchEvent& e : Tap(time + late, 0.3f)) {
+        for (const TouchEvent& e : Tap(time + lateBy(i), 0.3f)) {
             touches.push_back(e);
         }
     }
     chart.numOfNotes = static_cast<int32_t>(line.notesAbove.size());
     chart.judgeLineList = {line};
-    // The level's name is on the picture: a folder of a fixed name inside one of this run's own.
-    const fs::path run = TempFolder("hit-chart");
-    const fs::path level = run / "Late Taps";
+    const fs::path level = run / name;
     fs::create_directories(level);
     std::ofstream(level / "chart.json") << ChartWriter::WriteChart(chart);
     WriteMarkerMusic(level / "music.wav", 17);
     const fs::path data = run / "data";
     fs::create_directories(data);
     Prefs::UseFile(data / "settings.sqlite");
-    Prefs::SetFloat("MusicOffset", 0.1f);
     std::ofstream(data / "touches.json") << TouchScriptJson(touches);
     PlayOptions options = Options(data);
     options.levelFolder = level.string();
     options.fps = kFps;
     options.dspBuffer = kBuffer;
     options.touches = (data / "touches.json").string();
+    return options;
+}
+
+// 30 clicks half a second apart, tapped from 10 ms early to 60 ms late and a few Goods further
+// out, each on the first frame at or past its time: the result screen shows them as a chart, says
+// they are late by some 38 ms and offers to lower the offset by as much.
+TEST(HitErrorChart, TheResultScreenShowsTheChartAndAppliesTheSuggestion) {
+    const double lates[] = {-0.01, 0.0, 0.01, 0.02, 0.03, 0.04, 0.05, 0.06, 0.02, 0.03};
+    // The level's name is on the picture: a folder of a fixed name inside one of this run's own.
+    const fs::path run = TempFolder("hit-chart");
+    PlayOptions options =
+        LateTapsLevel(run, "Late Taps", [&](int i) { return i % 10 == 9 ? 0.12 : lates[i % 10]; });
+    const fs::path data = run / "data";
+    Prefs::SetFloat("MusicOffset", 0.1f);
     options.resultScreenshot = (data / "result.png").string();
     options.screenshotWidth = 960;
     options.screenshotHeight = 540;
-    OverUI::Initialize(false);
     {
         PlaySession session(options);
         ASSERT_TRUE(session.RunToEnd());
@@ -134,6 +144,26 @@ TEST(HitErrorChart, TheResultScreenShowsTheChartAndAppliesTheSuggestion) {
         offer->Apply(); // once only
         EXPECT_FLOAT_EQ(Prefs::GetFloat("MusicOffset", 0), static_cast<float>(0.1 + shift));
         EXPECT_FALSE(apply->activeSelf());
+    }
+    fs::remove_all(run);
+}
+
+// Thirty clicks practised at double speed, each tapped 60 ms of chart time late: 30 ms of music
+// time, as the player's hands and ears are late. The offer is for the music time.
+TEST(HitErrorChart, APracticeAtDoubleSpeedSuggestsTheOffsetInMusicTime) {
+    const fs::path run = TempFolder("hit-chart-practice");
+    PlayOptions options = LateTapsLevel(run, "Fast", [](int) { return 0.06; });
+    options.practice = PracticeOptions{0, std::nullopt, 1, 2.0};
+    {
+        PlaySession session(options);
+        ASSERT_TRUE(session.RunToEnd());
+        SceneObject* shown = SceneObject::Find("OffsetSuggestion");
+        ASSERT_NE(shown, nullptr);
+        auto* offer = shown->GetComponent<OffsetSuggestion>();
+        ASSERT_NE(offer, nullptr);
+        // Taps are judged at their own times, so the offer is exact.
+        EXPECT_NEAR(offer->shift(), -0.03, 0.001);
+        EXPECT_NE(offer->message->text.find("ms late on average"), std::string::npos) << offer->message->text;
     }
     fs::remove_all(run);
 }

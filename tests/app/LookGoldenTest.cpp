@@ -3,8 +3,7 @@
 // in its simultaneous form, the title card, the heads-up display leaving and finishing, and the
 // result screen arriving. The level has no illustration, so its pictures also show the plain
 // backdrop.
-#include "GoldenImage.hpp"
-#include "PlayFixtures.hpp"
+#include "PlayPictures.hpp"
 #include "app/PlaySession.hpp"
 #include "app/ResultSequence.hpp"
 #include "effects/HitEffectManager.hpp"
@@ -39,66 +38,12 @@ Chart LookChart() {
         line.notesAbove.push_back(MakeNote(kinds[i], 3.0, x, hold));
         line.notesAbove.push_back(MakeNote(kinds[i], 3.4 + 0.05 * i, x, hold));
     }
-    for (NoteData& note : line.notesAbove) {
-        note.speed = 6;
-    }
-    Chart chart;
-    chart.judgeLineList = {line};
-    chart.numOfNotes = static_cast<int32_t>(line.notesAbove.size());
-    return chart;
+    return testing::OneLineChart(std::move(line), 6);
 }
 
-class LookOfPlay : public ::testing::Test {
+class LookOfPlay : public testing::PlayPictures {
 protected:
-    void SetUp() override {
-        // The level's name shows on screen: a fixed name in a folder of this process.
-        root_ = fs::temp_directory_path() /
-                ("tovi-look-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
-                 "-" + std::to_string(::getpid()));
-        fs::remove_all(root_);
-        level_ = root_ / "Night Drive.Aster.Lumen.7";
-        fs::create_directories(level_);
-        std::ofstream(level_ / "chart.json") << ChartWriter::WriteChart(LookChart());
-        fixtures::WriteMarkerMusic(level_ / "music.wav", 6);
-        fs::create_directories(root_ / "data");
-        // An exact clock (a buffer of one frame at 128 frames a second), as the other pictures.
-        options_ = fixtures::Options(root_ / "data");
-        options_.dspBuffer = 375;
-        options_.levelFolder = level_.string();
-        options_.autoplay = true;
-        options_.fps = 128;
-        options_.screenshotWidth = 960;
-        options_.screenshotHeight = 540;
-    }
-    void TearDown() override { fs::remove_all(root_); }
-
-    static void PlayUntil(PlaySession& session, double gameTime) {
-        for (int i = 0; i < 20000 && !(PauseGame::IsStart && LevelController::nowTime >= gameTime); ++i) {
-            session.RunFrame();
-        }
-        ASSERT_GE(LevelController::nowTime, gameTime);
-    }
-    static void RunUntilFound(PlaySession& session, const char* name) {
-        for (int i = 0; i < 20000 && SceneObject::Find(name) == nullptr; ++i) {
-            session.RunFrame();
-        }
-        ASSERT_NE(SceneObject::Find(name), nullptr) << name;
-    }
-    // Saves the screen under the golden's name, to compare once the session is over.
-    void Shoot(PlaySession& session, const std::string& name) {
-        session.SaveScreenshot((root_ / (name + ".png")).string());
-        shots_.push_back(name);
-    }
-    void ExpectGoldens() const {
-        for (const std::string& name : shots_) {
-            EXPECT_TRUE(testing::MatchesGolden(LoadPicture(root_ / (name + ".png")), name)) << name;
-        }
-    }
-
-    fs::path root_;
-    fs::path level_;
-    PlayOptions options_;
-    std::vector<std::string> shots_;
+    void SetUp() override { MakeLevel("tovi-look-", "Night Drive.Aster.Lumen.7", LookChart(), 6); }
 };
 
 TEST_F(LookOfPlay, FromTheTitleCardThroughEffectsAndNotesToTheResult) {

@@ -3,11 +3,15 @@
 // how it looks with levels and without.
 #include "../audio/ReadSound.hpp"
 #include "../prefs/TempFolder.hpp"
+#include "../ui/SkinFixture.hpp"
 #include "../util/PrintSettings.hpp"
 #include "FixedFolderLock.hpp"
 #include "GoldenImage.hpp"
+#include "MenuFixture.hpp"
 #include "PlayFixtures.hpp"
 #include "app/PlaySession.hpp"
+#include "app/SkinsPanel.hpp"
+#include "app/TitleCard.hpp"
 #include "engine/DataFolder.hpp"
 #include "engine/Files.hpp"
 #include "engine/SceneManager.hpp"
@@ -17,6 +21,7 @@
 #include "engine/audio/WavWriter.hpp"
 #include "engine/headless/HeadlessBackend.hpp"
 #include "engine/prefs/Prefs.hpp"
+#include "engine/ui/Button.hpp"
 #include "engine/ui/RectTransform.hpp"
 #include "framework/UIManager.hpp"
 #include "gameplay/JudgementRecord.hpp"
@@ -26,13 +31,13 @@
 #include "play/PauseGame.hpp"
 #include "play/PracticeOptions.hpp"
 #include "play/ScoreManager.hpp"
-#include "ui/LanguageDictionary.hpp"
 #include "ui/MenuCtrl.hpp"
 #include "ui/OptionsCtrl.hpp"
 #include "ui/PlayerBarCtrl.hpp"
 #include "ui/PracticeCtrl.hpp"
 #include "ui/SongPreview.hpp"
 #include "ui/UpdateLogPanel.hpp"
+#include "util/LanguageDictionary.hpp"
 #include "util/SecurityUtils.hpp"
 #include "util/SettingTable.hpp"
 
@@ -53,82 +58,8 @@ namespace {
 namespace fs = std::filesystem;
 using Lv = LevelInfo::HarderLV;
 
-// A level of two taps on a still line over three seconds of music.
-void WriteLevel(const fs::path& folder) {
-    fs::create_directories(folder);
-    Chart chart;
-    JudgeLineSet line = fixtures::StillLine(-3);
-    line.notesAbove = {fixtures::MakeNote(NoteType::Click, 1.0, 0),
-                       fixtures::MakeNote(NoteType::Click, 2.0, 1)};
-    chart.judgeLineList = {line};
-    chart.numOfNotes = 2;
-    std::ofstream(folder / "chart.json") << ChartWriter::WriteChart(chart);
-    fixtures::WriteMarkerMusic(folder / "music.wav", 3.0);
-}
-
-class Menu : public ::testing::Test {
-protected:
-    fs::path Library() const { return data_ / "Tracks"; }
-
-    // Opens the menu on the data folder and waits until every level in it has been read.
-    void Open(bool autoplay = false) {
-        PlayOptions options = fixtures::Options(data_);
-        options.autoplay = autoplay;
-        Open(options);
-    }
-    void Open(PlayOptions options) {
-        options.screenshotWidth = 960;
-        options.screenshotHeight = 540;
-        session_ = std::make_unique<PlaySession>(options);
-        ASSERT_TRUE(WaitForMenu());
-    }
-
-    // Levels are read on a thread of their own, in real time: frames wait for it a little.
-    bool WaitForMenu() {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (std::chrono::steady_clock::now() < until) {
-            session_->RunFrame();
-            const MenuCtrl* menu = MenuCtrl::instance.get();
-            if (menu != nullptr && menu->object().activeInHierarchy() && menu->settled()) {
-                return true;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return false;
-    }
-
-    MenuCtrl& menu() { return *MenuCtrl::instance; }
-
-    // One frame with the keys held, then one with none.
-    void Press(std::initializer_list<KeyCode> keys, std::string text = {}) {
-        InputFrame down;
-        for (const KeyCode key : keys) {
-            down.SetKey(key, true);
-        }
-        down.text = std::move(text);
-        session_->app().backend().QueueInput(std::move(down));
-        session_->RunFrame();
-        session_->app().backend().QueueInput(InputFrame{});
-        session_->RunFrame();
-    }
-
-    std::vector<std::string> ShownNames() {
-        std::vector<std::string> names;
-        for (const int entry : menu().catalog().shown()) {
-            names.push_back(menu().catalog().entries()[static_cast<size_t>(entry)].name);
-        }
-        return names;
-    }
-
-    std::string SelectedName() {
-        const LevelEntry* entry = menu().catalog().selectedEntry();
-        return entry == nullptr ? std::string() : entry->name;
-    }
-
-    TempFolder root_;
-    fs::path data_ = root_.Path() / "data";
-    std::unique_ptr<PlaySession> session_;
-};
+using Menu = fixtures::MenuFixture;
+using fixtures::WriteLevel;
 
 TEST_F(Menu, WithoutAResourcesFolderItIsCreatedAndTheMenuSaysHowToAddLevels) {
     Open();
@@ -175,6 +106,58 @@ TEST_F(Menu, ListsLevelFoldersInNaturalOrderWithWhatTheirNamesSay) {
     ASSERT_TRUE(WaitForMenu());
     EXPECT_TRUE(menu().view.problem->object().activeSelf());
     EXPECT_FALSE(menu().view.problem->text.empty());
+}
+
+TEST_F(Menu, EveryKeyPressBetweenTwoFramesCounts) {
+    for (const char* name : {"Alpha.7", "Beta.8", "Gamma.9", "Delta.6"}) {
+        WriteLevel(Library() / name);
+    }
+    Open();
+    ASSERT_EQ(SelectedName(), "Alpha.7");
+    // One frame brings everything, 12 ms apart: "ga" typed, two Backspaces, "b" typed, and then
+    // two presses of the down arrow.
+    InputFrame frame;
+    frame.text = "gab";
+    double time = 10;
+    auto add = [&](InputEvent e) {
+        e.time = time += 0.012;
+        frame.events.push_back(e);
+    };
+    auto key = [&](KeyCode k) {
+        for (const TouchPhase phase : {TouchPhase::Began, TouchPhase::Ended}) {
+            InputEvent e;
+            e.kind = InputEvent::Kind::Key;
+            e.phase = phase;
+            e.key = k;
+            add(e);
+        }
+    };
+    auto text = [&](uint32_t begin, uint32_t length) {
+        InputEvent e;
+        e.kind = InputEvent::Kind::Text;
+        e.textBegin = begin;
+        e.textLength = length;
+        add(e);
+    };
+    text(0, 2);
+    key(KeyCode::Backspace);
+    key(KeyCode::Backspace);
+    text(2, 1);
+    session_->app().backend().QueueInput(std::move(frame));
+    session_->RunFrame();
+    // Both Backspaces took their letter: the filter is "b", not "g" or "ga".
+    EXPECT_EQ(menu().catalog().filter(), "b");
+    EXPECT_EQ(ShownNames(), (std::vector<std::string>{"Beta.8"}));
+
+    Press({KeyCode::Backspace});
+    ASSERT_EQ(ShownNames().size(), 4u);
+    ASSERT_EQ(SelectedName(), "Beta.8") << "the selection stays as the filter goes";
+    frame = InputFrame{};
+    key(KeyCode::DownArrow);
+    key(KeyCode::DownArrow);
+    session_->app().backend().QueueInput(std::move(frame));
+    session_->RunFrame();
+    EXPECT_EQ(SelectedName(), "Gamma.9") << "two rows down, one for each press";
 }
 
 TEST_F(Menu, DifficultyGoesRoundTheFiveClassesWithTheirColours) {
@@ -239,9 +222,11 @@ TEST_F(Menu, HoldingAWhileStartingPlaysTheBuiltInLevelWhateverIsSelected) {
     for (int i = 0; i < 600 && SceneManager::GetSceneByName("GamePlay") == nullptr; ++i) {
         session_->RunFrame();
     }
-    ASSERT_NE(LevelInfo::currentInfo, nullptr);
-    EXPECT_FALSE(LevelInfo::currentInfo->ResourcesPath.has_value()) << "the built-in level has no folder";
-    EXPECT_FALSE(LevelInfo::currentInfo->chart.has_value()) << "its text is let go once read";
+    session_->RunFrame();
+    const LevelInfo* played = PlayedLevel();
+    ASSERT_NE(played, nullptr);
+    EXPECT_FALSE(played->ResourcesPath.has_value()) << "the built-in level has no folder";
+    EXPECT_FALSE(played->chart.has_value()) << "its text is let go once read";
     EXPECT_NE(SceneManager::GetSceneByName("GamePlay"), nullptr);
 }
 
@@ -257,14 +242,16 @@ TEST_F(Menu, APlayedLevelComesBackToTheSameLevelAndDifficulty) {
 
     ASSERT_TRUE(session_->RunToEnd());
     ASSERT_TRUE(session_->finished()) << (session_->messages().empty() ? "" : session_->messages().back());
-    EXPECT_EQ(LevelInfo::currentInfo->musicName, "Second");
-    EXPECT_EQ(LevelInfo::currentInfo->levelInfo, "C,D");
-    EXPECT_EQ(LevelInfo::currentInfo->levelHarder, 12);
-    EXPECT_EQ(LevelInfo::currentInfo->levelHarderLv, Lv::HD);
+    const LevelInfo* played = PlayedLevel();
+    ASSERT_NE(played, nullptr);
+    EXPECT_EQ(played->musicName, "Second");
+    EXPECT_EQ(played->levelInfo, "C,D");
+    EXPECT_EQ(played->levelHarder, 12);
+    EXPECT_EQ(played->levelHarderLv, Lv::HD);
     EXPECT_EQ(session_->Result().perfect, 2);
     // The play keeps the chart it read, not the text it read it from.
-    EXPECT_FALSE(LevelInfo::currentInfo->chart.has_value());
-    EXPECT_NE(LevelInfo::currentInfo->Chart, nullptr);
+    EXPECT_FALSE(played->chart.has_value());
+    EXPECT_NE(played->Chart, nullptr);
 
     session_->RunFrames(240);
     SceneObject* over = SceneObject::Find("OverUI");
@@ -402,6 +389,25 @@ TEST_F(Menu, SettingsTypedInThePanelAreStoredAndUsedByTheNextPlay) {
     EXPECT_TRUE(LevelController::instance()->keyboardPlay);
 }
 
+TEST_F(Menu, AClickedFieldTakesTheTypedValueInsteadOfAddingItToTheOldOne) {
+    Open();
+    menu().ShowSettingsPenel();
+    session_->RunFrame();
+    OptionsCtrl& options = *SceneObject::Find("Options")->GetComponent<OptionsCtrl>();
+    ASSERT_EQ(options.noteSize->text(), "0.055");
+    Click(options.noteSize->object());
+    ASSERT_TRUE(options.noteSize->isFocused());
+    Press({}, "0.08");
+    EXPECT_EQ(options.noteSize->text(), "0.08");
+    // The caret keys mend a typing slip in the middle: 0.08 -> 0.05.
+    Press({KeyCode::LeftArrow});
+    Press({KeyCode::Delete});
+    Press({}, "5");
+    EXPECT_EQ(options.noteSize->text(), "0.05");
+    Press({KeyCode::Return});
+    EXPECT_FLOAT_EQ(Prefs::GetFloat("NoteSize", 0), 0.05f);
+}
+
 // A run's own choices (its switches, a replay's settings) are laid over the stored settings for
 // its plays only: the panel shows what is stored, a save there stores nothing of them, and the
 // play still uses them.
@@ -472,7 +478,7 @@ TEST_F(Menu, ARunsOwnChoicesAreNeitherShownNorSavedByTheSettingsPanel) {
             session_->RunFrame();
         }
         ASSERT_NE(LevelController::instance(), nullptr);
-        const SettingsSnapshot& played = LevelController::instance()->settings;
+        const SettingsSnapshot& played = LevelController::instance()->play().request().settings;
         EXPECT_EQ(played.autoPlay, c.autoPlay);
         EXPECT_EQ(played.hyperMode, c.hyperMode);
         EXPECT_EQ(played.keyboardPlay, c.keyboardPlay);
@@ -583,28 +589,57 @@ TEST_F(Menu, TheOffsetPreviewsHitIsHeardWhereTheNoteLandsInTheSound) {
     }
 }
 
-TEST_F(Menu, ATapTestOfLateTapsSuggestsTheOffsetThatCancelsThem) {
-    Open();
-    menu().ShowSettingsPenel();
-    OptionsCtrl& options = *SceneObject::Find("Options")->GetComponent<OptionsCtrl>();
-    options.StartTapTest();
-    // Space 40 ms after each beat as the device mixes it, on the first frame past that time.
-    for (int beat = 0; beat < TapTest::kBeats; ++beat) {
-        while (AudioSettings::DspTime() < options.tapTest().BeatTime(beat) + 0.04) {
-            session_->RunFrame();
+TEST_F(Menu, ATapTestSaysHowEarlyOrLateTheTapsWereAndSuggestsTheOffsetThatCancelsThem) {
+    struct Case {
+        double lateBy;
+        const char* says;
+        const char* golden;
+    };
+    const Case cases[] = {{0.04, "ms late on average", "settings-tap-late"},
+                          {-0.04, "ms early on average", nullptr}};
+    // The picture shows the resources folder: the same on every run.
+    data_ = fs::temp_directory_path() / "tovi-golden-tap-test";
+    const fixtures::FixedFolderLock lock(data_);
+    fs::remove_all(data_);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.says);
+        session_.reset();
+        Open();
+        menu().ShowSettingsPenel();
+        OptionsCtrl& options = *SceneObject::Find("Options")->GetComponent<OptionsCtrl>();
+        session_->RunFrames(2);
+        ASSERT_TRUE(options.offsetCtrl->looping());
+        options.StartTapTest();
+        // Space after (or before) each beat as the device mixes it, on the first frame past that time.
+        for (int beat = 0; beat < TapTest::kBeats; ++beat) {
+            while (AudioSettings::DspTime() < options.tapTest().BeatTime(beat) + c.lateBy) {
+                session_->RunFrame();
+            }
+            EXPECT_FALSE(options.offsetCtrl->looping()) << "the preview's beats are silent during the test";
+            Press({KeyCode::Space});
         }
-        Press({KeyCode::Space});
+        session_->RunFrames(120);
+        ASSERT_FALSE(options.tapTest().running());
+        EXPECT_TRUE(options.offsetCtrl->looping()) << "the preview starts again after the test";
+        EXPECT_EQ(options.tapTest().taps(), TapTest::kBeats);
+        // Taps land on the first frame at or past their time: up to a frame and a buffer later.
+        EXPECT_NEAR(options.tapTest().mean(), c.lateBy, 0.015);
+        const std::string suggested = FormatSettingNumber(options.tapTest().SuggestedOffset());
+        EXPECT_NE(options.status->text.find(c.says), std::string::npos) << options.status->text;
+        EXPECT_NE(options.status->text.find("suggested offset " + suggested + " s"), std::string::npos)
+            << options.status->text;
+        if (c.golden != nullptr) {
+            // The whole line shows, the suggested offset included.
+            EXPECT_TRUE(LooksLike(c.golden));
+        }
+        EXPECT_TRUE(options.useTapOffset->object().activeSelf());
+        options.UseTapOffset();
+        EXPECT_FLOAT_EQ(Prefs::GetFloat("MusicOffset", 0), options.tapTest().SuggestedOffset());
+        EXPECT_EQ(options.musicOffset->text(), suggested);
+        EXPECT_LT(Prefs::GetFloat("MusicOffset", 0) * c.lateBy, 0) << "the offset cancels the taps";
     }
-    session_->RunFrames(120);
-    ASSERT_FALSE(options.tapTest().running());
-    EXPECT_EQ(options.tapTest().taps(), TapTest::kBeats);
-    // Taps land on the first frame at or past their time: up to a frame and a buffer later.
-    EXPECT_NEAR(options.tapTest().mean(), 0.04, 0.015);
-    EXPECT_TRUE(options.useTapOffset->object().activeSelf());
-    options.UseTapOffset();
-    EXPECT_FLOAT_EQ(Prefs::GetFloat("MusicOffset", 0), options.tapTest().SuggestedOffset());
-    EXPECT_LT(Prefs::GetFloat("MusicOffset", 0), -0.03f);
-    EXPECT_EQ(options.musicOffset->text(), FormatSettingNumber(options.tapTest().SuggestedOffset()));
+    session_.reset();
+    fs::remove_all(data_);
 }
 
 PracticeCtrl& PracticePanel() {
@@ -633,6 +668,20 @@ TEST_F(Menu, ThePracticePanelPlaysASectionOfTheChosenLevelAndAStartAfterItTheWho
         EXPECT_TRUE(practice.object().activeSelf());
     }
 
+    // Sections that hold no note (the notes are at 1 and 2 s) are refused with what they lack.
+    const std::tuple<const char*, const char*, const char*> empty[] = {
+        {"2.5", "", "no notes after 2.50 s"},
+        {"1.2", "1.8", "no notes between 1.20 and 1.80 s"},
+        {"510", "520", "no notes between 510.00 and 520.00 s"},
+    };
+    for (const auto& [from, to, says] : empty) {
+        practice.from->SetText(from);
+        practice.to->SetText(to);
+        practice.StartPractice();
+        EXPECT_EQ(practice.status->text, says);
+        EXPECT_TRUE(practice.object().activeSelf());
+    }
+
     practice.from->SetText("1.5");
     practice.to->SetText("");
     for (int i = 0; i < 5; ++i) {
@@ -654,9 +703,9 @@ TEST_F(Menu, ThePracticePanelPlaysASectionOfTheChosenLevelAndAStartAfterItTheWho
     ASSERT_NE(over, nullptr);
     over->GetComponent<OverUI>()->ClickBack();
     ASSERT_TRUE(WaitForMenu());
-    const int shown = OverUI::shownCount;
+    ASSERT_FALSE(session_->finished());
     menu().LoadLevel();
-    while (OverUI::shownCount == shown && session_->frames() < 100000) {
+    while (!session_->finished() && session_->frames() < 100000) {
         session_->RunFrame();
     }
     result = session_->Result();
@@ -727,7 +776,11 @@ TEST_F(Menu, ATapTestOffsetCentresAPlayOfTheSameLateTaps) {
 
         Press({KeyCode::Return});
         PauseGame* pause = nullptr;
-        for (int i = 0; i < 2000 && (pause == nullptr || pause->musicStartDsp() == 0); ++i) {
+        auto musicStartDsp = [] {
+            const LevelController* controller = LevelController::instance();
+            return controller != nullptr ? controller->play().musicStartDsp() : 0.0;
+        };
+        for (int i = 0; i < 2000 && (pause == nullptr || musicStartDsp() == 0); ++i) {
             session_->RunFrame();
             SceneObject* manager = SceneObject::Find("GameManager");
             pause = manager != nullptr ? manager->GetComponent<PauseGame>() : nullptr;
@@ -745,7 +798,7 @@ TEST_F(Menu, ATapTestOffsetCentresAPlayOfTheSameLateTaps) {
         LevelController::instance()->AddJudgementListener(*LevelController::instance(), log);
         // The music's own position p is heard at the DSP time it was scheduled from, plus p.
         for (int i = 0; i < 16; ++i) {
-            pressAt(pause->musicStartDsp() + 2.0 + 0.5 * i + 0.04, KeyCode::F);
+            pressAt(musicStartDsp() + 2.0 + 0.5 * i + 0.04, KeyCode::F);
         }
         session_->RunFrames(60);
         ASSERT_EQ(log.offsets.size(), 16u);
@@ -757,6 +810,73 @@ TEST_F(Menu, ATapTestOffsetCentresAPlayOfTheSameLateTaps) {
             << "the tap test measured " << tapPanel.tapTest().mean() * 1000 << " ms and stored " << stored;
         session_.reset();
     }
+}
+
+TEST_F(Menu, AResourcePackDroppedOnTheWindowBecomesASkinNotALevel) {
+    WriteLevel(Library() / "Alpha.1");
+    const fs::path dropped = root_.Path() / "Downloads" / "neon";
+    test::WriteSkin(dropped, test::Named("Neon"));
+    Open();
+    InputFrame drop;
+    drop.droppedFiles = {dropped.string()};
+    session_->app().backend().QueueInput(std::move(drop));
+    session_->RunFrame();
+    ASSERT_TRUE(WaitForMenu());
+    for (int i = 0; i < 2000 && !fs::exists(data_ / "Skins" / "neon" / "info.yml"); ++i) {
+        session_->RunFrame();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_TRUE(WaitForMenu());
+    EXPECT_TRUE(fs::exists(data_ / "Skins" / "neon" / "hit_fx.png"));
+    EXPECT_FALSE(fs::exists(Library() / "neon"));
+    EXPECT_TRUE(fs::exists(dropped / "info.yml")) << "a dropped pack is copied, not moved";
+    EXPECT_EQ(ShownNames(), std::vector<std::string>{"Alpha.1"});
+}
+
+TEST_F(Menu, TheSkinsPanelPreviewsEachPackAndKeepsTheChoice) {
+    data_ = fs::temp_directory_path() / "tovi-golden-skins";
+    const fixtures::FixedFolderLock lock(data_);
+    fs::remove_all(data_);
+    test::WriteSkin(data_ / "Skins" / "test-skin");
+    test::WriteSkin(data_ / "Skins" / "broken-pack", test::Named("Broken"));
+    fs::remove(data_ / "Skins" / "broken-pack" / "hold.png");
+    Open();
+    menu().ShowSettingsPenel();
+    session_->RunFrames(2);
+    SceneObject* choose = SceneObject::Find("ChooseSkin");
+    ASSERT_NE(choose, nullptr);
+    choose->GetComponent<ui::Button>()->onClick.Invoke();
+    session_->RunFrames(2);
+    auto* panel = dynamic_cast<SkinsPanel*>(UIManager::Instance().GetPanel(SkinsPanel::kPanelName));
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(panel->object().activeSelf());
+    EXPECT_FALSE(UIManager::Instance().GetPanel("Options")->object().activeSelf());
+    // The program's own look first, then the packs by their files' names.
+    EXPECT_EQ(panel->chosen(), 0);
+    ASSERT_EQ(panel->skins().size(), 2U);
+    EXPECT_TRUE(panel->preview->texture);
+
+    // A pack that cannot be worn is shown with why, and not kept.
+    Press({KeyCode::DownArrow});
+    EXPECT_EQ(panel->chosen(), 1);
+    EXPECT_NE(panel->problem->text.find("Cannot be used: broken-pack: hold.png is missing"),
+              std::string::npos)
+        << panel->problem->text;
+    EXPECT_FALSE(panel->preview->texture);
+    EXPECT_EQ(Prefs::GetString("ResourcePack", "Default"), "Default");
+    Press({KeyCode::DownArrow});
+    EXPECT_EQ(panel->chosen(), 2);
+    EXPECT_EQ(Prefs::GetString("ResourcePack"), "Test Skin");
+    ASSERT_TRUE(panel->preview->texture);
+    session_->RunFrames(1);
+    const fs::path shot = root_.Path() / "skins.png";
+    session_->SaveScreenshot(shot.string());
+    EXPECT_TRUE(testing::MatchesGolden(LoadPicture(shot), "skins-panel"));
+
+    Press({KeyCode::Escape});
+    EXPECT_FALSE(panel->object().activeSelf());
+    EXPECT_TRUE(UIManager::Instance().GetPanel("Options")->object().activeSelf());
+    EXPECT_EQ(SceneObject::Find("SkinName")->GetComponent<ui::Text>()->text, "Test Skin");
 }
 
 TEST_F(Menu, LooksAsItShould) {
@@ -954,6 +1074,71 @@ TEST_F(Menu, APacksPreviewStopsWhenItsLevelStarts) {
     Press({KeyCode::Return});
     EXPECT_FALSE(menu().songPreview().IsPlaying());
     EXPECT_FALSE(menu().songPreview().selected()) << "nothing asked for either";
+}
+
+// The difficulty text as the menu, the title card, play and the result screen show it: a pack's
+// own text alone (never the menu's class beside it, nor a class of the menu's making), a plain
+// level's class and number.
+TEST_F(Menu, ALevelsOwnDifficultyTextIsShownAloneFromTheMenuToTheResult) {
+    struct Case {
+        const char* folder;
+        const char* text;
+        // The class badge the text sits on in play and on the result: the one its text names.
+        std::optional<int> badge;
+        // The menu's own class badge shows beside the level text.
+        bool menuBadge;
+    };
+    const Case cases[] = {{"1234567", "HD Lv.13", 1, false},
+                          {"Named", "Special 12", std::nullopt, false},
+                          {"Plain.7", "AT  Lv.7", 3, true}};
+    WritePack(Library() / "1234567");
+    WritePack(Library() / "Named");
+    std::ofstream(Library() / "Named" / "info.yml") << "name: Named\nlevel: Special 12\n";
+    WriteLevel(Library() / "Plain.7");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.folder);
+        session_.reset();
+        Open(/*autoplay=*/true);
+        while (SelectedName() != c.folder) {
+            Press({KeyCode::DownArrow});
+        }
+        ASSERT_TRUE(WaitForMenu());
+        while (menu().lv != LevelInfo::HarderLV::AT) {
+            menu().ChangeDifficulty();
+        }
+        session_->RunFrame();
+        const std::string shownLevel = menu().view.level->text;
+        EXPECT_EQ(shownLevel, c.menuBadge ? "Lv.7" : c.text);
+        EXPECT_EQ(menu().harderShow->object().activeInHierarchy(), c.menuBadge);
+
+        Press({KeyCode::Return});
+        for (int i = 0; i < 600 && LevelController::instance() == nullptr; ++i) {
+            session_->RunFrame();
+        }
+        ASSERT_NE(LevelController::instance(), nullptr);
+        session_->RunFrames(2);
+        const TitleCard* card = SceneObject::Find("TitleCard")->GetComponent<TitleCard>();
+        const auto badgeOf = [](const ui::Image& image,
+                                const std::array<std::shared_ptr<const Sprite>, 5>& sprites) {
+            std::optional<int> shown;
+            for (int i = 0; i < 5; ++i) {
+                if (image.enabled() && image.sprite == sprites[static_cast<size_t>(i)]) {
+                    shown = i;
+                }
+            }
+            return shown;
+        };
+        EXPECT_EQ(card->difficulty->text, c.text);
+        EXPECT_EQ(card->badge->enabled(), c.badge.has_value());
+        const LevelController& controller = *LevelController::instance();
+        EXPECT_EQ(controller.harderText->text, c.text);
+        EXPECT_EQ(badgeOf(*controller.levelHarderImage, controller.levelHarderTexture), c.badge);
+        ASSERT_TRUE(session_->RunToEnd());
+        session_->RunFrames(2);
+        const OverUI* over = SceneObject::Find("OverUI")->GetComponent<OverUI>();
+        EXPECT_EQ(over->levelHarder->text, c.text);
+        EXPECT_EQ(badgeOf(*over->levelHarderImage, over->levelHarderTexture), c.badge);
+    }
 }
 
 } // namespace

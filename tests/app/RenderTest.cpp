@@ -257,7 +257,8 @@ TEST(Render, EachContainerHoldsItsCodecs) {
         RenderOptions options = AutoplayRender(folder, c.file);
         options.size = "160x90";
         options.fps = 20;
-        options.play.practice = Section(1, 2);
+        // A second of the level about its first note (at 3.75 s): a section without one is refused.
+        options.play.practice = Section(3.5, 4.5);
         if (c.codec != nullptr) {
             options.codec = c.codec;
         }
@@ -377,7 +378,7 @@ TEST(Render, TheNextRenderRemovesWhatKilledRendersLeft) {
         const pid_t child = fork();
         if (child == 0) {
             execl(TOVI_PLAYER_BINARY, "toviplayer", "render", "--builtin", "--autoplay", "--size", "320x180",
-                  "--fps", "30", "--quiet", "--data-dir", data.c_str(), "-o", out.c_str(), "--to", "2",
+                  "--fps", "30", "--quiet", "--data-dir", data.c_str(), "-o", out.c_str(), "--to", "5",
                   static_cast<char*>(nullptr));
             _exit(127);
         }

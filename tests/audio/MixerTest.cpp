@@ -161,6 +161,37 @@ TEST_F(HeadlessMixing, PitchSetsTheStepThroughTheClip) {
     }
 }
 
+TEST_F(HeadlessMixing, ALoopingClipStartsAgainWithoutAGapUntilItIsTurnedOff) {
+    const struct {
+        const char* name;
+        int clipRate;
+    } cases[] = {{"at the output's rate", kRate}, {"resampled on the way", kRate / 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Start(256);
+        AudioSource source;
+        // 300 frames a pass: passes end inside buffers, not on their edges.
+        source.SetClip(Ramp(c.clipRate == kRate ? 300 : 150, 1, c.clipRate));
+        source.SetLoop(true);
+        source.Play();
+        device_->AdvanceTo(Seconds(2048));
+        EXPECT_TRUE(source.IsPlaying());
+        source.SetLoop(false);
+        device_->AdvanceTo(Seconds(4096));
+        EXPECT_FALSE(source.IsPlaying());
+
+        const test::Sound heard = Heard();
+        const double step = static_cast<double>(c.clipRate) / kRate;
+        for (const int64_t f : {0, 150, 299, 300, 301, 899, 900, 1799}) {
+            const double position =
+                std::fmod(static_cast<double>(f) * step, c.clipRate == kRate ? 300.0 : 150.0);
+            EXPECT_NEAR(Left(heard, f), RampAt(std::floor(position)), 1.0 / test::kRampStep) << "frame " << f;
+        }
+        // Once turned off, the pass under way is the last.
+        EXPECT_EQ(Left(heard, 2400), 0.0f);
+    }
+}
+
 struct LevelCase {
     const char* name;
     int channels;

@@ -223,6 +223,45 @@ TEST_F(UITest, ATapFocusesAnInputFieldThatThenTakesTypedText) {
     EXPECT_EQ(ended.size(), 2u);
 }
 
+// Keys that come between two frames each count, in the order they came, and a held key's
+// repeats count too: four Backspaces 12 ms apart delete four characters, not one.
+TEST_F(UITest, EveryKeyBetweenTwoFramesEditsTheField) {
+    SceneObject& object = Place("PlayerName", {0, 0}, {400, 80});
+    InputField& field = object.AddComponent<InputField>();
+    field.SetText("Player");
+    field.ActivateInputField();
+    InputFrame frame;
+    frame.text = "s!";
+    double time = 1;
+    const auto add = [&](InputEvent::Kind kind, KeyCode key, TouchPhase phase, bool repeat = false) {
+        InputEvent e;
+        e.kind = kind;
+        e.key = key;
+        e.phase = phase;
+        e.repeat = repeat;
+        e.time = time += 0.012;
+        if (kind == InputEvent::Kind::Text) {
+            e.textBegin = key == KeyCode::None ? 0 : 1;
+            e.textLength = 1;
+        }
+        frame.events.push_back(e);
+    };
+    add(InputEvent::Kind::Key, KeyCode::End, TouchPhase::Began);
+    add(InputEvent::Kind::Key, KeyCode::Backspace, TouchPhase::Began);
+    add(InputEvent::Kind::Key, KeyCode::Backspace, TouchPhase::Ended);
+    add(InputEvent::Kind::Key, KeyCode::Backspace, TouchPhase::Began);
+    add(InputEvent::Kind::Key, KeyCode::Backspace, TouchPhase::Began, true);
+    add(InputEvent::Kind::Key, KeyCode::Backspace, TouchPhase::Began, true);
+    add(InputEvent::Kind::Key, KeyCode::Backspace, TouchPhase::Ended);
+    add(InputEvent::Kind::Text, KeyCode::None, TouchPhase::Began); // "s"
+    add(InputEvent::Kind::Key, KeyCode::Return, TouchPhase::Began);
+    add(InputEvent::Kind::Text, KeyCode::A, TouchPhase::Began); // "!", after the edit ended
+    app.backend().QueueInput(std::move(frame));
+    app.RunFrames(1);
+    EXPECT_EQ(field.text(), "Pls");
+    EXPECT_FALSE(field.isFocused()) << "Return in the same frame still ends the edit";
+}
+
 TEST_F(UITest, NumberFieldsTakeOnlyANumber) {
     SceneObject& object = Place("Offset", {0, 0}, {400, 80});
     InputField& field = object.AddComponent<InputField>();
@@ -233,6 +272,48 @@ TEST_F(UITest, NumberFieldsTakeOnlyANumber) {
     app.backend().QueueInput(typing);
     app.RunFrames(1);
     EXPECT_EQ(field.text(), "-12.53");
+}
+
+TEST_F(UITest, ATapOnAFieldSelectsItsTextSoTypingReplacesItAndTheKeysEditAtTheCaret) {
+    SceneObject& object = Place("NoteSize", {0, 0}, {400, 80});
+    InputField& field = object.AddComponent<InputField>();
+    field.contentType = ContentType::DecimalNumber;
+    field.SetText("0.055");
+    const auto frame = [&](std::initializer_list<KeyCode> keys, std::string text = {}) {
+        InputFrame down;
+        for (const KeyCode key : keys) {
+            down.SetKey(key, true);
+        }
+        down.text = std::move(text);
+        app.backend().QueueInput(std::move(down));
+        app.backend().QueueInput(InputFrame{});
+        app.RunFrames(2);
+    };
+    Tap(Pixel({0, 0}));
+    ASSERT_TRUE(field.isFocused());
+    frame({}, "0.08");
+    EXPECT_EQ(field.text(), "0.08") << "typing replaces the text a tap selected, it does not append";
+
+    // A sign goes in first and only there; nothing goes in before it; a second point is refused.
+    frame({KeyCode::Home}, "-");
+    EXPECT_EQ(field.text(), "-0.08");
+    frame({KeyCode::Home}, "5");
+    EXPECT_EQ(field.text(), "-0.08");
+    frame({KeyCode::End}, ".1");
+    EXPECT_EQ(field.text(), "-0.081");
+    frame({KeyCode::LeftArrow});
+    frame({KeyCode::LeftArrow});
+    frame({KeyCode::Delete});
+    EXPECT_EQ(field.text(), "-0.01");
+    frame({KeyCode::LeftControl, KeyCode::A});
+    frame({}, "2");
+    EXPECT_EQ(field.text(), "2");
+
+    // Focus gained again selects again.
+    Tap(Pixel({700, 400}));
+    Tap(Pixel({0, 0}));
+    frame({KeyCode::Backspace});
+    EXPECT_EQ(field.text(), "");
 }
 
 TEST_F(UITest, ADropdownOpensOnATapAndATapOnARowSelectsIt) {

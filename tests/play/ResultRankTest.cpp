@@ -31,5 +31,14 @@ TEST(ResultRank, FirstRuleThatHoldsWins) {
     }
 }
 
+// A play that judged nothing (a section between notes, a chart of fake notes) shows 1,000,000 and
+// earns no rank; any judged note gives the rank the rules give.
+TEST(ResultRank, APlayThatJudgedNoNoteHasNone) {
+    EXPECT_EQ(PlayRank(0, 0, 0, 1000000), std::nullopt);
+    EXPECT_EQ(PlayRank(0, 0, 0, 0), std::nullopt);
+    EXPECT_EQ(PlayRank(1, 1, 0, 1000000), Rank::tovi);
+    EXPECT_EQ(PlayRank(2, 1, 0, 500000), Rank::f);
+}
+
 } // namespace
 } // namespace tovi

@@ -129,20 +129,56 @@ TEST_F(Drawing, FillsAndGroupOpacityShowInTheCanvas) {
     }
 }
 
-TEST_F(Drawing, ShortMessageShowsForAboutTwoSeconds) {
-    MessageOverlay message;
-    message.Show("Chart read error : Note count error", 0.5);
-    EXPECT_FLOAT_EQ(message.OpacityAt(0.4), 0);
-    EXPECT_FLOAT_EQ(message.OpacityAt(1.0), 1);
-    EXPECT_GT(message.OpacityAt(2.4), 0);
-    EXPECT_LT(message.OpacityAt(2.4), 1);
-    EXPECT_FLOAT_EQ(message.OpacityAt(2.5), 0);
+TEST(ShortMessage, ABriefOneStaysTwoSecondsAProblemFourOrUntilTheNextPress) {
+    struct Case {
+        const char* what;
+        MessageTime time;
+        // A press at this time (none when negative); the message came at 0.5.
+        double pressAt;
+        // Opacity at each time: 1 shown, 0 gone, 0.5 fading (strictly between).
+        std::vector<std::pair<double, double>> seen;
+    };
+    const Case cases[] = {
+        {"brief", MessageTime::Brief, -1, {{0.4, 0}, {1.0, 1}, {2.4, 0.5}, {2.5, 0}}},
+        {"problem", MessageTime::UntilRead, -1, {{1.0, 1}, {2.5, 1}, {4.4, 0.5}, {4.5, 0}}},
+        // The press that brought the message does not take it away.
+        {"problem, pressed at once", MessageTime::UntilRead, 0.6, {{2.5, 1}, {4.5, 0}}},
+        {"problem, pressed later", MessageTime::UntilRead, 1.5, {{1.4, 1}, {1.6, 0.5}, {1.75, 0}}},
+    };
+    for (const Case& c : cases) {
+        MessageOverlay message;
+        message.Show("Chart read error : Note count error", 0.5, c.time);
+        if (c.pressAt >= 0) {
+            message.OnPress(c.pressAt);
+        }
+        for (const auto& [at, opacity] : c.seen) {
+            const float shown = message.OpacityAt(at);
+            if (opacity == 0.5) {
+                EXPECT_TRUE(shown > 0 && shown < 1) << c.what << " at " << at << ": " << shown;
+            } else {
+                EXPECT_FLOAT_EQ(shown, static_cast<float>(opacity)) << c.what << " at " << at;
+            }
+        }
+    }
+}
 
+TEST_F(Drawing, AShortMessageIsDrawnOverEveryCanvasAndGoesAway) {
     SceneObject::Create("Main Camera").AddComponent<Camera>().backgroundColor = testing::kBackground;
+    // A canvas in front of everything else, filled with red where the message shows.
+    SceneObject& front = SceneObject::Create("Front");
+    front.AddComponent<ui::Canvas>().sortingOrder = 1000;
+    SceneObject& cover = testing::AddUI("Cover", front, {1920, 1080}, {0, 0});
+    cover.AddComponent<ui::Image>().color = {1, 0, 0, 1};
     app.RunFrames(60);
+    MessageOverlay message;
+    message.Show("Music file not found 找不到音乐", Time::realtimeSinceStartup(), MessageTime::UntilRead);
+    // Inside the box, below its line of text.
+    const Rgb box = PixelAt(Render(&message), 480, 540 - 68);
+    EXPECT_LT(box.r, 100) << "the message's box hides the canvas in front of everything else";
+    cover.SetActive(false);
     message.Show("Music file not found 找不到音乐", Time::realtimeSinceStartup());
     EXPECT_TRUE(testing::MatchesGolden(Render(&message), "message"));
-    app.RunFrames(240);
+    app.RunFrames(300);
     const Image gone = Render(&message);
     EXPECT_TRUE(Near(PixelAt(gone, 480, 540 - 80), Bytes(testing::kBackground)));
 }
@@ -306,19 +342,36 @@ TEST_F(Drawing, TheFocusedInputFieldShowsABlinkingCaret) {
     const int unfocused = scene.drawList().quadCount();
     EXPECT_EQ(unfocused, 3); // the field and two digits
 
+    // Focus selects the whole text: its shade, and the caret after it.
     input.ActivateInputField();
     app.RunFrames(1);
     scene.Build(app.engine(), kWidth, kHeight);
-    EXPECT_EQ(scene.drawList().quadCount(), unfocused + 1);
+    EXPECT_EQ(scene.drawList().quadCount(), unfocused + 2);
     // Half a second on, half off.
     app.RunFrames(60);
     scene.Build(app.engine(), kWidth, kHeight);
-    EXPECT_EQ(scene.drawList().quadCount(), unfocused);
+    EXPECT_EQ(scene.drawList().quadCount(), unfocused + 1);
+    // The caret stands where the keys put it: after the first of the five characters.
+    input.SetText("0.055");
+    input.ApplyKey({KeyCode::Home});
+    input.ApplyKey({KeyCode::RightArrow});
+    // Frames until the blinking caret shows, within its second.
+    const auto whenCaretShows = [&](int quads) {
+        for (int i = 0; i < 120 && scene.drawList().quadCount() != quads; ++i) {
+            app.RunFrames(1);
+            scene.Build(app.engine(), kWidth, kHeight);
+        }
+        return scene.drawList().quadCount();
+    };
+    ASSERT_EQ(whenCaretShows(1 + 5 + 1), 1 + 5 + 1);
+    const auto left = [&](int quad) {
+        return scene.drawList().vertices()[static_cast<size_t>(quad) * 4].position.x;
+    };
+    EXPECT_GT(left(6), left(1)) << "the caret is after the first character";
+    EXPECT_LT(left(6), left(2) + 1) << "and before the second";
     // An empty field shows the caret where the text would begin.
     input.SetText("");
-    app.RunFrames(60);
-    scene.Build(app.engine(), kWidth, kHeight);
-    EXPECT_EQ(scene.drawList().quadCount(), 2);
+    EXPECT_EQ(whenCaretShows(2), 2);
 }
 
 TEST_F(Drawing, ScreenshotsWritePngsAndKeepTheScreenSize) {

@@ -1,6 +1,6 @@
 // The menus' language: which locales read Chinese, where the locale comes from, the table, and a
 // label whose key is missing.
-#include "ui/LanguageDictionary.hpp"
+#include "util/LanguageDictionary.hpp"
 
 #include <cstdlib>
 #include <gtest/gtest.h>

@@ -9,8 +9,8 @@
 #include "engine/ui/RectTransform.hpp"
 #include "framework/Singleton.hpp"
 #include "framework/UIManager.hpp"
-#include "ui/LanguageDictionary.hpp"
 #include "ui/UpdateLogPanel.hpp"
+#include "util/LanguageDictionary.hpp"
 
 #include <cstdlib>
 #include <gtest/gtest.h>

@@ -66,7 +66,7 @@ AudioSource::AudioSource(AudioSource&& other) noexcept
     : mixer_(std::move(other.mixer_)), source_(std::exchange(other.source_, -1)),
       lastSequence_(other.lastSequence_), predicted_(other.predicted_), pauseRequest_(other.pauseRequest_),
       unPauseRequest_(other.unPauseRequest_), clip_(std::move(other.clip_)), volume_(other.volume_),
-      pitch_(other.pitch_) {}
+      pitch_(other.pitch_), tempo_(other.tempo_), loop_(other.loop_) {}
 
 AudioSource& AudioSource::operator=(AudioSource&& other) noexcept {
     if (this != &other) {
@@ -80,6 +80,8 @@ AudioSource& AudioSource::operator=(AudioSource&& other) noexcept {
         clip_ = std::move(other.clip_);
         volume_ = other.volume_;
         pitch_ = other.pitch_;
+        tempo_ = other.tempo_;
+        loop_ = other.loop_;
     }
     return *this;
 }
@@ -126,6 +128,11 @@ void AudioSource::SetPitch(float pitch) {
     pitch_ = pitch > 0.0f ? pitch : 0.0f;
     predicted_ = Current();
     Send(MixerCommand::Type::SetPitch, pitch_);
+}
+
+void AudioSource::SetLoop(bool loop) {
+    loop_ = loop;
+    Send(MixerCommand::Type::SetLoop, loop ? 1.0 : 0.0);
 }
 
 void AudioSource::SetTempo(double tempo) {

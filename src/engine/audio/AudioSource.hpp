@@ -55,6 +55,11 @@ public:
     // PlayScheduled, SetTime), exactly there; one-shots keep their speed.
     void SetTempo(double tempo);
 
+    bool Loop() const { return loop_; }
+    // Whether the clip plays again from its start, without a gap, each time it ends (with a tempo
+    // other than 1 it plays once).
+    void SetLoop(bool loop);
+
     // Starts the clip at once: a playing clip from the beginning, a paused one from where it
     // stands, a stopped one from the time set while it was stopped (normally 0).
     void Play();
@@ -123,6 +128,7 @@ private:
     float volume_ = 1.0f;
     float pitch_ = 1.0f;
     double tempo_ = 1.0;
+    bool loop_ = false;
 };
 
 } // namespace tovi

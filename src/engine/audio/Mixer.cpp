@@ -7,8 +7,10 @@ namespace tovi {
 namespace {
 
 // Adds the clip from position on into out (frames stereo frames) at the given step through the
-// clip per output frame, moving position along. True when the clip has run out.
-bool MixVoice(const AudioClip& clip, double& position, double step, float volume, float* out, int frames) {
+// clip per output frame, moving position along. The output frames filled, fewer than `frames`
+// when the clip has run out; `over` tells whether it has.
+int MixVoice(const AudioClip& clip, double& position, double step, float volume, float* out, int frames,
+             bool& over) {
     const float* samples = clip.Samples().data();
     const int64_t total = clip.Frames();
     const bool stereo = clip.Channels() == 2;
@@ -30,13 +32,15 @@ bool MixVoice(const AudioClip& clip, double& position, double step, float volume
             }
         }
         position += static_cast<double>(count);
-        return first + count >= total;
+        over = first + count >= total;
+        return static_cast<int>(count);
     }
     // Any other step: linear interpolation between neighbouring frames.
     for (int k = 0; k < frames; ++k) {
         const auto index = static_cast<int64_t>(position);
         if (index >= total) {
-            return true;
+            over = true;
+            return k;
         }
         const int64_t next = index + 1 < total ? index + 1 : index;
         const auto fraction = static_cast<float>(position - static_cast<double>(index));
@@ -53,7 +57,8 @@ bool MixVoice(const AudioClip& clip, double& position, double step, float volume
         }
         position += step;
     }
-    return static_cast<int64_t>(position) >= total;
+    over = static_cast<int64_t>(position) >= total;
+    return frames;
 }
 
 } // namespace
@@ -76,6 +81,8 @@ struct Mixer::DeviceSide {
         const AudioClip* clip = nullptr;
         float volume = 1.0f;
         double pitch = 1.0;
+        // Plays its clip again from the start when it ends (without a time stretch).
+        bool loop = false;
         PlayState state = PlayState::Stopped;
         bool paused = false;
         int64_t startFrame = 0;  // Scheduled: the frame on the DSP clock where the sound begins
@@ -233,6 +240,9 @@ struct Mixer::DeviceSide {
         case MixerCommand::Type::SetPitch:
             source.pitch = command.value;
             break;
+        case MixerCommand::Type::SetLoop:
+            source.loop = command.value != 0.0;
+            break;
         case MixerCommand::Type::Play:
             source.pendingCount = 0;
             Start(source, PlayState::Playing, 0);
@@ -318,9 +328,23 @@ struct Mixer::DeviceSide {
             return;
         }
         const double step = source.pitch * source.tempo * source.clip->SampleRate() / rate;
-        if (MixVoice(*source.clip, source.position, step, source.volume, out + (from - begin) * 2, frames)) {
-            source.state = PlayState::Stopped;
-            source.position = 0.0;
+        float* at = out + (from - begin) * 2;
+        for (int left = frames; left > 0;) {
+            bool over = false;
+            const int filled = MixVoice(*source.clip, source.position, step, source.volume, at, left, over);
+            if (!over) {
+                return;
+            }
+            // A looping clip goes on from its start in the same buffer; a silent one, never.
+            if (!source.loop || source.clip->Frames() == 0 || (filled == 0 && source.position == 0.0)) {
+                source.state = PlayState::Stopped;
+                source.position = 0.0;
+                return;
+            }
+            // What a step overshot the end by carries into the next pass.
+            source.position = std::max(0.0, source.position - static_cast<double>(source.clip->Frames()));
+            at += static_cast<ptrdiff_t>(filled) * 2;
+            left -= filled;
         }
     }
 
@@ -410,8 +434,10 @@ void Mixer::Mix(float* out, int frames) {
         const float volume = owner.volume * voice.volumeScale;
         for (int s = 0; s < owner.unpausedCount; ++s) {
             const DeviceSide::Span span = owner.unpaused[static_cast<size_t>(s)];
-            if (MixVoice(*voice.clip, voice.position, step, volume, out + span.from * 2,
-                         span.to - span.from)) {
+            bool over = false;
+            MixVoice(*voice.clip, voice.position, step, volume, out + span.from * 2, span.to - span.from,
+                     over);
+            if (over) {
                 voice = DeviceSide::OneShot{};
                 break;
             }

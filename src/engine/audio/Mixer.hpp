@@ -47,6 +47,7 @@ struct MixerCommand {
         PauseScheduled,   // at frame
         UnPauseScheduled, // at frame
         SetTempo,         // value; frame: the stretch stage's delay at it, output frames
+        SetLoop,          // value: 1 plays the clip again from its start when it ends
     };
     Type type = Type::Stop;
     int source = 0;

@@ -97,6 +97,7 @@ void SceneRenderer::Build(Engine& engine, int width, int height, const MessageOv
     const ui::UILayout screen = ui::ScreenLayout();
     const ui::InputField* focused = engine.ui().focused();
     focusedText_ = focused != nullptr ? focused->textComponent.get() : nullptr;
+    focusedEdit_ = focused != nullptr ? &focused->editState() : nullptr;
     caretOn_ = std::fmod(Time::realtimeSinceStartup(), 1.0) < 0.5;
     // Background canvases, then the world, then the interface over it.
     for (const CanvasItem& item : canvases_) {
@@ -541,10 +542,27 @@ void SceneRenderer::DrawText(const ui::Text& text, const ui::UILayout& layout, c
     block.ellipsis = text.ellipsis;
     block.richText = text.richText;
     block.color = Tint(text.color, alpha);
+    const bool focused = &text == focusedText_ && focusedEdit_ != nullptr && focusedEdit_->text == text.text;
+    if (focused) {
+        block.caretAt = focusedEdit_->caret;
+        block.selectionBegin = focusedEdit_->selectionBegin();
+        block.selectionEnd = focusedEdit_->selectionEnd();
+    }
     painter_.Paint(list_, block, toPixels);
-    // The focused input field's caret, blinking twice a second.
-    if (&text == focusedText_ && caretOn_ && painter_.caret().found) {
-        const TextPainter::Caret& caret = painter_.caret();
+    if (!focused || !painter_.caret().found) {
+        return;
+    }
+    const TextPainter::Caret& caret = painter_.caret();
+    // The focused input field's selection, over its text, and its caret, blinking twice a second.
+    if (caret.selection) {
+        SDL_Color shade = block.color;
+        shade.a = static_cast<Uint8>(shade.a * 0.3f);
+        Quad(textures_.White(), toPixels,
+             {caret.selectionLeft, caret.top - caret.height, caret.selectionRight - caret.selectionLeft,
+              caret.height},
+             0, 0, 1, 1, shade);
+    }
+    if (caretOn_) {
         const float width = std::max(2.0f, caret.height * 0.06f);
         Quad(textures_.White(), toPixels, {caret.x, caret.top - caret.height, width, caret.height}, 0, 0, 1,
              1, block.color);

@@ -38,6 +38,7 @@ class Dropdown;
 class Image;
 class RawImage;
 class Text;
+struct TextEditState;
 struct UILayout;
 } // namespace ui
 
@@ -124,6 +125,7 @@ private:
     bool splitSlanted_{false};
     // The text of the focused input field, which shows a caret.
     const ui::Text* focusedText_{nullptr};
+    const ui::TextEditState* focusedEdit_{nullptr};
     bool caretOn_{false};
 };
 

@@ -172,6 +172,12 @@ double SdlBackend::BeginFrame(InputFrame& input, std::vector<AppNotice>& notices
         scene_->ResetTextures();
     }
     input_.TakeFrame(input, notices);
+    const bool touched = std::any_of(input.touches.begin(), input.touches.begin() + input.touchCount,
+                                     [](const Touch& touch) { return touch.phase == TouchPhase::Began; });
+    if (touched || (input.heldKeys & ~heldBefore_).any()) {
+        message_.OnPress(Time::realtimeSinceStartup());
+    }
+    heldBefore_ = input.heldKeys;
     if (filter_) {
         filter_(input);
     }
@@ -203,13 +209,22 @@ void SdlBackend::EndFrame() {
     const double now = static_cast<double>(SDL_GetPerformanceCounter() - start_) /
                        static_cast<double>(SDL_GetPerformanceFrequency());
     const double wait = pacer_.AfterPresent(now, Application::targetFrameRate());
-    if (wait > 0) {
-        std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+    // SDL stamps an event when it reads it from the system: reading them a millisecond at a time
+    // through the wait keeps every touch's and key's time within a millisecond of when it came.
+    const double until = now + wait;
+    while (true) {
+        SDL_PumpEvents();
+        const double left = until - static_cast<double>(SDL_GetPerformanceCounter() - start_) /
+                                        static_cast<double>(SDL_GetPerformanceFrequency());
+        if (left <= 0) {
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::duration<double>(std::min(left, 0.001)));
     }
 }
 
-void SdlBackend::ShowMessage(std::string text) {
-    message_.Show(std::move(text), Time::realtimeSinceStartup());
+void SdlBackend::ShowMessage(std::string text, MessageTime time) {
+    message_.Show(std::move(text), Time::realtimeSinceStartup(), time);
 }
 
 } // namespace tovi

@@ -14,6 +14,7 @@
 #include "engine/sdl/SdlSystem.hpp"
 
 #include <SDL.h>
+#include <bitset>
 #include <functional>
 #include <memory>
 #include <string>
@@ -47,7 +48,7 @@ public:
     void EndFrame() override;
 
     // Shows the text over everything for about two seconds.
-    void ShowMessage(std::string text);
+    void ShowMessage(std::string text, MessageTime time = MessageTime::Brief);
     const MessageOverlay& message() const { return message_; }
 
     // Desktop fullscreen where a window manager can give it; elsewhere a borderless window the
@@ -78,6 +79,8 @@ private:
     SdlInput input_;
     InputFilter filter_;
     MessageOverlay message_;
+    // The keys held in the frame before, to tell a press that puts the message away.
+    std::bitset<InputFrame::kKeyCount> heldBefore_;
     FramePacer pacer_;
     Uint64 start_{0};
     int pixelWidth_{1};

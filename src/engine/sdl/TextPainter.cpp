@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
+#include <utility>
 
 namespace tovi {
 using text_geometry::Apply;
@@ -218,6 +220,7 @@ void TextPainter::Paint(DrawList& list, const TextBlock& block, const AffineMatr
     const int column = static_cast<int>(block.alignment) % 3;
     // Unrotated text lands on whole pixels so glyphs drawn at their own size stay sharp.
     const bool snap = toPixels.m[0][1] == 0 && toPixels.m[1][0] == 0;
+    std::optional<std::pair<float, float>> selection;
 
     for (size_t i = 0; i < lines_.size(); ++i) {
         const Line& line = lines_[i];
@@ -259,19 +262,44 @@ void TextPainter::Paint(DrawList& list, const TextBlock& block, const AffineMatr
             }
             pen += glyph->advance;
         };
+        // The caret and the selection's edges where they fall on this line.
+        std::optional<float> left;
+        std::optional<float> right;
+        const auto mark = [&](size_t at) {
+            const float x = x0 + pen * k;
+            if (at == block.caretAt) {
+                caret_ = {true, x, lineTop, metrics.height * k};
+            }
+            if (at == block.selectionBegin) {
+                left = x;
+            }
+            if (at == block.selectionEnd) {
+                right = x;
+            }
+        };
         for (size_t at = line.begin; at < line.end;) {
+            mark(at);
             const char32_t c = NextCodePoint(block.text, at);
             if (c != '\r') {
                 paintGlyph(c);
             }
         }
+        mark(line.end);
         if (line.cut) {
             previous = 0;
             paintGlyph(kEllipsis);
         }
-        if (i + 1 == lines_.size()) {
+        if (i + 1 == lines_.size() && (block.caretAt == std::string_view::npos || !caret_.found)) {
             caret_ = {true, x0 + pen * k, lineTop, metrics.height * k};
         }
+        if (left && right && block.selectionBegin < block.selectionEnd) {
+            selection = {*left, *right};
+        }
+    }
+    if (selection) {
+        caret_.selection = true;
+        caret_.selectionLeft = selection->first;
+        caret_.selectionRight = selection->second;
     }
 }
 

@@ -32,6 +32,11 @@ struct TextBlock {
     // their largest size and share one baseline. A rich text wraps or runs on, never cut; in a box
     // with a height, lines that do not fit in it wholly are left out.
     bool richText{false};
+    // An input field's caret and selection, as byte offsets into text: Paint reports where they
+    // fall (a caret of npos stands after the last character). Plain text only.
+    size_t caretAt{std::string_view::npos};
+    size_t selectionBegin{0};
+    size_t selectionEnd{0};
 };
 
 class TextPainter {
@@ -41,13 +46,18 @@ public:
     // toPixels: from the box's units to SDL pixels (y down).
     void Paint(DrawList& list, const TextBlock& block, const AffineMatrix& toPixels);
 
-    // Where the text painted last ends, in the box's units: the pen after its last character, the
-    // top of that line and the line's height. Not found when nothing could be laid out.
+    // Where the caret of the text painted last stands, in the box's units: the pen at the block's
+    // caretAt (or after its last character), the top of that line and the line's height; and the
+    // selection's left and right edges when it lies on one line. Not found when nothing could be
+    // laid out.
     struct Caret {
         bool found{false};
         float x{0};
         float top{0};
         float height{0};
+        bool selection{false};
+        float selectionLeft{0};
+        float selectionRight{0};
     };
     const Caret& caret() const { return caret_; }
 

@@ -105,6 +105,7 @@ void EventSystem::Focus(InputField* field) {
     focused_ = field;
     if (field != nullptr) {
         field->focused_ = true;
+        field->OnFocusGained();
     }
     if (before != nullptr) {
         before->focused_ = false;

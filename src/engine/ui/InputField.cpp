@@ -4,6 +4,8 @@
 #include "engine/Input.hpp"
 #include "engine/ui/EventSystem.hpp"
 
+#include <algorithm>
+
 namespace tovi::ui {
 namespace {
 
@@ -32,21 +34,31 @@ size_t SequenceLength(unsigned char lead) {
 } // namespace
 
 void InputField::SetTextWithoutNotify(std::string text) {
-    text_ = std::move(text);
+    edit_.text = std::move(text);
+    edit_.CaretToEnd();
     ShowText();
 }
 
 void InputField::SetText(std::string text) {
-    if (text == text_) {
+    if (text == edit_.text) {
         return;
     }
     SetTextWithoutNotify(std::move(text));
-    onValueChanged.Invoke(text_);
+    onValueChanged.Invoke(edit_.text);
+}
+
+void InputField::Change(TextEditState next) {
+    const bool changed = next.text != edit_.text;
+    edit_ = std::move(next);
+    if (changed) {
+        ShowText();
+        onValueChanged.Invoke(edit_.text);
+    }
 }
 
 void InputField::ShowText() {
     if (Text* shown = textComponent.get()) {
-        shown->text = text_;
+        shown->text = edit_.text;
     }
 }
 
@@ -60,6 +72,10 @@ void InputField::DeactivateInputField() {
     }
 }
 
+void InputField::OnFocusGained() {
+    edit_.SelectAll();
+}
+
 void InputField::OnPointerDown(Vector2) {
     ActivateInputField();
 }
@@ -68,51 +84,76 @@ void InputField::OnDestroy() {
     DeactivateInputField();
 }
 
-bool InputField::Accepts(char32_t c, const std::string& current) const {
-    switch (contentType) {
-    case ContentType::Standard:
+bool InputField::Accepts(char32_t c, const TextEditState& edit) const {
+    if (contentType == ContentType::Standard) {
         return c >= 0x20 && c != 0x7F;
-    case ContentType::IntegerNumber:
-        return (c >= '0' && c <= '9') || (c == '-' && current.empty());
-    case ContentType::DecimalNumber:
-        return (c >= '0' && c <= '9') || (c == '-' && current.empty()) ||
-               (c == '.' && current.find('.') == std::string::npos);
     }
-    return false;
+    // A number's sign comes first, once; nothing goes before it.
+    if (edit.caret == 0 && edit.text.starts_with('-')) {
+        return false;
+    }
+    if (c == '-') {
+        return edit.caret == 0;
+    }
+    if (c >= '0' && c <= '9') {
+        return true;
+    }
+    return contentType == ContentType::DecimalNumber && c == '.' && edit.text.find('.') == std::string::npos;
 }
 
-void InputField::ProcessTyping() {
-    const std::string_view typed = Input::inputString();
-    const bool erase = Input::GetKeyDown(KeyCode::Backspace);
-    const bool end = Input::GetKeyDown(KeyCode::Return);
-    if (typed.empty() && !erase && !end) {
+void InputField::ApplyKey(const EditKey key) {
+    if (key.key == KeyCode::Return) {
+        DeactivateInputField();
         return;
     }
-    std::string next = text_;
-    if (erase && !next.empty()) {
-        size_t cut = next.size() - 1;
-        while (cut > 0 && (static_cast<unsigned char>(next[cut]) & 0xC0) == 0x80) {
-            --cut;
-        }
-        next.erase(cut);
+    TextEditState next = edit_;
+    if (ApplyEditKey(next, key)) {
+        Change(std::move(next));
     }
+}
+
+void InputField::Type(std::string_view typed) {
+    if (typed.empty()) {
+        return;
+    }
+    TextEditState next = edit_;
+    InsertText(next, {});
     for (size_t i = 0; i < typed.size();) {
         const size_t length =
             std::min(SequenceLength(static_cast<unsigned char>(typed[i])), typed.size() - i);
         const std::string_view sequence = typed.substr(i, length);
         i += length;
         const char32_t first = length == 1 ? static_cast<unsigned char>(sequence[0]) : 0x80;
-        if (characterLimit > 0 && CodePointCount(next) >= static_cast<size_t>(characterLimit)) {
+        if (characterLimit > 0 && CodePointCount(next.text) >= static_cast<size_t>(characterLimit)) {
             break;
         }
         // Checked against the text so far, so a sign is only taken first.
         if (Accepts(first, next)) {
-            next.append(sequence);
+            InsertText(next, sequence);
         }
     }
-    SetText(std::move(next));
-    if (end) {
-        DeactivateInputField();
+    Change(std::move(next));
+}
+
+void InputField::ProcessTyping() {
+    // Every key and every piece of text since the last frame, in the order they came: four
+    // Backspaces between two frames delete four characters, and a held key's repeats count.
+    constexpr KeyCode kEditKeys[] = {KeyCode::A,         KeyCode::Home,       KeyCode::End,
+                                     KeyCode::LeftArrow, KeyCode::RightArrow, KeyCode::Backspace,
+                                     KeyCode::Delete,    KeyCode::Return};
+    const bool control = Input::GetKey(KeyCode::LeftControl) || Input::GetKey(KeyCode::RightControl);
+    const bool shift = Input::GetKey(KeyCode::LeftShift) || Input::GetKey(KeyCode::RightShift);
+    for (const InputEvent& event : Input::events()) {
+        if (!focused_) {
+            return;
+        }
+        if (event.kind == InputEvent::Kind::Text) {
+            Type(Input::EventText(event));
+        } else if (event.kind == InputEvent::Kind::Key && event.phase == TouchPhase::Began &&
+                   std::find(std::begin(kEditKeys), std::end(kEditKeys), event.key) != std::end(kEditKeys) &&
+                   !(event.repeat && event.key == KeyCode::Return)) {
+            ApplyKey({event.key, control, shift});
+        }
     }
 }
 

@@ -1,4 +1,4 @@
-#include "ui/LanguageDictionary.hpp"
+#include "util/LanguageDictionary.hpp"
 
 #include "util/TrimWhiteSpace.hpp"
 
@@ -57,6 +57,7 @@ constexpr Entry kEntries[] = {
     {"NO_MATCH", "没有符合搜索的关卡", "No level matches the search"},
     {"NOTHING_TO_START", "还没有可以开始的关卡", "There is no level to start yet"},
     {"READING", "正在读取关卡…", "Reading the level…"},
+    {"FORMAT_OWN", "自有", "own"},
     {"CHART_LINE_ONE", "{} 谱面  ·  {} 个音符", "{} chart  ·  {} note"},
     {"CHART_LINE", "{} 谱面  ·  {} 个音符", "{} chart  ·  {} notes"},
     {"BEST", "最佳  {}", "BEST  {}"},
@@ -66,6 +67,8 @@ constexpr Entry kEntries[] = {
     {"IMPORTING", "正在导入 {}…", "Importing {}…"},
     {"IMPORTED", "已导入 {}", "Imported {}"},
 
+    {"BROWSER_TITLE", "载入", "Load"},
+    {"BROWSER_SELECT", "选定", "Select"},
     {"BROWSER_SELECTED", "已选择：", "Selected:"},
     {"BROWSER_PARENT", "上一级文件夹", "Parent folder"},
     {"BROWSER_CANCEL", "取消", "Cancel"},
@@ -82,6 +85,8 @@ constexpr Entry kEntries[] = {
     {"PRACTICE_LOOP_HINT", "直到离开", "until you leave it"},
     {"PRACTICE_BAD_START", "开始时间须为不小于 0 的秒数", "The start is not a time of at least 0 seconds"},
     {"PRACTICE_BAD_END", "结束时间须晚于开始时间", "The end is not a time later than the start"},
+    {"SECTION_EMPTY", "{} 到 {} 秒之间没有音符", "no notes between {} and {} s"},
+    {"SECTION_EMPTY_TO_END", "{} 秒之后没有音符", "no notes after {} s"},
     {"HINT_ZERO_ONE", "0 到 1", "0 to 1"},
     {"HINT_NOTESIZE", "通常为 0.055", "0.055 is usual"},
     {"HINT_HEIGHT", "至少 20", "20 or more"},
@@ -96,13 +101,77 @@ constexpr Entry kEntries[] = {
      "Settings cannot be saved to disk: they last until the program closes"},
     {"NOT_A_NUMBER", "{}不是数字：它之后的设置没有保存",
      "{} is not a number: the settings after it were not saved"},
+    {"PATH_INVALID", "资源路径无效", "Resources path is invalid"},
     {"SAVE_FAILED", "设置无法保存：{}", "The settings could not be saved: {}"},
+    {"HITS_LATE", "击打平均晚 {} 毫秒", "hits are {} ms late on average"},
+    {"HITS_EARLY", "击打平均早 {} 毫秒", "hits are {} ms early on average"},
+    {"SHIFT_OFFSET", "调整延迟 {} 秒", "Shift offset {} s"},
+    {"OFFSET_NOW", "音频延迟现为 {} 秒", "MusicOffset is now {} s"},
+    {"OFFSET_NOT_STORED", "音频延迟本次运行为 {} 秒，未能保存：{}",
+     "MusicOffset is {} s for this run only: {}"},
+    {"BEST_NOT_STORED", "最佳成绩未能保存：{}", "The best score was not stored: {}"},
     {"TAP_TEST", "测试延迟", "Tap test"},
+    {"SKIN", "皮肤", "Skin"},
+    {"SKINS", "皮肤", "Skins"},
+    {"SKIN_DEFAULT", "默认", "Default"},
+    {"SKIN_OWN", "程序自带的外观", "The program's own look"},
+    {"SKIN_UNUSABLE", "无法使用：{}", "Cannot be used: {}"},
+    {"SKINS_KEYS", "↑↓ 选择并保存     Esc 返回", "↑↓ choose and keep     Esc back"},
     {"TAP_USE", "使用", "Use it"},
     {"TAP_ALONG", "跟着 16 下节拍按空格或点击", "Press Space or tap along with the 16 beats"},
     {"TAP_TOO_FEW", "按下的次数太少，请再试一次", "Too few taps to tell; try again"},
-    {"TAP_RESULT", "{} 次：平均晚 {} 毫秒，波动 {} 毫秒；建议延迟 {} 秒",
+    {"TAP_RESULT_LATE", "{} 次：平均晚 {} 毫秒，波动 {} 毫秒；建议延迟 {} 秒",
      "{} taps: {} ms late on average, spread {} ms; suggested offset {} s"},
+    {"TAP_RESULT_EARLY", "{} 次：平均早 {} 毫秒，波动 {} 毫秒；建议延迟 {} 秒",
+     "{} taps: {} ms early on average, spread {} ms; suggested offset {} s"},
+
+    // What the player is told of a level that cannot be played.
+    {"CHART_READ_ERROR", "谱面读取错误：{}", "Chart read error : {}"},
+    {"NOT_A_CHART", "载入的谱面格式不正确。", "Loaded chart is not in a correct format."},
+    {"CHART_NONE", "关卡没有谱面", "the level has no chart"},
+    {"CHART_LINE_NO_TEMPO", "判定线 {} 有音符但没有 BPM", "line {} has notes but no tempo"},
+    {"CHART_LINE_NO_SPEED", "判定线 {} 有音符但没有速度事件", "line {} has notes but no speed events"},
+    {"CHART_NOTE_COUNT", "音符数量错误", "Note count error"},
+    {"MUSIC_NOT_FOUND", "找不到音乐文件", "Music file not found"},
+    {"REPLAY_OTHER_CHART", "这份回放属于另一张谱面（回放 {}，关卡 {}）",
+     "This replay is of another chart (replay {}, level {})"},
+    {"UNKNOWN", "未知", "unknown"},
+
+    // Play, the pause panel and the result screen. The judgement's grades and the combo keep the
+    // game's own words in every language.
+    {"PERFECT", "PERFECT", "PERFECT"},
+    {"GOOD", "GOOD", "GOOD"},
+    {"BAD", "BAD", "BAD"},
+    {"MISS", "MISS", "MISS"},
+    {"COMBO", "COMBO", "COMBO"},
+    {"COMBO_COUNT", "{} COMBO", "{} COMBO"},
+    {"AUTOPLAY", "自动模式", "AUTOPLAY"},
+    {"REPLAY", "回放", "REPLAY"},
+    {"KEYBOARD_PLAY", "键盘", "KEYBOARD"},
+    {"KEYBOARD_PLAY_GAIN", "键盘  {}", "KEYBOARD  {}"},
+    {"HYPER_MODE", "严格模式", "HYPER MODE"},
+    {"HYPER_BAR", "严格", "HYPER"},
+    {"OFF", "关", "OFF"},
+    {"EARLY", "早", "EARLY"},
+    {"LATE", "晚", "LATE"},
+    {"EARLY_COUNT", "早 {}", "EARLY {}"},
+    {"LATE_COUNT", "晚 {}", "LATE {}"},
+    {"PAUSED", "已暂停", "PAUSED"},
+    {"CONTINUE", "继续", "Continue"},
+    {"RESTART", "重新开始", "Restart"},
+    {"RESTART_SECTION", "重新开始片段", "Restart Section"},
+    {"ILLUSTRATION", "曲绘", "Illustration"},
+    {"RETRY", "重试", "Retry"},
+    {"KEEP_REPLAY", "保存回放", "Keep replay"},
+    {"KEPT_AS", "已保存为 {}", "Kept as {}"},
+    {"REPLAY_NAME_BAD", "回放名称须为 1 到 100 字节，不含 / 或 \\",
+     "a replay's name must be 1 to 100 bytes, without / or \\"},
+    {"REPLAY_NAME_TAKEN", "已有名为 {} 的回放", "a replay named {} is already kept"},
+    {"NO_TIMED_HITS", "没有计时的击打", "no timed hits"},
+    {"HIT_STATS_ONE", "平均 {} 毫秒   标准差 {} 毫秒   {} 次击打", "mean {} ms   sd {} ms   {} hit"},
+    {"HIT_STATS", "平均 {} 毫秒   标准差 {} 毫秒   {} 次击打", "mean {} ms   sd {} ms   {} hits"},
+    {"PRACTICE_LABEL", "练习  {} - {} 秒  x{}", "PRACTICE  {} - {} s  x{}"},
+    {"PRACTICE_LABEL_TO_END", "练习  {} 秒 - 结尾  x{}", "PRACTICE  {} s - end  x{}"},
 };
 
 } // namespace
@@ -162,8 +231,18 @@ std::string LanguageDictionary::Text(std::string_view key) {
     return Lookup(base + "_ZH", base + "_EN").value_or(base);
 }
 
+std::string LanguageDictionary::TextIn(std::string_view key, UiLanguage language) {
+    Fill();
+    const std::string full = std::string(key) + (language == UiLanguage::English ? "_EN" : "_ZH");
+    const auto found = dictionary.find(full);
+    return found != dictionary.end() ? found->second : std::string(key);
+}
+
 std::string TrFormat(std::string_view key, std::initializer_list<std::string_view> args) {
-    std::string text = Tr(key);
+    return FillIn(Tr(key), args);
+}
+
+std::string FillIn(std::string text, std::initializer_list<std::string_view> args) {
     size_t at = 0;
     for (const std::string_view arg : args) {
         at = text.find("{}", at);
