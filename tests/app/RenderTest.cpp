@@ -389,7 +389,7 @@ TEST(Render, TheNextRenderRemovesWhatKilledRendersLeft) {
         const pid_t child = start();
         ASSERT_GE(child, 0);
         // Once its own temporary file is there: a name with its process id in the tag.
-        const std::string mark = ".play.mp4." + std::to_string(child) + "-";
+        const std::string mark = ".tovi-output-" + std::to_string(child) + "-";
         bool writing = false;
         for (int i = 0; i < 1500 && !writing; ++i) {
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
