@@ -16,6 +16,7 @@
 #include <CLI/CLI.hpp>
 #include <filesystem>
 #include <ostream>
+#include <system_error>
 #include <vector>
 
 namespace tovi {
@@ -132,8 +133,12 @@ ExitCode LevelsCommand::Run(std::ostream& out, std::ostream& err) const {
     std::vector<ListedLevel> levels;
     try {
         std::error_code missing;
-        const std::vector<LevelEntry> entries =
-            std::filesystem::exists(library, missing) ? ListLevelFolders(library) : std::vector<LevelEntry>{};
+        const bool there = std::filesystem::exists(library, missing);
+        // A folder on the way that may not be searched hides the levels; it does not empty them.
+        if (missing && missing != std::errc::no_such_file_or_directory) {
+            throw FileError("cannot list " + library.string() + ": " + missing.message());
+        }
+        const std::vector<LevelEntry> entries = there ? ListLevelFolders(library) : std::vector<LevelEntry>{};
         for (const LevelEntry& entry : entries) {
             ListedLevel level{entry, {}, {}};
             level.details = ReadLevelDetails(level.entry.folder, false);

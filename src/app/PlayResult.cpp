@@ -39,6 +39,7 @@ PlayResult CollectPlayResult() {
     const HitErrorSummary timing = SummarizeHitErrors(r.hitOffsetsMs);
     r.hitErrorMeanMs = timing.meanMs;
     r.hitErrorSdMs = timing.sdMs;
+    r.bestNotStored = OverUI::BestNotStored;
     try {
         r.best = ScoreManager::GetLevelScore(r.chartMd5, r.notes, InputOf(r.keyboard));
     } catch (const Error&) {
@@ -76,6 +77,10 @@ std::string FormatPlayResultJson(const PlayResult& r) {
     out.Bool(r.keyboard);
     out.Key("best");
     out.Int(r.best);
+    if (!r.bestNotStored.empty()) {
+        out.Key("bestNotStored");
+        out.String(r.bestNotStored);
+    }
     out.Key("chartMd5");
     out.String(r.chartMd5);
     // Without hits there is no mean or spread to tell.
@@ -119,7 +124,9 @@ std::string FormatPlayResultText(const PlayResult& r) {
             ", Miss " + std::to_string(r.miss) + "\n";
     text += "Max combo: " + std::to_string(r.maxCombo) + "\n";
     text += "Rank: " + r.rank + "\n";
-    text += "Best: " + FormatScore(r.best) + "\n";
+    text +=
+        "Best: " + FormatScore(r.best) +
+        (r.bestNotStored.empty() ? "\n" : " (this play's score was not stored: " + r.bestNotStored + ")\n");
     if (r.autoPlay) {
         text += "AUTOPLAY\n";
     }

@@ -54,6 +54,11 @@ PlaySession::PlaySession(const PlayOptions& options) : options_(options) {
     ReplayRun::fps = options_.fps;
     previousHook_ =
         Utils::SetShortMessageHook([this](std::string_view message) { messages_.emplace_back(message); });
+    errorLog_ = std::make_unique<LogSubscription>([this](LogLevel level, std::string_view line) {
+        if (level == LogLevel::Error) {
+            loggedErrors_.emplace_back(line);
+        }
+    });
 
     // The virtual screen has the pictures' size, so what fits itself to the screen does so for them.
     app_ = std::make_unique<HeadlessApp>(options_.fps, options_.screenshotWidth, options_.screenshotHeight);
@@ -104,6 +109,11 @@ PlaySession::~PlaySession() {
     ResetAllSingletons();
     LevelInfo::currentInfo.reset();
     AllowDesktopFolderPickers(true);
+}
+
+bool PlaySession::RepeatsLoggedError(std::string_view message) const {
+    return std::any_of(loggedErrors_.begin(), loggedErrors_.end(),
+                       [message](const std::string& error) { return message.starts_with(error); });
 }
 
 void PlaySession::SaveScreenshot(const std::string& file) {

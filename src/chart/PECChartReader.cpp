@@ -447,6 +447,13 @@ private:
         }
         SortAndTimeTempoList(tempo_);
         cursor_ = TempoCursor(tempo_);
+        if (hooks_.onNoteCount) {
+            int64_t notes = 0;
+            for (const LineCounts& count : counts) {
+                notes += static_cast<int64_t>(count.above + count.below);
+            }
+            hooks_.onNoteCount(notes);
+        }
         for (size_t i = 0; i < kLineLimit; ++i) {
             const LineCounts& count = counts[i];
             LineState& state = lines_[i];

@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tovi {
 
@@ -54,6 +55,14 @@ std::optional<std::string> WhyNotARegularFile(const std::filesystem::path& path)
 
 // The whole of `bytes` into `target` through an OutputFile.
 void WriteFileWhole(const std::filesystem::path& target, std::string_view bytes);
+
+// The temporary an OutputFile writes to is named ".NAME.TAG.RANDOM.part" beside its target,
+// TAG the ProcessTag of its writer: the tag such a name carries, or nothing for another name.
+std::optional<std::string_view> OutputFileTagOf(std::string_view name);
+
+// Removes from `folder` the temporaries OutputFiles of processes that are gone left behind (a
+// killed render); those of running processes stay. Returns the names removed.
+std::vector<std::string> RemoveOutputLeftovers(const std::filesystem::path& folder);
 
 // Renames `from` to `to` only when nothing is at `to` (not even a dangling link): false, with
 // nothing moved, when something is. Raises FileError for any other failure.

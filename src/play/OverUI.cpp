@@ -9,6 +9,7 @@
 #include "play/PracticeLabel.hpp"
 #include "play/ScoreManager.hpp"
 #include "util/LanguageDictionary.hpp"
+#include "util/ShortMessage.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -59,6 +60,7 @@ void OverUI::Initialize(bool isAuto) {
     NewScore = 0;
     MAXCombo = 0;
     HitOffsetsMs.clear();
+    BestNotStored.clear();
     IsAuto = isAuto;
     IsKeyboard = false;
 }
@@ -143,11 +145,13 @@ void OverUI::Start() {
 
     // A practice plays part of the chart, perhaps slower, and a replay plays back a play that was
     // already scored: neither is a best.
+    BestNotStored.clear();
     if (best_ < NewScore && !IsAuto && !IsReplay && !Practice::current) {
         try {
             ScoreManager::SetLevelScore(md5, noteCount, NewScore, InputOf(IsKeyboard));
         } catch (const Error& e) {
-            Log::Error("The best score cannot be stored: " + e.Describe());
+            BestNotStored = e.what();
+            Utils::AndroidToastStringShow(TrFormat("BEST_NOT_STORED", {BestNotStored}));
         }
     }
 

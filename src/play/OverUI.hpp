@@ -45,6 +45,9 @@ public:
     static inline int32_t MAXCombo{0};
     // The play's timed hits, ms from their notes (early negative), handed over at its end.
     static inline std::vector<float> HitOffsetsMs;
+    // Why the better score of the play shown did not reach the disk; empty when it was stored or
+    // there was none to store.
+    static inline std::string BestNotStored;
 
     // Every count, the score and the combo to 0, IsKeyboard off; IsAuto as given.
     static void Initialize(bool isAuto);

@@ -6,14 +6,12 @@
 #include "engine/Error.hpp"
 #include "engine/Files.hpp"
 
-#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <set>
 #include <string>
 #include <sys/stat.h>
-#include <thread>
 
 namespace tovi {
 namespace {
@@ -143,19 +141,23 @@ TEST(ReadAllBytes, LimitedReadsRefuseLargerFilesBeforeReading) {
         EXPECT_EQ(std::string(e.what()),
                   (folder / "huge").string() + " is 3072 MB, more than the 1024 MB a test file may have");
     }
-    // A pipe tells no size: the read stops once it passes the limit. The writer then finds the
-    // pipe closed, which must not end the test.
-    std::signal(SIGPIPE, SIG_IGN);
+    // A FIFO with nobody writing, or a device that never ends, is refused at once, unread.
     ASSERT_EQ(::mkfifo((folder / "pipe").c_str(), 0600), 0);
-    std::thread writer([&] { Put(folder / "pipe", std::string(3000000, 'y')); });
-    try {
-        ReadAllBytes(folder / "pipe", {2000000, "a test file"});
-        ADD_FAILURE();
-    } catch (const FileTooLargeError& e) {
-        EXPECT_EQ(std::string(e.what()),
-                  (folder / "pipe").string() + " holds more than the 2 MB a test file may have");
+    const std::pair<fs::path, std::string> refused[] = {
+        {folder / "pipe", "it is a FIFO (named pipe)"},
+        {"/dev/zero", "it is a character device"},
+        {folder.Path(), "it is a folder"},
+    };
+    for (const auto& [path, kind] : refused) {
+        for (const bool limited : {false, true}) {
+            try {
+                limited ? ReadAllBytes(path, {2000000, "a test file"}) : ReadAllBytes(path);
+                ADD_FAILURE() << path;
+            } catch (const FileError& e) {
+                EXPECT_EQ(std::string(e.what()), "cannot read " + path.string() + ": " + kind);
+            }
+        }
     }
-    writer.join();
     try {
         ReadAllBytes(folder / "small", {99, "a test file"});
         ADD_FAILURE();
