@@ -28,15 +28,13 @@ BenchPlay::BenchPlay(int fps, int width, int height, std::shared_ptr<const Chart
     info->music = AudioClip::Create(
         "silence", std::vector<float>(static_cast<size_t>(48000 * musicSeconds) * 2, 0.0f), 2, 48000);
     info->musicName = std::move(name);
-    LevelInfo::currentInfo = info;
+    level_ = std::move(info);
 }
 
-BenchPlay::~BenchPlay() {
-    LevelInfo::currentInfo.reset();
-}
+BenchPlay::~BenchPlay() = default;
 
 void BenchPlay::Load() {
-    SceneManager::LoadSceneAsync("GamePlay");
+    StartPlayScene(StoredPlayRequest(level_));
 }
 
 void BenchPlay::StartAndRunUntil(double time) {

@@ -9,6 +9,10 @@
 #include <memory>
 #include <string>
 
+namespace tovi {
+class LevelInfo;
+}
+
 namespace tovi::bench {
 
 class BenchPlay {
@@ -28,6 +32,7 @@ public:
 private:
     HeadlessApp app_;
     VirtualAudioDevice device_;
+    std::shared_ptr<const LevelInfo> level_;
 };
 
 } // namespace tovi::bench

@@ -86,7 +86,8 @@ void OpenToStart(benchmark::State& state, int format, const char* extension) {
         AppAssets::Load();
         RegisterScenes();
         const auto start = std::chrono::steady_clock::now();
-        LevelInfo::LoadLevelInfo(folder.string(), "heavy", 12, LevelInfo::HarderLV::IN, false, "A,B");
+        LevelInfo::LoadLevelInfo(folder.string(), "heavy", 12, LevelInfo::HarderLV::IN, false, "A,B",
+                                 StoredPlayRequest());
         long frame = 0;
         while (!PauseGame::IsStart && frame < 60 * kFps) {
             std::this_thread::sleep_until(start +
@@ -104,7 +105,6 @@ void OpenToStart(benchmark::State& state, int format, const char* extension) {
         state.counters["to_start_s"] = seconds;
         state.counters["waits_s"] = waits;
         state.counters["over_waits_ms"] = (seconds - waits) * 1000;
-        LevelInfo::currentInfo.reset();
     }
     RunSettings::choices = {};
     ResetAllSingletons();

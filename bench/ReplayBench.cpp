@@ -90,10 +90,16 @@ void BM_TouchedPlayWithReplay(benchmark::State& state) {
             static_cast<double>(allocations) / static_cast<double>(frames.size());
         state.counters["entries"] = static_cast<double>(entries);
         state.counters["hits"] = static_cast<double>(hits);
-        state.counters["replay_kB"] =
-            ReplayRun::lastSaved
-                ? static_cast<double>(std::filesystem::file_size(*ReplayRun::lastSaved)) / 1024
-                : 0;
+        const std::filesystem::path replays = data / "Replays";
+        double replayBytes = 0;
+        if (std::filesystem::is_directory(replays)) {
+            for (const auto& entry : std::filesystem::directory_iterator(replays)) {
+                if (entry.is_regular_file()) {
+                    replayBytes += static_cast<double>(entry.file_size());
+                }
+            }
+        }
+        state.counters["replay_kB"] = replayBytes / 1024;
     }
     std::filesystem::remove_all(data);
 }

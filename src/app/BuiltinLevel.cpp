@@ -8,7 +8,7 @@
 
 namespace tovi {
 
-void LoadBuiltinLevel() {
+std::shared_ptr<LevelInfo> LoadBuiltinLevel(PlayRequest play) {
     const std::filesystem::path folder = AppAssets::BuiltinFolder();
     std::string chart = ReadAllText(folder / "chart.json");
     AudioClipRequest request = AudioClipRequest::Load((folder / "music.wav").string(), AudioType::WAV);
@@ -17,8 +17,9 @@ void LoadBuiltinLevel() {
         throw FileError("the built-in music cannot be loaded: " + request.ErrorText());
     }
     auto illustration = LevelInfo::GetSprite((folder / "illustration.png").string());
-    LevelInfo::LoadLevelInfo("Sunset Grid", request.Clip(), std::move(chart), illustration, illustration, ",",
-                             8, LevelInfo::HarderLV::IN, false, "tovi");
+    return LevelInfo::LoadLevelInfo("Sunset Grid", request.Clip(), std::move(chart), illustration,
+                                    illustration, ",", 8, LevelInfo::HarderLV::IN, false, "tovi",
+                                    std::move(play));
 }
 
 } // namespace tovi

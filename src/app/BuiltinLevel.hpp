@@ -2,10 +2,17 @@
 // build made.
 #pragma once
 
+#include "play/PlayRequest.hpp"
+
+#include <memory>
+
 namespace tovi {
 
-// Makes the built-in level the current one and asks for the play scene (level loading's
-// built-in form, type "tovi"). Raises FileError when the build's files are missing.
-void LoadBuiltinLevel();
+class LevelInfo;
+
+// Reads the built-in level and asks for the play scene with `play` for it (level loading's
+// built-in form, type "tovi"); returns its record. Raises FileError when the build's files are
+// missing.
+std::shared_ptr<LevelInfo> LoadBuiltinLevel(PlayRequest play);
 
 } // namespace tovi

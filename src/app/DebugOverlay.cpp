@@ -16,8 +16,8 @@ MyDebugger& AddDebugOverlay(bool enabled) {
     object.MarkPersistent();
     auto& debugger = object.AddComponent<MyDebugger>();
     debugger.restartLevel = [] {
-        if (LevelInfo::currentInfo) {
-            LevelInfo::currentInfo->Restart();
+        if (const LevelController* controller = LevelController::instance()) {
+            LevelInfo::Restart(controller->play().request());
         }
     };
     debugger.flipLineNumbers = [] {

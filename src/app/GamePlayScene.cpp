@@ -20,6 +20,7 @@
 #include "engine/Camera.hpp"
 #include "engine/Error.hpp"
 #include "engine/Log.hpp"
+#include "engine/Scene.hpp"
 #include "engine/SceneManager.hpp"
 #include "engine/SceneObject.hpp"
 #include "engine/SpriteBatch.hpp"
@@ -145,7 +146,7 @@ Factory<JudgementLine> LineTemplate(Color perfect, Color good) {
 
 // The card over the play area while the level gets ready: illustration on the left, title,
 // credits and difficulty beside it.
-void BuildTitleCard() {
+void BuildTitleCard(std::shared_ptr<const LevelInfo> level) {
     constexpr Vector2 kLeft{0, 0.5f};
     SceneObject& root = SceneObject::Create("TitleCard");
     auto& canvas = root.AddComponent<ui::Canvas>();
@@ -183,11 +184,14 @@ void BuildTitleCard() {
     card.credits = Ref<ui::Text>(credits);
     card.badge = Ref<ui::Image>(badge);
     card.difficulty = Ref<ui::Text>(difficulty);
+    card.level = std::move(level);
 }
 
 } // namespace
 
-void BuildGamePlay() {
+void BuildGamePlay(const Scene& scene) {
+    const PlayRequest* asked = scene.argumentAs<PlayRequest>();
+    const PlayRequest request = asked != nullptr ? *asked : PlayRequest{};
     SceneObject::Create("Main Camera").AddComponent<Camera>();
 
     // Background and the dim layer over it, behind the world.
@@ -264,15 +268,20 @@ void BuildGamePlay() {
 
     SceneObject& manager = SceneObject::Create("GameManager");
     auto& controller = manager.AddComponent<LevelController>();
+    controller.request = request;
     auto& pause = manager.AddComponent<PauseGame>();
+    pause.level = Ref<LevelController>(controller);
     auto& health = manager.AddComponent<HealthBarManager>();
+    health.level = Ref<LevelController>(controller);
     // The skin of this play; its result music is decoded while the level plays.
     const SkinLookPtr skin = ChosenSkinLook();
     skin->Ending();
     auto& playEffects = manager.AddComponent<HitEffectsOfThePlay>();
     playEffects.controller = Ref<LevelController>(controller);
     playEffects.skin = skin;
-    manager.AddComponent<HitOffsetReadout>().text = Ref<ui::Text>(hitOffset);
+    auto& readout = manager.AddComponent<HitOffsetReadout>();
+    readout.text = Ref<ui::Text>(hitOffset);
+    readout.level = Ref<LevelController>(controller);
 
     // The notes: drawn in two batches over the lines, hold heads and ends over the rest.
     const NoteLook& look = skin->notes;
@@ -334,7 +343,7 @@ void BuildGamePlay() {
     AddButton(panel, "Continue", {0.5f, 0.5f}, {420, 110}, {0, 160}, Tr("CONTINUE").c_str(),
               Callback<void()>::Bind(&pause, &PauseGame::ClickContinueButton));
     AddButton(panel, "Restart", {0.5f, 0.5f}, {420, 110}, {0, 0},
-              (Practice::current ? Tr("RESTART_SECTION") : Tr("RESTART")).c_str(),
+              (request.practice ? Tr("RESTART_SECTION") : Tr("RESTART")).c_str(),
               Callback<void()>::Bind(&pause, &PauseGame::ReStart));
     AddButton(panel, "Back", {0.5f, 0.5f}, {420, 110}, {0, -160}, Tr("BACK").c_str(),
               Callback<void()>::Bind(&pause, &PauseGame::ClickBack));
@@ -416,7 +425,7 @@ void BuildGamePlay() {
         }
     };
 
-    BuildTitleCard();
+    BuildTitleCard(request.level);
     SceneFade::Add();
 
     health.HPBar = Ref<ui::Image>(hpBar);

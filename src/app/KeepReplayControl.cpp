@@ -9,17 +9,17 @@
 namespace tovi {
 
 void KeepReplayControl::Start() {
-    object().SetActive(ReplayRun::lastSaved.has_value());
+    object().SetActive(saved.has_value());
 }
 
 void KeepReplayControl::Keep() {
-    if (kept_ || !ReplayRun::lastSaved) {
+    if (kept_ || !saved) {
         return;
     }
     const std::string typed =
         name.get() != nullptr ? std::string(TrimWhiteSpace(name->text())) : std::string();
     try {
-        const auto file = KeepReplay(*ReplayRun::lastSaved, typed);
+        const auto file = KeepReplay(*saved, typed);
         kept_ = true;
         if (ui::Text* text = status.get()) {
             text->text = TrFormat("KEPT_AS", {file.stem().string()});

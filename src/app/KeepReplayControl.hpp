@@ -6,12 +6,17 @@
 #include "engine/ui/Graphic.hpp"
 #include "engine/ui/InputField.hpp"
 
+#include <filesystem>
+#include <optional>
+
 namespace tovi {
 
 class KeepReplayControl final : public Behaviour {
 public:
     Ref<ui::InputField> name;
     Ref<ui::Text> status;
+    // The replay the play wrote, if it wrote one.
+    std::optional<std::filesystem::path> saved;
 
     void Start() override;
     // Keeps the replay under the typed name and says so, or says why it cannot.

@@ -7,6 +7,7 @@
 #include "app/MenuWidgets.hpp"
 #include "app/OptionsPanel.hpp"
 #include "app/PracticePanel.hpp"
+#include "app/ReplayPlayback.hpp"
 #include "app/SceneFade.hpp"
 #include "app/SceneParts.hpp"
 #include "app/Scenes.hpp"
@@ -44,6 +45,22 @@ namespace {
 using namespace scenes;
 
 LaunchRequest g_request;
+std::shared_ptr<const LevelInfo> g_launched;
+// The run's replay or script has not played yet.
+bool g_runInputPending{false};
+
+// The run's touches (a script's, or a replay's with what it was played under), for its first play
+// only.
+void TakeRunInput(PlayRequest& play) {
+    if (!g_runInputPending) {
+        return;
+    }
+    g_runInputPending = false;
+    play.script = g_request.script;
+    if (g_request.replay) {
+        ApplyReplay(*g_request.replay, play);
+    }
+}
 
 constexpr float kMargin = 64;
 constexpr float kTop = 150;
@@ -53,14 +70,19 @@ constexpr float kGap = 40;
 constexpr float kRowHeight = 102;
 constexpr int kRows = 7;
 
-void PlayBuiltin() {
+void PlayBuiltin(PlayRequest play) {
     try {
-        LoadBuiltinLevel();
+        g_launched = LoadBuiltinLevel(std::move(play));
     } catch (const Error& e) {
         Log::Error(e.Describe());
         Utils::AndroidToastStringShow(e.what());
         UIManager::Instance().ShowPanel("Menu");
     }
+}
+
+// The empty menu's button: the built-in level with the stored settings.
+void PlayBuiltinStored() {
+    PlayBuiltin(StoredPlayRequest());
 }
 
 // A level named on the command line starts at once, named by its folder as the menu names it.
@@ -69,10 +91,12 @@ void Launch() {
         return;
     }
     UIManager::Instance().HidePanel("Menu");
-    Practice::current = g_request.practice;
-    Practice::passesDone = 0;
+    PlayRequest play = StoredPlayRequest();
+    play.practice = g_request.practice;
+    play.frameRate = g_request.frameRate;
+    TakeRunInput(play);
     if (g_request.builtin) {
-        PlayBuiltin();
+        PlayBuiltin(std::move(play));
         return;
     }
     std::string path = std::filesystem::absolute(*g_request.levelFolder).lexically_normal().string();
@@ -80,8 +104,8 @@ void Launch() {
         path.pop_back();
     }
     const LevelFolderName values = MenuCtrl::GetValues(std::filesystem::path(path).filename().string());
-    LevelInfo::LoadLevelInfo(path, values.title, values.level, LevelInfo::HarderLV::IN, false,
-                             values.levelInfo);
+    g_launched = LevelInfo::LoadLevelInfo(path, values.title, values.level, LevelInfo::HarderLV::IN, false,
+                                          values.levelInfo, std::move(play));
 }
 
 // One row of the level list: its frame, the highlight of the selected level, the illustration's
@@ -307,7 +331,7 @@ void BuildMenuPanel(SceneObject& root) {
     Pill(empty, "Import", {0.5f, 0}, {0.5f, 0}, {340, 88}, {-190, 90}, Tr("IMPORT_FOLDER").c_str(),
          style::kTypeBody, kButton, Callback<void()>::Bind(&menu, &MenuCtrl::Import));
     Pill(empty, "Builtin", {0.5f, 0}, {0.5f, 0}, {340, 88}, {190, 90}, Tr("BUILTIN").c_str(),
-         style::kTypeBody, kAccent, Callback<void()>(&PlayBuiltin));
+         style::kTypeBody, kAccent, Callback<void()>(&PlayBuiltinStored));
 
     // The keys, along the bottom.
     Line(panel, "Keys", kBottomCentre, kBottomCentre, {1800, 40}, {0, 36}, style::kTypeSmall,
@@ -322,6 +346,10 @@ void BuildMenuPanel(SceneObject& root) {
     menu.optionClip = AppAssets::OptionSound();
     menu.logClip = AppAssets::LogSound();
     menu.startBuiltinLevel = &PlayBuiltin;
+    menu.preparePlay = [](PlayRequest& play) {
+        play.frameRate = g_request.frameRate;
+        TakeRunInput(play);
+    };
     menu.makeFolderPicker = [] { return MakeFolderPicker(); };
 }
 
@@ -329,6 +357,8 @@ void BuildMenuPanel(SceneObject& root) {
 
 void SetLaunchRequest(LaunchRequest request) {
     g_request = std::move(request);
+    g_launched.reset();
+    g_runInputPending = g_request.script != nullptr || g_request.replay.has_value();
     GameLauncher::isLuanched = false;
     GameLauncher::onFirstLaunch = &Launch;
     PlayerBarCtrl::isOn = false;
@@ -340,10 +370,14 @@ int MenuReturns() {
     return GameLauncher::returns;
 }
 
+std::shared_ptr<const LevelInfo> LaunchedLevel() {
+    return g_launched;
+}
+
 void RegisterScenes() {
     SceneManager::AddScene("Menu", [](Scene&) { BuildMenu(); });
-    SceneManager::AddScene("GamePlay", [](Scene&) { BuildGamePlay(); });
-    SceneManager::AddScene("OverMenu", [](Scene&) { BuildOverMenu(); });
+    SceneManager::AddScene("GamePlay", [](Scene& scene) { BuildGamePlay(scene); });
+    SceneManager::AddScene("OverMenu", [](Scene& scene) { BuildOverMenu(scene); });
 }
 
 void BuildMenu() {

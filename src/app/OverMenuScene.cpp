@@ -14,6 +14,7 @@
 #include "app/procedural/Pictures.hpp"
 #include "app/procedural/ResultPictures.hpp"
 #include "engine/Log.hpp"
+#include "engine/Scene.hpp"
 #include "engine/SceneObject.hpp"
 #include "engine/ui/Canvas.hpp"
 #include "engine/ui/InputField.hpp"
@@ -96,9 +97,12 @@ void ChooseResultSounds(OverUI& over, SceneObject& root) {
 
 } // namespace
 
-void BuildOverMenu() {
+void BuildOverMenu(const Scene& scene) {
+    const FinishedPlay* shown = scene.argumentAs<FinishedPlay>();
+    const FinishedPlay finished = shown != nullptr ? *shown : FinishedPlay{};
+    const std::vector<float>& offsets = finished.outcome.hitOffsetsMs;
     // The play is over: its replay is written before the screen shows it.
-    RecordFinishedPlay();
+    const std::optional<std::filesystem::path> saved = RecordFinishedPlay(finished);
     // The play scene stays loaded below; its heads-up display would only show through the shade
     // as clutter.
     if (SceneObject* hud = SceneObject::Find("GameUI")) {
@@ -176,7 +180,7 @@ void BuildOverMenu() {
                                   style::kTypeSmall, TextAnchor::MiddleRight, Tr("OFF"));
 
     // How the hits were timed, and the offset they ask for.
-    AddHitErrorChart(root, kLeft, kLeft, {770, 130}, {1060, -310}, OverUI::HitOffsetsMs);
+    AddHitErrorChart(root, kLeft, kLeft, {770, 130}, {1060, -310}, offsets);
     SceneObject& suggestion = SceneObject::Create("OffsetSuggestion", &root);
     Place(suggestion, kLeft, kLeft, {880, 60}, {90, -360});
     auto& offer = suggestion.AddComponent<OffsetSuggestion>();
@@ -190,12 +194,13 @@ void BuildOverMenu() {
         offer.applyLabel = Ref<ui::Text>(label->GetComponent<ui::Text>());
         offer.applyLabel->fontSize = style::kTypeSmall;
     }
-    offer.Show(OverUI::HitOffsetsMs, Practice::current ? Practice::current->speed : 1.0);
+    offer.Show(offsets, finished.request.practice ? finished.request.practice->speed : 1.0);
 
     // The play's replay, kept under a name.
     SceneObject& keep = SceneObject::Create("KeepReplay", &root);
     Place(keep, {0, 1}, {0, 1}, {1200, 64}, {90, -40});
     auto& keeper = keep.AddComponent<KeepReplayControl>();
+    keeper.saved = saved;
     SceneObject& field = SceneObject::Create("ReplayName", &keep);
     Place(field, kLeft, kLeft, {420, 60}, {0, 0});
     auto& fieldBack = field.AddComponent<ui::Image>();
@@ -219,6 +224,7 @@ void BuildOverMenu() {
     backGround.preserveAspect = true;
 
     auto& over = root.AddComponent<OverUI>();
+    over.finished = finished;
     ui::Button& back = AddButton(root, "Back", {0.5f, 0}, {360, 100}, {-420, 90}, Tr("BACK").c_str(),
                                  Callback<void()>::Bind(&over, &OverUI::ClickBack));
     ui::Button& show =
@@ -299,6 +305,7 @@ void BuildOverMenu() {
     arrival.Arrive(show.object(), 1.15f, kFromBelow);
     arrival.Arrive(retry.object(), 1.2f, kFromBelow);
     arrival.score = Ref<ui::Text>(score);
+    arrival.finalScore = finished.outcome.FinalScore();
     arrival.counter = Ref<ui::Text>(scoreCount);
     arrival.badges = Ref<SceneObject>(badges);
 }

@@ -2,6 +2,7 @@
 
 #include "app/PlaySession.hpp"
 #include "app/PlaySettings.hpp"
+#include "app/Scenes.hpp"
 #include "engine/Error.hpp"
 #include "engine/NumberFormat.hpp"
 #include "play/LevelInfo.hpp"
@@ -18,7 +19,8 @@ void PrintPlayFailure(const PlaySession& session, std::ostream& err) {
             err << "toviplayer: " << message << '\n';
         }
     }
-    const LevelInfo* info = LevelInfo::currentInfo.get();
+    const std::shared_ptr<const LevelInfo> launched = LaunchedLevel();
+    const LevelInfo* info = launched.get();
     const LevelInfo::LoadFailure* failure =
         info != nullptr && info->loadFailure ? &*info->loadFailure : nullptr;
     const bool told =

@@ -3,9 +3,8 @@
 #include "chart/JsonWriter.hpp"
 #include "gameplay/HitOffsets.hpp"
 #include "gameplay/Scoring.hpp"
-#include "play/HealthBarManager.hpp"
 #include "play/LevelInfo.hpp"
-#include "play/OverUI.hpp"
+#include "play/PlayOutcome.hpp"
 #include "play/PracticeLabel.hpp"
 #include "play/ResultRank.hpp"
 #include "play/ScoreManager.hpp"
@@ -14,32 +13,33 @@
 
 namespace tovi {
 
-PlayResult CollectPlayResult() {
+PlayResult CollectPlayResult(const FinishedPlay& play) {
+    const PlayOutcome& o = play.outcome;
+    const PlayRequest& request = play.request;
     PlayResult r;
-    r.score = OverUI::NewScore;
-    r.perfect = OverUI::PerfectCount;
-    r.good = OverUI::GoodCount;
-    r.bad = OverUI::BadCount;
-    r.miss = OverUI::MissCount;
-    r.early = OverUI::GoodEarly;
-    r.late = OverUI::GoodLate;
-    r.maxCombo = OverUI::MAXCombo;
-    r.accuracy = Accuracy({r.perfect, r.good, r.bad, r.miss});
-    r.notes = r.perfect + r.good + r.bad + r.miss;
-    r.autoPlay = OverUI::IsAuto;
-    r.hyper = HealthBarManager::isEnabled;
-    r.keyboard = OverUI::IsKeyboard;
-    const std::optional<Rank> rank = PlayRank(r.notes, r.perfect, r.good, r.score);
+    r.score = o.FinalScore();
+    r.perfect = o.counts.perfect;
+    r.good = o.counts.good;
+    r.bad = o.counts.bad;
+    r.miss = o.counts.miss;
+    r.early = o.goodEarly;
+    r.late = o.goodLate;
+    r.maxCombo = o.maxCombo;
+    r.accuracy = Accuracy(o.counts);
+    r.notes = o.judged();
+    r.autoPlay = request.autoPlay;
+    r.hyper = o.hyper;
+    r.keyboard = request.keyboard && !request.autoPlay;
+    const std::optional<Rank> rank = o.rank();
     r.rank = rank ? std::string(RankName(*rank)) : std::string("none");
-    r.practice = Practice::current;
-    if (LevelInfo::currentInfo) {
-        r.chartMd5 = LevelInfo::currentInfo->levelMd5;
+    r.practice = request.practice;
+    if (request.level) {
+        r.chartMd5 = request.level->levelMd5;
     }
-    r.hitOffsetsMs = OverUI::HitOffsetsMs;
+    r.hitOffsetsMs = o.hitOffsetsMs;
     const HitErrorSummary timing = SummarizeHitErrors(r.hitOffsetsMs);
     r.hitErrorMeanMs = timing.meanMs;
     r.hitErrorSdMs = timing.sdMs;
-    r.bestNotStored = OverUI::BestNotStored;
     try {
         r.best = ScoreManager::GetLevelScore(r.chartMd5, r.notes, InputOf(r.keyboard));
     } catch (const Error&) {

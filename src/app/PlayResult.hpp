@@ -10,6 +10,8 @@
 
 namespace tovi {
 
+struct FinishedPlay;
+
 struct PlayResult {
     int32_t score{0};
     int32_t perfect{0};
@@ -43,8 +45,8 @@ struct PlayResult {
     std::optional<PracticeOptions> practice;
 };
 
-// The result screen's hand-over record after a play, with the rank and the stored best.
-PlayResult CollectPlayResult();
+// What a finished play came to, with the rank and the stored best.
+PlayResult CollectPlayResult(const FinishedPlay& play);
 
 std::string FormatPlayResultJson(const PlayResult& result);
 std::string FormatPlayResultText(const PlayResult& result);

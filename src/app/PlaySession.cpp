@@ -3,20 +3,19 @@
 #include "app/AppAssets.hpp"
 #include "app/DebugOverlay.hpp"
 #include "app/PlaySettings.hpp"
-#include "app/ReplayPlayback.hpp"
 #include "app/ReplayStore.hpp"
 #include "app/Scenes.hpp"
-#include "app/ScriptedInput.hpp"
 #include "engine/Camera.hpp"
 #include "engine/Files.hpp"
 #include "engine/Log.hpp"
+#include "engine/Scene.hpp"
 #include "engine/SceneManager.hpp"
+#include "engine/SceneObject.hpp"
 #include "engine/audio/AudioClipRequest.hpp"
 #include "engine/audio/AudioSettings.hpp"
 #include "engine/sdl/Screenshot.hpp"
 #include "framework/Singleton.hpp"
 #include "play/LevelController.hpp"
-#include "play/LevelInfo.hpp"
 #include "play/OverUI.hpp"
 #include "play/PauseGame.hpp"
 #include "play/RunSettings.hpp"
@@ -34,24 +33,24 @@ constexpr uintmax_t kMaxTouchScriptBytes = uintmax_t{256} << 20;
 } // namespace
 
 PlaySession::PlaySession(const PlayOptions& options) : options_(options) {
+    LaunchRequest launch = LaunchRequestFor(options_);
     if (options_.touches) {
-        script_ =
+        const TouchScript script =
             TouchScript::Parse(ReadAllText(*options_.touches, {kMaxTouchScriptBytes, "a touch script"}));
+        launch.script = std::make_shared<const std::vector<PlayInputEvent>>(script.playEvents());
     }
     if (options_.replay) {
         Replay replay = ReadReplay(*options_.replay);
-        script_ = std::move(replay.script);
+        launch.script = std::make_shared<const std::vector<PlayInputEvent>>(replay.script.playEvents());
         replayHeader_ = std::move(replay.header);
         if (!options_.fpsGiven) {
             options_.fps = replayHeader_->fps;
         }
-        options_.practice = replayHeader_->practice;
+        launch.practice = replayHeader_->practice;
+        launch.replay = replayHeader_;
     }
+    launch.frameRate = options_.fps;
     ApplyPlaySettings(options_);
-    if (replayHeader_) {
-        ApplyReplaySettings(*replayHeader_);
-    }
-    ReplayRun::fps = options_.fps;
     previousHook_ =
         Utils::SetShortMessageHook([this](std::string_view message) { messages_.emplace_back(message); });
     errorLog_ = std::make_unique<LogSubscription>([this](LogLevel level, std::string_view line) {
@@ -72,19 +71,13 @@ PlaySession::PlaySession(const PlayOptions& options) : options_(options) {
         AudioClipRequest::WaitForAll();
         device->AdvanceTo(now);
     });
-    if (script_) {
-        TouchScript* script = &*script_;
-        app_->backend().SetInputScript(
-            [script](long, double, InputFrame& input) { AddScriptedInput(*script, input); });
-    }
 
     AppAssets::Load();
     // No desktop to show a dialog on: imports use the program's own folder browser.
     AllowDesktopFolderPickers(false);
     RegisterScenes();
-    SetLaunchRequest(LaunchRequestFor(options_));
+    SetLaunchRequest(std::move(launch));
     returnsBefore_ = MenuReturns();
-    shownBefore_ = OverUI::shownCount;
     std::sort(options_.screenshots.begin(), options_.screenshots.end());
     // Headless pictures do not depend on the build: only --debug-overlay shows the overlay.
     if (options_.debugOverlay) {
@@ -104,10 +97,8 @@ PlaySession::~PlaySession() {
     device_.reset();
     Log::SetLowestLevel(LogLevel::Debug);
     EndPlaySettings();
-    EndReplayPlayback();
     Utils::SetShortMessageHook(std::move(previousHook_));
     ResetAllSingletons();
-    LevelInfo::currentInfo.reset();
     AllowDesktopFolderPickers(true);
 }
 
@@ -147,8 +138,32 @@ double PlaySession::lastGameTime() const {
     return LevelController::nowTime;
 }
 
+const OverUI* PlaySession::resultScreen() const {
+    const Scene* scene = SceneManager::GetSceneByName("OverMenu");
+    if (scene == nullptr) {
+        return nullptr;
+    }
+    for (const SceneObject* root : scene->rootObjects()) {
+        if (const OverUI* over = root->GetComponentInChildren<OverUI>(true);
+            over != nullptr && over->shown()) {
+            return over;
+        }
+    }
+    return nullptr;
+}
+
 bool PlaySession::finished() const {
-    return OverUI::shownCount != shownBefore_;
+    return resultScreen() != nullptr;
+}
+
+PlayResult PlaySession::Result() const {
+    const OverUI* over = resultScreen();
+    if (over == nullptr) {
+        return PlayResult{};
+    }
+    PlayResult result = CollectPlayResult(over->finished);
+    result.bestNotStored = over->bestNotStored();
+    return result;
 }
 
 bool PlaySession::failed() const {

@@ -17,8 +17,9 @@
 #include <string_view>
 
 namespace tovi {
+class OverUI;
 class ScreenshotRenderer;
-}
+} // namespace tovi
 #include <string>
 #include <utility>
 #include <vector>
@@ -53,7 +54,9 @@ public:
     // Whether the message only repeats an error line the log has had (and the console printed),
     // adding where it happened.
     bool RepeatsLoggedError(std::string_view message) const;
-    PlayResult Result() const { return CollectPlayResult(); }
+    PlayResult Result() const;
+    // The result screen once it has opened, with the finished play it shows.
+    const OverUI* resultScreen() const;
 
     // The screenshots asked for by game time that no frame reached (the play ended first), in
     // time order, and the game time the play got to.
@@ -76,7 +79,6 @@ public:
 
 private:
     PlayOptions options_;
-    std::optional<TouchScript> script_;
     std::optional<ReplayHeader> replayHeader_;
     std::vector<std::string> messages_;
     std::vector<std::string> loggedErrors_;
@@ -84,7 +86,6 @@ private:
     Utils::ShortMessageHook previousHook_;
     std::unique_ptr<HeadlessApp> app_;
     std::unique_ptr<VirtualAudioDevice> device_;
-    int shownBefore_{0};
     int returnsBefore_{0};
     long frames_{0};
     std::unique_ptr<ScreenshotRenderer> screenshots_;

@@ -109,7 +109,8 @@ struct Record<ReplayDocument> {
 
 } // namespace json
 
-std::string FormatReplay(const ReplayHeader& header, std::span<const ReplayTouch> touches) {
+std::string FormatReplay(const ReplayHeader& header, std::span<const ReplayTouch> touches,
+                         std::span<const ReplayKey> keys) {
     JsonWriter out;
     out.BeginObject();
     out.Key("replay");
@@ -171,9 +172,28 @@ std::string FormatReplay(const ReplayHeader& header, std::span<const ReplayTouch
             out.Key("flick");
             out.Bool(true);
         }
+        if (touch.held) {
+            out.Key("held");
+            out.Bool(true);
+        }
         out.EndObject();
     }
     out.EndArray();
+    if (!keys.empty()) {
+        out.Key("keys");
+        out.BeginArray();
+        for (const ReplayKey& key : keys) {
+            out.BeginObject();
+            out.Key("time");
+            out.Number(key.time);
+            out.Key("key");
+            out.String(TouchScript::KeyName(static_cast<KeyCode>(key.key)));
+            out.Key("action");
+            out.String(key.down ? "down" : "up");
+            out.EndObject();
+        }
+        out.EndArray();
+    }
     out.EndObject();
     return out.Take() + "\n";
 }
@@ -194,9 +214,10 @@ Replay ReadReplay(const std::filesystem::path& file) {
         throw FileError(name + ": not a replay: it has no \"replay\" header");
     }
     const HeaderEntry& h = *document.replay;
-    if (!h.format || *h.format != ReplayHeader::kFormat) {
+    if (!h.format || *h.format < ReplayHeader::kOldestFormat || *h.format > ReplayHeader::kFormat) {
         throw FileError(name + ": not a replay this version can play: replay.format is " +
                         (h.format ? std::to_string(*h.format) : std::string("missing")) + ", expected " +
+                        std::to_string(ReplayHeader::kOldestFormat) + " to " +
                         std::to_string(ReplayHeader::kFormat));
     }
     auto damaged = [&](const std::string& problem) -> void {
@@ -216,6 +237,7 @@ Replay ReadReplay(const std::filesystem::path& file) {
     }
     Replay replay{{}, {}};
     ReplayHeader& header = replay.header;
+    header.format = *h.format;
     header.version = h.version.value_or("");
     header.chartMd5 = *h.chartMd5;
     header.musicOffset = *h.musicOffset;

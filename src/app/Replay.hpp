@@ -1,15 +1,19 @@
 // A replay file: a touch script with a header saying what it was played under.
 //
-//   {"replay": {"format": 1, "version": "0.3.0", "chartMd5": "…", "musicOffset": 0, "noteSize": 0.055,
+//   {"replay": {"format": 2, "version": "0.3.0", "chartMd5": "…", "musicOffset": 0, "noteSize": 0.055,
 //               "speed": 1, "hyper": false, "fps": 120, "keyboard": false,
 //               "practice": {"from": 20, "to": 30, "speed": 0.75},      (a practice's section only)
 //               "result": {"score": 1000000, "perfect": 12, …}},
-//    "touches": [{"time": 2.0, "slot": 0, "phase": "began", "x": 0.0, "y": -3.0}, …]}
+//    "touches": [{"time": 2.0013, "slot": 0, "phase": "began", "x": 0.0, "y": -3.0}, …],
+//    "keys": [{"time": 2.5, "key": "F", "action": "down"}, …]}
 //
-// The touches are in game time and world units, as any touch script's; a key played as a finger
-// is the touch it became. The header holds the settings that change judgement or where notes are
-// (the music offset, note size, playback speed, hyper mode) and the frame rate of the play, so a
-// headless run at that rate judges every touch on the frame it was made on.
+// The touches are in game time and world units, as any touch script's, each at the time its
+// event happened (format 2), so a playback at any frame rate judges every touch as it was
+// judged; a key played as a finger is recorded as the key, and a playback puts it on its note
+// again. Format 1 (older replays) held what each frame saw at the frame's game time, a key as the
+// touch it became: played back at its frame rate, it judges every touch on the frame it was made
+// on. The header holds the settings that change judgement or where notes are (the music offset,
+// note size, playback speed, hyper mode) and the frame rate of the play.
 #pragma once
 
 #include "app/PlayResult.hpp"
@@ -24,10 +28,14 @@
 namespace tovi {
 
 struct ReplayTouch;
+struct ReplayKey;
 
 struct ReplayHeader {
-    static constexpr int kFormat = 1;
+    // What this version writes, and the oldest it reads.
+    static constexpr int kFormat = 2;
+    static constexpr int kOldestFormat = 1;
 
+    int format{kFormat};
     std::string version;
     std::string chartMd5;
     // "MusicOffset" as stored (seconds) and "NoteSize".
@@ -36,7 +44,7 @@ struct ReplayHeader {
     float speed{1};
     bool hyper{false};
     int fps{120};
-    // Played with keys as fingers (recorded as the touches they became).
+    // Played with keys as fingers (format 2 holds the keys; format 1 the touches they became).
     bool keyboard{false};
     // The section of a practice, played once: a looped practice's replay holds its last pass.
     std::optional<PracticeOptions> practice;
@@ -49,8 +57,9 @@ struct Replay {
     TouchScript script;
 };
 
-// The whole file as written: the header and the touches.
-std::string FormatReplay(const ReplayHeader& header, std::span<const ReplayTouch> touches);
+// The whole file as written (format 2): the header, the touches and the keys.
+std::string FormatReplay(const ReplayHeader& header, std::span<const ReplayTouch> touches,
+                         std::span<const ReplayKey> keys = {});
 
 // Reads a replay file. Raises FileError naming the file when it cannot be read, when it is not a
 // replay ("not a replay: ..."), or when it is damaged (its JSON, its header or its touches).

@@ -1,30 +1,20 @@
 #include "app/ReplayPlayback.hpp"
 
-#include "app/ReplayStore.hpp"
-#include "play/LevelController.hpp"
-#include "play/OverUI.hpp"
-#include "play/RunSettings.hpp"
-
 namespace tovi {
 
-void ApplyReplaySettings(const ReplayHeader& header) {
-    // Its keys are already touches, and a replay is never autoplay.
-    RunChoices& choices = RunSettings::choices;
-    choices.autoPlay = false;
-    choices.keyboardPlay = false;
-    choices.hyperMode = header.hyper;
-    choices.musicOffset = header.musicOffset;
-    choices.noteSize = header.noteSize;
-    ReplayRun::playingBack = true;
-    OverUI::IsReplay = true;
-    LevelController::requiredChartMd5 = header.chartMd5;
-}
-
-void EndReplayPlayback() {
-    ReplayRun::playingBack = false;
-    OverUI::IsReplay = false;
-    ReplayRun::fps = 120;
-    LevelController::requiredChartMd5.clear();
+void ApplyReplay(const ReplayHeader& header, PlayRequest& play) {
+    // A replay is never autoplay. Its keys are keys again (an older one's are touches already).
+    play.autoPlay = false;
+    play.keyboard = header.format >= 2 && header.keyboard;
+    play.hyper = header.hyper;
+    play.settings.musicOffset = header.musicOffset;
+    play.settings.noteSize = header.noteSize;
+    play.practice = header.practice;
+    play.replayChartMd5 = header.chartMd5;
+    // The snapshot says what the play plays with.
+    play.settings.autoPlay = play.autoPlay;
+    play.settings.hyperMode = play.hyper;
+    play.settings.keyboardPlay = play.keyboard;
 }
 
 } // namespace tovi

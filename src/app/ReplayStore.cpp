@@ -7,9 +7,7 @@
 #include "engine/Files.hpp"
 #include "engine/Log.hpp"
 #include "engine/OutputFile.hpp"
-#include "play/HealthBarManager.hpp"
-#include "play/LevelController.hpp"
-#include "play/OverUI.hpp"
+#include "play/PlayOutcome.hpp"
 #include "play/PracticeOptions.hpp"
 #include "util/LanguageDictionary.hpp"
 
@@ -118,35 +116,33 @@ fs::path KeepReplay(const fs::path& replay, std::string_view name) {
     return target;
 }
 
-void RecordFinishedPlay() {
-    ReplayRun::lastSaved.reset();
-    const LevelController* controller = LevelController::instance();
-    if (controller == nullptr || controller->isAuto || ReplayRun::playingBack) {
-        return;
+std::optional<fs::path> RecordFinishedPlay(const FinishedPlay& play) {
+    const PlayRequest& request = play.request;
+    if (request.autoPlay || request.isReplay()) {
+        return std::nullopt;
     }
     try {
         ReplayHeader header;
         header.version = TOVI_VERSION;
-        header.result = CollectPlayResult();
-        // The screen has not settled the score yet: what it will show.
-        header.result.score = OverUI::FinalScore();
+        header.result = CollectPlayResult(play);
         header.chartMd5 = header.result.chartMd5;
-        header.musicOffset = controller->settings.musicOffset;
-        header.noteSize = controller->settings.noteSize;
-        header.hyper = HealthBarManager::isEnabled;
-        header.fps = ReplayRun::fps;
-        header.keyboard = OverUI::IsKeyboard;
-        if (Practice::current) {
+        header.musicOffset = request.settings.musicOffset;
+        header.noteSize = request.settings.noteSize;
+        header.hyper = play.outcome.hyper;
+        header.fps = request.frameRate;
+        header.keyboard = request.keyboard;
+        if (request.practice) {
             // The last pass only: the result is that pass's, and a loop starts the clock over.
-            header.practice = *Practice::current;
+            header.practice = *request.practice;
             header.practice->loops = 1;
             header.speed = static_cast<float>(header.practice->speed);
         }
-        ReplayRun::lastSaved =
-            SaveReplay(FormatReplay(header, controller->replay().touches()), header.chartMd5);
+        return SaveReplay(FormatReplay(header, play.outcome.replayTouches, play.outcome.replayKeys),
+                          header.chartMd5);
     } catch (const Error& e) {
         Log::Warning("The replay of this play cannot be written: " + e.Describe());
     }
+    return std::nullopt;
 }
 
 } // namespace tovi

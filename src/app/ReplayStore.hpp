@@ -10,14 +10,7 @@
 
 namespace tovi {
 
-struct ReplayRun {
-    // This run plays a replay back: it writes none, and the level must be the replay's chart.
-    static inline bool playingBack{false};
-    // The frame rate the play runs at (the window aims at 120).
-    static inline int fps{120};
-    // The replay the last play wrote, for the result screen to keep.
-    static inline std::optional<std::filesystem::path> lastSaved;
-};
+struct FinishedPlay;
 
 constexpr size_t kKeptRecentReplays = 100;
 
@@ -33,7 +26,7 @@ std::filesystem::path SaveReplay(std::string_view text, std::string_view chartMd
 std::filesystem::path KeepReplay(const std::filesystem::path& replay, std::string_view name);
 
 // After a play reached its result screen: writes its replay unless it was autoplay or a
-// playback, and remembers the file; a failure to write is logged and the result goes on.
-void RecordFinishedPlay();
+// playback, and returns the file; a failure to write is logged and the result goes on.
+std::optional<std::filesystem::path> RecordFinishedPlay(const FinishedPlay& play);
 
 } // namespace tovi

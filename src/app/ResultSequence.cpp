@@ -3,7 +3,6 @@
 #include "engine/Input.hpp"
 #include "engine/SceneObject.hpp"
 #include "engine/Time.hpp"
-#include "play/OverUI.hpp"
 
 #include <algorithm>
 #include <cstdio>
@@ -50,7 +49,7 @@ void ResultSequence::Start() {
     if (SceneObject* holder = badges.get()) {
         badgeGroup_ = Ref<ui::CanvasGroup>(GroupOf(*holder));
     }
-    target_ = std::max<int32_t>(0, OverUI::NewScore);
+    target_ = std::max<int32_t>(0, finalScore);
     Pose();
 }
 

@@ -24,8 +24,10 @@ public:
     // The part comes in at `at` seconds from `offset` away from its place.
     void Arrive(SceneObject& part, float at, Vector2 offset);
 
-    // The score text, the copy that counts up over it, and when the count runs.
+    // The score text, the copy that counts up over it, the score it counts to, and when the count
+    // runs.
     Ref<ui::Text> score;
+    int32_t finalScore{0};
     Ref<ui::Text> counter;
     float countFrom{0.15f};
     float countTo{0.85f};

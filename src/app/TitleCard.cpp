@@ -36,7 +36,7 @@ std::string Credits(std::string_view fields) {
 } // namespace
 
 void TitleCard::Start() {
-    const LevelInfo* info = LevelInfo::currentInfo.get();
+    const LevelInfo* info = level.get();
     if (info == nullptr) {
         object().SetActive(false);
         return;

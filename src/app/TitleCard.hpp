@@ -7,7 +7,11 @@
 #include "engine/ui/CanvasGroup.hpp"
 #include "engine/ui/Graphic.hpp"
 
+#include <memory>
+
 namespace tovi {
+
+class LevelInfo;
 
 class TitleCard final : public Behaviour {
 public:
@@ -21,6 +25,8 @@ public:
     Ref<ui::Text> credits;
     Ref<ui::Image> badge;
     Ref<ui::Text> difficulty;
+    // The level being played; set by the scene builder.
+    std::shared_ptr<const LevelInfo> level;
 
     void Start() override;
     void Update() override;

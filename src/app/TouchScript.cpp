@@ -16,6 +16,7 @@ struct Entry {
     std::optional<float> x;
     std::optional<float> y;
     std::optional<bool> flick;
+    std::optional<bool> held;
 };
 
 struct KeyEntry {
@@ -87,7 +88,8 @@ template <>
 struct Record<Entry> {
     static constexpr auto fields =
         std::tuple{Field{"time", &Entry::time}, Field{"slot", &Entry::slot}, Field{"phase", &Entry::phase},
-                   Field{"x", &Entry::x},       Field{"y", &Entry::y},       Field{"flick", &Entry::flick}};
+                   Field{"x", &Entry::x},       Field{"y", &Entry::y},       Field{"flick", &Entry::flick},
+                   Field{"held", &Entry::held}};
 };
 
 template <>
@@ -155,9 +157,6 @@ TouchScript TouchScript::Parse(std::string_view text) {
     }
     TouchScript result;
     result.keyEvents_ = ReadKeys(script.keys ? *script.keys : std::vector<KeyEntry>{});
-    for (size_t i = 0; i < result.keyEvents_.size(); ++i) {
-        result.keys_[static_cast<size_t>(result.keyEvents_[i].key)].pending.push_back(i);
-    }
     std::vector<bool> down(kSlots, false);
     // A time before 0 is before the play starts, and applies on the first frame of play.
     double previous = -std::numeric_limits<double>::infinity();
@@ -195,48 +194,104 @@ TouchScript TouchScript::Parse(std::string_view text) {
             }
         }
         previous = *e.time;
-        result.slots_[slot].pending.push_back(result.events_.size());
         if (e.flick.value_or(false) && *phase != ScriptPhase::Began) {
             fail(".flick: only a touch that begins can be a flick");
         }
+        if (e.held.value_or(false) && *phase != ScriptPhase::Began) {
+            fail(".held: only a touch that begins can be held already");
+        }
         result.events_.push_back(
-            {*e.time, {static_cast<int>(slot), *phase, *e.x, *e.y, e.flick.value_or(false)}});
+            {*e.time,
+             {static_cast<int>(slot), *phase, *e.x, *e.y, e.flick.value_or(false), e.held.value_or(false)}});
     }
-    result.frame_.reserve(kSlots);
-    result.held_.reserve(result.keys_.size());
+    result.MakePlayEvents();
+    result.held_.reserve(static_cast<size_t>(KeyCode::Count));
     return result;
 }
 
-const std::vector<KeyCode>& TouchScript::HeldKeys(double now) {
-    held_.clear();
-    for (size_t k = 0; k < keys_.size(); ++k) {
-        Key& key = keys_[k];
-        // One event a frame, so a key let go at once is still held in the frame it went down.
-        if (key.next < key.pending.size() && keyEvents_[key.pending[key.next]].time <= now) {
-            key.down = keyEvents_[key.pending[key.next]].down;
-            ++key.next;
+void TouchScript::MakePlayEvents() {
+    playEvents_.clear();
+    playEvents_.reserve(events_.size() + keyEvents_.size());
+    std::vector<Vector2> last(kSlots);
+    size_t k = 0;
+    auto addKeysUpTo = [&](double time, bool inclusive) {
+        while (k < keyEvents_.size() &&
+               (inclusive ? keyEvents_[k].time <= time : keyEvents_[k].time < time)) {
+            PlayInputEvent key;
+            key.source = PlayInputEvent::Source::Key;
+            key.phase = keyEvents_[k].down ? TouchPhase::Began : TouchPhase::Ended;
+            key.id = static_cast<int>(keyEvents_[k].key);
+            key.time = keyEvents_[k].time;
+            playEvents_.push_back(key);
+            ++k;
         }
-        if (key.down) {
-            held_.push_back(static_cast<KeyCode>(k));
+    };
+    for (const TouchScriptEvent& e : events_) {
+        addKeysUpTo(e.time, false);
+        const ScriptedTouch& t = e.touch;
+        const Vector2 place{t.x, t.y};
+        PlayInputEvent touch;
+        touch.id = t.slot;
+        touch.time = e.time;
+        touch.world = {t.x, t.y, 0};
+        touch.pixel = place;
+        switch (t.phase) {
+        case ScriptPhase::Began:
+            touch.phase = t.held ? TouchPhase::Moved : TouchPhase::Began;
+            touch.pressFlick = t.flick;
+            break;
+        case ScriptPhase::Moved:
+            touch.phase = TouchPhase::Moved;
+            break;
+        case ScriptPhase::Stationary:
+            if (last[static_cast<size_t>(t.slot)] == place) {
+                continue;
+            }
+            touch.phase = TouchPhase::Stationary;
+            break;
+        case ScriptPhase::Ended:
+            touch.phase = TouchPhase::Ended;
+            break;
+        case ScriptPhase::Cancelled:
+            touch.phase = TouchPhase::Canceled;
+            break;
         }
+        last[static_cast<size_t>(t.slot)] = place;
+        playEvents_.push_back(touch);
     }
-    return held_;
+    addKeysUpTo(std::numeric_limits<double>::infinity(), true);
 }
 
-const std::vector<ScriptedTouch>& TouchScript::Frame(double now) {
-    frame_.clear();
-    for (Slot& slot : slots_) {
-        if (slot.next < slot.pending.size() && events_[slot.pending[slot.next]].time <= now) {
-            slot.last = events_[slot.pending[slot.next]].touch;
-            ++slot.next;
-            slot.down = slot.last.phase != ScriptPhase::Ended && slot.last.phase != ScriptPhase::Cancelled;
-            frame_.push_back(slot.last);
-        } else if (slot.down) {
-            slot.last.phase = ScriptPhase::Stationary;
-            frame_.push_back(slot.last);
-        }
+std::string_view TouchScript::KeyName(KeyCode key) {
+    static constexpr std::string_view kLetters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    static constexpr std::string_view kDigits = "0123456789";
+    const int k = static_cast<int>(key);
+    if (key == KeyCode::Space) {
+        return "Space";
     }
-    return frame_;
+    if (key >= KeyCode::A && key <= KeyCode::Z) {
+        return kLetters.substr(static_cast<size_t>(k - static_cast<int>(KeyCode::A)), 1);
+    }
+    if (key >= KeyCode::Alpha0 && key <= KeyCode::Alpha9) {
+        return kDigits.substr(static_cast<size_t>(k - static_cast<int>(KeyCode::Alpha0)), 1);
+    }
+    return {};
+}
+
+std::span<const PlayInputEvent> TouchScript::Due(double now) {
+    const size_t from = next_;
+    while (next_ < playEvents_.size() && playEvents_[next_].time <= now) {
+        const PlayInputEvent& e = playEvents_[next_];
+        if (e.source == PlayInputEvent::Source::Key) {
+            const auto key = static_cast<KeyCode>(e.id);
+            std::erase(held_, key);
+            if (e.phase == TouchPhase::Began) {
+                held_.push_back(key);
+            }
+        }
+        ++next_;
+    }
+    return std::span(playEvents_).subspan(from, next_ - from);
 }
 
 } // namespace tovi

@@ -1,19 +1,21 @@
 // Scripted touches for headless play: a JSON file of touch events in game time and world units,
-// and of key events, replayed frame by frame.
+// and of key events, each played at its own game time.
 //
 //   {"touches": [{"time": 2.0, "slot": 0, "phase": "began", "x": 0.0, "y": -3.0}, ...],
 //    "keys": [{"time": 2.0, "key": "F", "action": "down"}, ...]}
 //
 // Either list may be left out. A key is a letter, a digit or "Space"; its action is "down", "up"
 // or "repeat" (the operating system's key repeat while it is held, which changes nothing).
-// An event applies on the first frame whose game time is at or past its time; a slot takes at
-// most one event a frame (a later one waits for the next frame); a touch that is down and has no
-// event in a frame is stationary where it last was; a touch that ended is gone the frame after.
+// Every entry happens at its own time, whatever the frame rate: the frame that reaches it takes
+// it, with every other entry due by then, in order. A touch that is down stays where it last was
+// until its next entry; one that ended is gone at once.
 #pragma once
 
 #include "engine/Input.hpp"
+#include "gameplay/PlayInput.hpp"
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,6 +32,9 @@ struct ScriptedTouch {
     float y{0};
     // A began entry marked "flick": the press is its own flick, as a key's is.
     bool flick{false};
+    // A began entry marked "held": the finger was down already (it went down while the play was
+    // paused), so it touches nothing as it begins.
+    bool held{false};
 
     bool operator==(const ScriptedTouch&) const = default;
 };
@@ -54,38 +59,33 @@ public:
     // that moves before it began or begins twice; an unknown key or action, or a key that goes
     // up or repeats while it is up or goes down while it is down.
     static TouchScript Parse(std::string_view text);
-
-    // The touches of the frame at game time `now`, ordered by slot. Times only move forward.
-    const std::vector<ScriptedTouch>& Frame(double now);
+    // A key's name in a script: its letter, its digit or "Space" (empty for another key).
+    static std::string_view KeyName(KeyCode key);
 
     const std::vector<TouchScriptEvent>& events() const { return events_; }
     // Key events that change a key (repeats are dropped as they are read).
     const std::vector<KeyScriptEvent>& keyEvents() const { return keyEvents_; }
 
-    // The keys held in the frame at game time `now`. A key takes at most one event a frame, so a
-    // key that goes down and up between two frames is held in one. Times only move forward.
-    const std::vector<KeyCode>& HeldKeys(double now);
+    // Every touch and key entry as the play takes it, in time order (touches before keys at equal
+    // times): a touch's id is its slot, a key's its KeyCode; a began entry marked held is a move
+    // of a finger the play has not seen go down; a stationary entry that stays put is left out,
+    // one that is elsewhere puts the finger there at rest.
+    const std::vector<PlayInputEvent>& playEvents() const { return playEvents_; }
+
+    // The play events due by game time `now` that no earlier call handed out. Times only move
+    // forward.
+    std::span<const PlayInputEvent> Due(double now);
+    // Keys down after the events handed out so far.
+    const std::vector<KeyCode>& HeldKeys() const { return held_; }
 
 private:
     std::vector<TouchScriptEvent> events_;
-    // Per slot: the index of its next event in events_, its state.
-    struct Slot {
-        std::vector<size_t> pending;
-        size_t next{0};
-        bool down{false};
-        ScriptedTouch last;
-    };
-    std::vector<Slot> slots_{kSlots};
-    std::vector<ScriptedTouch> frame_;
     std::vector<KeyScriptEvent> keyEvents_;
-    // Per key: its events' indices, the next one and whether it is down.
-    struct Key {
-        std::vector<size_t> pending;
-        size_t next{0};
-        bool down{false};
-    };
-    std::vector<Key> keys_{static_cast<size_t>(KeyCode::Count)};
+    std::vector<PlayInputEvent> playEvents_;
+    size_t next_{0};
     std::vector<KeyCode> held_;
+
+    void MakePlayEvents();
 };
 
 } // namespace tovi

@@ -6,9 +6,7 @@
 #include "app/PlayCommand.hpp"
 #include "app/PlaySettings.hpp"
 #include "app/Replay.hpp"
-#include "app/ReplayPlayback.hpp"
 #include "app/Scenes.hpp"
-#include "app/ScriptedInput.hpp"
 #include "effects/MyDebugger.hpp"
 #include "engine/Log.hpp"
 #include "engine/SceneManager.hpp"
@@ -18,7 +16,6 @@
 #include "engine/sdl/SdlAudioDevice.hpp"
 #include "engine/sdl/SdlError.hpp"
 #include "framework/Singleton.hpp"
-#include "play/LevelInfo.hpp"
 #include "play/RunSettings.hpp"
 #include "util/ShortMessage.hpp"
 
@@ -41,9 +38,6 @@ ExitCode RunWindowPlay(const PlayOptions& options, std::ostream& err) {
         replay = ReadReplay(*options.replay);
     }
     ApplyPlaySettings(options);
-    if (replay) {
-        ApplyReplaySettings(replay->header);
-    }
 
     std::unique_ptr<SdlApp> app;
     try {
@@ -60,21 +54,10 @@ ExitCode RunWindowPlay(const PlayOptions& options, std::ostream& err) {
             << " --headless --autoplay` plays " << (options.levelFolder ? "the level" : "the built-in level")
             << " on a virtual clock and prints the result\n";
         EndPlaySettings();
-        EndReplayPlayback();
         return ExitCode::NoDisplay;
     }
     std::unique_ptr<AudioOutput> audio = OpenAudioOutput(RunSettings::ForPlay().dspBuffer);
     SdlBackend* backend = &app->backend();
-    if (replay) {
-        TouchScript* script = &replay->script;
-        backend->SetInputFilter([script](InputFrame& input) {
-            // The replay's fingers play; the watcher's own touches only reach the menus and panels.
-            if (PlayIsRunning()) {
-                input.touchCount = 0;
-                AddScriptedInput(*script, input);
-            }
-        });
-    }
     Utils::ShortMessageHook previous =
         Utils::SetShortMessageHook([backend](const Utils::ShortMessage& message) {
             backend->ShowMessage(std::string(message.text), message.kind == Utils::MessageKind::Problem
@@ -84,11 +67,15 @@ ExitCode RunWindowPlay(const PlayOptions& options, std::ostream& err) {
 
     AppAssets::Load();
     RegisterScenes();
-    PlayOptions launch = options;
+    LaunchRequest launch = LaunchRequestFor(options);
     if (replay) {
+        // The replay's fingers play that one play; the watcher's own touches only reach the menus
+        // and panels, and every later play of the run is the player's own.
         launch.practice = replay->header.practice;
+        launch.replay = replay->header;
+        launch.script = std::make_shared<const std::vector<PlayInputEvent>>(replay->script.playEvents());
     }
-    SetLaunchRequest(LaunchRequestFor(launch));
+    SetLaunchRequest(std::move(launch));
     AddDebugOverlay(MyDebugger::kDebugBuild || options.debugOverlay);
     SceneManager::LoadSceneAsync("Menu");
     const auto started = std::chrono::steady_clock::now();
@@ -107,9 +94,7 @@ ExitCode RunWindowPlay(const PlayOptions& options, std::ostream& err) {
     Log::SetLowestLevel(LogLevel::Debug);
     Utils::SetShortMessageHook(std::move(previous));
     EndPlaySettings();
-    EndReplayPlayback();
     ResetAllSingletons();
-    LevelInfo::currentInfo.reset();
     return ExitCode::Success;
 }
 

@@ -8,6 +8,7 @@
 #include "engine/Object.hpp"
 #include "engine/SceneManager.hpp"
 
+#include <any>
 #include <memory>
 #include <span>
 #include <string>
@@ -93,6 +94,7 @@ private:
         std::string name;
         LoadSceneMode mode{LoadSceneMode::Single};
         std::shared_ptr<AsyncOperation::State> operation;
+        std::any argument;
     };
     struct TimedDestroy {
         Ref<SceneObject> object;
@@ -113,7 +115,7 @@ private:
 
     void DeliverNotices();
     void ProcessSceneRequests();
-    void BuildScene(int buildIndex);
+    void BuildScene(int buildIndex, std::any argument);
     void UnloadScene(Scene& scene);
     void StartPending();
     void UpdateBehaviours();

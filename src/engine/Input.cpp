@@ -47,6 +47,22 @@ bool Input::GetKeyUp(KeyCode key) {
     return !s.current.heldKeys.test(k) && s.previousKeys.test(k);
 }
 
+int Input::GetKeyDownCount(KeyCode key) {
+    const InputState& s = State();
+    int count = 0;
+    bool any = false;
+    for (const InputEvent& event : s.current.events) {
+        if (event.kind == InputEvent::Kind::Key && event.key == key) {
+            any = true;
+            if (event.phase == TouchPhase::Began && !event.repeat) {
+                ++count;
+            }
+        }
+    }
+    // A frame that names its keys only as held ones (a test's queued frame) still presses once.
+    return any ? count : (GetKeyDown(key) ? 1 : 0);
+}
+
 bool Input::GetPointer() {
     return State().pointerHeld;
 }
@@ -77,6 +93,22 @@ std::span<const std::string> Input::droppedFiles() {
     return State().current.droppedFiles;
 }
 
+std::span<const InputEvent> Input::events() {
+    return State().current.events;
+}
+
+double Input::eventTime() {
+    return State().current.eventTime;
+}
+
+std::string_view Input::EventText(const InputEvent& event) {
+    const std::string& text = State().current.text;
+    if (event.kind != InputEvent::Kind::Text || event.textBegin > text.size()) {
+        return {};
+    }
+    return std::string_view(text).substr(event.textBegin, event.textLength);
+}
+
 void Input::Apply(const InputFrame& frame) {
     InputState& s = State();
     s.previousKeys = s.current.heldKeys;
@@ -87,6 +119,8 @@ void Input::Apply(const InputFrame& frame) {
     s.current.text.assign(frame.text);
     s.current.scroll = frame.scroll;
     s.current.droppedFiles.assign(frame.droppedFiles.begin(), frame.droppedFiles.end());
+    s.current.events.assign(frame.events.begin(), frame.events.end());
+    s.current.eventTime = frame.eventTime;
     s.pointerHeld = false;
     if (frame.touchCount > 0) {
         const Touch& first = frame.touches[0];

@@ -1,7 +1,8 @@
 // Per-frame input: the touches of this frame (slot, phase, pixel position with the origin at the
 // bottom left), the primary pointer (the first touch; the mouse is touch 0 on the desktop), held
-// keys, the text typed this frame, the mouse wheel and files dropped on the window. A backend
-// fills an InputFrame at the start of every frame.
+// keys, the text typed this frame, the mouse wheel and files dropped on the window; and every
+// touch, key and text event since the last frame, in the order they happened, each with its own
+// time. A backend fills an InputFrame at the start of every frame.
 #pragma once
 
 #include "engine/Vector.hpp"
@@ -43,6 +44,29 @@ enum class KeyCode : uint16_t {
 };
 // clang-format on
 
+// One event as it happened. Its time is on the event clock: seconds, the backend's own (SDL's
+// event timestamps in a window, the virtual clock headless); the frame's reading of the same clock
+// is InputFrame::eventTime, so an event lies eventTime - time before the frame took its input.
+struct InputEvent {
+    enum class Kind : uint8_t { Touch, Key, Text };
+    Kind kind{Kind::Touch};
+    // Touches: Began, Moved, Ended or Canceled. Keys: Began (down) or Ended (up).
+    TouchPhase phase{TouchPhase::Began};
+    // The touch's finger id, as the frame's touches give it.
+    int fingerId{0};
+    KeyCode key{KeyCode::None};
+    // A key down that the operating system's repeat made while the key was held.
+    bool repeat{false};
+    // A press that is its own flick (a replayed key press, which cannot travel).
+    bool pressFlick{false};
+    // Touches: pixels, origin at the bottom left of the screen.
+    Vector2 position;
+    // Text: the bytes [textBegin, textBegin + textLength) of the frame's text.
+    uint32_t textBegin{0};
+    uint32_t textLength{0};
+    double time{0};
+};
+
 // What a backend reports for one frame.
 struct InputFrame {
     static constexpr int kMaxTouches = 16;
@@ -58,6 +82,10 @@ struct InputFrame {
     Vector2 scroll;
     // Files and folders dropped on the window this frame, as paths.
     std::vector<std::string> droppedFiles;
+    // Every event since the last frame, in order.
+    std::vector<InputEvent> events;
+    // The event clock when the frame took its input.
+    double eventTime{0};
 
     // Touches beyond kMaxTouches are dropped.
     void AddTouch(const Touch& touch) {
@@ -72,6 +100,8 @@ struct InputFrame {
         text.clear();
         scroll = {};
         droppedFiles.clear();
+        events.clear();
+        eventTime = 0;
     }
 };
 
@@ -86,6 +116,9 @@ public:
     // Held now and not in the previous frame.
     static bool GetKeyDown(KeyCode key);
     static bool GetKeyUp(KeyCode key);
+    // The times the key went down since the last frame (its repeats left out): a key pressed
+    // several times between two frames counts each press.
+    static int GetKeyDownCount(KeyCode key);
 
     // The primary pointer is the first touch of the frame while it is not ended or cancelled.
     static bool GetPointer();
@@ -99,6 +132,11 @@ public:
     // The wheel's movement this frame (see InputFrame::scroll).
     static Vector2 mouseScrollDelta();
     static std::span<const std::string> droppedFiles();
+    // This frame's events in order, and the event clock when the frame took them.
+    static std::span<const InputEvent> events();
+    static double eventTime();
+    // The text of a Text event.
+    static std::string_view EventText(const InputEvent& event);
 
     // The frame loop: this frame's input becomes current, the previous one is remembered.
     static void Apply(const InputFrame& frame);

@@ -1,7 +1,8 @@
 // A loaded scene: its name, its index in the registry (-1 for the untitled start scene and the
-// persistent set) and its root objects in creation order.
+// persistent set), what it was loaded with, and its root objects in creation order.
 #pragma once
 
+#include <any>
 #include <span>
 #include <string>
 #include <vector>
@@ -20,6 +21,12 @@ public:
     int buildIndex() const { return buildIndex_; }
     std::span<SceneObject* const> rootObjects() const { return roots_; }
     int rootCount() const { return static_cast<int>(roots_.size()); }
+    // What the scene was loaded with (see SceneManager::LoadSceneAsync), or nothing.
+    const std::any& argument() const { return argument_; }
+    template <typename T>
+    const T* argumentAs() const {
+        return std::any_cast<T>(&argument_);
+    }
 
 private:
     friend class Engine;
@@ -27,6 +34,7 @@ private:
     std::string name_;
     int buildIndex_;
     std::vector<SceneObject*> roots_;
+    std::any argument_;
 };
 
 } // namespace tovi

@@ -31,29 +31,30 @@ int SceneManager::GetBuildIndex(std::string_view name) {
     return -1;
 }
 
-AsyncOperation SceneManager::LoadSceneAsync(std::string_view name, LoadSceneMode mode) {
+AsyncOperation SceneManager::LoadSceneAsync(std::string_view name, LoadSceneMode mode, std::any argument) {
     const int index = GetBuildIndex(name);
     if (index < 0) {
         throw SceneError("no scene named \"" + std::string(name) + "\" is registered");
     }
-    return LoadSceneAsync(index, mode);
+    return LoadSceneAsync(index, mode, std::move(argument));
 }
 
-AsyncOperation SceneManager::LoadSceneAsync(int buildIndex, LoadSceneMode mode) {
+AsyncOperation SceneManager::LoadSceneAsync(int buildIndex, LoadSceneMode mode, std::any argument) {
     Engine& engine = Engine::Get();
     if (buildIndex < 0 || buildIndex >= static_cast<int>(engine.registry_.size())) {
         throw SceneError("no scene has the index " + std::to_string(buildIndex));
     }
     AsyncOperation operation;
-    engine.sceneRequests_.push_back(
-        {false, buildIndex, engine.registry_[static_cast<size_t>(buildIndex)].name, mode, operation.state()});
+    engine.sceneRequests_.push_back({false, buildIndex,
+                                     engine.registry_[static_cast<size_t>(buildIndex)].name, mode,
+                                     operation.state(), std::move(argument)});
     return operation;
 }
 
 AsyncOperation SceneManager::UnloadSceneAsync(std::string_view name) {
     AsyncOperation operation;
     Engine::Get().sceneRequests_.push_back(
-        {true, -1, std::string(name), LoadSceneMode::Single, operation.state()});
+        {true, -1, std::string(name), LoadSceneMode::Single, operation.state(), {}});
     return operation;
 }
 
@@ -106,7 +107,7 @@ void Engine::ProcessSceneRequests() {
                     UnloadScene(*loaded_.back());
                 }
             }
-            BuildScene(request.buildIndex);
+            BuildScene(request.buildIndex, std::move(request.argument));
         }
         request.operation->done = true;
     }
@@ -125,10 +126,11 @@ void Engine::UnloadScene(Scene& scene) {
     }
 }
 
-void Engine::BuildScene(int buildIndex) {
+void Engine::BuildScene(int buildIndex, std::any argument) {
     const RegisteredScene& entry = registry_[static_cast<size_t>(buildIndex)];
     loaded_.push_back(std::make_unique<Scene>(entry.name, buildIndex));
     Scene& scene = *loaded_.back();
+    scene.argument_ = std::move(argument);
     if (active_ == nullptr || loaded_.size() == 1) {
         active_ = &scene;
     }

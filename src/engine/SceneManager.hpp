@@ -6,6 +6,7 @@
 
 #include "engine/Error.hpp"
 
+#include <any>
 #include <functional>
 #include <memory>
 #include <string>
@@ -50,9 +51,12 @@ public:
     // Index of the registered name, or -1.
     static int GetBuildIndex(std::string_view name);
 
-    // Raise SceneError for a name or index that is not registered.
-    static AsyncOperation LoadSceneAsync(std::string_view name, LoadSceneMode mode = LoadSceneMode::Single);
-    static AsyncOperation LoadSceneAsync(int buildIndex, LoadSceneMode mode = LoadSceneMode::Single);
+    // Raise SceneError for a name or index that is not registered. `argument` is what the scene
+    // is made with: its builder finds it in Scene::argument() (a play's request, a result).
+    static AsyncOperation LoadSceneAsync(std::string_view name, LoadSceneMode mode = LoadSceneMode::Single,
+                                         std::any argument = {});
+    static AsyncOperation LoadSceneAsync(int buildIndex, LoadSceneMode mode = LoadSceneMode::Single,
+                                         std::any argument = {});
     // Unloading a scene that is not loaded when the request is carried out logs a warning.
     static AsyncOperation UnloadSceneAsync(std::string_view name);
 

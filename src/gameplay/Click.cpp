@@ -35,6 +35,17 @@ void Drag::OnNoteUpdate(const NoteFrame& frame, int32_t n) {
     }
 }
 
+void Drag::CatchAt(const NoteFrame& frame, int32_t n) {
+    Note& note = frame.at(n);
+    if (note.type != NoteType::Drag || note.caught || note.gone || note.isFake || frame.paused) {
+        return;
+    }
+    if (judgement::DragCatches(frame.Offset(note)) &&
+        frame.line->HasPointX(frame.DrawnX(note), frame.fingers, note.judgeArea)) {
+        note.caught = true;
+    }
+}
+
 void Flick::OnNoteUpdate(const NoteFrame& frame, int32_t n) {
     Note& note = frame.at(n);
     if (frame.paused) {

@@ -20,6 +20,9 @@ void HitNote(const NoteFrame& frame, int32_t n);
 
 namespace Drag {
 void OnNoteUpdate(const NoteFrame& frame, int32_t n);
+// Between frames, at an event's moment: a finger over it in its window catches it (its hit
+// follows on the first frame after its time).
+void CatchAt(const NoteFrame& frame, int32_t n);
 } // namespace Drag
 
 namespace Flick {

@@ -17,6 +17,7 @@ void Emit(const NoteFrame& frame, const Note& note, JudgementRecord::Kind kind, 
     // The tap's timing goes with the hold's effects; a break times nothing.
     record.offset = kind == JudgementRecord::Kind::ComboBreak ? 0 : note.hitOffset;
     record.place = frame.Place(frame.DrawnX(note), note.posY);
+    record.time = frame.now;
     frame.log->Emit(record);
 }
 
@@ -33,6 +34,12 @@ void OnClick(const NoteFrame& frame, int32_t n) {
     notes::RemoveNearJudgeNotes(frame, n);
     Hold::OnHoldStart(frame, n, note.holdFirstHit);
     note.isHolding = true;
+}
+
+// The fail rules of a hold whose head time `time` has passed, at `now`.
+bool LetGoTooEarly(const Note& note, double now) {
+    return now - note.time <= note.holdTime - judgement::kMissLate &&
+           now - judgement::kHoldReleaseGrace > note.time;
 }
 
 void UpdateHoldJudge(const NoteFrame& frame, int32_t n) {
@@ -65,7 +72,7 @@ void UpdateHoldJudge(const NoteFrame& frame, int32_t n) {
     const bool fingerOver = frame.line->HasPointX(frame.DrawnX(note), frame.fingers, note.judgeArea);
     if (!fingerOver && !frame.paused) {
         // Letting go is allowed in the first 0.15 s after the head and in the last 0.18 s.
-        if (now - time <= note.holdTime - judgement::kMissLate && now - judgement::kHoldReleaseGrace > time) {
+        if (LetGoTooEarly(note, now)) {
             Hold::MissHold(frame, n);
         }
     }
@@ -130,6 +137,26 @@ void Hold::OnHoldStart(const NoteFrame& frame, int32_t n, HitACC acc) {
     const Note& note = frame.at(n);
     if (!note.isFake) {
         Emit(frame, note, JudgementRecord::Kind::HoldTap, acc);
+    }
+}
+
+bool Hold::Pressing(const Note& note, double now) {
+    return note.isHold() && !note.isFake && !note.gone && note.time < now;
+}
+
+void Hold::CheckFingers(const NoteFrame& frame, int32_t n) {
+    const Note& note = frame.at(n);
+    const double now = frame.now;
+    if (!Pressing(note, now) || note.missHold) {
+        return;
+    }
+    if (note.time < now - judgement::kMissLate && !note.isHolding) {
+        MissHold(frame, n);
+        return;
+    }
+    if (!frame.paused && LetGoTooEarly(note, now) &&
+        !frame.line->HasPointX(frame.DrawnX(note), frame.fingers, note.judgeArea)) {
+        MissHold(frame, n);
     }
 }
 

@@ -34,6 +34,13 @@ void OnHold(const NoteFrame& frame, int32_t n, HitACC acc);
 void OnHoldStart(const NoteFrame& frame, int32_t n, HitACC acc);
 // The hold fails: the combo breaks at once (the first time), the Miss comes at its end.
 void MissHold(const NoteFrame& frame, int32_t n);
+// The hold's finger rules at the frame's moment, between frames: a head more than 0.18 s late and
+// not tapped fails, and so does one with no finger over it outside the first 0.15 s after its
+// head and the last 0.18 s before its end. Asked before each event with the fingers as they
+// were until it, so a span without a finger is found however short the frames around it.
+void CheckFingers(const NoteFrame& frame, int32_t n);
+// A real hold whose head has passed and that is not yet scored: its finger rules run.
+bool Pressing(const Note& note, double now);
 // Half a beat of the line's tempo in effect now, in seconds.
 float HalfBeat(const LineState& line);
 

@@ -8,30 +8,98 @@
 
 namespace tovi {
 
-void JudgeControl::UpdateTouchInput(std::span<const FingerTouch> touches) {
-    numOfFingers = std::min(static_cast<int>(touches.size()), kFingers);
-    for (int i = 0; i < numOfFingers; ++i) {
-        const FingerTouch& touch = touches[static_cast<size_t>(i)];
-        Finger& finger = fingers[static_cast<size_t>(i)];
-        finger.phase = touch.phase;
-        finger.newPosition = touch.pixel;
-        finger.index = i;
-        finger.CheckInput(touch.world);
-        if (touch.pressFlick && touch.phase == TouchPhase::Began) {
-            finger.isNewFlick = true;
-        }
+JudgeControl::JudgeControl() {
+    candidates_.reserve(64);
+    for (int i = 0; i < kFingers; ++i) {
+        fingers[static_cast<size_t>(i)].index = i;
     }
 }
 
-void JudgeControl::ProjectOntoLines(std::span<LineState> lines) const {
-    if (numOfFingers == 0) {
+int JudgeControl::SlotOf(int id) const {
+    for (int i = 0; i < kFingers; ++i) {
+        const Finger& finger = fingers[static_cast<size_t>(i)];
+        if (finger.down && finger.id == id) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+int JudgeControl::Apply(const PlayInputEvent& event) {
+    int slot = SlotOf(event.id);
+    TouchPhase phase = event.phase;
+    if (slot < 0) {
+        if (phase == TouchPhase::Ended || phase == TouchPhase::Canceled || phase == TouchPhase::Stationary) {
+            return -1;
+        }
+        auto free = [this](int s) { return !fingers[static_cast<size_t>(s)].down; };
+        if (event.id >= 0 && event.id < kFingers && free(event.id)) {
+            slot = event.id;
+        } else {
+            for (int s = 0; s < kFingers && slot < 0; ++s) {
+                if (free(s)) {
+                    slot = s;
+                }
+            }
+        }
+        if (slot < 0) {
+            return -1;
+        }
+        Finger& finger = fingers[static_cast<size_t>(slot)];
+        finger.down = true;
+        finger.id = event.id;
+        downMask_ |= 1u << slot;
+        ++numOfFingers;
+    } else if (phase == TouchPhase::Began) {
+        // Down again while down: it only moves.
+        phase = TouchPhase::Moved;
+    }
+    // A stationary event only puts a finger at rest elsewhere (an older replay's key riding its
+    // line): it is looked at for a flick but records no path.
+    Finger& finger = fingers[static_cast<size_t>(slot)];
+    finger.phase = phase;
+    finger.newPosition = event.pixel;
+    finger.CheckInput(event.world);
+    if (event.pressFlick && phase == TouchPhase::Began) {
+        finger.isNewFlick = true;
+    }
+    return slot;
+}
+
+void JudgeControl::Release(int slot) {
+    Finger& finger = fingers[static_cast<size_t>(slot)];
+    if (finger.down) {
+        finger.down = false;
+        downMask_ &= ~(1u << slot);
+        --numOfFingers;
+    }
+}
+
+void JudgeControl::Clear() {
+    for (int i = 0; i < kFingers; ++i) {
+        Release(i);
+    }
+}
+
+void JudgeControl::Project(int slot, std::span<LineState> lines, std::span<const uint32_t> which) const {
+    const Vector3 world = fingers[static_cast<size_t>(slot)].worldPosition;
+    for (const uint32_t l : which) {
+        LineState& line = lines[l];
+        line.positionX[static_cast<size_t>(slot)] = line.toLocal().MultiplyPoint({world.x, world.y, 0}).x;
+    }
+}
+
+void JudgeControl::ProjectAll(std::span<LineState> lines) const {
+    if (downMask_ == 0) {
         return;
     }
     for (LineState& line : lines) {
         const AffineMatrix& toLine = line.toLocal();
-        for (int j = 0; j < numOfFingers; ++j) {
-            const Vector3 world = fingers[static_cast<size_t>(j)].worldPosition;
-            line.positionX[static_cast<size_t>(j)] = toLine.MultiplyPoint({world.x, world.y, 0}).x;
+        for (int j = 0; j < kFingers; ++j) {
+            if ((downMask_ >> j & 1u) != 0) {
+                const Vector3 world = fingers[static_cast<size_t>(j)].worldPosition;
+                line.positionX[static_cast<size_t>(j)] = toLine.MultiplyPoint({world.x, world.y, 0}).x;
+            }
         }
     }
 }
@@ -40,40 +108,17 @@ int32_t JudgeControl::GetNearestNote(const NoteFrame& line, Finger& finger) {
     if (finger.index < 0 || finger.index >= LineState::kFingerSlots) {
         return -1;
     }
-    const float fingerX = line.line->positionX[static_cast<size_t>(finger.index)];
     if (!finger.isNewFlick && !finger.isFirstClick()) {
         return -1;
     }
-    const std::vector<int32_t>& open = *line.open;
-    if (open.empty()) {
-        return -1;
-    }
-    auto inRange = [&](const Note& note) {
-        return judgement::NoteInJudgeArea(fingerX, line.DrawnX(note), note.judgeArea);
-    };
-
-    if (open.size() == 1) {
-        const int32_t n = open.front();
-        const Note& note = line.at(n);
-        if (!inRange(note)) {
-            return -1;
-        }
-        if (note.type == NoteType::Flick) {
-            if (finger.isNewFlick) {
-                notes::HitNote(line, n, finger);
-            }
-            return -1;
-        }
-        return finger.isFirstClick() ? n : -1;
-    }
-
-    // Catching a flick takes it out of the list, so walk the notes registered when the lookup
-    // began. The earliest candidate is kept as it comes, so any number of notes in range works.
-    scratch_.assign(open.begin(), open.end());
+    const float fingerX = line.line->positionX[static_cast<size_t>(finger.index)];
+    // The notes that can be open now lie in time order: catching a flick only marks it, and the
+    // earliest candidate is kept as it comes, so any number of notes in range works.
     int32_t earliest = -1;
-    for (const int32_t n : scratch_) {
+    for (int32_t n = line.nearFrom; n < line.nearTo; ++n) {
         const Note& note = line.at(n);
-        if (note.gone || !inRange(note)) {
+        if (!notes::OpenAt(note, line.now) ||
+            !judgement::NoteInJudgeArea(fingerX, line.DrawnX(note), note.judgeArea)) {
             continue;
         }
         if (note.type == NoteType::Flick) {
@@ -89,35 +134,36 @@ int32_t JudgeControl::GetNearestNote(const NoteFrame& line, Finger& finger) {
     return earliest >= 0 && finger.isFirstClick() ? earliest : -1;
 }
 
-void JudgeControl::UpdateJudge(std::span<const NoteFrame> frames) {
-    for (int i = 0; i < numOfFingers; ++i) {
-        Finger& finger = fingers[static_cast<size_t>(i)];
-        candidates_.clear();
-        double earliest = 0;
-        for (size_t l = 0; l < frames.size(); ++l) {
-            const int32_t n = GetNearestNote(frames[l], finger);
-            if (n < 0) {
-                continue;
-            }
-            const double time = frames[l].at(n).time;
-            if (candidates_.empty() || time < earliest) {
-                earliest = time;
-            }
-            candidates_.push_back({l, n});
-        }
-        if (!finger.isFirstClick() || candidates_.empty()) {
+void JudgeControl::Judge(int slot, std::span<const NoteFrame> frames, std::span<const uint32_t> which) {
+    Finger& finger = fingers[static_cast<size_t>(slot)];
+    if (!finger.isNewFlick && !finger.isFirstClick()) {
+        return;
+    }
+    candidates_.clear();
+    double earliest = 0;
+    for (const uint32_t l : which) {
+        const int32_t n = GetNearestNote(frames[l], finger);
+        if (n < 0) {
             continue;
         }
-        if (candidates_.size() == 1) {
-            notes::HitNote(frames[candidates_.front().line], candidates_.front().note, finger);
-            continue;
+        const double time = frames[l].at(n).time;
+        if (candidates_.empty() || time < earliest) {
+            earliest = time;
         }
-        // A chord: every note within 0.03 s of the earliest, on its own line.
-        for (const Candidate& c : candidates_) {
-            const NoteFrame& frame = frames[c.line];
-            if (std::abs(static_cast<float>(frame.at(c.note).time - earliest)) < judgement::kChordWindow) {
-                notes::HitNote(frame, c.note, finger);
-            }
+        candidates_.push_back({l, n});
+    }
+    if (!finger.isFirstClick() || candidates_.empty()) {
+        return;
+    }
+    if (candidates_.size() == 1) {
+        notes::HitNote(frames[candidates_.front().line], candidates_.front().note, finger);
+        return;
+    }
+    // A chord: every note within 0.03 s of the earliest, on its own line.
+    for (const Candidate& c : candidates_) {
+        const NoteFrame& frame = frames[c.line];
+        if (std::abs(static_cast<float>(frame.at(c.note).time - earliest)) < judgement::kChordWindow) {
+            notes::HitNote(frame, c.note, finger);
         }
     }
 }

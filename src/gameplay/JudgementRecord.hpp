@@ -1,6 +1,6 @@
 // What a note reports when it is judged, and the effects a hold asks for on its way: one record
 // each, made by the play field in the order things happened in the frame. The score applies them;
-// the hit effects, the health bar and the result hand-over read them.
+// the hit effects, the health bar and hyper mode read them.
 #pragma once
 
 #include "chart/Chart.hpp"
@@ -39,6 +39,9 @@ struct JudgementRecord {
     float offset{0};
     // Where it happened, in the world.
     Vector3 place;
+    // The game time it was decided at: a touch's own time for what a touch decided, the frame's
+    // for what the frame's rules did.
+    double time{0};
     // The colour of its Perfect and Good effects.
     Color effectTint{1, 1, 1, 1};
 };

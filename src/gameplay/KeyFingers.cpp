@@ -9,28 +9,22 @@
 namespace tovi {
 namespace {
 
-constexpr float kNowhere = 1e6f;
-
 struct Choice {
     size_t line{0};
     int32_t note{-1};
     double time{0};
 };
 
-bool Better(const Choice& best, double time) {
-    return best.note < 0 || time < best.time;
-}
-
 // The line whose centre is nearest the middle of the view.
-size_t NearestLine(std::span<const LineState> lines, const std::array<Vector2, 4>& view) {
+size_t NearestLine(std::span<const NoteFrame> frames, const std::array<Vector2, 4>& view) {
     Vector2 middle;
     for (const Vector2& corner : view) {
         middle = middle + corner * 0.25f;
     }
     size_t nearest = 0;
     float best = std::numeric_limits<float>::infinity();
-    for (size_t l = 0; l < lines.size(); ++l) {
-        const Vector3 centre = lines[l].world().MultiplyPoint({0, 0, 0});
+    for (size_t l = 0; l < frames.size(); ++l) {
+        const Vector3 centre = frames[l].Place(0, 0);
         const float dx = centre.x - middle.x;
         const float dy = centre.y - middle.y;
         if (dx * dx + dy * dy < best) {
@@ -39,6 +33,25 @@ size_t NearestLine(std::span<const LineState> lines, const std::array<Vector2, 4
         }
     }
     return nearest;
+}
+
+// The earliest note of any line that a touch at the frames' moment can take: one open then, or
+// a drag it would catch (drags never open: whatever rests on them while near catches them).
+Choice Earliest(std::span<const NoteFrame> frames) {
+    Choice best;
+    for (size_t l = 0; l < frames.size(); ++l) {
+        const NoteFrame& frame = frames[l];
+        for (int32_t n = frame.nearFrom; n < frame.nearTo; ++n) {
+            const Note& note = frame.at(n);
+            const bool takes = note.type == NoteType::Drag ? !note.gone && !note.isFake && !note.caught &&
+                                                                 judgement::DragCatches(frame.Offset(note))
+                                                           : notes::OpenAt(note, frame.now);
+            if (takes && (best.note < 0 || note.time < best.time)) {
+                best = {l, n, note.time};
+            }
+        }
+    }
+    return best;
 }
 
 } // namespace
@@ -52,15 +65,6 @@ KeyFingers::Slot* KeyFingers::Find(int key) {
     return nullptr;
 }
 
-KeyFingers::Slot* KeyFingers::Free() {
-    for (Slot& slot : slots_) {
-        if (!slot.down) {
-            return &slot;
-        }
-    }
-    return nullptr;
-}
-
 int KeyFingers::held() const {
     return static_cast<int>(
         std::count_if(slots_.begin(), slots_.end(), [](const Slot& s) { return s.down; }));
@@ -68,127 +72,67 @@ int KeyFingers::held() const {
 
 void KeyFingers::Clear() {
     slots_ = {};
-    began_.clear();
 }
 
-void KeyFingers::Update(std::span<const KeyTouch> keys, std::span<const LineState> lines,
-                        const std::array<Vector2, 4>& view, std::vector<FingerTouch>& touches) {
-    began_.clear();
-    touchCount_ = static_cast<int>(touches.size());
-    if (lines.empty()) {
-        return;
+std::optional<PlayInputEvent> KeyFingers::Press(const PlayInputEvent& key, std::span<const NoteFrame> frames,
+                                                const std::array<Vector2, 4>& view, bool paused) {
+    if (frames.empty() || Find(key.id) != nullptr) {
+        return std::nullopt;
     }
-    for (Slot& slot : slots_) {
-        slot.seen = false;
+    const auto free = std::find_if(slots_.begin(), slots_.end(), [](const Slot& s) { return !s.down; });
+    if (free == slots_.end()) {
+        return std::nullopt;
     }
-    auto touchAt = [&](const Slot& slot, TouchPhase phase) {
-        // Until Place puts it on its note, a new key is nowhere near any: nothing catches it on
-        // the way.
-        const Vector3 world = phase == TouchPhase::Began
-                                  ? Vector3{kNowhere, kNowhere, 0}
-                                  : lines[slot.line].world().MultiplyPoint({slot.x, 0, 0});
-        touches.push_back({phase, {world.x, world.y}, world});
-    };
-    for (const KeyTouch& key : keys) {
-        Slot* slot = Find(key.key);
-        const bool begins = key.phase == TouchPhase::Began && slot == nullptr;
-        if (begins) {
-            slot = Free();
-            if (slot == nullptr) {
-                continue;
-            }
-            *slot = {key.key, true, false, NearestLine(lines, view), 0};
-        } else if (slot == nullptr) {
-            // Up, or held, without having found a slot: it was never a finger.
-            continue;
-        }
-        if (slot->seen) {
-            continue;
-        }
-        slot->seen = true;
-        const bool ends = key.phase == TouchPhase::Ended || key.phase == TouchPhase::Canceled;
-        if (begins) {
-            began_.push_back({static_cast<size_t>(slot - slots_.data()), static_cast<int>(touches.size())});
-        }
-        touchAt(*slot, begins ? TouchPhase::Began : ends ? TouchPhase::Ended : TouchPhase::Stationary);
-        if (ends) {
-            slot->down = false;
-        }
-    }
-    for (Slot& slot : slots_) {
-        if (slot.down && !slot.seen) {
-            touchAt(slot, TouchPhase::Ended);
-            slot.down = false;
-        }
-    }
-}
-
-void KeyFingers::Place(std::span<const NoteFrame> frames, JudgeControl& judge) {
-    if (began_.empty() || frames.empty()) {
-        return;
-    }
-    // Keys going down together take different notes: the chosen ones so far.
-    std::array<Choice, kSlots> taken{};
-    size_t takenCount = 0;
-    const int touches = std::min(touchCount_, judge.numOfFingers);
-    auto isTaken = [&](size_t line, int32_t n) {
-        if (std::any_of(taken.begin(), taken.begin() + static_cast<std::ptrdiff_t>(takenCount),
-                        [&](const Choice& c) { return c.line == line && c.note == n; })) {
-            return true;
-        }
-        const NoteFrame& frame = frames[line];
-        for (int t = 0; t < touches; ++t) {
-            if (judge.fingers[static_cast<size_t>(t)].isFirstClick() &&
-                judgement::NoteInJudgeArea(frame.line->positionX[static_cast<size_t>(t)],
-                                           frame.DrawnX(frame.at(n)), frame.at(n).judgeArea)) {
-                return true;
-            }
-        }
-        return false;
-    };
-    for (const Began& began : began_) {
-        Slot& slot = slots_[began.slot];
-        Choice best;
-        for (size_t l = 0; l < frames.size(); ++l) {
-            const NoteFrame& frame = frames[l];
-            for (const int32_t n : *frame.open) {
-                const Note& note = frame.at(n);
-                if (!note.gone && !note.isFake && !note.caught && !isTaken(l, n) && Better(best, note.time)) {
-                    best = {l, n, note.time};
-                }
-            }
-            // Drags are never opened: they are caught by whatever rests on them while near.
-            const auto from =
-                std::lower_bound(frame.notes.begin(), frame.notes.end(), frame.now - judgement::kDragLate,
-                                 [](const Note& note, double t) { return note.time < t; });
-            for (auto it = from; it != frame.notes.end() && it->time < frame.now - judgement::kDragEarly;
-                 ++it) {
-                const auto n = static_cast<int32_t>(it - frame.notes.begin());
-                if (it->type == NoteType::Drag && !it->gone && !it->isFake && !it->caught &&
-                    judgement::DragCatches(frame.Offset(*it)) && !isTaken(l, n) && Better(best, it->time)) {
-                    best = {l, n, it->time};
-                }
-            }
-        }
-        if (best.note >= 0) {
-            const NoteFrame& frame = frames[best.line];
+    Slot& slot = *free;
+    slot = {key.id, true, NearestLine(frames, view), 0};
+    if (!paused) {
+        if (const Choice best = Earliest(frames); best.note >= 0) {
             slot.line = best.line;
-            slot.x = frame.DrawnX(frame.at(best.note));
-            taken[takenCount++] = best;
+            slot.x = frames[best.line].DrawnX(frames[best.line].at(best.note));
         }
-        if (began.finger >= judge.numOfFingers || began.finger >= LineState::kFingerSlots) {
+    }
+    PlayInputEvent touch = key;
+    touch.source = PlayInputEvent::Source::Touch;
+    touch.phase = TouchPhase::Began;
+    touch.id = kKeyIdBase + key.id;
+    touch.world = frames[slot.line].Place(slot.x, 0);
+    touch.pixel = {touch.world.x, touch.world.y};
+    // A key cannot travel: pressing it is its flick.
+    touch.pressFlick = true;
+    return touch;
+}
+
+std::optional<PlayInputEvent> KeyFingers::Release(const PlayInputEvent& key,
+                                                  std::span<const LineState> lines) {
+    Slot* slot = Find(key.id);
+    if (slot == nullptr) {
+        return std::nullopt;
+    }
+    slot->down = false;
+    PlayInputEvent touch = key;
+    touch.source = PlayInputEvent::Source::Touch;
+    touch.phase = key.phase == TouchPhase::Canceled ? TouchPhase::Canceled : TouchPhase::Ended;
+    touch.id = kKeyIdBase + key.id;
+    touch.pressFlick = false;
+    if (slot->line < lines.size()) {
+        touch.world = lines[slot->line].world().MultiplyPoint({slot->x, 0, 0});
+    }
+    touch.pixel = {touch.world.x, touch.world.y};
+    return touch;
+}
+
+void KeyFingers::Follow(std::span<const LineState> lines, JudgeControl& judge) const {
+    for (const Slot& slot : slots_) {
+        if (!slot.down || slot.line >= lines.size()) {
             continue;
         }
-        Finger& finger = judge.fingers[static_cast<size_t>(began.finger)];
-        const Vector3 world = frames[slot.line].Place(slot.x, 0);
-        finger.worldPosition = world;
-        finger.newPosition = {world.x, world.y};
-        // A key cannot travel: pressing it is its flick.
-        finger.isNewFlick = true;
-        for (const NoteFrame& frame : frames) {
-            frame.line->positionX[static_cast<size_t>(began.finger)] =
-                frame.line->toLocal().MultiplyPoint(world).x;
+        const int finger = judge.SlotOf(kKeyIdBase + slot.key);
+        if (finger < 0) {
+            continue;
         }
+        Finger& f = judge.fingers[static_cast<size_t>(finger)];
+        f.worldPosition = lines[slot.line].world().MultiplyPoint({slot.x, 0, 0});
+        f.newPosition = {f.worldPosition.x, f.worldPosition.y};
     }
 }
 

@@ -173,10 +173,10 @@ void LineState::UpdateCustomText(double now) {
     EvaluateTextEvents(customSet_->textEvents, nowTextIndex_, now, shownText_);
 }
 
-bool LineState::HasPointX(float x, int fingers, float area) const {
-    const int count = std::min(fingers, kFingerSlots);
-    for (int slot = 0; slot < count; ++slot) {
-        if (judgement::NoteInJudgeArea(positionX[static_cast<size_t>(slot)], x, area)) {
+bool LineState::HasPointX(float x, uint32_t fingers, float area) const {
+    for (int slot = 0; slot < kFingerSlots; ++slot) {
+        if ((fingers >> slot & 1u) != 0 &&
+            judgement::NoteInJudgeArea(positionX[static_cast<size_t>(slot)], x, area)) {
             return true;
         }
     }

@@ -68,8 +68,8 @@ public:
     float GetSpeed(double time) const { return scroll_.SpeedAt(time); }
     const ScrollDistance& scroll() const { return scroll_; }
 
-    // Is any of the first `fingers` fingers within reach of line-local x?
-    bool HasPointX(float x, int fingers, float area = 1) const;
+    // Is any finger of `fingers` (the slots down, a bit each) within reach of line-local x?
+    bool HasPointX(float x, uint32_t fingers, float area = 1) const;
 
     // The frame's values.
     // Notes that passed to the wrong side of the line before their time stay hidden (false:

@@ -80,6 +80,25 @@ void UpdateNote(const NoteFrame& frame, int32_t n) {
     }
 }
 
+bool OpenAt(const Note& note, double now) {
+    if (note.gone || note.isFake) {
+        return false;
+    }
+    const double d = now - note.time;
+    switch (note.type) {
+    case NoteType::Click:
+        return judgement::ClickOpen(d, -d);
+    case NoteType::Flick:
+        return !note.caught && (d >= 0 || judgement::Abs(d) < judgement::kFlickOpen) &&
+               !judgement::MissedLate(-d);
+    case NoteType::Hold:
+        return !note.isJudged && (d >= 0 || judgement::InJudgeTime(d)) &&
+               !(note.time < now - judgement::kMissLate);
+    default:
+        return false;
+    }
+}
+
 void HitNote(const NoteFrame& frame, int32_t n, Finger& finger) {
     switch (frame.at(n).type) {
     case NoteType::Hold:
@@ -113,6 +132,7 @@ void Hit(const NoteFrame& frame, int32_t n, HitACC acc, float offset) {
     record.note = note.index;
     record.offset = offset;
     record.effectTint = note.effectTint;
+    record.time = frame.now;
     switch (acc) {
     case HitACC::Perfect:
     case HitACC::Good:

@@ -100,8 +100,13 @@ void UpdateNote(const NoteFrame& frame, int32_t n);
 // The single exit of a judged note: the grade is recorded (with its effect and sound), the note
 // goes. A note is judged once; a fake note never.
 void Hit(const NoteFrame& frame, int32_t n, HitACC acc, float offset);
-// A touch that began this frame picked the note.
+// A touch that began at the frame's moment picked the note.
 void HitNote(const NoteFrame& frame, int32_t n, Finger& finger);
+// Open for touch at `now`: a click, a flick not yet caught or a hold whose head is not yet
+// decided, inside its window then. The windows the frame's rules open and miss by, asked at any
+// moment: a flick stays open from its opening until it is missed, a hold until it is tapped or
+// fails. Drags and fake notes never open.
+bool OpenAt(const Note& note, double now);
 
 void AddToNearJudgeNotes(const NoteFrame& frame, int32_t n);
 void RemoveNearJudgeNotes(const NoteFrame& frame, int32_t n);

@@ -32,6 +32,8 @@ private:
 };
 
 struct NoteFrame {
+    // The moment the rules are asked at: the frame's game time, or an event's while the frame's
+    // events are judged.
     double now{0};
     float deltaTime{0};
     bool paused{false};
@@ -39,8 +41,12 @@ struct NoteFrame {
     // noteSize + NoteSizeOffset: the scale every note picture takes.
     float noteScale{1};
     float holdLengthFactor{1};
-    // Touches this frame.
-    int fingers{0};
+    // The finger slots down now, a bit each.
+    uint32_t fingers{0};
+    // The notes (by place, in time order) that the frame's events can find open: [nearFrom,
+    // nearTo).
+    int32_t nearFrom{0};
+    int32_t nearTo{0};
     // Hit-sound ids by note kind.
     std::array<int, 4> soundIDs{};
     int lineIndex{0};

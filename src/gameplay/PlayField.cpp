@@ -1,6 +1,7 @@
 #include "gameplay/PlayField.hpp"
 
 #include "chart/LineParents.hpp"
+#include "gameplay/Click.hpp"
 #include "gameplay/Hold.hpp"
 
 #include <algorithm>
@@ -62,7 +63,18 @@ void PlayField::Build(const Chart& chart, std::span<const LineLook> looks, const
         frame.soundIDs = settings.noteSoundID;
     }
     keys_.Clear();
-    touches_.reserve(static_cast<size_t>(JudgeControl::kFingers + KeyFingers::kSlots) * 2);
+    judge_.Clear();
+    taken_.clear();
+    taken_.reserve(256);
+    pressing_.clear();
+    pressing_.reserve(256);
+    activeLines_.clear();
+    activeLines_.reserve(lines_.size());
+    lineActive_.assign(lines_.size(), 0);
+    nearDrags_.clear();
+    nearDrags_.reserve(256);
+    nearHolds_.clear();
+    nearHolds_.reserve(256);
     shown_.reserve(4096);
     shown_.clear();
     shownListed_ = true;
@@ -72,14 +84,23 @@ void PlayField::Step(const FrameInput& input) {
     log_.Clear();
     shown_.clear();
     shownListed_ = true;
+    taken_.clear();
+    scriptedTaken_ = 0;
     state_.deltaTime = input.deltaTime;
-    if (state_.phase == PlayPhase::Waiting || state_.phase == PlayPhase::Failed) {
+    if (state_.phase == PlayPhase::Failed) {
         return;
     }
-    if (state_.phase == PlayPhase::Running) {
+    const double previous = state_.nowTime;
+    if (state_.IsRunning()) {
         state_.nowTime = clock_.Advance(input.dspTime);
     }
     const double now = state_.nowTime;
+    view_ = input.view;
+    if (state_.phase == PlayPhase::Waiting) {
+        // Nothing moves before play; the fingers follow their touches.
+        TakeEvents(input, previous, now, false);
+        return;
+    }
     noteScale_ = settings_.noteSize + kNoteSizeOffset * input.screenDelta;
     // Every line's own values, then the children's frames (parents first), then every line's
     // place: a line's matrices never wait on values worked out just before them, and lines
@@ -94,26 +115,27 @@ void PlayField::Step(const FrameInput& input) {
         line.PlaceIn(input.rootWorld, input.screenDelta);
     }
     const bool paused = state_.IsPause();
-    if (!autoPlay_.isAuto) {
-        std::span<const FingerTouch> touches = input.touches;
-        if (!input.keys.empty() || keys_.held() > 0) {
-            touches_.assign(input.touches.begin(), input.touches.end());
-            keys_.Update(input.keys, lines_, input.view, touches_);
-            touches = touches_;
-        }
-        judge_.UpdateTouchInput(touches);
-        if (!paused) {
-            judge_.ProjectOntoLines(lines_);
-        }
-    }
     for (NoteFrame& frame : frames_) {
-        frame.now = now;
         frame.deltaTime = input.deltaTime;
         frame.paused = paused;
         frame.screenDelta = input.screenDelta;
         frame.noteScale = noteScale_;
         frame.holdLengthFactor = input.holdLengthFactor;
-        frame.fingers = judge_.numOfFingers;
+    }
+    SetMoment(now);
+    if (autoPlay_.isAuto) {
+        // Touches do nothing; a script's are used up all the same.
+        while (scriptedTaken_ < input.scripted.size() && input.scripted[scriptedTaken_].time <= now) {
+            ++scriptedTaken_;
+        }
+    } else {
+        keys_.Follow(lines_, judge_);
+        if (!paused) {
+            judge_.ProjectAll(lines_);
+            FindNear(previous, now);
+        }
+        TakeEvents(input, previous, now, !paused);
+        SetMoment(now);
     }
     autoPlay_.Update(frames_, store_.byTime(), now);
     query_.now = now;
@@ -121,23 +143,159 @@ void PlayField::Step(const FrameInput& input) {
     query_.pictureReach = settings_.pictureReach;
     query_.noteScale = noteScale_;
     query_.holdLengthFactor = input.holdLengthFactor;
-    view_ = input.view;
     UpdateNotes();
     shownListed_ = false;
-    if (!autoPlay_.isAuto && !paused) {
-        keys_.Place(frames_, judge_);
-        judge_.UpdateJudge(frames_);
-    }
     state_.maxCombo = std::max(state_.maxCombo, state_.combo);
 }
 
+void PlayField::SetMoment(double now) {
+    const uint32_t fingers = judge_.downMask();
+    for (NoteFrame& frame : frames_) {
+        frame.now = now;
+        frame.fingers = fingers;
+    }
+}
+
+void PlayField::FindNear(double previous, double now) {
+    // Wider than any window: a click opens 0.2 s early, every kind is missed 0.18 s late.
+    constexpr double kReach = 0.25;
+    const double from = std::min(previous, now) - kReach;
+    const double to = now + kReach;
+    std::fill(lineActive_.begin(), lineActive_.end(), uint8_t{0});
+    for (const NoteStore::NoteRef ref : pressing_) {
+        lineActive_[static_cast<size_t>(ref.line)] = 1;
+    }
+    activeLines_.clear();
+    nearDrags_.clear();
+    nearHolds_.clear();
+    for (size_t l = 0; l < frames_.size(); ++l) {
+        NoteFrame& frame = frames_[l];
+        auto byTime = [](const Note& note, double t) { return note.time < t; };
+        const auto first = std::lower_bound(frame.notes.begin(), frame.notes.end(), from, byTime);
+        const auto last = std::lower_bound(first, frame.notes.end(), to, byTime);
+        frame.nearFrom = static_cast<int32_t>(first - frame.notes.begin());
+        frame.nearTo = static_cast<int32_t>(last - frame.notes.begin());
+        if (frame.nearTo > frame.nearFrom || lineActive_[l] != 0) {
+            activeLines_.push_back(static_cast<uint32_t>(l));
+        }
+        for (int32_t n = frame.nearFrom; n < frame.nearTo; ++n) {
+            const Note& note = frame.at(n);
+            if (note.gone || note.isFake) {
+                continue;
+            }
+            if (note.type == NoteType::Drag && !note.caught) {
+                nearDrags_.push_back({static_cast<int32_t>(l), n});
+            } else if (note.isHold() && !note.missHold) {
+                nearHolds_.push_back({static_cast<int32_t>(l), n});
+            }
+        }
+    }
+}
+
+void PlayField::SetEventMoment(double now) {
+    const uint32_t fingers = judge_.downMask();
+    for (const uint32_t l : activeLines_) {
+        frames_[l].now = now;
+        frames_[l].fingers = fingers;
+    }
+}
+
+void PlayField::TakeEvents(const FrameInput& input, double previous, double now, bool judging) {
+    const EventClockMap map{input.eventTime, now, previous, clock_.rate()};
+    const double earliest = std::min(previous, now);
+    size_t live = 0;
+    size_t script = 0;
+    while (true) {
+        const bool haveLive = live < input.events.size();
+        const bool haveScript = script < input.scripted.size() && input.scripted[script].time <= now;
+        if (!haveLive && !haveScript) {
+            break;
+        }
+        const double liveTime = haveLive ? map.GameTime(input.events[live].time) : 0;
+        const double scriptTime = haveScript ? std::max(input.scripted[script].time, earliest) : 0;
+        // Equal times keep the live event first: it was read from the frame before the script's.
+        const bool fromScript = haveScript && (!haveLive || scriptTime < liveTime);
+        PlayInputEvent event = fromScript ? input.scripted[script++] : input.events[live++];
+        event.time = fromScript ? scriptTime : liveTime;
+        Take(event, judging);
+    }
+    scriptedTaken_ = script;
+}
+
+void PlayField::Take(const PlayInputEvent& event, bool judging) {
+    if (judging) {
+        SetEventMoment(event.time);
+    }
+    PlayInputEvent touch = event;
+    if (event.source == PlayInputEvent::Source::Key) {
+        if (!settings_.keysAreFingers) {
+            return;
+        }
+        std::optional<PlayInputEvent> made;
+        if (event.phase == TouchPhase::Began) {
+            made = keys_.Press(event, frames_, view_, !judging);
+        } else if (event.phase == TouchPhase::Ended || event.phase == TouchPhase::Canceled) {
+            made = keys_.Release(event, lines_);
+        }
+        if (!made) {
+            return;
+        }
+        touch = *made;
+    }
+    if (judging) {
+        // Until this moment the fingers were as the events before left them.
+        CheckHolds();
+    }
+    const int slot = judge_.Apply(touch);
+    touch.time = event.time;
+    if (slot < 0) {
+        if (event.source == PlayInputEvent::Source::Key) {
+            taken_.push_back({event, touch, -1, judging});
+        }
+        return;
+    }
+    if (judging) {
+        judge_.Project(slot, lines_, activeLines_);
+        CatchDrags();
+        judge_.Judge(slot, frames_, activeLines_);
+    }
+    taken_.push_back({event, touch, slot, judging});
+    if (touch.phase == TouchPhase::Ended || touch.phase == TouchPhase::Canceled) {
+        judge_.Release(slot);
+    }
+}
+
+void PlayField::CheckHolds() {
+    for (const NoteStore::NoteRef ref : pressing_) {
+        Hold::CheckFingers(frames_[static_cast<size_t>(ref.line)], ref.note);
+    }
+    // Heads that passed since the last frame.
+    for (const NoteStore::NoteRef ref : nearHolds_) {
+        Hold::CheckFingers(frames_[static_cast<size_t>(ref.line)], ref.note);
+    }
+}
+
+void PlayField::CatchDrags() {
+    // The drags' lines see the fingers as the event left them.
+    const uint32_t fingers = judge_.downMask();
+    for (const NoteStore::NoteRef ref : nearDrags_) {
+        NoteFrame& frame = frames_[static_cast<size_t>(ref.line)];
+        frame.fingers = fingers;
+        Drag::CatchAt(frame, ref.note);
+    }
+}
+
 void PlayField::UpdateNotes() {
+    pressing_.clear();
     for (size_t l = 0; l < lines_.size(); ++l) {
         const NoteFrame& frame = frames_[l];
         const NoteStore::ScreenSpan screen =
             store_.PlaysWindow(l) ? ScreenIn(lines_[l], view_) : NoteStore::ScreenSpan{};
         for (const int32_t n : store_.CollectPlayed(l, query_, screen)) {
-            UpdateNote(frame, n);
+            // A hold that has failed only waits for its end.
+            if (UpdateNote(frame, n) && Hold::Pressing(frame.at(n), frame.now) && !frame.at(n).missHold) {
+                pressing_.push_back({static_cast<int32_t>(l), n});
+            }
         }
     }
 }

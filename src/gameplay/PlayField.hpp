@@ -5,13 +5,16 @@
 //   1. the clock steps (while running) and the frame's game time is taken;
 //   2. every line evaluates its events at that time, once; then the lines with a parent take
 //      its frame, parents before their children; then every line is placed;
-//   3. the touches are read and projected onto the lines (not under autoplay; not while paused),
-//      keys held as fingers where they rest;
+//   3. the fingers down are projected onto the lines where they moved to (keys held as fingers
+//      where they rest); then the frame's events, live ones mapped from the event clock onto game
+//      time and scripted ones due by now, are taken in time order, each judged at its own game
+//      time: holds look at the fingers as they were until it, its finger moves, drags under the
+//      fingers are caught, a touch that goes down hits the notes open then that it is over (a
+//      key is put on the earliest of them first), a new flick catches a flick (not under
+//      autoplay; not while paused, when the fingers only follow their touches);
 //   4. autoplay hits the notes whose time has passed;
-//   5. the notes that can be judged or missed open and close their windows, move and miss; holds
-//      follow their fingers;
-//   6. keys that went down are put on the earliest note open now;
-//   7. each touch that began this frame hits the open notes it is over, at this frame's time;
+//   5. the notes that can be judged or missed open and close their windows, move and miss at the
+//      frame's time; holds and drags look at the fingers down now;
 //   out: the frame's judgement records (each applied to the play state as it was made) and, when
 //        asked for (a frame that is drawn), the notes to draw with their places: the notes that
 //        only move (more than a second ahead) are placed then, so a headless play never looks at
@@ -29,6 +32,7 @@
 #include "gameplay/NoteFrame.hpp"
 #include "gameplay/NoteStore.hpp"
 #include "gameplay/PlayConfig.hpp"
+#include "gameplay/PlayInput.hpp"
 #include "gameplay/PlayStatus.hpp"
 #include "gameplay/ProgressControl.hpp"
 
@@ -44,6 +48,8 @@ struct FieldSettings {
     // "ShowNoteHeight": real notes further from their line than this stay off.
     float showNoteHeight{50};
     bool autoPlay{false};
+    // Key events are fingers (keyboard play); otherwise they are passed over.
+    bool keysAreFingers{true};
     // Hit sound of each note kind, by NoteType.
     std::array<int, 4> noteSoundID{};
     // How far a note picture reaches from its place at scale 1 (half its diagonal), world units:
@@ -62,9 +68,26 @@ struct FrameInput {
     AffineMatrix rootWorld;
     // The corners of what the camera sees, in the world.
     std::array<Vector2, 4> view{};
-    std::span<const FingerTouch> touches;
-    // Keys played as fingers, after the touches.
-    std::span<const KeyTouch> keys;
+    // Live input in the order it happened, its times on the event clock, and the event clock
+    // when the frame took it.
+    std::span<const PlayInputEvent> events;
+    double eventTime{0};
+    // Input in game time (a touch script, a replay), in time order, from the first event not yet
+    // taken: the frame takes those due by its game time (scriptedTaken() says how many).
+    std::span<const PlayInputEvent> scripted;
+    // How far ahead of the DSP time now a change on the DSP clock is scheduled, so that the mixer
+    // has not passed it when it comes.
+    double scheduleLead{0};
+};
+
+// An event the frame took at its game time: as it came (a key as a key), as the touch it became,
+// with its finger's slot (-1: it found none); `judged` when the play was running (not paused,
+// not waiting).
+struct TakenEvent {
+    PlayInputEvent event;
+    PlayInputEvent touch;
+    int slot{-1};
+    bool judged{false};
 };
 
 // A note to draw this frame and its place on its line (line-local).
@@ -118,6 +141,9 @@ public:
 
     // This frame's records, in the order they were made.
     std::span<const JudgementRecord> judgements() const { return log_.records(); }
+    // This frame's events, in the order they were taken, and how many of the scripted ones it took.
+    std::span<const TakenEvent> takenEvents() const { return taken_; }
+    size_t scriptedTaken() const { return scriptedTaken_; }
     // This frame's notes to draw, line by line in their lines' drawing order. Listed the first
     // time a frame asks: notes that only move are looked at only when the frame is drawn.
     std::span<const ShownNote> shownNotes();
@@ -125,6 +151,17 @@ public:
     float noteScale() const { return noteScale_; }
 
 private:
+    // The frame's events, live and scripted, in time order; judged unless `judging` is false.
+    void TakeEvents(const FrameInput& input, double previous, double now, bool judging);
+    void Take(const PlayInputEvent& event, bool judging);
+    // The moment the notes are asked at, and the fingers down then: on every line, or on the
+    // lines the events reach.
+    void SetMoment(double now);
+    void SetEventMoment(double now);
+    // The notes each line's events can reach this frame.
+    void FindNear(double previous, double now);
+    void CheckHolds();
+    void CatchDrags();
     void UpdateNotes();
     // The frame step of a note that is looked at, as it comes on; false once it is off or gone.
     bool UpdateNote(const NoteFrame& frame, int32_t n);
@@ -146,8 +183,18 @@ private:
     ProgressControl clock_;
     JudgeControl judge_;
     KeyFingers keys_;
-    // The frame's touches and then its keys.
-    std::vector<FingerTouch> touches_;
+    std::vector<TakenEvent> taken_;
+    size_t scriptedTaken_{0};
+    // Real holds whose heads have passed, as the last frame left them: their finger rules run
+    // between frames too.
+    std::vector<NoteStore::NoteRef> pressing_;
+    // The lines the frame's events can reach (notes near, or a hold pressed), in line order;
+    // the rest are left alone until the frame's own step.
+    std::vector<uint32_t> activeLines_;
+    std::vector<uint8_t> lineActive_;
+    // Of those lines' near notes, the drags not yet caught and the holds whose heads are near.
+    std::vector<NoteStore::NoteRef> nearDrags_;
+    std::vector<NoteStore::NoteRef> nearHolds_;
     AutoPlay autoPlay_;
     std::vector<NoteFrame> frames_;
     std::vector<ShownNote> shown_;

@@ -23,6 +23,9 @@ enum class PlayPhase : uint8_t {
     Paused,
     // Paused, with the resume countdown running.
     CountingDown,
+    // The countdown is over: the chart clock runs again and the music comes back at a DSP time
+    // just ahead (the clock picks up exactly there).
+    Resuming,
     // Hyper mode ran out of health.
     Failed,
     // The music is over.
@@ -50,10 +53,13 @@ struct PlayStatus {
     HitOffsets hitOffsets;
 
     // Play has started and has not ended: pausing is possible.
+    // The chart clock runs (while resuming it waits for the music's return on its own).
+    bool IsRunning() const { return phase == PlayPhase::Running || phase == PlayPhase::Resuming; }
     bool IsStart() const {
-        return phase == PlayPhase::Running || phase == PlayPhase::Paused || phase == PlayPhase::CountingDown;
+        return phase == PlayPhase::Running || phase == PlayPhase::Paused ||
+               phase == PlayPhase::CountingDown || phase == PlayPhase::Resuming;
     }
-    // The chart clock is frozen: before play, while paused, and after a failure.
+    // The chart clock is frozen: before play, while paused and counting down, and after a failure.
     bool IsPause() const {
         return phase == PlayPhase::Waiting || phase == PlayPhase::Paused ||
                phase == PlayPhase::CountingDown || phase == PlayPhase::Failed;

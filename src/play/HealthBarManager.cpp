@@ -21,46 +21,49 @@ HealthBarManager* HealthBarManager::instance() {
     return g_instance.get();
 }
 
+namespace {
+
+const Play* PlayOfTheScene() {
+    const LevelController* controller = LevelController::instance();
+    return controller != nullptr ? &controller->play() : nullptr;
+}
+
+} // namespace
+
+HealthBarManager::EnabledView::operator bool() const {
+    const Play* play = PlayOfTheScene();
+    return play != nullptr && play->hyper();
+}
+
+HealthBarManager::HealthView::operator float() const {
+    const Play* play = PlayOfTheScene();
+    return play != nullptr ? play->health().nowHP : 1.0f;
+}
+
+HealthBarManager::LimitView::operator int32_t() const {
+    const Play* play = PlayOfTheScene();
+    return play != nullptr ? play->health().maxMissAndBad : HyperHealth::MaxMissAndBad(0);
+}
+
 int32_t HealthBarManager::MaxMissAndBad(int32_t notes) {
-    if (notes <= 500) {
-        return 10;
-    }
-    if (notes < 750) {
-        return 12;
-    }
-    if (notes < 1000) {
-        return 15;
-    }
-    if (notes < 1500) {
-        return 18;
-    }
-    if (notes < 2000) {
-        return 25;
-    }
-    return 30;
+    return HyperHealth::MaxMissAndBad(notes);
 }
 
 void HealthBarManager::Start() {
-    g_instance = Ref<HealthBarManager>(this);
-    LevelController* controller = LevelController::instance();
-    isEnabled = controller != nullptr && controller->settings.hyperMode;
+    LevelController* controller = level.get();
+    enabled_ = controller != nullptr && controller->play().hyper();
     if (ui::Text* text = HPText.get()) {
-        text->object().SetActive(isEnabled);
+        text->object().SetActive(enabled_);
     }
     if (ui::Image* bar = HPBar.get()) {
-        bar->object().SetActive(isEnabled);
+        bar->object().SetActive(enabled_);
     }
-    if (!isEnabled) {
-        g_instance = nullptr;
+    if (!enabled_) {
         SetEnabled(false);
+        return;
     }
-    nowHP = 1;
-    if (isEnabled && controller != nullptr) {
-        controller->AddJudgementListener(*this, *this);
-    }
-    const int32_t notes =
-        controller != nullptr && controller->gameChart ? controller->gameChart->numOfNotes : 0;
-    maxMissAndBad = MaxMissAndBad(notes);
+    g_instance = Ref<HealthBarManager>(this);
+    controller->AddJudgementListener(*this, *this);
 }
 
 void HealthBarManager::OnDestroy() {
@@ -69,12 +72,15 @@ void HealthBarManager::OnDestroy() {
     }
 }
 
-void HealthBarManager::Decrease(float factor) {
-    const float health = nowHP - factor / static_cast<float>(maxMissAndBad);
+void HealthBarManager::Decrease(float) {
+    const LevelController* controller = level.get();
+    if (controller == nullptr) {
+        return;
+    }
+    const float health = controller->play().health().nowHP;
     if (ui::Image* bar = HPBar.get()) {
         Tween::LocalScaleX(bar->object(), health, 0.1f);
     }
-    nowHP = health;
 }
 
 void HealthBarManager::OnJudgement(const JudgementRecord& record, SceneObject*) {

@@ -17,15 +17,16 @@ int HitOffsetReadout::Format(float ms, char* out, size_t size) {
 
 void HitOffsetReadout::Start() {
     if (ui::Text* shown = text.get()) {
-        const LevelController* controller = LevelController::instance();
         shown->text.clear();
-        shown->object().SetActive(controller != nullptr && controller->settings.showHitOffset);
+        const LevelController* controller = level.get();
+        shown->object().SetActive(controller != nullptr &&
+                                  controller->play().request().settings.showHitOffset);
     }
 }
 
 void HitOffsetReadout::Update() {
     ui::Text* shown = text.get();
-    const LevelController* controller = LevelController::instance();
+    const LevelController* controller = level.get();
     if (shown == nullptr || controller == nullptr || !shown->object().activeSelf()) {
         return;
     }

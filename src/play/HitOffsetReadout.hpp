@@ -1,4 +1,5 @@
-// The play screen's hit-offset readout (setting "ShowHitOffset", off by default): the last timed
+// The play screen's hit-offset readout (setting "ShowHitOffset", off by default, as the play's
+// request has it): the last timed
 // hit's offset from its note near the combo, "-12 ms" in the early colour or "+8 ms" in the late
 // one, shown for a moment after each hit and then faded out. Its text reuses its storage.
 #pragma once
@@ -11,6 +12,8 @@
 
 namespace tovi {
 
+class LevelController;
+
 class HitOffsetReadout final : public Behaviour {
 public:
     static constexpr Color kEarly{0.45f, 0.75f, 1, 1};
@@ -19,6 +22,8 @@ public:
     static constexpr float kFade = 0.4f;
 
     Ref<ui::Text> text;
+    // The play whose hits it shows; set by the scene builder.
+    Ref<LevelController> level;
 
     // Off unless the setting is on.
     void Start() override;

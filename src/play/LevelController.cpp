@@ -3,12 +3,13 @@
 #include "chart/TimingUtils.hpp"
 #include "engine/Camera.hpp"
 #include "engine/Input.hpp"
+#include "engine/Log.hpp"
 #include "engine/SceneObject.hpp"
 #include "engine/Screen.hpp"
 #include "engine/Time.hpp"
 #include "engine/audio/AudioSettings.hpp"
 #include "play/HealthBarManager.hpp"
-#include "play/OverUI.hpp"
+#include "play/PauseGame.hpp"
 
 #include <algorithm>
 
@@ -24,7 +25,7 @@ constexpr bool IsFingerKey(KeyCode key) {
 
 LevelController::NowTime::operator double() const {
     const LevelController* controller = instance();
-    return controller != nullptr ? controller->field_.state().nowTime : 0.0;
+    return controller != nullptr && controller->play_ ? controller->play_->state().nowTime : 0.0;
 }
 
 void LevelController::AddJudgementListener(Component& owner, JudgementListener& listener) {
@@ -32,12 +33,25 @@ void LevelController::AddJudgementListener(Component& owner, JudgementListener& 
 }
 
 int32_t LevelController::CalculateScore() const {
-    return field_.state().CalculateScore(HealthBarManager::isEnabled);
+    return play_->CalculateScore();
 }
 
-void LevelController::StartSyncMusicTime(double dspStart) {
-    field_.progressControl().StartAudioAt(dspStart);
-    field_.state().phase = PlayPhase::Running;
+void LevelController::PlayScheduled(double dspTime, double fromTime) {
+    Log::Info("PlayMusic");
+    musicSource.SetTime(fromTime);
+    musicSource.PlayScheduled(dspTime);
+}
+
+void LevelController::PauseScheduled(double dspTime) {
+    musicSource.PauseScheduled(dspTime);
+}
+
+void LevelController::UnPauseScheduled(double dspTime) {
+    musicSource.UnPauseScheduled(dspTime);
+}
+
+void LevelController::Stop() {
+    musicSource.Stop();
 }
 
 // Everything the frame's play reads from the engine, read once: the DSP clock, the frame's
@@ -45,6 +59,7 @@ void LevelController::StartSyncMusicTime(double dspStart) {
 FrameInput LevelController::ReadFrame() {
     FrameInput input;
     input.dspTime = AudioSettings::DspTime();
+    input.scheduleLead = AudioSettings::SafeScheduleLead();
     input.deltaTime = Time::deltaTime();
     input.screenDelta = Utils::ScreenDelta();
     input.holdLengthFactor = Utils::HoldLengthFactor();
@@ -60,40 +75,34 @@ FrameInput LevelController::ReadFrame() {
             camera != nullptr ? camera->ScreenToWorldPoint({corners[i].x, corners[i].y, 8}) : Vector3{};
         input.view[i] = {world.x, world.y};
     }
-    touches_.clear();
-    touchIdCount_ = 0;
-    for (const Touch& touch : Input::touches()) {
-        if (touchIdCount_ < JudgeControl::kFingers) {
-            touchIds_[static_cast<size_t>(touchIdCount_++)] = touch.fingerId;
+    events_.clear();
+    for (const InputEvent& event : Input::events()) {
+        PlayInputEvent play;
+        play.time = event.time;
+        play.phase = event.phase;
+        if (event.kind == InputEvent::Kind::Touch) {
+            play.source = PlayInputEvent::Source::Touch;
+            play.id = event.fingerId;
+            play.pixel = event.position;
+            const Vector3 screen{event.position.x, event.position.y, 8};
+            play.world = camera != nullptr ? camera->ScreenToWorldPoint(screen) : screen;
+            play.pressFlick = event.pressFlick;
+        } else if (event.kind == InputEvent::Kind::Key && keyboardPlay && IsFingerKey(event.key) &&
+                   !event.repeat) {
+            play.source = PlayInputEvent::Source::Key;
+            play.id = static_cast<int>(event.key);
+        } else {
+            continue;
         }
-        const Vector3 screen{touch.position.x, touch.position.y, 8};
-        touches_.push_back({touch.phase, touch.position,
-                            camera != nullptr ? camera->ScreenToWorldPoint(screen) : screen,
-                            touch.pressFlick});
+        events_.push_back(play);
     }
-    input.touches = touches_;
-    keys_.clear();
-    if (keyboardPlay) {
-        for (int k = 0; k < static_cast<int>(KeyCode::Count); ++k) {
-            const auto key = static_cast<KeyCode>(k);
-            if (!IsFingerKey(key)) {
-                continue;
-            }
-            if (Input::GetKeyDown(key)) {
-                keys_.push_back({k, TouchPhase::Began});
-            } else if (Input::GetKey(key)) {
-                keys_.push_back({k, TouchPhase::Stationary});
-            } else if (Input::GetKeyUp(key)) {
-                keys_.push_back({k, TouchPhase::Ended});
-            }
-        }
-    }
-    input.keys = keys_;
+    input.events = events_;
+    input.eventTime = Input::eventTime();
     return input;
 }
 
 void LevelController::ShowLines() {
-    const std::span<const LineState> states = field_.lines();
+    const std::span<const LineState> states = field().lines();
     for (size_t i = 0; i < judgelines.size() && i < states.size(); ++i) {
         if (JudgementLine* line = judgelines[i].get()) {
             line->Show(states[i]);
@@ -102,8 +111,8 @@ void LevelController::ShowLines() {
     attachedHud_.Follow(states, judgelines);
 }
 
-void LevelController::HandJudgements() {
-    for (const JudgementRecord& record : field_.judgements()) {
+void LevelController::HandJudgements(std::span<const JudgementRecord> records) {
+    for (const JudgementRecord& record : records) {
         SceneObject* line = nullptr;
         if (record.line >= 0 && static_cast<size_t>(record.line) < judgelines.size()) {
             if (JudgementLine* owner = judgelines[static_cast<size_t>(record.line)].get()) {
@@ -116,44 +125,38 @@ void LevelController::HandJudgements() {
             }
         }
     }
-    // The result screen's hand-over record counts along.
-    const PlayStatus& state = field_.state();
-    OverUI::PerfectCount = state.counts.perfect;
-    OverUI::GoodCount = state.counts.good;
-    OverUI::BadCount = state.counts.bad;
-    OverUI::MissCount = state.counts.miss;
-    OverUI::GoodEarly = state.goodEarly;
-    OverUI::GoodLate = state.goodLate;
 }
 
 void LevelController::Update() {
     if (failed_) {
         return;
     }
-    const PlayPhase before = field_.state().phase;
-    field_.Step(ReadFrame());
-    if (before == PlayPhase::Running && !isAuto) {
-        const JudgeControl& judge = field_.judgeControl();
-        const auto fingers = static_cast<size_t>(judge.numOfFingers);
-        replay_.Capture(field_.state().nowTime, std::span(judge.fingers).first(fingers),
-                        std::span(touchIds_).first(std::min(fingers, static_cast<size_t>(touchIdCount_))));
+    const PlayPhase before = play_->phase();
+    const PlayFrameOutput out = play_->Step(ReadFrame());
+    if (out.started) {
+        if (PauseGame* pause = pauseManager.get()) {
+            pause->StartGame();
+        }
     }
-    if (before != PlayPhase::Waiting && before != PlayPhase::Failed) {
+    // The lines moved unless the play had not begun, or had failed already.
+    if (play_->phase() != PlayPhase::Waiting && before != PlayPhase::Failed) {
         ShowLines();
     }
-    HandJudgements();
-    const PlayStatus& state = field_.state();
+    HandJudgements(out.judgements);
+    const PlayStatus& state = play_->state();
     hud.UpdateCombo(state, isAuto);
-    hud.UpdateScore(state, HealthBarManager::isEnabled);
+    hud.UpdateScore(state, play_->hyper());
     hud.UpdateAcc(state);
-    if (CheckHyperFailure()) {
-        return;
+    if (out.failed) {
+        BreakApart();
     }
-    if (state.phase != PlayPhase::Running) {
+    if (!state.IsRunning()) {
+        if (out.ended) {
+            EndLevel();
+        }
         return;
     }
     hud.UpdateProgress(state, musicLength);
-    CheckLevelEnd();
 }
 
 void LevelController::OnDestroy() {

@@ -1,7 +1,8 @@
-// The controller of the play scene: it takes the chart of the current level, reads the play
-// settings and loads the music (LevelSetup.cpp), builds the play field with one judgement line per
-// chart line, steps the field once a frame and shows what it worked out (the lines, the heads-up
-// display), hands the frame's judgements to whoever listens, and leads to the result screen at
+// The controller of the play scene, a view of the play (Play.hpp) it is made with: it takes the
+// request's level, loads the music (LevelSetup.cpp), builds one judgement line per chart line and
+// the play's field, reads the frame's input, steps the play once a frame and shows what it worked
+// out (the lines, the heads-up display), hands the frame's judgements to whoever listens, plays
+// the music as the play schedules it, and leads to the result screen with the play's outcome at
 // the end of the level or when hyper mode fails (LevelEnd.cpp).
 #pragma once
 
@@ -18,9 +19,9 @@
 #include "gameplay/PlayConfig.hpp"
 #include "gameplay/PlayField.hpp"
 #include "play/AttachedHud.hpp"
+#include "play/Play.hpp"
 #include "play/PlayHud.hpp"
-#include "play/ReplayRecorder.hpp"
-#include "util/SettingsSnapshot.hpp"
+#include "play/PlayRequest.hpp"
 
 #include <array>
 #include <cstdint>
@@ -33,9 +34,10 @@
 namespace tovi {
 
 struct Chart;
+struct PackInfo;
 class PauseGame;
 
-class LevelController final : public SceneSingleton<LevelController> {
+class LevelController final : public SceneSingleton<LevelController>, private PlayMusic {
 public:
     using FCAP = tovi::FCAP;
 
@@ -60,16 +62,12 @@ public:
     bool missOverload{false};
     float showNoteHeight{50};
     float noteSizeOffset{PlayField::kNoteSizeOffset};
-    // The settings of this play, read from the store once as it sets up.
-    SettingsSnapshot settings;
-    // Autoplay is on.
+    // Autoplay is on for this play.
     bool isAuto{false};
-    // Letters, digits and Space are fingers.
+    // Letters, digits and Space are fingers in this play.
     bool keyboardPlay{false};
-    // When set, the level's chart must have this digest (a replay's), or the play is refused.
-    static inline std::string requiredChartMd5;
-    // A practice play: the game time its section is over at.
-    std::optional<double> practiceEnd;
+    // What the play was asked for, set by the scene builder before the controller is created.
+    PlayRequest request;
 
     // Scene references and authored content, set by the scene builder.
     Ref<SceneObject> m_level;
@@ -107,18 +105,20 @@ public:
     void LoadChart();
     void FindMusicFile();
     Routine LoadMusic(std::string path, AudioType type);
-    // Play starts: the chart clock's 0 lies at `dspStart`, and the lines and notes move.
-    void StartSyncMusicTime(double dspStart);
 
-    PlayField& field() { return field_; }
-    const PlayField& field() const { return field_; }
-    ProgressControl& progressControl() { return field_.progressControl(); }
-    JudgeControl& judgeControl() { return field_.judgeControl(); }
+    Play& play() { return *play_; }
+    const Play& play() const { return *play_; }
+    PlayField& field() { return play_->field(); }
+    const PlayField& field() const { return play_->field(); }
+    ProgressControl& progressControl() { return field().progressControl(); }
+    JudgeControl& judgeControl() { return field().judgeControl(); }
     // The play could not be set up (no chart, no music, a chart the scene cannot run): the menu
     // is on its way.
     bool failed() const { return failed_; }
-    // The touches of the play so far, as a replay holds them (none under autoplay).
-    const ReplayRecorder& replay() const { return replay_; }
+    // The fingers of the play so far, as a replay holds them (none under autoplay).
+    const ReplayRecorder& replay() const { return play_->replay(); }
+    // A practice play: the game time its section is over at.
+    std::optional<double> practiceEnd() const { return play_->practiceEnd(); }
 
 private:
     struct Listener {
@@ -127,27 +127,30 @@ private:
     };
 
     void Fail(const std::string& playerMessage);
+    // The level's pack information, when it has one.
+    const PackInfo* CurrentPack() const;
     bool CheckChart();
     void StartWhenMusicReady();
     FrameInput ReadFrame();
     void ShowLines();
-    void HandJudgements();
-    // The end of the level and the failure of hyper mode; true when the frame's play is over.
-    bool CheckHyperFailure();
-    void CheckLevelEnd();
-    // A practice pass is over: true when another one starts.
-    bool RepeatPractice();
+    void HandJudgements(std::span<const JudgementRecord> records);
+    // The play has failed in hyper mode: everything breaks loose, the music slows, the result
+    // follows four seconds later.
+    void BreakApart();
+    // The music is over: the result follows three seconds later.
+    void EndLevel();
     void HandResults();
 
-    PlayField field_;
+    // The play's music, on the DSP clock.
+    void PlayScheduled(double dspTime, double fromTime) override;
+    void PauseScheduled(double dspTime) override;
+    void UnPauseScheduled(double dspTime) override;
+    void Stop() override;
+
+    std::unique_ptr<Play> play_;
     AttachedHud attachedHud_;
     std::vector<Listener> listeners_;
-    std::vector<FingerTouch> touches_;
-    std::vector<KeyTouch> keys_;
-    ReplayRecorder replay_;
-    // The ids of the frame's real touches, in the judgement's order.
-    std::array<int, JudgeControl::kFingers> touchIds_{};
-    int touchIdCount_{0};
+    std::vector<PlayInputEvent> events_;
     bool failed_{false};
 };
 

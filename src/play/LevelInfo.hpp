@@ -1,6 +1,6 @@
-// The level record: what the play scene, the pause menu, the result screen and the debug overlay
-// read about the level being played. Filled by level reading (LevelReading.hpp) from a level
-// folder or from a built-in level.
+// The level record: what a play's request holds of its level, and so what the play scene, the
+// pause menu and the result screen read about it. Filled by level reading (LevelReading.hpp) from
+// a level folder or from a built-in level.
 #pragma once
 
 #include "chart/Chart.hpp"
@@ -9,6 +9,7 @@
 #include "engine/Sprite.hpp"
 #include "engine/audio/AudioClip.hpp"
 #include "play/PackInfo.hpp"
+#include "play/PlayRequest.hpp"
 
 #include <cstdint>
 #include <memory>
@@ -25,26 +26,28 @@ public:
     // "EZ", "HD", "IN", "AT" or "SP": the difficulty text is this + "  Lv." + the level number.
     static std::string_view HarderName(HarderLV lv);
 
-    // The level being played: set before loading starts, replaced by the next load.
-    static inline std::shared_ptr<LevelInfo> currentInfo;
-
-    // A folder level chosen in the menu: a new record becomes current and loads (StartLoad).
-    static void LoadLevelInfo(std::string resPath, std::string musicName, int32_t levelHarder,
-                              HarderLV levelHarderLv, bool encryptChart, std::string levelInfo);
+    // A folder level chosen in the menu: a new record is read and played as `request` asks
+    // (StartLoad). Returns the record, which tells why it could not be read if it could not.
+    static std::shared_ptr<LevelInfo> LoadLevelInfo(std::string resPath, std::string musicName,
+                                                    int32_t levelHarder, HarderLV levelHarderLv,
+                                                    bool encryptChart, std::string levelInfo,
+                                                    PlayRequest request);
     // A built-in level: its chart text, music and pictures come with the program.
-    static void LoadLevelInfo(std::string musicName, AudioClipPtr music, std::string chart,
-                              std::shared_ptr<const Sprite> illustration,
-                              std::shared_ptr<const Sprite> illustrationBlur, std::string levelInfo,
-                              int32_t levelHarder, HarderLV levelHarderLv, bool encryptChart,
-                              std::string type);
+    static std::shared_ptr<LevelInfo>
+    LoadLevelInfo(std::string musicName, AudioClipPtr music, std::string chart,
+                  std::shared_ptr<const Sprite> illustration, std::shared_ptr<const Sprite> illustrationBlur,
+                  std::string levelInfo, int32_t levelHarder, HarderLV levelHarderLv, bool encryptChart,
+                  std::string type, PlayRequest request);
 
-    // Reads the folder level and asks for the play scene; a level that cannot be read shows its
-    // short message (when it has one) and goes back to the menu.
-    void StartLoad();
+    // Reads the folder level (`self`) and asks for the play scene with the request made for it; a
+    // level that cannot be read shows its short message (when it has one) and goes back to the
+    // menu.
+    static void StartLoad(const std::shared_ptr<LevelInfo>& self, PlayRequest request);
     // Reads the built-in level's text by its type and asks for the play scene.
-    void StartLoadSimple(std::string_view type);
-    // Plays the current level again: the play scene is reloaded with the chart already read.
-    void Restart();
+    static void StartLoadSimple(const std::shared_ptr<LevelInfo>& self, std::string_view type,
+                                PlayRequest request);
+    // Plays the request's level again: the play scene is reloaded with the chart already read.
+    static void Restart(PlayRequest request);
     // Drops `chart`, the text, once `Chart` has been read from it.
     void ReleaseChartText();
 

@@ -1,4 +1,4 @@
-// The scene side of level loading: the current record, the two ways in, and the replay.
+// The scene side of level loading: the two ways in, and a play of the level read.
 #include "engine/Log.hpp"
 #include "engine/SceneManager.hpp"
 #include "framework/UIManager.hpp"
@@ -27,17 +27,19 @@ void Report(LevelInfo& info, const LevelLoadError& e) {
 }
 
 // A practice of a section without a note to judge is refused before it is played.
-void CheckPracticeSection(const LevelInfo& info) {
-    if (Practice::current && info.Chart && !SectionHasJudgedNotes(*info.Chart, *Practice::current)) {
-        const std::string message = EmptySectionMessage(*Practice::current);
+void CheckPracticeSection(const LevelInfo& info, const PlayRequest& request) {
+    if (request.practice && info.Chart && !SectionHasJudgedNotes(*info.Chart, *request.practice)) {
+        const std::string message = EmptySectionMessage(*request.practice);
         throw LevelLoadError(message, message);
     }
 }
 
 } // namespace
 
-void LevelInfo::LoadLevelInfo(std::string resPath, std::string musicName, int32_t levelHarder,
-                              HarderLV levelHarderLv, bool encryptChart, std::string levelInfo) {
+std::shared_ptr<LevelInfo> LevelInfo::LoadLevelInfo(std::string resPath, std::string musicName,
+                                                    int32_t levelHarder, HarderLV levelHarderLv,
+                                                    bool encryptChart, std::string levelInfo,
+                                                    PlayRequest request) {
     auto info = std::make_shared<LevelInfo>();
     info->ResourcesPath = std::move(resPath);
     info->musicName = std::move(musicName);
@@ -45,15 +47,14 @@ void LevelInfo::LoadLevelInfo(std::string resPath, std::string musicName, int32_
     info->levelHarder = levelHarder;
     info->EncryptedChart = encryptChart;
     info->levelInfo = std::move(levelInfo);
-    currentInfo = info;
-    info->StartLoad();
+    StartLoad(info, std::move(request));
+    return info;
 }
 
-void LevelInfo::LoadLevelInfo(std::string musicName, AudioClipPtr music, std::string chart,
-                              std::shared_ptr<const Sprite> illustration,
-                              std::shared_ptr<const Sprite> illustrationBlur, std::string levelInfo,
-                              int32_t levelHarder, HarderLV levelHarderLv, bool encryptChart,
-                              std::string type) {
+std::shared_ptr<LevelInfo> LevelInfo::LoadLevelInfo(
+    std::string musicName, AudioClipPtr music, std::string chart, std::shared_ptr<const Sprite> illustration,
+    std::shared_ptr<const Sprite> illustrationBlur, std::string levelInfo, int32_t levelHarder,
+    HarderLV levelHarderLv, bool encryptChart, std::string type, PlayRequest request) {
     auto info = std::make_shared<LevelInfo>();
     info->musicName = std::move(musicName);
     info->music = std::move(music);
@@ -64,32 +65,35 @@ void LevelInfo::LoadLevelInfo(std::string musicName, AudioClipPtr music, std::st
     info->levelHarder = levelHarder;
     info->levelHarderLv = levelHarderLv;
     info->EncryptedChart = encryptChart;
-    currentInfo = info;
-    info->StartLoadSimple(type);
+    StartLoadSimple(info, type, std::move(request));
+    return info;
 }
 
-void LevelInfo::StartLoad() {
+void LevelInfo::StartLoad(const std::shared_ptr<LevelInfo>& self, PlayRequest request) {
     try {
-        ReadLevelFolder(*this);
-        CheckPracticeSection(*this);
+        ReadLevelFolder(*self);
+        CheckPracticeSection(*self, request);
     } catch (const LevelLoadError& e) {
-        Report(*this, e);
+        Report(*self, e);
         return;
     }
-    ReleaseChartText();
-    SceneManager::LoadSceneAsync("GamePlay");
+    self->ReleaseChartText();
+    request.level = self;
+    StartPlayScene(std::move(request));
 }
 
-void LevelInfo::StartLoadSimple(std::string_view type) {
+void LevelInfo::StartLoadSimple(const std::shared_ptr<LevelInfo>& self, std::string_view type,
+                                PlayRequest request) {
     try {
-        ReadBuiltinLevel(*this, type);
-        CheckPracticeSection(*this);
+        ReadBuiltinLevel(*self, type);
+        CheckPracticeSection(*self, request);
     } catch (const LevelLoadError& e) {
-        Report(*this, e);
+        Report(*self, e);
         return;
     }
-    ReleaseChartText();
-    SceneManager::LoadSceneAsync("GamePlay");
+    self->ReleaseChartText();
+    request.level = self;
+    StartPlayScene(std::move(request));
 }
 
 void LevelInfo::ReleaseChartText() {
@@ -97,9 +101,8 @@ void LevelInfo::ReleaseChartText() {
     chart.reset();
 }
 
-void LevelInfo::Restart() {
-    // A single load of the play scene also drops the result scene loaded on top of it.
-    SceneManager::LoadSceneAsync("GamePlay");
+void LevelInfo::Restart(PlayRequest request) {
+    StartPlayScene(std::move(request));
 }
 
 } // namespace tovi

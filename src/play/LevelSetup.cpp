@@ -19,10 +19,7 @@
 #include "play/LevelInfo.hpp"
 #include "play/LevelReading.hpp"
 #include "play/LinePicture.hpp"
-#include "play/OverUI.hpp"
 #include "play/PauseGame.hpp"
-#include "play/PracticeSection.hpp"
-#include "play/RunSettings.hpp"
 #include "util/LanguageDictionary.hpp"
 #include "util/ShortMessage.hpp"
 
@@ -99,12 +96,12 @@ void SetJudgeLineImage(JudgementLine& line, const JudgeLineSet& set, float lengt
     }
 }
 
-const PackInfo* CurrentPack() {
-    const LevelInfo* info = LevelInfo::currentInfo.get();
+} // namespace
+
+const PackInfo* LevelController::CurrentPack() const {
+    const LevelInfo* info = play_->request().level.get();
     return info != nullptr && info->pack ? &*info->pack : nullptr;
 }
-
-} // namespace
 
 float LevelController::NoteSizeOffset() {
     return PlayField::kNoteSizeOffset * Utils::ScreenDelta();
@@ -117,12 +114,16 @@ void LevelController::Fail(const std::string& playerMessage) {
 }
 
 void LevelController::OnCreate() {
-    touches_.reserve(InputFrame::kMaxTouches);
-    settings = RunSettings::ForPlay();
+    // Made first: whatever happens below, the scene's other parts find a play to look at.
+    play_ = std::make_unique<Play>(request);
+    play_->SetMusic(this);
+    events_.reserve(256);
+    const SettingsSnapshot& settings = play_->request().settings;
     noteSize = settings.noteSize;
     hitSoundsVolume = settings.hitSoundsVolume;
-    musicOffset = settings.musicOffset;
     dspBuffer = settings.dspBuffer;
+    isAuto = play_->autoPlay();
+    keyboardPlay = play_->request().keyboard;
 
     if (ui::Image* dim = backgroundDim.get()) {
         dim->color = {0, 0, 0, 0};
@@ -140,31 +141,26 @@ void LevelController::OnCreate() {
     if (!CheckChart()) {
         throw PlaySetupError("the chart cannot be played");
     }
-    if (!requiredChartMd5.empty() &&
-        (LevelInfo::currentInfo == nullptr || LevelInfo::currentInfo->levelMd5 != requiredChartMd5)) {
-        Fail(TrFormat(
-            "REPLAY_OTHER_CHART",
-            {requiredChartMd5, LevelInfo::currentInfo ? LevelInfo::currentInfo->levelMd5 : Tr("UNKNOWN")}));
+    const LevelInfo* info = play_->request().level.get();
+    if (const std::optional<std::string>& required = play_->request().replayChartMd5;
+        required && info->levelMd5 != *required) {
+        Fail(TrFormat("REPLAY_OTHER_CHART", {*required, info->levelMd5}));
         throw PlaySetupError("the replay is of another chart");
     }
-    if (Practice::current) {
-        gameChart = PracticeChart(*gameChart, *Practice::current);
-    }
-    const LevelInfo* info = LevelInfo::currentInfo.get();
-    if (info != nullptr && info->music) {
+    // From here on the chart is the play's: a practice's section of it.
+    gameChart = play_->chartShared();
+    if (info->music) {
         music = info->music;
     } else {
         FindMusicFile();
     }
-    // A pack's own offset moves the chart against the music the same way the chart's does.
-    const double packOffset = info != nullptr && info->pack ? info->pack->offset : 0.0;
-    musicOffset = musicOffset - gameChart->offset - packOffset;
+    musicOffset = play_->musicOffset();
     noteSizeOffset = PlayField::kNoteSizeOffset;
     showNoteHeight = settings.showNoteHeight;
 }
 
 void LevelController::LoadChart() {
-    const LevelInfo* info = LevelInfo::currentInfo.get();
+    const LevelInfo* info = play_->request().level.get();
     gameChart = info != nullptr ? info->Chart : nullptr;
 }
 
@@ -195,7 +191,7 @@ bool LevelController::CheckChart() {
 }
 
 void LevelController::FindMusicFile() {
-    const LevelInfo* info = LevelInfo::currentInfo.get();
+    const LevelInfo* info = play_->request().level.get();
     std::error_code ec;
     if (info != nullptr && info->pack && (info->pack->musicFile || info->pack->missingMusic)) {
         if (info->pack->musicFile) {
@@ -263,19 +259,16 @@ void LevelController::StartWhenMusicReady() {
     }
     musicLength = music->Length();
     musicSource.SetClip(music);
-    if (Practice::current) {
-        practiceEnd = PracticeEnd(*gameChart, *Practice::current, musicLength - 0.1);
+    if (const auto& practice = play_->request().practice) {
         // Set now: the first use of a speed measures the stretch stage, which takes a moment
         // that must not fall between planning the start and scheduling it.
-        musicSource.SetTempo(Practice::current->speed);
+        musicSource.SetTempo(practice->speed);
     }
-    if (PauseGame* pause = pauseManager.get()) {
-        pause->MusicReady();
-    }
+    play_->MusicReady(musicLength, AudioSettings::DspTime(), AudioSettings::SafeScheduleLead());
 }
 
 void LevelController::Start() {
-    const LevelInfo* info = LevelInfo::currentInfo.get();
+    const LevelInfo* info = play_->request().level.get();
     const std::string harder =
         info != nullptr ? std::string(LevelInfo::HarderName(info->levelHarderLv)) : "EZ";
     if (info != nullptr) {
@@ -290,16 +283,7 @@ void LevelController::Start() {
             badge->sprite = levelHarderTexture[static_cast<size_t>(shown.value_or(info->levelHarderLv))];
             badge->SetEnabled(shown.has_value());
         }
-        OverUI::Harder = harder + "  Lv.";
-        OverUI::Level = info->musicName;
-        OverUI::Illustration = info->illustration;
-        OverUI::IllustrationBlur = info->illustrationBlur;
     }
-    isAuto = settings.autoPlay;
-    keyboardPlay = settings.keyboardPlay;
-    keys_.reserve(static_cast<size_t>(KeyCode::Count));
-    OverUI::Initialize(isAuto);
-    OverUI::IsKeyboard = keyboardPlay && !isAuto;
     SetJudgeLines();
     SetNotes();
     if (!failed_) {
@@ -361,9 +345,6 @@ void LevelController::SetNotes() {
         looks.push_back(line ? line->Look() : LineLook{});
     }
     FieldSettings settings;
-    settings.noteSize = noteSize;
-    settings.showNoteHeight = showNoteHeight;
-    settings.autoPlay = isAuto;
     settings.noteSoundID = noteSoundID;
     settings.styleSounds.resize(lines.size());
     for (size_t l = 0; l < lines.size() && customHitSound; ++l) {
@@ -375,13 +356,12 @@ void LevelController::SetNotes() {
         }
     }
     settings.pictureReach = notePictureReach;
-    field_.Build(*gameChart, looks, settings);
-    replay_.Begin(static_cast<size_t>(field_.state().realNotes));
+    play_->Build(std::move(looks), std::move(settings));
     for (size_t l = 0; l < lines.size(); ++l) {
         Log::Info("Generate Notes which on Line " + std::to_string(l));
     }
-    Log::Info("NotesCount : Real " + std::to_string(field_.store().realNotes()) + " + Fake " +
-              std::to_string(field_.store().fakeNotes()));
+    Log::Info("NotesCount : Real " + std::to_string(field().store().realNotes()) + " + Fake " +
+              std::to_string(field().store().fakeNotes()));
 }
 
 } // namespace tovi

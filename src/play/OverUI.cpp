@@ -4,7 +4,6 @@
 #include "engine/SceneManager.hpp"
 #include "engine/SceneObject.hpp"
 #include "gameplay/Scoring.hpp"
-#include "play/HealthBarManager.hpp"
 #include "play/LevelInfo.hpp"
 #include "play/PracticeLabel.hpp"
 #include "play/ScoreManager.hpp"
@@ -17,8 +16,6 @@
 
 namespace tovi {
 namespace {
-
-constexpr int32_t kFullScore = 1000000;
 
 void SetText(const Ref<ui::Text>& text, std::string value) {
     if (ui::Text* label = text.get()) {
@@ -50,23 +47,16 @@ std::string Padded(int32_t value) {
 
 } // namespace
 
-void OverUI::Initialize(bool isAuto) {
-    PerfectCount = 0;
-    GoodCount = 0;
-    BadCount = 0;
-    MissCount = 0;
-    GoodEarly = 0;
-    GoodLate = 0;
-    NewScore = 0;
-    MAXCombo = 0;
-    HitOffsetsMs.clear();
-    BestNotStored.clear();
-    IsAuto = isAuto;
-    IsKeyboard = false;
+std::string OverUI::Level() const {
+    const LevelInfo* info = finished.request.level.get();
+    return info != nullptr ? info->musicName : std::string();
 }
 
-int32_t OverUI::FinalScore() {
-    return PerfectCount + GoodCount + BadCount + MissCount == PerfectCount ? kFullScore : NewScore;
+std::string OverUI::Harder() const {
+    const LevelInfo* info = finished.request.level.get();
+    return std::string(
+               LevelInfo::HarderName(info != nullptr ? info->levelHarderLv : LevelInfo::HarderLV::EZ)) +
+           "  Lv.";
 }
 
 Ref<SceneObject>& OverUI::Badge(Rank rank) {
@@ -75,58 +65,65 @@ Ref<SceneObject>& OverUI::Badge(Rank rank) {
 }
 
 void OverUI::Awake() {
+    const LevelInfo* info = finished.request.level.get();
     if (ui::Image* image = backGround.get()) {
-        image->sprite = Illustration;
+        image->sprite = info != nullptr ? info->illustration : nullptr;
         image->color = {0, 0, 0, 0};
         image->object().SetActive(false);
     }
 }
 
 void OverUI::Start() {
-    const int32_t noteCount = PerfectCount + GoodCount + BadCount + MissCount;
-    const LevelInfo* info = LevelInfo::currentInfo.get();
+    const PlayRequest& request = finished.request;
+    const PlayOutcome& outcome = finished.outcome;
+    const GradeCounts& counts = outcome.counts;
+    const int32_t noteCount = outcome.judged();
+    const LevelInfo* info = request.level.get();
     const std::string md5 = info != nullptr ? info->levelMd5 : std::string();
+    const bool isAuto = request.autoPlay;
+    const bool keyboard = request.keyboard && !isAuto;
     try {
-        best_ = ScoreManager::GetLevelScore(md5, noteCount, InputOf(IsKeyboard));
+        best_ = ScoreManager::GetLevelScore(md5, noteCount, InputOf(keyboard));
     } catch (const Error& e) {
         // An entry that cannot be read counts as no best; a better score replaces it.
         Log::Warning("The stored best score cannot be read, counting it as 0: " + e.Describe());
         best_ = 0;
     }
-    NewScore = FinalScore();
+    const int32_t newScore = outcome.FinalScore();
 
-    if (HealthBarManager::isEnabled) {
+    if (outcome.hyper) {
         SetText(increaseScore, Tr("HYPER_MODE"));
-        SetText(HyperText, WholePercent(std::clamp(HealthBarManager::nowHP, 0.0f, 1.0f)));
+        SetText(HyperText, WholePercent(std::clamp(outcome.health, 0.0f, 1.0f)));
         if (ui::Image* bar = HyperBar.get()) {
-            bar->fillAmount = HealthBarManager::nowHP;
+            bar->fillAmount = outcome.health;
         }
     } else {
-        const int32_t gain = NewScore - best_;
+        const int32_t gain = newScore - best_;
         SetText(increaseScore, gain > 0 ? "+ " + Padded(gain) : std::string());
         SetText(HyperText, Tr("OFF"));
         if (ui::Image* bar = HyperBar.get()) {
             bar->fillAmount = 0;
         }
     }
-    if (const auto& practice = Practice::current) {
-        SetText(increaseScore, PracticeLabel(*practice) + (IsAuto ? "  " + Tr("AUTOPLAY") : std::string()));
-    } else if (IsAuto) {
+    if (const auto& practice = request.practice) {
+        SetText(increaseScore, PracticeLabel(*practice) + (isAuto ? "  " + Tr("AUTOPLAY") : std::string()));
+    } else if (isAuto) {
         SetText(increaseScore, Tr("AUTOPLAY"));
-    } else if (IsReplay) {
+    } else if (request.isReplay()) {
         SetText(increaseScore, Tr("REPLAY"));
-    } else if (IsKeyboard) {
-        const ui::Text* shown = increaseScore.get();
-        const std::string rest = shown != nullptr ? shown->text : std::string();
+    } else if (keyboard) {
+        const ui::Text* shownText = increaseScore.get();
+        const std::string rest = shownText != nullptr ? shownText->text : std::string();
         SetText(increaseScore, rest.empty() ? Tr("KEYBOARD_PLAY") : TrFormat("KEYBOARD_PLAY_GAIN", {rest}));
     }
 
-    SetText(levelName, Level);
+    const std::string harderText = Harder();
+    SetText(levelName, Level());
     const int32_t number = info != nullptr ? info->levelHarder : -1;
     const std::string* own = info != nullptr ? OwnDifficultyText(*info) : nullptr;
     SetText(levelHarder,
-            own != nullptr ? *own : Harder + (number == -1 ? std::string("?") : std::to_string(number)));
-    const int harder = HarderIndex(Harder);
+            own != nullptr ? *own : harderText + (number == -1 ? std::string("?") : std::to_string(number)));
+    const int harder = HarderIndex(harderText);
     // A level's own difficulty text sits on the badge of the class it names, or on none.
     int badgeClass = harder;
     if (own != nullptr) {
@@ -138,35 +135,34 @@ void OverUI::Start() {
         badge->SetEnabled(badgeClass >= 0);
     }
 
-    SetText(score, Padded(NewScore));
-    SetText(late, TrFormat("LATE_COUNT", {std::to_string(GoodLate)}));
-    SetText(early, TrFormat("EARLY_COUNT", {std::to_string(GoodEarly)}));
-    SetText(combo, TrFormat("COMBO_COUNT", {std::to_string(MAXCombo)}));
+    SetText(score, Padded(newScore));
+    SetText(late, TrFormat("LATE_COUNT", {std::to_string(outcome.goodLate)}));
+    SetText(early, TrFormat("EARLY_COUNT", {std::to_string(outcome.goodEarly)}));
+    SetText(combo, TrFormat("COMBO_COUNT", {std::to_string(outcome.maxCombo)}));
 
     // A practice plays part of the chart, perhaps slower, and a replay plays back a play that was
     // already scored: neither is a best.
-    BestNotStored.clear();
-    if (best_ < NewScore && !IsAuto && !IsReplay && !Practice::current) {
+    if (best_ < newScore && !isAuto && !request.isReplay() && !request.practice) {
         try {
-            ScoreManager::SetLevelScore(md5, noteCount, NewScore, InputOf(IsKeyboard));
+            ScoreManager::SetLevelScore(md5, noteCount, newScore, InputOf(keyboard));
         } catch (const Error& e) {
-            BestNotStored = e.what();
-            Utils::AndroidToastStringShow(TrFormat("BEST_NOT_STORED", {BestNotStored}));
+            bestNotStored_ = e.what();
+            Utils::AndroidToastStringShow(TrFormat("BEST_NOT_STORED", {bestNotStored_}));
         }
     }
 
     // Nothing judged reads as the play screen shows it: 100.00%, not 0 / 0.
-    SetText(accurate, FormatAccuracy(Accuracy({PerfectCount, GoodCount, BadCount, MissCount})));
-    SetText(bad, std::to_string(BadCount));
-    SetText(miss, std::to_string(MissCount));
-    SetText(perfect, std::to_string(PerfectCount));
-    SetText(good, std::to_string(GoodCount));
+    SetText(accurate, FormatAccuracy(Accuracy(counts)));
+    SetText(bad, std::to_string(counts.bad));
+    SetText(miss, std::to_string(counts.miss));
+    SetText(perfect, std::to_string(counts.perfect));
+    SetText(good, std::to_string(counts.good));
 
     if (ui::Image* frame = IlluShower.get()) {
-        frame->sprite = Illustration;
+        frame->sprite = info != nullptr ? info->illustration : nullptr;
     }
 
-    rank_ = PlayRank(noteCount, PerfectCount, GoodCount, NewScore);
+    rank_ = outcome.rank();
     for (const Rank rank : kRanks) {
         if (SceneObject* badge = Badge(rank).get()) {
             badge->SetActive(rank_ == rank);
@@ -180,7 +176,7 @@ void OverUI::Start() {
     if (audioSource.Clip()) {
         audioSource.Play();
     }
-    ++shownCount;
+    shown_ = true;
 }
 
 void OverUI::ClickBack() {
@@ -209,8 +205,8 @@ void OverUI::Leave(bool retry) {
 
 Routine OverUI::LoadAfterCover(bool retry) {
     co_await WaitForSeconds{1.5};
-    if (retry && LevelInfo::currentInfo) {
-        LevelInfo::currentInfo->Restart();
+    if (retry && finished.request.level) {
+        StartPlayScene(finished.request);
     } else {
         SceneManager::LoadSceneAsync("Menu");
     }

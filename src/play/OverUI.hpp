@@ -1,8 +1,7 @@
-// The result screen. Its static hand-over record is filled by the play scene (title, difficulty
-// text and pictures at play start, the grade counts as notes are judged, score and longest combo
-// at the end) and read when the result scene opens: the screen shows the counts, accuracy, rank
-// badge and the improvement on the stored best, stores a better score, plays the result sound of
-// the difficulty class, and leads back to the menu or into a replay.
+// The result screen, made with the finished play as a value (its request and its outcome): it
+// shows the counts, accuracy, rank badge and the improvement on the stored best, stores a better
+// score, plays the result sound of the difficulty class, and leads back to the menu or into a
+// retry of the same request.
 #pragma once
 
 #include "engine/Component.hpp"
@@ -12,6 +11,7 @@
 #include "engine/audio/AudioClip.hpp"
 #include "engine/audio/AudioSource.hpp"
 #include "engine/ui/Graphic.hpp"
+#include "play/PlayOutcome.hpp"
 #include "play/ResultRank.hpp"
 
 #include <array>
@@ -25,38 +25,12 @@ namespace tovi {
 
 class OverUI final : public Behaviour {
 public:
-    static inline std::string Level;
-    // The difficulty class name followed by "  Lv.", such as "IN  Lv.".
-    static inline std::string Harder;
-    static inline std::shared_ptr<const Sprite> Illustration;
-    static inline std::shared_ptr<const Sprite> IllustrationBlur;
-    static inline bool IsAuto{false};
-    // The play was played with keys as fingers: its best is kept apart from touch plays.
-    static inline bool IsKeyboard{false};
-    // A replay is being played back: it stores no best (set for the whole run).
-    static inline bool IsReplay{false};
-    static inline int32_t PerfectCount{0};
-    static inline int32_t GoodCount{0};
-    static inline int32_t BadCount{0};
-    static inline int32_t MissCount{0};
-    static inline int32_t GoodEarly{0};
-    static inline int32_t GoodLate{0};
-    static inline int32_t NewScore{0};
-    static inline int32_t MAXCombo{0};
-    // The play's timed hits, ms from their notes (early negative), handed over at its end.
-    static inline std::vector<float> HitOffsetsMs;
-    // Why the better score of the play shown did not reach the disk; empty when it was stored or
-    // there was none to store.
-    static inline std::string BestNotStored;
+    // The play this shows; set by the scene builder from what the scene was loaded with.
+    FinishedPlay finished;
 
-    // Every count, the score and the combo to 0, IsKeyboard off; IsAuto as given.
-    static void Initialize(bool isAuto);
-
-    // The score the screen shows: the full score when every judged note was Perfect, else NewScore.
-    static int32_t FinalScore();
-
-    // How many result screens have opened in this run.
-    static inline int shownCount{0};
+    // The level's title and its difficulty class name followed by "  Lv." (such as "IN  Lv.").
+    std::string Level() const;
+    std::string Harder() const;
 
     // Screen elements, set by the scene builder.
     Ref<ui::Text> levelName;
@@ -104,10 +78,15 @@ public:
     // Shows or hides the full-screen illustration.
     void ChangeBackGround();
 
-    // What the screen worked out when it opened.
+    // What the screen worked out when it opened: the stored best before it, the rank, and that
+    // it has opened.
     int32_t best() const { return best_; }
+    // Why the play's better score did not reach the disk; empty when it was stored or there was
+    // none to store.
+    const std::string& bestNotStored() const { return bestNotStored_; }
     // None for a play that judged no note.
     std::optional<Rank> rank() const { return rank_; }
+    bool shown() const { return shown_; }
     Ref<SceneObject>& Badge(Rank rank);
 
 private:
@@ -115,8 +94,10 @@ private:
     Routine LoadAfterCover(bool retry);
 
     int32_t best_{0};
+    std::string bestNotStored_;
     std::optional<Rank> rank_;
     bool leaving_{false};
+    bool shown_{false};
 };
 
 } // namespace tovi

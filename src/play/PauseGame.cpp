@@ -11,40 +11,39 @@
 #include "framework/TimerManager.hpp"
 #include "play/LevelController.hpp"
 #include "play/LevelInfo.hpp"
-#include "play/PracticeSection.hpp"
 
 namespace tovi {
-namespace {
-
-// How far ahead a pause or a resume is scheduled: far enough that the mixer cannot have passed
-// that point when the command reaches it.
-double ScheduleLead() {
-    return AudioSettings::SafeScheduleLead();
-}
-
-} // namespace
 
 PauseGame::PhaseFlag::operator bool() const {
     if (const LevelController* controller = LevelController::instance()) {
-        return test(controller->field().state());
+        return test(controller->play().state());
     }
     return test(PlayStatus{});
 }
 
-PlayStatus* PauseGame::State() const {
-    LevelController* controller = LevelController::instance();
-    return controller != nullptr ? &controller->field().state() : nullptr;
+Play* PauseGame::ThePlay() const {
+    LevelController* controller = level.get();
+    return controller != nullptr ? &controller->play() : nullptr;
 }
 
 void PauseGame::Start() {
-    if (LevelController* controller = LevelController::instance()) {
-        if (SceneObject* level = controller->m_level.get()) {
-            level->SetLocalPosition({114514, 114514, 114514});
+    if (LevelController* controller = level.get()) {
+        if (SceneObject* root = controller->m_level.get()) {
+            root->SetLocalPosition({114514, 114514, 114514});
         }
     }
 }
 
 void PauseGame::Update() {
+    if (const Play* play = ThePlay()) {
+        const PlayPhase phase = play->phase();
+        // Counting down is over: the panel goes as the play goes on.
+        if ((shown_ == PlayPhase::CountingDown || shown_ == PlayPhase::Paused) &&
+            (phase == PlayPhase::Resuming || phase == PlayPhase::Running)) {
+            ContinueGame();
+        }
+        shown_ = phase;
+    }
     // The desktop keys: Escape is the pause button pressed twice, Space continues from the panel.
     if (Input::GetKeyDown(KeyCode::Escape) && IsStart && !IsPause) {
         ClickPauseButton();
@@ -60,92 +59,30 @@ void PauseGame::PrepareStartGame() {
     Ref<PauseGame> self(this);
     TimerManager::instance().RegisterOneShot(1, [self] {
         if (PauseGame* pause = self.get()) {
-            pause->startDue_ = true;
-            pause->TryStart();
+            if (Play* play = pause->ThePlay()) {
+                play->StartDue(AudioSettings::DspTime(), AudioSettings::SafeScheduleLead());
+            }
         }
     });
-}
-
-void PauseGame::MusicReady() {
-    musicReady_ = true;
-    TryStart();
-}
-
-void PauseGame::TryStart() {
-    if (!startDue_ || !musicReady_ || started_) {
-        return;
-    }
-    started_ = true;
-    if (Practice::current) {
-        StartPractice(*Practice::current);
-        return;
-    }
-    const double offset = LevelController::musicOffset;
-    if (offset >= 0) {
-        PlayMusic(offset);
-        StartGame();
-        return;
-    }
-    PlayMusic(1.0);
-    const float wait = static_cast<float>(std::abs(offset)) + 1;
-    Ref<PauseGame> self(this);
-    TimerManager::instance().RegisterOneShot(wait, [self] {
-        if (PauseGame* later = self.get()) {
-            later->StartGame();
-        }
-    });
-}
-
-double PauseGame::PlayMusic(double offset) {
-    Log::Info("PlayMusic");
-    musicStartDsp_ = AudioSettings::DspTime() + offset;
-    if (LevelController* controller = LevelController::instance()) {
-        controller->musicSource.PlayScheduled(musicStartDsp_);
-    }
-    return musicStartDsp_;
-}
-
-// The music at the section's speed from the section's place, and the chart clock at the same rate
-// from the section's start, both on the DSP clock.
-void PauseGame::StartPractice(const PracticeOptions& practice) {
-    const PracticeStart plan =
-        PlanPracticeStart(practice, LevelController::musicOffset, AudioSettings::DspTime(), ScheduleLead());
-    if (LevelController* controller = LevelController::instance()) {
-        AudioSource& music = controller->musicSource;
-        music.SetTime(plan.musicTime);
-        music.PlayScheduled(plan.musicDsp);
-    }
-    chartStartDsp_ = plan.chartDsp;
-    StartGame();
 }
 
 void PauseGame::StartGame() {
-    LevelController* controller = LevelController::instance();
-    Ref<LevelController> level(controller);
-    TimerManager::instance().RegisterOneShot(0.005f, [level] {
-        if (LevelController* c = level.get()) {
+    Ref<LevelController> controller = level;
+    TimerManager::instance().RegisterOneShot(0.005f, [controller] {
+        if (LevelController* c = controller.get()) {
             if (SceneObject* root = c->m_level.get()) {
                 root->SetLocalPosition({0, 0, 0});
             }
         }
     });
-    if (controller != nullptr) {
-        // Chart time 0 lies musicOffset before the music's start: exactly, whichever of the two
-        // was delayed and whenever the timer's frame came.
-        if (const auto& practice = Practice::current) {
-            controller->StartSyncMusicTime(chartStartDsp_);
-            controller->progressControl().SetRate(practice->speed, practice->from);
-        } else {
-            controller->StartSyncMusicTime(musicStartDsp_ - LevelController::musicOffset);
-        }
-        EventCenter::Instance().EventTrigger<LevelController*>("StartGame", controller);
+    if (LevelController* c = level.get()) {
+        EventCenter::Instance().EventTrigger<LevelController*>("StartGame", c);
     }
 }
 
 void PauseGame::ClickPauseButton() {
     // Already paused: the button neither arms nor pauses again.
-    if (const PlayStatus* state = State();
-        state != nullptr && (state->phase == PlayPhase::Paused || state->phase == PlayPhase::CountingDown)) {
+    if (const Play* play = ThePlay(); play != nullptr && play->state().IsStart() && play->state().IsPause()) {
         return;
     }
     if (_clickedPause) {
@@ -178,21 +115,16 @@ Routine PauseGame::ClickPause() {
 }
 
 void PauseGame::Pause() {
-    PlayStatus* state = State();
+    Play* play = ThePlay();
     // Only a running play pauses: a second pause would replay the sound and move the pause time.
-    if (state == nullptr || state->phase != PlayPhase::Running) {
+    if (play == nullptr || !play->Pause(AudioSettings::DspTime(), AudioSettings::SafeScheduleLead())) {
         return;
     }
     Log::Info("Pause");
-    const double at = AudioSettings::DspTime() + ScheduleLead();
-    if (LevelController* controller = LevelController::instance()) {
-        controller->musicSource.PauseScheduled(at);
-        controller->progressControl().PauseAudioAt(at);
-    }
+    shown_ = PlayPhase::Paused;
     if (clip) {
         AudioSource::PlayClipOnce(clip, 1.0f);
     }
-    state->phase = PlayPhase::Paused;
     if (ui::CanvasGroup* panel = pausePanel.get()) {
         panel->object().SetActive(true);
         Tween::Member(*panel, &ui::CanvasGroup::alpha, 1, 0.25f);
@@ -200,42 +132,21 @@ void PauseGame::Pause() {
 }
 
 void PauseGame::ClickContinueButton() {
-    PlayStatus* state = State();
+    Play* play = ThePlay();
     // One countdown at a time: a second would resume twice and leave the chart behind the music.
-    if (state == nullptr || state->phase != PlayPhase::Paused) {
+    if (play == nullptr || !play->Continue(AudioSettings::DspTime())) {
         return;
     }
-    state->phase = PlayPhase::CountingDown;
+    shown_ = PlayPhase::CountingDown;
     if (resumeTimer) {
         SceneObject& countdown = resumeTimer(nullptr);
         countdown.SetLocalPosition({0, 0, 0});
         countdown.SetLocalRotation(0);
         Destroy(countdown, 3);
     }
-    Ref<PauseGame> self(this);
-    TimerManager::instance().RegisterOneShot(3, [self] {
-        if (PauseGame* pause = self.get()) {
-            pause->FinishCountdown();
-        }
-    });
-}
-
-void PauseGame::FinishCountdown() {
-    const PlayStatus* state = State();
-    // A play that failed or ended meanwhile stays where it is.
-    if (state == nullptr || (state->phase != PlayPhase::CountingDown && state->phase != PlayPhase::Paused)) {
-        return;
-    }
-    resumeDsp_ = AudioSettings::DspTime() + ScheduleLead();
-    ContinueGame();
-    ResumeAudio();
 }
 
 void PauseGame::ContinueGame() {
-    if (LevelController* controller = LevelController::instance()) {
-        controller->progressControl().ResumeAudioAt(resumeDsp_, AudioSettings::DspTime());
-        controller->field().state().phase = PlayPhase::Running;
-    }
     if (ui::CanvasGroup* panel = pausePanel.get()) {
         Tween::Member(*panel, &ui::CanvasGroup::alpha, 0, 0.25f);
         Ref<ui::CanvasGroup> group(panel);
@@ -247,17 +158,9 @@ void PauseGame::ContinueGame() {
     }
 }
 
-void PauseGame::ResumeAudio() {
-    if (LevelController* controller = LevelController::instance()) {
-        controller->musicSource.UnPauseScheduled(resumeDsp_);
-    }
-}
-
 void PauseGame::ReStart() {
-    // A practice starts its section over, with every pass still to play.
-    Practice::passesDone = 0;
-    if (LevelInfo::currentInfo) {
-        LevelInfo::currentInfo->Restart();
+    if (const Play* play = ThePlay()) {
+        StartPlayScene(play->request());
     }
 }
 
@@ -272,9 +175,9 @@ void PauseGame::End() {
     if (gameUiAnim) {
         gameUiAnim("EndLevel");
     }
-    if (LevelController* controller = LevelController::instance()) {
-        if (SceneObject* level = controller->m_level.get()) {
-            SceneObject* display = level->parent() != nullptr ? level->parent()->parent() : nullptr;
+    if (LevelController* controller = level.get()) {
+        if (SceneObject* root = controller->m_level.get()) {
+            SceneObject* display = root->parent() != nullptr ? root->parent()->parent() : nullptr;
             if (display != nullptr) {
                 display->SetActive(false);
             }

@@ -1,12 +1,9 @@
-// The play scene's start-and-pause controller. It owns the two flags every play-scene component
-// tests before advancing, schedules the music on the DSP clock when the level begins (applying
-// the music offset by delaying either the music or the chart clock), pauses on a double tap of
-// the pause button or when the app loses focus, resumes after a three-second countdown, and leads
-// back to the menu or into a replay.
-//
-// The music and the chart clock never drift apart: a pause and a resume are both scheduled on the
-// DSP clock a little ahead (far enough that the mixer has not passed that point yet), and the
-// chart clock records exactly those times, so the music stops and starts where the clock says.
+// The play scene's start-and-pause controls, a view of the play's phase (Play.hpp): they ask the
+// play to start once the music has been asked for, to pause on a double tap of the pause button
+// or when the app loses focus, and to continue (after the play's three-second countdown); they
+// show the pause panel, the ring and the countdown as the play's phase goes, and lead back to the
+// menu or into a retry of the same request. The play schedules every change on the DSP clock, the
+// music's with it, so music and chart clock never drift apart.
 #pragma once
 
 #include "engine/Component.hpp"
@@ -23,12 +20,13 @@
 
 namespace tovi {
 
-struct PracticeOptions;
+class LevelController;
+class Play;
 
 class PauseGame final : public Behaviour {
 public:
-    // A view of the play state's phase under the flags' names (before a play scene is up: the
-    // state of a play waiting to start).
+    // A view of the play's phase under the flags' names (before a play scene is up: the state of
+    // a play waiting to start).
     struct PhaseFlag {
         bool (*test)(const PlayStatus&);
         operator bool() const;
@@ -52,51 +50,36 @@ public:
     void OnApplicationFocus(bool hasFocus) override;
     void OnApplicationPause(bool isPaused) override;
 
-    // The waits before play begin; play starts when they are over and the music is ready.
+    // The play this controls; set by the scene builder.
+    Ref<LevelController> level;
+
+    // The wait before play begins (a second, on a framework timer); the play starts when it is
+    // over and the music is ready.
     void PrepareStartGame();
-    void MusicReady();
+    // The play has started: the chart comes into view.
     void StartGame();
-    // Schedules the music `offset` seconds ahead on the DSP clock; returns the DSP time.
-    double PlayMusic(double offset);
     void ClickPauseButton();
     Routine ClickPause();
     // Nothing before play, after its end, or while already paused or counting down.
     void Pause();
     // Starts the resume countdown; a resume already counting down ignores it.
     void ClickContinueButton();
-    // The end of the resume countdown: the clock and the music go on, both scheduled for the
-    // same DSP time.
-    void FinishCountdown();
+    // The play goes on again: the pause panel fades out.
     void ContinueGame();
-    void ResumeAudio();
+    // A new play of the same request (a practice: every pass again).
     void ReStart();
     void ClickBack();
     void End();
 
     bool clickedPause() const { return _clickedPause; }
 
-    // The DSP time the music was scheduled to start at (0 until it was).
-    double musicStartDsp() const { return musicStartDsp_; }
-
 private:
-    // Once the waits before play are over and the music is ready, the start sequence's timer
-    // step: the music is scheduled and the chart clock started.
-    void TryStart();
-    void StartPractice(const PracticeOptions& practice);
-    PlayStatus* State() const;
+    Play* ThePlay() const;
 
     bool _clickedPause{false};
     TweenHandle _pauseRingTween;
-    bool startDue_{false};
-    bool musicReady_{false};
-    bool started_{false};
-    // The DSP time the music was scheduled to start at, from which the chart clock's start is
-    // set exactly.
-    double musicStartDsp_{0};
-    // A practice play: where its chart clock starts on the DSP clock.
-    double chartStartDsp_{0};
-    // The DSP time the pending resume is scheduled for.
-    double resumeDsp_{0};
+    // The phase seen last frame, so that the panel follows the play's changes.
+    PlayPhase shown_{PlayPhase::Waiting};
 };
 
 } // namespace tovi

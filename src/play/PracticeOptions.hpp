@@ -1,6 +1,6 @@
 // A practice play: a section of the chart (from a start time, to an end time or the music's end),
-// played a number of times at a playback speed with the music's pitch kept. The record the play
-// flow takes; whoever starts a play (the command line, the menu's practice panel) sets it.
+// played a number of times at a playback speed with the music's pitch kept. A field of a play's
+// request; whoever asks for a play (the command line, the menu's practice panel) sets it.
 #pragma once
 
 #include <optional>
@@ -20,14 +20,6 @@ struct PracticeOptions {
     double speed{1};
 
     bool operator==(const PracticeOptions&) const = default;
-};
-
-// What the play flow practises.
-struct Practice {
-    // The practice of the plays started from now on, or none (a whole play).
-    static inline std::optional<PracticeOptions> current;
-    // Passes of the current practice finished so far.
-    static inline int passesDone{0};
 };
 
 // 0.5 ... 2.0 in steps of 0.05 (up to rounding).

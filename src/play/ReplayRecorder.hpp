@@ -1,8 +1,10 @@
-// What a play's fingers did, as touch-script entries: each frame of running play, the touches the
-// judgement saw (a key played as a finger is recorded as the touch it became, where it was put),
-// in game time and world units. A touch keeps one of ten slots from its beginning to its end;
-// a finger that holds still makes no entry. Room is made before play, so a frame records without
-// allocating unless a play touches far more than its notes ask.
+// What a play's fingers did, as touch-script entries: every event the judgement took while the
+// play ran, at its own game time: a touch in world units with the slot its finger had, a key
+// played as a finger as the key (played back, it is put on its note again). A finger that went
+// down while the play did not run (paused, or before it began) is recorded from its first event
+// in running play as held already; one that also came up unseen says nothing, and so does a key
+// that went down unseen. Room is made before play, so a frame records without allocating unless a
+// play touches far more than its notes ask.
 #pragma once
 
 #include "engine/Input.hpp"
@@ -14,7 +16,7 @@
 
 namespace tovi {
 
-class Finger;
+struct TakenEvent;
 
 struct ReplayTouch {
     double time{0};
@@ -24,6 +26,15 @@ struct ReplayTouch {
     float y{0};
     // A key's press, which is its own flick.
     bool flick{false};
+    // A began entry for a finger that was down already: it touches nothing as it begins.
+    bool held{false};
+};
+
+struct ReplayKey {
+    double time{0};
+    // A KeyCode.
+    int key{0};
+    bool down{false};
 };
 
 class ReplayRecorder {
@@ -33,29 +44,21 @@ public:
     // Empties the recording and makes room for a play of `notes` notes.
     void Begin(size_t notes);
 
-    // One frame of running play at game time `now`: the frame's fingers in the judgement's order,
-    // the first `ids.size()` of them real touches with those ids, the rest keys. A touch that was
-    // down and is not among them any more ends where it was.
-    void Capture(double now, std::span<const Finger> fingers, std::span<const int> ids);
+    // The events one frame took, in order; those of a play that did not run are left out.
+    void Capture(std::span<const TakenEvent> events);
 
     std::span<const ReplayTouch> touches() const { return touches_; }
+    std::span<const ReplayKey> keys() const { return keys_; }
 
 private:
-    struct Live {
-        bool down{false};
-        // A real touch's id, or -1 for a key.
-        int id{-1};
-        float x{0};
-        float y{0};
-        bool seen{false};
-    };
-    int SlotFor(int id) const;
-    void Emit(double now, int slot, TouchPhase phase, float x, float y, bool flick = false);
+    void CaptureKey(const TakenEvent& taken);
 
     std::vector<ReplayTouch> touches_;
-    std::array<Live, kSlots> live_{};
-    // Slots that ended this frame: a slot takes one entry a frame.
-    std::array<bool, kSlots> endedNow_{};
+    std::vector<ReplayKey> keys_;
+    // The keys whose press the recording holds, until they come up.
+    std::vector<int> keysDown_;
+    // The slots whose finger the recording has seen down.
+    std::array<bool, kSlots> down_{};
 };
 
 } // namespace tovi

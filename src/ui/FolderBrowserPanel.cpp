@@ -186,11 +186,19 @@ void FolderBrowserPanel::Update() {
         Choose(std::clamp(chosen_ < 0 && move > 0 ? move - 1 : chosen_ + move, 0,
                           static_cast<int>(folders_.size()) - 1));
     }
+    // Each Left (or Backspace) goes up one folder, however many came between two frames; an opened
+    // folder has nothing chosen, so only the first Right counts.
     if (Input::GetKeyDown(KeyCode::RightArrow) && chosen_ >= 0) {
         OpenFolder(folders_[static_cast<size_t>(chosen_)]);
-    } else if (Input::GetKeyDown(KeyCode::LeftArrow) || Input::GetKeyDown(KeyCode::Backspace)) {
+    }
+    for (int up = Input::GetKeyDownCount(KeyCode::LeftArrow) + Input::GetKeyDownCount(KeyCode::Backspace);
+         up > 0 && open_; --up) {
         GoUp();
-    } else if (Input::GetKeyDown(KeyCode::Return)) {
+    }
+    if (!open_) {
+        return;
+    }
+    if (Input::GetKeyDown(KeyCode::Return)) {
         Select();
     } else if (Input::GetKeyDown(KeyCode::Escape)) {
         Cancel();

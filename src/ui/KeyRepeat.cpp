@@ -6,8 +6,9 @@ int KeyRepeat::Steps(double now) {
     int steps = 0;
     for (const KeyCode key : {back_, forward_}) {
         const int step = key == back_ ? -1 : 1;
-        if (Input::GetKeyDown(key)) {
-            steps += step;
+        // Every press between two frames is a step.
+        if (const int presses = Input::GetKeyDownCount(key); presses > 0) {
+            steps += step * presses;
             repeatAt_ = now + kDelay;
         } else if (Input::GetKey(key) && now >= repeatAt_) {
             steps += step;

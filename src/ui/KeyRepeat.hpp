@@ -1,5 +1,5 @@
-// A pair of keys that step through a list: one step when pressed, and while held, after a short
-// wait, one step every few frames.
+// A pair of keys that step through a list: one step each time one is pressed, and while held,
+// after a short wait, one step every few frames.
 #pragma once
 
 #include "engine/Input.hpp"

@@ -441,21 +441,26 @@ void MenuCtrl::Update() {
 void MenuCtrl::HandleTyping() {
     std::string filter = catalog_.filter();
     bool changed = false;
-    for (const char c : Input::inputString()) {
-        // Control characters come with their own keys.
-        if (static_cast<unsigned char>(c) >= 0x20) {
-            filter.push_back(c);
+    // The typing of the frame in the order it came: text, and every Backspace (its repeats too).
+    for (const InputEvent& event : Input::events()) {
+        if (event.kind == InputEvent::Kind::Text) {
+            for (const char c : Input::EventText(event)) {
+                // Control characters come with their own keys.
+                if (static_cast<unsigned char>(c) >= 0x20) {
+                    filter.push_back(c);
+                    changed = true;
+                }
+            }
+        } else if (event.kind == InputEvent::Kind::Key && event.key == KeyCode::Backspace &&
+                   event.phase == TouchPhase::Began && !filter.empty()) {
+            // Remove the last character, not just its last byte.
+            size_t end = filter.size() - 1;
+            while (end > 0 && (static_cast<unsigned char>(filter[end]) & 0xC0) == 0x80) {
+                --end;
+            }
+            filter.erase(end);
             changed = true;
         }
-    }
-    if (Input::GetKeyDown(KeyCode::Backspace) && !filter.empty()) {
-        // Remove the last character, not just its last byte.
-        size_t end = filter.size() - 1;
-        while (end > 0 && (static_cast<unsigned char>(filter[end]) & 0xC0) == 0x80) {
-            --end;
-        }
-        filter.erase(end);
-        changed = true;
     }
     if (Input::GetKeyDown(KeyCode::Escape) && !filter.empty()) {
         filter.clear();
@@ -477,10 +482,10 @@ void MenuCtrl::HandleKeys() {
     if (move != 0 && !catalog_.shown().empty()) {
         SelectRow(catalog_.selectedRow() + move);
     }
-    if (Input::GetKeyDown(KeyCode::RightArrow)) {
+    for (int i = Input::GetKeyDownCount(KeyCode::RightArrow); i > 0; --i) {
         ChangeDifficulty();
     }
-    if (Input::GetKeyDown(KeyCode::LeftArrow)) {
+    for (int i = Input::GetKeyDownCount(KeyCode::LeftArrow); i > 0; --i) {
         ChangeDifficultyBack();
     }
     if (Input::GetKeyDown(KeyCode::Return)) {
@@ -492,14 +497,18 @@ void MenuCtrl::LoadLevel() {
     if (starting_) {
         return;
     }
-    // A start plays the whole level unless the practice panel asked for a section just now.
-    Practice::current = std::exchange(practice, std::nullopt);
-    Practice::passesDone = 0;
+    // A play of the stored settings; the whole level unless the practice panel asked for a
+    // section just now.
+    PlayRequest play = StoredPlayRequest();
+    play.practice = std::exchange(practice, std::nullopt);
+    if (preparePlay) {
+        preparePlay(play);
+    }
     if (Input::GetKey(KeyCode::A)) {
         if (startBuiltinLevel) {
             starting_ = true;
             HideMe();
-            startBuiltinLevel();
+            startBuiltinLevel(std::move(play));
         }
         return;
     }
@@ -515,13 +524,14 @@ void MenuCtrl::LoadLevel() {
     starting_ = true;
     HideMe();
     AudioSource::PlayClipOnce(enterClip, 1.0f);
-    StartRoutine(StartLevelAfterSound(entry->folder, GetValues(caption)));
+    StartRoutine(StartLevelAfterSound(entry->folder, GetValues(caption), std::move(play)));
 }
 
-Routine MenuCtrl::StartLevelAfterSound(fs::path folder, LevelFolderName values) {
+Routine MenuCtrl::StartLevelAfterSound(fs::path folder, LevelFolderName values, PlayRequest play) {
     co_await WaitForSeconds{0.5};
     starting_ = false;
-    LevelInfo::LoadLevelInfo(folder.string(), values.title, values.level, lv, false, values.levelInfo);
+    LevelInfo::LoadLevelInfo(folder.string(), values.title, values.level, lv, false, values.levelInfo,
+                             std::move(play));
 }
 
 void MenuCtrl::Import() {

@@ -96,7 +96,10 @@ public:
 
     MenuView view;
     // Starts the level that comes with the program (held A at the start).
-    std::function<void()> startBuiltinLevel;
+    std::function<void(PlayRequest)> startBuiltinLevel;
+    // Lays what the run still asks of its next play over a play the menu starts (a replay to
+    // play once).
+    std::function<void(PlayRequest&)> preparePlay;
     // The practice the next LoadLevel plays; it plays the whole level when empty.
     std::optional<PracticeOptions> practice;
     // Makes the folder picker that Import opens.
@@ -156,7 +159,7 @@ private:
     // A level with its own difficulty text shows it alone, in the class badge's place.
     void ShowOwnDifficulty(bool own);
     void KeepChoice();
-    Routine StartLevelAfterSound(std::filesystem::path folder, LevelFolderName values);
+    Routine StartLevelAfterSound(std::filesystem::path folder, LevelFolderName values, PlayRequest play);
 
     LevelCatalog catalog_;
     // The selected pack's song.

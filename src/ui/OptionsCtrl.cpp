@@ -293,7 +293,8 @@ void OptionsCtrl::Update() {
         RunTapTest();
         return;
     }
-    if (Input::GetKeyDown(KeyCode::Tab)) {
+    // Each Tab moves one field, however many came between two frames.
+    for (int tabs = Input::GetKeyDownCount(KeyCode::Tab); tabs > 0; --tabs) {
         MoveFocus(Input::GetKey(KeyCode::LeftShift) || Input::GetKey(KeyCode::RightShift) ? -1 : 1);
     }
     const auto fields = Fields();

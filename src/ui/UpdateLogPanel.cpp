@@ -107,12 +107,7 @@ void UpdateLogPanel::Update() {
         return;
     }
     int move = -static_cast<int>(std::lround(Input::mouseScrollDelta().y * kWheelLines));
-    if (Input::GetKeyDown(KeyCode::DownArrow)) {
-        ++move;
-    }
-    if (Input::GetKeyDown(KeyCode::UpArrow)) {
-        --move;
-    }
+    move += Input::GetKeyDownCount(KeyCode::DownArrow) - Input::GetKeyDownCount(KeyCode::UpArrow);
     if (move != 0) {
         ScrollBy(move);
     }

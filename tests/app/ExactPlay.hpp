@@ -2,7 +2,7 @@
 // second and a buffer of 375 samples at 48 kHz move the DSP clock by exactly 1/128 s a frame, so
 // every frame's game time is a whole number of frames (exact in binary), a touch lands on the
 // frame chosen for it, and a note can sit at an exact offset from that frame. Every judgement is
-// recorded with the game time of the frame that made it.
+// recorded with the game time of the frame that made it, and with its own offset and moment.
 #pragma once
 
 #include "PlayFixtures.hpp"
@@ -98,10 +98,19 @@ struct Judgement {
     }
 };
 
+// A judged note's record as the play made it: its grade, the offset it was graded at and the game
+// time it was decided at.
+struct Graded {
+    std::string grade;
+    float offset;
+    double at;
+};
+
 struct PlaySettings {
     bool hyper{false};
-    // Another rate than kFps takes a buffer of one frame (48000 / fps samples); its frames'
-    // game times are then whole frames only to within rounding.
+    // Another rate than kFps takes a buffer of one frame (48000 / fps samples, rounded down);
+    // its frames' game times are then whole frames only to within rounding, or not at all where
+    // the buffer is not a whole frame (144 frames a second).
     int fps{kFps};
     bool autoplay{false};
     // Shared by plays that should see each other's stored scores; a folder of its own otherwise.
@@ -135,8 +144,6 @@ public:
             std::ofstream(script) << TouchScriptJson(touches, settings.keys);
             options.touches = script.string();
         }
-        // The counts of an earlier play stay until this one sets up.
-        OverUI::Initialize(false);
         session_ = std::make_unique<PlaySession>(options);
     }
     ~ExactPlay() {
@@ -149,6 +156,8 @@ public:
 
     PlaySession& session() { return *session_; }
     const std::vector<Judgement>& judged() const { return judged_; }
+    // Every judged note's record, in the order the play made them.
+    const std::vector<Graded>& graded() const { return graded_; }
     const fs::path& dataDir() const { return data_; }
     const fs::path& levelFolder() const { return level_; }
 
@@ -161,7 +170,7 @@ public:
             const double frames = LevelController::nowTime * fps_;
             if (fps_ == kFps) {
                 EXPECT_EQ(frames, std::floor(frames)) << "the clock left whole frames";
-            } else {
+            } else if (48000 % fps_ == 0) {
                 EXPECT_NEAR(frames, std::round(frames), 1e-6) << "the clock left whole frames";
             }
         }
@@ -187,18 +196,21 @@ public:
 
 private:
     void Record() {
-        const int counts[] = {OverUI::PerfectCount, OverUI::GoodEarly, OverUI::GoodLate, OverUI::BadCount,
-                              OverUI::MissCount};
-        static const char* const kNames[] = {"Perfect", "Good early", "Good late", "Bad", "Miss"};
-        for (size_t i = 0; i < 5; ++i) {
-            // A replay sets the counts back to 0.
-            if (counts[i] < seen_[i]) {
-                seen_[i] = 0;
+        const LevelController* controller = LevelController::instance();
+        if (controller == nullptr) {
+            return;
+        }
+        for (const JudgementRecord& r : controller->field().judgements()) {
+            if (r.kind != JudgementRecord::Kind::Judged) {
+                continue;
             }
-            for (int n = seen_[i]; n < counts[i]; ++n) {
-                judged_.push_back({LevelController::nowTime, kNames[i]});
+            static const char* const kGrades[] = {"Perfect", "Good", "Bad", "Miss"};
+            std::string grade = kGrades[static_cast<size_t>(r.grade)];
+            if (r.grade == HitACC::Good) {
+                grade += r.offset > 0 ? " late" : " early";
             }
-            seen_[i] = counts[i];
+            judged_.push_back({LevelController::nowTime, grade});
+            graded_.push_back({grade, r.offset, r.time});
         }
     }
 
@@ -208,7 +220,7 @@ private:
     int fps_;
     std::unique_ptr<PlaySession> session_;
     std::vector<Judgement> judged_;
-    int seen_[5]{};
+    std::vector<Graded> graded_;
 };
 
 } // namespace tovi::fixtures

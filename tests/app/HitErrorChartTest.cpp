@@ -124,7 +124,6 @@ TEST(HitErrorChart, TheResultScreenShowsTheChartAndAppliesTheSuggestion) {
     options.resultScreenshot = (data / "result.png").string();
     options.screenshotWidth = 960;
     options.screenshotHeight = 540;
-    OverUI::Initialize(false);
     {
         PlaySession session(options);
         ASSERT_TRUE(session.RunToEnd());
@@ -155,7 +154,6 @@ TEST(HitErrorChart, APracticeAtDoubleSpeedSuggestsTheOffsetInMusicTime) {
     const fs::path run = TempFolder("hit-chart-practice");
     PlayOptions options = LateTapsLevel(run, "Fast", [](int) { return 0.06; });
     options.practice = PracticeOptions{0, std::nullopt, 1, 2.0};
-    OverUI::Initialize(false);
     {
         PlaySession session(options);
         ASSERT_TRUE(session.RunToEnd());
@@ -163,11 +161,10 @@ TEST(HitErrorChart, APracticeAtDoubleSpeedSuggestsTheOffsetInMusicTime) {
         ASSERT_NE(shown, nullptr);
         auto* offer = shown->GetComponent<OffsetSuggestion>();
         ASSERT_NE(offer, nullptr);
-        // Taps count on the first frame at or past their time: a frame of music time later at most.
-        EXPECT_NEAR(offer->shift(), -0.03 - kFrame / 2, kFrame / 2 + 0.001);
+        // Taps are judged at their own times, so the offer is exact.
+        EXPECT_NEAR(offer->shift(), -0.03, 0.001);
         EXPECT_NE(offer->message->text.find("ms late on average"), std::string::npos) << offer->message->text;
     }
-    Practice::current.reset();
     fs::remove_all(run);
 }
 

@@ -57,7 +57,7 @@ Failure WatchForFailure(ExactPlay& play) {
         const LevelController* controller = LevelController::instance();
         if (failure->at < 0 && controller != nullptr && controller->missOverload) {
             failure->at = LevelController::nowTime;
-            failure->missesAtFailure = OverUI::MissCount;
+            failure->missesAtFailure = controller->play().state().counts.miss;
         }
     };
     play.RunToEnd();
@@ -107,20 +107,20 @@ TEST(HyperMode, AFailedPlayBreaksApartSlowsTheMusicAndShowsTheResultFourSecondsL
     // Half the health after five Misses: still white. A sixth turns it red. (The fifth Miss is
     // the note at 2.75 s, scored 0.1875 s later; the bar takes 0.1 s to follow.)
     play.RunUntil(1.0 + kSpacing * 7 + 0.34);
-    EXPECT_EQ(OverUI::MissCount, 5);
+    EXPECT_EQ(LevelController::instance()->play().state().counts.miss, 5);
     EXPECT_FLOAT_EQ(hpBar.localScale().x, 0.5f);
     // White but for the rounding of five single-precision tenths taken off.
     EXPECT_NEAR(bar->HPBar->color.g, 1.0f, 1e-5f);
     EXPECT_NEAR(bar->HPBar->color.b, 1.0f, 1e-5f);
     play.RunUntil(1.0 + kSpacing * 8 + 0.34);
-    EXPECT_EQ(OverUI::MissCount, 6);
+    EXPECT_EQ(LevelController::instance()->play().state().counts.miss, 6);
     EXPECT_FLOAT_EQ(bar->HPBar->color.g, 0.8f);
     EXPECT_FLOAT_EQ(bar->HPBar->color.r, 1.0f);
 
     while (!controller->missOverload) {
         play.RunFrame();
     }
-    EXPECT_EQ(OverUI::MissCount, 10);
+    EXPECT_EQ(LevelController::instance()->play().state().counts.miss, 10);
     EXPECT_FALSE(PauseGame::IsStart);
     EXPECT_TRUE(PauseGame::IsPause);
     const double frozen = LevelController::nowTime;
@@ -222,7 +222,7 @@ TEST(HyperMode, TheResultShowsTheHealthLeftAndARetryStartsWithAFullBar) {
     EXPECT_TRUE(HealthBarManager::isEnabled);
     EXPECT_EQ(HealthBarManager::nowHP, 1.0f);
     EXPECT_EQ(bar->HPBar->object().localScale().x, 1.0f);
-    EXPECT_EQ(OverUI::MissCount, 0);
+    EXPECT_EQ(LevelController::instance()->play().state().counts.miss, 0);
     EXPECT_FALSE(LevelController::instance()->missOverload);
 }
 

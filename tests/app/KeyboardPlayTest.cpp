@@ -1,5 +1,5 @@
-// Keyboard play end to end: key scripts on still lines, every key on an exact frame, and the
-// grades read back with the frame that gave them.
+// Keyboard play end to end: key scripts on still lines, keys on exact frames or between them, and
+// the grades read back with the frame that gave them.
 #include "ExactPlay.hpp"
 #include "play/ScoreManager.hpp"
 
@@ -70,6 +70,23 @@ TEST(KeyboardPlay, EachKeyIsAFingerOfItsOwn) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(Play(std::string("keys-chord-") + c.name, chord, c.keys, c.touches), c.expected);
     }
+}
+
+TEST(KeyboardPlay, TwoKeysPressedWithinOneFrameAreEachAFingerAtTheirOwnTimes) {
+    // At 30 frames a second, two clicks 20 ms apart and two keys 3 ms apart, all four between the
+    // same two frames: each key takes the earliest note open when it goes down, graded then.
+    const Chart notes = OneLine({MakeNote(NoteType::Click, 1.0, 0), MakeNote(NoteType::Click, 1.02, 0)});
+    ExactPlay play("keys-within-a-frame", notes, 3, {},
+                   {.fps = 30,
+                    .dataDir = {},
+                    .keyboard = true,
+                    .keys = Join({KeyPress(1.01, "F", 0.1), KeyPress(1.013, "J", 0.1)})});
+    play.RunToEnd();
+    ASSERT_EQ(play.graded().size(), 2u);
+    EXPECT_EQ(play.graded()[0].grade, "Perfect");
+    EXPECT_NEAR(play.graded()[0].offset, 0.010, 1e-6);
+    EXPECT_EQ(play.graded()[1].grade, "Perfect");
+    EXPECT_NEAR(play.graded()[1].offset, -0.007, 1e-6);
 }
 
 TEST(KeyboardPlay, AKeyHeldRestsOnItsNote) {

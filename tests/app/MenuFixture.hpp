@@ -10,6 +10,7 @@
 #include "engine/Input.hpp"
 #include "engine/headless/HeadlessBackend.hpp"
 #include "engine/ui/RectTransform.hpp"
+#include "play/LevelController.hpp"
 #include "ui/MenuCtrl.hpp"
 
 #include <chrono>
@@ -98,6 +99,12 @@ protected:
             names.push_back(menu().catalog().entries()[static_cast<size_t>(entry)].name);
         }
         return names;
+    }
+
+    // The level of the play the scene is playing, or none.
+    static const LevelInfo* PlayedLevel() {
+        const LevelController* controller = LevelController::instance();
+        return controller != nullptr ? controller->play().request().level.get() : nullptr;
     }
 
     std::string SelectedName() {

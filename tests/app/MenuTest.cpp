@@ -108,6 +108,58 @@ TEST_F(Menu, ListsLevelFoldersInNaturalOrderWithWhatTheirNamesSay) {
     EXPECT_FALSE(menu().view.problem->text.empty());
 }
 
+TEST_F(Menu, EveryKeyPressBetweenTwoFramesCounts) {
+    for (const char* name : {"Alpha.7", "Beta.8", "Gamma.9", "Delta.6"}) {
+        WriteLevel(Library() / name);
+    }
+    Open();
+    ASSERT_EQ(SelectedName(), "Alpha.7");
+    // One frame brings everything, 12 ms apart: "ga" typed, two Backspaces, "b" typed, and then
+    // two presses of the down arrow.
+    InputFrame frame;
+    frame.text = "gab";
+    double time = 10;
+    auto add = [&](InputEvent e) {
+        e.time = time += 0.012;
+        frame.events.push_back(e);
+    };
+    auto key = [&](KeyCode k) {
+        for (const TouchPhase phase : {TouchPhase::Began, TouchPhase::Ended}) {
+            InputEvent e;
+            e.kind = InputEvent::Kind::Key;
+            e.phase = phase;
+            e.key = k;
+            add(e);
+        }
+    };
+    auto text = [&](uint32_t begin, uint32_t length) {
+        InputEvent e;
+        e.kind = InputEvent::Kind::Text;
+        e.textBegin = begin;
+        e.textLength = length;
+        add(e);
+    };
+    text(0, 2);
+    key(KeyCode::Backspace);
+    key(KeyCode::Backspace);
+    text(2, 1);
+    session_->app().backend().QueueInput(std::move(frame));
+    session_->RunFrame();
+    // Both Backspaces took their letter: the filter is "b", not "g" or "ga".
+    EXPECT_EQ(menu().catalog().filter(), "b");
+    EXPECT_EQ(ShownNames(), (std::vector<std::string>{"Beta.8"}));
+
+    Press({KeyCode::Backspace});
+    ASSERT_EQ(ShownNames().size(), 4u);
+    ASSERT_EQ(SelectedName(), "Beta.8") << "the selection stays as the filter goes";
+    frame = InputFrame{};
+    key(KeyCode::DownArrow);
+    key(KeyCode::DownArrow);
+    session_->app().backend().QueueInput(std::move(frame));
+    session_->RunFrame();
+    EXPECT_EQ(SelectedName(), "Gamma.9") << "two rows down, one for each press";
+}
+
 TEST_F(Menu, DifficultyGoesRoundTheFiveClassesWithTheirColours) {
     Open();
     struct Step {
@@ -170,9 +222,11 @@ TEST_F(Menu, HoldingAWhileStartingPlaysTheBuiltInLevelWhateverIsSelected) {
     for (int i = 0; i < 600 && SceneManager::GetSceneByName("GamePlay") == nullptr; ++i) {
         session_->RunFrame();
     }
-    ASSERT_NE(LevelInfo::currentInfo, nullptr);
-    EXPECT_FALSE(LevelInfo::currentInfo->ResourcesPath.has_value()) << "the built-in level has no folder";
-    EXPECT_FALSE(LevelInfo::currentInfo->chart.has_value()) << "its text is let go once read";
+    session_->RunFrame();
+    const LevelInfo* played = PlayedLevel();
+    ASSERT_NE(played, nullptr);
+    EXPECT_FALSE(played->ResourcesPath.has_value()) << "the built-in level has no folder";
+    EXPECT_FALSE(played->chart.has_value()) << "its text is let go once read";
     EXPECT_NE(SceneManager::GetSceneByName("GamePlay"), nullptr);
 }
 
@@ -188,14 +242,16 @@ TEST_F(Menu, APlayedLevelComesBackToTheSameLevelAndDifficulty) {
 
     ASSERT_TRUE(session_->RunToEnd());
     ASSERT_TRUE(session_->finished()) << (session_->messages().empty() ? "" : session_->messages().back());
-    EXPECT_EQ(LevelInfo::currentInfo->musicName, "Second");
-    EXPECT_EQ(LevelInfo::currentInfo->levelInfo, "C,D");
-    EXPECT_EQ(LevelInfo::currentInfo->levelHarder, 12);
-    EXPECT_EQ(LevelInfo::currentInfo->levelHarderLv, Lv::HD);
+    const LevelInfo* played = PlayedLevel();
+    ASSERT_NE(played, nullptr);
+    EXPECT_EQ(played->musicName, "Second");
+    EXPECT_EQ(played->levelInfo, "C,D");
+    EXPECT_EQ(played->levelHarder, 12);
+    EXPECT_EQ(played->levelHarderLv, Lv::HD);
     EXPECT_EQ(session_->Result().perfect, 2);
     // The play keeps the chart it read, not the text it read it from.
-    EXPECT_FALSE(LevelInfo::currentInfo->chart.has_value());
-    EXPECT_NE(LevelInfo::currentInfo->Chart, nullptr);
+    EXPECT_FALSE(played->chart.has_value());
+    EXPECT_NE(played->Chart, nullptr);
 
     session_->RunFrames(240);
     SceneObject* over = SceneObject::Find("OverUI");
@@ -422,7 +478,7 @@ TEST_F(Menu, ARunsOwnChoicesAreNeitherShownNorSavedByTheSettingsPanel) {
             session_->RunFrame();
         }
         ASSERT_NE(LevelController::instance(), nullptr);
-        const SettingsSnapshot& played = LevelController::instance()->settings;
+        const SettingsSnapshot& played = LevelController::instance()->play().request().settings;
         EXPECT_EQ(played.autoPlay, c.autoPlay);
         EXPECT_EQ(played.hyperMode, c.hyperMode);
         EXPECT_EQ(played.keyboardPlay, c.keyboardPlay);
@@ -647,9 +703,9 @@ TEST_F(Menu, ThePracticePanelPlaysASectionOfTheChosenLevelAndAStartAfterItTheWho
     ASSERT_NE(over, nullptr);
     over->GetComponent<OverUI>()->ClickBack();
     ASSERT_TRUE(WaitForMenu());
-    const int shown = OverUI::shownCount;
+    ASSERT_FALSE(session_->finished());
     menu().LoadLevel();
-    while (OverUI::shownCount == shown && session_->frames() < 100000) {
+    while (!session_->finished() && session_->frames() < 100000) {
         session_->RunFrame();
     }
     result = session_->Result();
@@ -720,7 +776,11 @@ TEST_F(Menu, ATapTestOffsetCentresAPlayOfTheSameLateTaps) {
 
         Press({KeyCode::Return});
         PauseGame* pause = nullptr;
-        for (int i = 0; i < 2000 && (pause == nullptr || pause->musicStartDsp() == 0); ++i) {
+        auto musicStartDsp = [] {
+            const LevelController* controller = LevelController::instance();
+            return controller != nullptr ? controller->play().musicStartDsp() : 0.0;
+        };
+        for (int i = 0; i < 2000 && (pause == nullptr || musicStartDsp() == 0); ++i) {
             session_->RunFrame();
             SceneObject* manager = SceneObject::Find("GameManager");
             pause = manager != nullptr ? manager->GetComponent<PauseGame>() : nullptr;
@@ -738,7 +798,7 @@ TEST_F(Menu, ATapTestOffsetCentresAPlayOfTheSameLateTaps) {
         LevelController::instance()->AddJudgementListener(*LevelController::instance(), log);
         // The music's own position p is heard at the DSP time it was scheduled from, plus p.
         for (int i = 0; i < 16; ++i) {
-            pressAt(pause->musicStartDsp() + 2.0 + 0.5 * i + 0.04, KeyCode::F);
+            pressAt(musicStartDsp() + 2.0 + 0.5 * i + 0.04, KeyCode::F);
         }
         session_->RunFrames(60);
         ASSERT_EQ(log.offsets.size(), 16u);

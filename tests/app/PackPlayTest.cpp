@@ -55,7 +55,9 @@ Seen PlayAndLook(const std::string& name, const std::string& infoYml, const std:
                 seen.lineScale = controller->judgelines[0]->lineShow->object().localScale().x;
             }
         }
-        seen.effects = LevelInfo::currentInfo ? LevelInfo::currentInfo->effects : nullptr;
+        seen.effects = controller != nullptr && controller->play().request().level
+                           ? controller->play().request().level->effects
+                           : nullptr;
     }
     fs::remove_all(level);
     fs::remove_all(data);

@@ -150,6 +150,8 @@ TEST(Play, WithoutTouchesEveryNoteIsMissed) {
 struct OffsetRun {
     long musicStart;
     long hit;
+    // The title the result screen showed.
+    std::string title;
 };
 
 // `prepare` changes the level folder before the play.
@@ -168,17 +170,22 @@ OffsetRun RunWithOffset(float offset, const std::string& name,
     options.autoplay = true;
     options.wavOut = (data / "heard.wav").string();
     long resultOpened = 0;
+    std::string title;
     {
         PlaySession session(options);
         resultOpened = PlayToEnd(session);
         EXPECT_TRUE(session.finished());
+        if (const OverUI* over = session.resultScreen()) {
+            title = over->Level();
+        }
     }
     const Heard heard = Listen(data / "heard.wav", resultOpened);
     fs::remove_all(level);
     fs::remove_all(data);
     EXPECT_FALSE(heard.markers.empty());
     EXPECT_EQ(heard.hits.size(), 1u);
-    return {heard.markers.empty() ? -1 : heard.markers.front(), heard.hits.empty() ? -1 : heard.hits.front()};
+    return {heard.markers.empty() ? -1 : heard.markers.front(), heard.hits.empty() ? -1 : heard.hits.front(),
+            title};
 }
 
 // Stored settings their rules refuse (a hand edit, an older build, a damaged disk) are played
@@ -216,7 +223,6 @@ TEST(Play, StoredSettingsTheirRulesRefuseArePlayedAsTheDefaults) {
         PlayOptions options = Options(data);
         options.levelFolder = level.string();
         options.autoplay = true;
-        OverUI::Initialize(false);
         {
             PlaySession session(options);
             EXPECT_TRUE(session.RunToEnd());
@@ -265,7 +271,7 @@ TEST(Play, APackPlaysTheSongItNamesWithItsOwnOffset) {
     // Positive puts the chart later against the music: the note at 2 s is heard 2.3 s in.
     EXPECT_GE(run.hit - run.musicStart, static_cast<long>(2.3 * kRate));
     EXPECT_LE(run.hit - run.musicStart, static_cast<long>(2.3 * kRate) + slack);
-    EXPECT_EQ(OverUI::Level, "Pack Song") << "the result screen shows the pack's title";
+    EXPECT_EQ(run.title, "Pack Song") << "the result screen shows the pack's title";
 }
 
 PauseGame* Pauser() {
@@ -404,7 +410,7 @@ TEST(Play, HitSoundsKeepTheirPlaceInTheMusicThroughFivePauses) {
             Pauser()->clip = nullptr;
             Pauser()->Pause();
             session.RunFrames(1000 + static_cast<long>(at * 37));
-            Pauser()->FinishCountdown();
+            Pauser()->ClickContinueButton();
         }
     });
     ExpectHitsInPlace(paused, straight);

@@ -230,7 +230,7 @@ TEST(Practice, MusicAndChartClockStayInStepThroughAPauseAndALoop) {
             EXPECT_EQ(label->GetComponent<ui::Text>()->text, "Restart Section");
             pause->ClickContinueButton();
         }
-        passes = std::max(passes, Practice::passesDone + 1);
+        passes = std::max(passes, controller->play().passesDone() + 1);
     }
     ASSERT_TRUE(session.finished());
     EXPECT_TRUE(paused);

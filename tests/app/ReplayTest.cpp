@@ -7,6 +7,7 @@
 #include "app/KeepReplayControl.hpp"
 #include "app/PlaySession.hpp"
 #include "app/ReplayStore.hpp"
+#include "engine/Camera.hpp"
 #include "engine/DataFolder.hpp"
 #include "engine/Error.hpp"
 #include "engine/Files.hpp"
@@ -14,14 +15,20 @@
 #include "engine/prefs/Prefs.hpp"
 #include "engine/ui/InputField.hpp"
 #include "gameplay/HitOffsets.hpp"
+#include "play/LevelController.hpp"
 #include "play/OverUI.hpp"
+#include "play/PauseGame.hpp"
+#include "play/PlayOutcome.hpp"
+#include "ui/MenuCtrl.hpp"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace tovi {
@@ -71,7 +78,6 @@ std::vector<TouchEvent> EveryKindTouches() {
 }
 
 PlayResult Play(const PlayOptions& options) {
-    OverUI::Initialize(false);
     PlaySession session(options);
     EXPECT_TRUE(session.RunToEnd());
     EXPECT_TRUE(session.finished());
@@ -151,8 +157,10 @@ Recorded RecordEveryKind(const std::string& name, int fps, bool hyper = false,
     options.touches = (r.data / "touches.json").string();
     r.result = Play(options);
     EXPECT_EQ(ReplaysIn(r.data), 1u);
-    if (ReplayRun::lastSaved) {
-        r.replay = *ReplayRun::lastSaved;
+    for (const auto& entry : fs::directory_iterator(r.data / "Replays")) {
+        if (entry.is_regular_file()) {
+            r.replay = entry.path();
+        }
     }
     return r;
 }
@@ -202,7 +210,7 @@ TEST(Replay, APlaybackAtTheRecordedRateReproducesEveryField) {
     }
 }
 
-TEST(Replay, AKeyboardPlayIsPlayedBackAsTheTouchesItsKeysBecame) {
+TEST(Replay, AKeyboardPlayIsPlayedBackAsItsKeys) {
     const Recorded r = RecordEveryKind("replay-keys", kFps, false, Fingers::Keys);
     EXPECT_TRUE(r.result.keyboard);
     EXPECT_EQ(r.result.perfect, 4);
@@ -212,13 +220,137 @@ TEST(Replay, AKeyboardPlayIsPlayedBackAsTheTouchesItsKeysBecame) {
     EXPECT_EQ(r.result.miss, 3);
     const Replay replay = ReadReplay(r.replay);
     EXPECT_TRUE(replay.header.keyboard);
-    EXPECT_TRUE(replay.script.keyEvents().empty());
-    // The press on the flick is recorded as a press that flicks.
-    EXPECT_TRUE(std::any_of(replay.script.events().begin(), replay.script.events().end(),
-                            [](const TouchScriptEvent& e) { return e.touch.flick; }));
+    // The keys as they were pressed: played back, each is put on its note again.
+    EXPECT_TRUE(replay.script.events().empty());
+    EXPECT_EQ(replay.script.keyEvents().size(), EveryKindKeys().size());
     ExpectSameResult(Play(PlaybackOptions(r)), r.result);
     fs::remove_all(r.level);
     fs::remove_all(r.data);
+}
+
+// Every grade the same and every hit offset within a millisecond.
+void ExpectSameJudgement(const PlayResult& played, const PlayResult& recorded) {
+    EXPECT_EQ(CompareReplayResult(recorded, played), "");
+    ASSERT_EQ(played.hitOffsetsMs.size(), recorded.hitOffsetsMs.size());
+    for (size_t i = 0; i < played.hitOffsetsMs.size(); ++i) {
+        EXPECT_NEAR(played.hitOffsetsMs[i], recorded.hitOffsetsMs[i], 1.0) << "hit " << i;
+    }
+}
+
+TEST(Replay, AReplayRecordedAt240FramesASecondPlaysTheSameAtAnyRate) {
+    const Recorded r = RecordEveryKind("replay-any-rate", 240);
+    EXPECT_EQ(ReadReplay(r.replay).header.format, ReplayHeader::kFormat);
+    for (const int fps : {30, 60, 144, 240}) {
+        SCOPED_TRACE(fps);
+        PlayOptions options = PlaybackOptions(r);
+        options.fps = fps;
+        options.fpsGiven = true;
+        ExpectSameJudgement(Play(options), r.result);
+    }
+    fs::remove_all(r.level);
+    fs::remove_all(r.data);
+}
+
+TEST(Replay, AReplayOfLiveTouchesPlaysTheSameAtAnyRate) {
+    // Touches as a window gets them: events on the event clock, a few milliseconds between
+    // frames, at 60 frames a second (a tap on time, a Good early, a Good late, a Bad). Their
+    // replay holds the game times they were judged at.
+    const fs::path level = MakeLevel("replay-live", EveryKind(), 14);
+    const fs::path data = TempFolder("replay-live-data");
+    Prefs::UseFile(data / "settings.sqlite");
+    Prefs::SetInt("DspBuffer", 800);
+    PlayOptions options = Options(data);
+    options.levelFolder = level.string();
+    options.fps = 60;
+    const std::vector<double> taps = {1.0041, 1.907, 3.097, 3.811};
+    PlayResult recorded;
+    {
+        PlaySession session(options);
+        // Game time less the event clock, once the play runs (the two go on together).
+        std::optional<double> gap;
+        std::vector<InputEvent> pending;
+        for (const double tap : taps) {
+            for (const TouchPhase phase : {TouchPhase::Began, TouchPhase::Ended}) {
+                InputEvent e;
+                e.kind = InputEvent::Kind::Touch;
+                e.phase = phase;
+                e.time = tap + (phase == TouchPhase::Ended ? 0.03 : 0);
+                pending.push_back(e);
+            }
+        }
+        size_t next = 0;
+        session.app().backend().SetInputScript([&](long, double now, InputFrame& input) {
+            const Camera* camera = Camera::main();
+            if (!gap || camera == nullptr) {
+                return;
+            }
+            const Vector3 pixel = camera->WorldToScreenPoint({0.3f, -3, 0});
+            while (next < pending.size() && pending[next].time - *gap <= now) {
+                InputEvent e = pending[next++];
+                e.time -= *gap;
+                e.position = {pixel.x, pixel.y};
+                input.events.push_back(e);
+            }
+        });
+        for (int i = 0; i < 100000 && !session.finished(); ++i) {
+            session.RunFrame();
+            if (!gap && PauseGame::IsStart) {
+                gap = LevelController::nowTime - session.app().backend().now();
+            }
+        }
+        ASSERT_TRUE(session.finished());
+        recorded = session.Result();
+    }
+    ASSERT_EQ(recorded.hitOffsetsMs.size(), 4u);
+    // Graded at their own times, as the frames' game times place them: the game time follows the
+    // DSP clock, which moves in whole buffers, so against the event clock it is within a buffer.
+    const float expected[] = {4.1f, -93, 97, -189};
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_NEAR(recorded.hitOffsetsMs[i], expected[i], 1000.0 / 60) << "tap " << i;
+    }
+    fs::path replay;
+    for (const auto& entry : fs::directory_iterator(data / "Replays")) {
+        replay = entry.path();
+    }
+    for (const int fps : {30, 144, 240}) {
+        SCOPED_TRACE(fps);
+        PlayOptions back = Options(data);
+        back.levelFolder = level.string();
+        back.replay = replay.string();
+        back.fps = fps;
+        back.fpsGiven = true;
+        ExpectSameJudgement(Play(back), recorded);
+    }
+    fs::remove_all(level);
+    fs::remove_all(data);
+}
+
+TEST(Replay, AReplayOfTheOlderFormatStillPlaysAsItWasRecorded) {
+    // Written by the version before touches had their own times: what each frame saw, at the
+    // frame's game time, keys as the touches they became. Played at its frame rate, it comes to
+    // the result it recorded.
+    const std::pair<const char*, int> files[] = {{"every-kind-format1-120fps.json", 120},
+                                                 {"every-kind-keys-format1-128fps.json", kFps}};
+    for (const auto& [name, fps] : files) {
+        SCOPED_TRACE(name);
+        const fs::path fixture = fs::path(TOVI_APP_FIXTURES) / "replays" / name;
+        const Replay replay = ReadReplay(fixture);
+        EXPECT_EQ(replay.header.format, 1);
+        EXPECT_EQ(replay.header.fps, fps);
+        const fs::path level =
+            MakeLevel(std::string("replay-format1-") + std::to_string(fps), EveryKind(), 14);
+        const fs::path data = TempFolder(std::string("replay-format1-data-") + std::to_string(fps));
+        Prefs::UseFile(data / "settings.sqlite");
+        Prefs::SetInt("DspBuffer", fps == kFps ? kBuffer : 48000 / fps);
+        PlayOptions options = Options(data);
+        options.levelFolder = level.string();
+        options.replay = fixture.string();
+        const PlayResult played = Play(options);
+        EXPECT_EQ(played.chartMd5, replay.header.chartMd5) << "the level is the replay's";
+        EXPECT_EQ(CompareReplayResult(replay.header.result, played), "");
+        fs::remove_all(level);
+        fs::remove_all(data);
+    }
 }
 
 TEST(Replay, APracticesReplayPlaysItsSectionAtItsSpeed) {
@@ -266,6 +398,54 @@ TEST(Replay, AReplayOfAnotherChartIsRefused) {
     fs::remove_all(r.data);
 }
 
+TEST(Replay, AfterAReplayTheMenuPlaysAnyOtherLevelAsThePlayersOwn) {
+    // A replay played back, then another level chosen from the menu: the replay's chart, its
+    // fingers and its settings were that one play's, so the next is the player's own.
+    const Recorded r = RecordEveryKind("replay-then-menu", kFps);
+    Chart other;
+    JudgeLineSet line = StillLine(-3);
+    line.notesAbove = {MakeNote(NoteType::Click, 1.0, 0)};
+    other.judgeLineList = {line};
+    other.numOfNotes = 1;
+    const fs::path made = MakeLevel("replay-then-menu-other", other, 3);
+    fs::create_directories(r.data / "Tracks");
+    fs::rename(made, r.data / "Tracks" / "Other.1");
+    Prefs::UseFile(r.data / "settings.sqlite");
+    Prefs::SetFloat("NoteSize", 0.08f);
+
+    PlaySession session(PlaybackOptions(r));
+    ASSERT_TRUE(session.RunToEnd());
+    ExpectSameResult(session.Result(), r.result);
+    session.RunFrames(2 * kFps);
+    SceneObject* over = SceneObject::Find("OverUI");
+    ASSERT_NE(over, nullptr);
+    over->GetComponent<OverUI>()->ClickBack();
+    for (int i = 0;
+         i < 20 * kFps && !(MenuCtrl::instance && MenuCtrl::instance->object().activeInHierarchy() &&
+                            MenuCtrl::instance->settled());
+         ++i) {
+        session.RunFrame();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_TRUE(MenuCtrl::instance);
+    MenuCtrl::instance->LoadLevel();
+    for (int i = 0; i < 60 * kFps && !session.finished(); ++i) {
+        session.RunFrame();
+    }
+    ASSERT_TRUE(session.finished()) << (session.messages().empty() ? "" : session.messages().back());
+    for (const std::string& message : session.messages()) {
+        EXPECT_EQ(message.find("another chart"), std::string::npos) << message;
+    }
+    const FinishedPlay& played = session.resultScreen()->finished;
+    EXPECT_FALSE(played.request.isReplay());
+    EXPECT_EQ(played.request.script, nullptr) << "nobody touched it";
+    EXPECT_FLOAT_EQ(played.request.settings.noteSize, 0.08f) << "the stored note size, not the replay's";
+    EXPECT_NE(session.Result().chartMd5, r.result.chartMd5);
+    EXPECT_EQ(session.Result().miss, 1);
+    fs::remove_all(r.level);
+    fs::remove_all(r.data);
+}
+
 TEST(Replay, FilesThatAreNotWholeReplaysAreRefusedNamingTheFault) {
     const fs::path folder = TempFolder("replay-damaged");
     const std::string header =
@@ -278,7 +458,7 @@ TEST(Replay, FilesThatAreNotWholeReplaysAreRefusedNamingTheFault) {
         {header + R"("touches":[{"time":1,"slot":0,"pha)", "damaged replay: "},
         {R"({"touches":[]})", "not a replay: it has no \"replay\" header"},
         {"\x89PNG\r\n\x1a\n", "not a replay: "},
-        {R"({"replay":{"format":2,"chartMd5":"abc"},"touches":[]})", "not a replay this version can play"},
+        {R"({"replay":{"format":3,"chartMd5":"abc"},"touches":[]})", "not a replay this version can play"},
         {R"({"replay":{"format":1,"fps":120,"musicOffset":0,"noteSize":1,"hyper":false},"touches":[]})",
          "damaged replay: replay.chartMd5: missing"},
         {header + R"("touches":[{"time":1,"slot":0,"phase":"lifted","x":0,"y":0}]})",
@@ -309,7 +489,6 @@ TEST(Replay, TheResultScreenKeepsTheReplayUnderTheTypedName) {
         options.levelFolder = level.string();
         options.fps = kFps;
         options.autoplay = autoplay;
-        OverUI::Initialize(false);
         {
             PlaySession session(options);
             ASSERT_TRUE(session.RunToEnd());
@@ -325,7 +504,7 @@ TEST(Replay, TheResultScreenKeepsTheReplayUnderTheTypedName) {
                 keep->GetComponent<KeepReplayControl>()->Keep();
                 EXPECT_EQ(keep->FindChild("Status")->GetComponent<ui::Text>()->text, "Kept as First try");
                 EXPECT_EQ(ReadAllText(data / "Replays" / "Kept" / "First try.json"),
-                          ReadAllText(*ReplayRun::lastSaved));
+                          ReadAllText(*keep->GetComponent<KeepReplayControl>()->saved));
             }
         }
         fs::remove_all(level);

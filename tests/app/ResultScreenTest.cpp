@@ -15,6 +15,7 @@
 #include "play/HealthBarManager.hpp"
 #include "play/LevelInfo.hpp"
 #include "play/OverUI.hpp"
+#include "play/PlayOutcome.hpp"
 #include "play/ScoreManager.hpp"
 #include "util/SecurityUtils.hpp"
 
@@ -40,8 +41,10 @@ struct Record {
     int32_t score{0};
     int32_t maxCombo{0};
     bool isAuto{false};
-    std::string harder{"IN  Lv."};
+    LevelInfo::HarderLV harder{LevelInfo::HarderLV::IN};
     bool keyboard{false};
+    bool hyper{false};
+    float health{1};
 
     int32_t judged() const { return perfect + good + bad + miss; }
 };
@@ -53,37 +56,34 @@ protected:
         app_ = std::make_unique<HeadlessApp>();
         AppAssets::Load();
         RegisterScenes();
-        auto info = std::make_shared<LevelInfo>();
-        info->levelMd5 = kDigest;
-        info->levelHarder = 7;
-        LevelInfo::currentInfo = info;
-        HealthBarManager::isEnabled = false;
-        HealthBarManager::nowHP = 1;
-        OverUI::Level = "Song";
-        OverUI::Illustration = pictures::WhiteSquare();
+        level_->levelMd5 = kDigest;
+        level_->levelHarder = 7;
+        level_->musicName = "Song";
+        level_->illustration = pictures::WhiteSquare();
     }
     void TearDown() override {
         app_.reset();
         ResetAllSingletons();
-        LevelInfo::currentInfo.reset();
-        OverUI::Illustration.reset();
         Prefs::UseFile();
     }
 
-    // Hands the play over and opens the screen (in place of one already open).
+    // Opens the screen with the finished play (in place of one already open).
     OverUI& Open(const Record& r) {
-        OverUI::Initialize(r.isAuto);
-        OverUI::IsKeyboard = r.keyboard;
-        OverUI::PerfectCount = r.perfect;
-        OverUI::GoodCount = r.good;
-        OverUI::BadCount = r.bad;
-        OverUI::MissCount = r.miss;
-        OverUI::GoodEarly = r.early;
-        OverUI::GoodLate = r.late;
-        OverUI::NewScore = r.score;
-        OverUI::MAXCombo = r.maxCombo;
-        OverUI::Harder = r.harder;
-        SceneManager::LoadSceneAsync("OverMenu");
+        level_->levelHarderLv = r.harder;
+        FinishedPlay play;
+        play.request.level = level_;
+        play.request.autoPlay = r.isAuto;
+        play.request.keyboard = r.keyboard;
+        play.request.hyper = r.hyper;
+        PlayOutcome& o = play.outcome;
+        o.counts = {r.perfect, r.good, r.bad, r.miss};
+        o.goodEarly = r.early;
+        o.goodLate = r.late;
+        o.score = r.score;
+        o.maxCombo = r.maxCombo;
+        o.hyper = r.hyper;
+        o.health = r.health;
+        SceneManager::LoadSceneAsync("OverMenu", LoadSceneMode::Single, play);
         app_->RunFrames(2);
         SceneObject* root = SceneObject::Find("OverUI");
         EXPECT_NE(root, nullptr);
@@ -103,6 +103,7 @@ protected:
 
     TempFolder folder_;
     std::unique_ptr<HeadlessApp> app_;
+    std::shared_ptr<LevelInfo> level_ = std::make_shared<LevelInfo>();
 };
 
 TEST_F(ResultScreen, ShowsTheHandedOverPlayAndStoresItsScore) {
@@ -128,13 +129,13 @@ TEST_F(ResultScreen, ShowsTheHandedOverPlayAndStoresItsScore) {
     EXPECT_EQ(over.HyperBar->fillAmount, 0.0f);
     EXPECT_EQ(over.levelName->text, "Song");
     EXPECT_EQ(over.levelHarder->text, "IN  Lv.7");
-    EXPECT_EQ(over.IlluShower->sprite, OverUI::Illustration);
-    EXPECT_EQ(over.backGround->sprite, OverUI::Illustration);
+    EXPECT_EQ(over.IlluShower->sprite, level_->illustration);
+    EXPECT_EQ(over.backGround->sprite, level_->illustration);
     EXPECT_FALSE(over.backGround->object().activeSelf());
     EXPECT_EQ(BadgesShown(over), "f");
     EXPECT_EQ(ScoreManager::GetLevelScore(kDigest, 7), 612345);
 
-    LevelInfo::currentInfo->levelHarder = -1;
+    level_->levelHarder = -1;
     EXPECT_EQ(Open({.perfect = 1, .score = 1000000}).levelHarder->text, "IN  Lv.?");
 }
 
@@ -173,8 +174,9 @@ TEST_F(ResultScreen, AStoredBestIsReplacedOnlyByABetterScoreAndNeverDeleted) {
         } else {
             Prefs::SetString(key, unreadable);
         }
-        HealthBarManager::isEnabled = c.hyper;
-        OverUI& over = Open(c.record);
+        Record record = c.record;
+        record.hyper = c.hyper;
+        OverUI& over = Open(record);
         EXPECT_EQ(over.increaseScore->text, c.increase);
         EXPECT_EQ(over.best(), c.stored.value_or(0));
         if (c.after) {
@@ -186,12 +188,10 @@ TEST_F(ResultScreen, AStoredBestIsReplacedOnlyByABetterScoreAndNeverDeleted) {
 }
 
 TEST_F(ResultScreen, HyperModeShowsTheHealthLeft) {
-    HealthBarManager::isEnabled = true;
     const std::pair<float, const char*> cases[] = {
         {1.0f, "100%"}, {0.625f, "63%"}, {0.3f, "30%"}, {-0.2f, "0%"}};
     for (const auto& [health, text] : cases) {
-        HealthBarManager::nowHP = health;
-        OverUI& over = Open({.perfect = 5, .miss = 10, .score = 10000});
+        OverUI& over = Open({.perfect = 5, .miss = 10, .score = 10000, .hyper = true, .health = health});
         EXPECT_EQ(over.HyperText->text, text) << health;
         EXPECT_EQ(over.HyperBar->fillAmount, health);
     }
@@ -214,7 +214,7 @@ TEST_F(ResultScreen, AllPerfectScoresTheFullMillionAgainstTheBest) {
     EXPECT_EQ(over.score->text, "1000000");
     EXPECT_EQ(over.increaseScore->text, "+ 0010000");
     EXPECT_EQ(BadgesShown(over), "tovi");
-    EXPECT_EQ(OverUI::NewScore, 1000000);
+    EXPECT_EQ(over.finished.outcome.FinalScore(), 1000000);
 }
 
 TEST_F(ResultScreen, AKeyboardPlaySaysSoAndIsMeasuredAgainstTheKeyboardBestOnly) {
@@ -247,20 +247,23 @@ TEST_F(ResultScreen, TheDifficultyTextPicksTheBadgeAndTheSound) {
     for (const AudioClipPtr& sound : sounds) {
         ASSERT_NE(sound, nullptr) << "the build writes four result sounds";
     }
+    using L = LevelInfo::HarderLV;
     struct Case {
-        const char* harder;
-        int badge; // -1: the badge keeps its picture
-        int sound; // -1: no sound
+        L harder;
+        const char* text;
+        int badge;
+        int sound;
     };
-    const Case cases[] = {{"EZ  Lv.", 0, 0}, {"HD  Lv.", 1, 1},  {"IN  Lv.", 2, 2}, {"AT  Lv.", 3, 3},
-                          {"SP  Lv.", 4, 3}, {"IN Lv.", -1, -1}, {"", -1, -1}};
-    const auto authored = pictures::DifficultyBadge(2);
+    const Case cases[] = {{L::EZ, "EZ  Lv.7", 0, 0},
+                          {L::HD, "HD  Lv.7", 1, 1},
+                          {L::IN, "IN  Lv.7", 2, 2},
+                          {L::AT, "AT  Lv.7", 3, 3},
+                          {L::SP, "SP  Lv.7", 4, 3}};
     for (const Case& c : cases) {
         OverUI& over = Open({.perfect = 1, .score = 1000000, .harder = c.harder});
-        EXPECT_EQ(over.levelHarderImage->sprite, c.badge < 0 ? authored : pictures::DifficultyBadge(c.badge))
-            << c.harder;
-        EXPECT_EQ(over.audioSource.Clip(), c.sound < 0 ? nullptr : sounds[static_cast<size_t>(c.sound)])
-            << c.harder;
+        EXPECT_EQ(over.levelHarder->text, c.text);
+        EXPECT_EQ(over.levelHarderImage->sprite, pictures::DifficultyBadge(c.badge)) << c.text;
+        EXPECT_EQ(over.audioSource.Clip(), sounds[static_cast<size_t>(c.sound)]) << c.text;
     }
 }
 

@@ -79,46 +79,81 @@ TEST(TouchJudgement, TapsAtTheWindowEdgesOfAClick) {
     EXPECT_EQ(play.judged().back().time, untouched + Frame(kMissFrames));
 }
 
-TEST(TouchJudgement, BothWindowEdgesHoldAtAnyFrameRate) {
-    // Each tap is judged at the game time of its own frame, after the notes have opened and
-    // missed for that frame: a tenth of a millisecond either side of an edge decides the grade
-    // whatever the frame rate, and the frame before never leaves a note unopened.
+TEST(TouchJudgement, TapsBetweenFramesAreGradedAtTheirOwnTimeAtAnyFrameRate) {
+    // One click a second, each tapped at its own offset d = tap - note time, the tap a third of a
+    // frame past a frame: the grade and the offset are the tap's own, the window edges exact to a
+    // fifth of a millisecond, at every frame rate.
+    constexpr double e = 0.0002;
     struct Case {
         double d;
+        // "" when the tap finds nothing and the note passes (a Miss at 0.18 s late).
         const char* grade;
     };
-    constexpr double e = 0.0001;
     const Case cases[] = {
-        {-0.2 - e, "Miss"}, // not yet open: the tap finds nothing
-        {-0.2 + e, "Bad"},  // open on this very frame
-        {-0.18 - e, "Bad"},      {-0.18 + e, "Good early"},
-        {0.18 - e, "Good late"}, {0.18 + e, "Miss"}, // missed on this frame before the tap is looked at
+        {-0.2 - e, ""},
+        {-0.2 + e, "Bad"},
+        {-0.18 - e, "Bad"},
+        {-0.18 + e, "Good early"},
+        {-0.08 - e, "Good early"},
+        {-0.08 + e, "Perfect"},
+        {-0.04, "Perfect"},
+        {0, "Perfect"},
+        {0.033, "Perfect"},
+        {0.08 - e, "Perfect"},
+        {0.08 + e, "Good late"},
+        {0.18 - e, "Good late"},
+        {0.18 + e, ""},
     };
-    for (const int fps : {60, 128, 240}) {
+    for (const int fps : {30, 60, 144, 240}) {
         SCOPED_TRACE(fps);
         const double frame = 1.0 / fps;
         std::vector<NoteData> notes;
         std::vector<TouchEvent> touches;
+        std::vector<double> taps;
         for (size_t i = 0; i < std::size(cases); ++i) {
-            // The tap's frame: the first at or after a quarter frame before it.
-            const double tap = static_cast<double>(fps * (i + 1)) * frame;
+            const double tap = 1.0 + static_cast<double>(i) + frame / 3;
+            taps.push_back(tap);
             notes.push_back(MakeNote(NoteType::Click, tap - cases[i].d, 0));
-            touches.push_back({tap - frame / 4, 0, "began", 0.3f});
-            touches.push_back({tap + frame * 3 / 4, 0, "ended", 0.3f});
+            touches.push_back({tap, 0, "began", 0.3f});
+            touches.push_back({tap + 0.05, 0, "ended", 0.3f});
         }
-        ExactPlay play("click-edges-" + std::to_string(fps), OneLine(notes),
+        ExactPlay play("taps-between-frames-" + std::to_string(fps), OneLine(notes),
                        static_cast<double>(std::size(cases)) + 2, touches, {.fps = fps, .dataDir = {}});
         play.RunToEnd();
-        std::vector<std::string> grades;
-        for (const Judgement& j : play.judged()) {
-            grades.push_back(j.grade);
+        ASSERT_EQ(play.graded().size(), std::size(cases));
+        for (size_t i = 0; i < std::size(cases); ++i) {
+            const Graded& g = play.graded()[i];
+            SCOPED_TRACE(cases[i].d);
+            if (*cases[i].grade == '\0') {
+                EXPECT_EQ(g.grade, "Miss");
+                EXPECT_FLOAT_EQ(g.offset, 0.18f);
+                continue;
+            }
+            EXPECT_EQ(g.grade, cases[i].grade);
+            EXPECT_NEAR(g.offset, cases[i].d, 1e-6);
+            EXPECT_NEAR(g.at, taps[i], 1e-9) << "judged at the tap, not at a frame";
         }
-        std::vector<std::string> expected;
-        for (const Case& c : cases) {
-            expected.push_back(c.grade);
-        }
-        EXPECT_EQ(grades, expected);
     }
+}
+
+TEST(TouchJudgement, AFlickWhoseWholeMovementIsBetweenTwoFramesIsCaught) {
+    // At 30 frames a second: down, three moves of 0.35 units and up within 12 ms, between two
+    // frames, 0.135 s after a flick's time. The path is all there, so the finger has travelled
+    // 0.7 units by its third move and catches the note, still open then.
+    const double frame = 1.0 / 30;
+    const double start = 2.0 + frame / 4;
+    const std::vector<TouchEvent> touches = {
+        {start, 0, "began", 0},
+        {start + 0.003, 0, "moved", 0.1f},
+        {start + 0.006, 0, "moved", 0.45f},
+        {start + 0.009, 0, "moved", 0.8f},
+        {start + 0.012, 0, "ended", 0.8f},
+    };
+    ExactPlay play("flick-between-frames", OneLine({MakeNote(NoteType::Flick, start + 0.009 - 0.135, 0)}), 3,
+                   touches, {.fps = 30, .dataDir = {}});
+    play.RunToEnd();
+    ASSERT_EQ(play.graded().size(), 1u);
+    EXPECT_EQ(play.graded()[0].grade, "Perfect");
 }
 
 TEST(TouchJudgement, OneTouchHitsAChordAcrossLinesWithinThreeHundredthsOfASecond) {
@@ -238,8 +273,8 @@ TEST(TouchJudgement, AHoldLetGoEarlyFailsAtOnceAndIsMissedAtItsEnd) {
         }
     };
     play.RunToEnd();
-    // The let-go frame still lists the ending touch; the next has no finger over the hold.
-    EXPECT_EQ(brokeAt, 2.5 + Frame(1));
+    // It fails at the very moment the finger lets go.
+    EXPECT_EQ(brokeAt, 2.5);
     const std::vector<Judgement> expected = {
         {1.0, "Perfect"}, {3.0 + Frame(1), "Miss"}, {5.0 + Frame(1), "Perfect"}, {7.0 + Frame(1), "Perfect"}};
     EXPECT_EQ(play.judged(), expected);

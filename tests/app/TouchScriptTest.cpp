@@ -1,4 +1,4 @@
-// Touch scripts: parsing with clear errors, and frame-by-frame replay.
+// Touch scripts: parsing with clear errors, and every entry handed out at its own time.
 #include "app/TouchScript.hpp"
 
 #include "chart/ChartFormatError.hpp"
@@ -19,39 +19,60 @@ std::string ParseError(const std::string& text) {
     return "";
 }
 
-TEST(TouchScript, ReplaysEventsFrameByFrame) {
+struct Due {
+    double time;
+    int id;
+    TouchPhase phase;
+    float x;
+    bool operator==(const Due&) const = default;
+};
+
+std::vector<Due> DueBy(TouchScript& script, double now) {
+    std::vector<Due> out;
+    for (const PlayInputEvent& e : script.Due(now)) {
+        out.push_back({e.time, e.id, e.phase, e.world.x});
+    }
+    return out;
+}
+
+TEST(TouchScript, HandsEveryEntryOutAtItsOwnTime) {
     TouchScript script = TouchScript::Parse(R"({"touches":[
         {"time":1.0,"slot":0,"phase":"began","x":1,"y":-3},
         {"time":1.0,"slot":1,"phase":"began","x":-2,"y":-3},
         {"time":1.004,"slot":0,"phase":"moved","x":1.5,"y":-3},
+        {"time":1.01,"slot":0,"phase":"stationary","x":1.5,"y":-3},
+        {"time":1.02,"slot":0,"phase":"stationary","x":1.7,"y":-3},
         {"time":1.05,"slot":1,"phase":"ended","x":-2,"y":-3},
-        {"time":1.2,"slot":0,"phase":"ended","x":1.5,"y":-3}]})");
-    using P = ScriptPhase;
-    const std::pair<double, std::vector<ScriptedTouch>> frames[] = {
+        {"time":1.2,"slot":0,"phase":"ended","x":1.7,"y":-3},
+        {"time":1.3,"slot":3,"phase":"began","x":4,"y":-3,"held":true}]})");
+    using P = TouchPhase;
+    const std::pair<double, std::vector<Due>> frames[] = {
         {0.99, {}},
-        // The move is due too, but a slot takes one event a frame: it waits for the next.
-        {1.01, {{0, P::Began, 1, -3}, {1, P::Began, -2, -3}}},
-        {1.02, {{0, P::Moved, 1.5f, -3}, {1, P::Stationary, -2, -3}}},
-        {1.03, {{0, P::Stationary, 1.5f, -3}, {1, P::Stationary, -2, -3}}},
-        {1.06, {{0, P::Stationary, 1.5f, -3}, {1, P::Ended, -2, -3}}},
-        {1.1, {{0, P::Stationary, 1.5f, -3}}},
-        {1.3, {{0, P::Ended, 1.5f, -3}}},
+        // Everything due by the frame, the move too, in order; a stationary entry that stays put
+        // says nothing, one that is elsewhere puts the finger there at rest.
+        {1.03,
+         {{1.0, 0, P::Began, 1},
+          {1.0, 1, P::Began, -2},
+          {1.004, 0, P::Moved, 1.5f},
+          {1.02, 0, P::Stationary, 1.7f}}},
+        {1.04, {}},
+        {1.3, {{1.05, 1, P::Ended, -2}, {1.2, 0, P::Ended, 1.7f}, {1.3, 3, P::Moved, 4}}},
         {1.4, {}},
     };
     for (const auto& [now, expected] : frames) {
-        EXPECT_EQ(script.Frame(now), expected) << "at " << now;
+        EXPECT_EQ(DueBy(script, now), expected) << "at " << now;
     }
 }
 
 TEST(TouchScript, TimesBeforeZeroComeBeforeThePlay) {
-    // A first entry before 0 is in order; it applies on the first frame at or past it.
+    // A first entry before 0 is in order; it is due once the play's time reaches it.
     TouchScript script = TouchScript::Parse(R"({"touches":[
         {"time":-0.5,"slot":0,"phase":"began","x":0,"y":-3},
         {"time":-0.25,"slot":0,"phase":"ended","x":0,"y":-3}]})");
-    using P = ScriptPhase;
-    EXPECT_EQ(script.Frame(-1), (std::vector<ScriptedTouch>{}));
-    EXPECT_EQ(script.Frame(-0.4), (std::vector<ScriptedTouch>{{0, P::Began, 0, -3}}));
-    EXPECT_EQ(script.Frame(0), (std::vector<ScriptedTouch>{{0, P::Ended, 0, -3}}));
+    using P = TouchPhase;
+    EXPECT_EQ(DueBy(script, -1), std::vector<Due>{});
+    EXPECT_EQ(DueBy(script, -0.4), (std::vector<Due>{{-0.5, 0, P::Began, 0}}));
+    EXPECT_EQ(DueBy(script, 0), (std::vector<Due>{{-0.25, 0, P::Ended, 0}}));
     EXPECT_EQ(ParseError(R"({"touches":[{"time":-1,"slot":0,"phase":"began","x":0,"y":0},
         {"time":-2,"slot":1,"phase":"began","x":0,"y":0}]})"),
               "touches[1].time: earlier than the entry before it");
@@ -91,7 +112,7 @@ TEST(TouchScript, RefusesMalformedScriptsNamingTheEntry) {
     }
 }
 
-TEST(TouchScript, KeysAreHeldFrameByFrameAndRepeatsChangeNothing) {
+TEST(TouchScript, KeysComeAtTheirOwnTimesAndRepeatsChangeNothing) {
     TouchScript script = TouchScript::Parse(R"({"keys":[
         {"time":1,"key":"F","action":"down"},
         {"time":1,"key":"Space","action":"down"},
@@ -100,12 +121,22 @@ TEST(TouchScript, KeysAreHeldFrameByFrameAndRepeatsChangeNothing) {
         {"time":2,"key":"F","action":"up"}]})");
     EXPECT_EQ(script.keyEvents().size(), 4u) << "the repeat is dropped";
     using Keys = std::vector<KeyCode>;
-    EXPECT_EQ(script.HeldKeys(0.5), Keys{});
-    // Down and up at once: held for one frame, let go on the next.
-    EXPECT_EQ(script.HeldKeys(1), (Keys{KeyCode::F, KeyCode::Space}));
-    EXPECT_EQ(script.HeldKeys(1.1), Keys{KeyCode::F});
-    EXPECT_EQ(script.HeldKeys(1.6), Keys{KeyCode::F});
-    EXPECT_EQ(script.HeldKeys(2), Keys{});
+    using P = TouchPhase;
+    EXPECT_TRUE(script.Due(0.5).empty());
+    // Down and up at once: both come, in order; F stays held.
+    EXPECT_EQ(DueBy(script, 1), (std::vector<Due>{{1, static_cast<int>(KeyCode::F), P::Began, 0},
+                                                  {1, static_cast<int>(KeyCode::Space), P::Began, 0},
+                                                  {1, static_cast<int>(KeyCode::Space), P::Ended, 0}}));
+    EXPECT_EQ(script.HeldKeys(), Keys{KeyCode::F});
+    EXPECT_TRUE(script.Due(1.6).empty());
+    EXPECT_EQ(DueBy(script, 2), (std::vector<Due>{{2, static_cast<int>(KeyCode::F), P::Ended, 0}}));
+    EXPECT_EQ(script.HeldKeys(), Keys{});
+}
+
+TEST(TouchScript, OnlyABeginningTouchIsAFlickOrHeldAlready) {
+    EXPECT_TRUE(ParseError(R"({"touches":[{"time":1,"slot":0,"phase":"began","x":0,"y":0},
+        {"time":2,"slot":0,"phase":"ended","x":0,"y":0,"held":true}]})")
+                    .starts_with("touches[1].held: only a touch that begins"));
 }
 
 } // namespace

@@ -223,6 +223,45 @@ TEST_F(UITest, ATapFocusesAnInputFieldThatThenTakesTypedText) {
     EXPECT_EQ(ended.size(), 2u);
 }
 
+// Keys that come between two frames each count, in the order they came, and a held key's
+// repeats count too: four Backspaces 12 ms apart delete four characters, not one.
+TEST_F(UITest, EveryKeyBetweenTwoFramesEditsTheField) {
+    SceneObject& object = Place("PlayerName", {0, 0}, {400, 80});
+    InputField& field = object.AddComponent<InputField>();
+    field.SetText("Player");
+    field.ActivateInputField();
+    InputFrame frame;
+    frame.text = "s!";
+    double time = 1;
+    const auto add = [&](InputEvent::Kind kind, KeyCode key, TouchPhase phase, bool repeat = false) {
+        InputEvent e;
+        e.kind = kind;
+        e.key = key;
+        e.phase = phase;
+        e.repeat = repeat;
+        e.time = time += 0.012;
+        if (kind == InputEvent::Kind::Text) {
+            e.textBegin = key == KeyCode::None ? 0 : 1;
+            e.textLength = 1;
+        }
+        frame.events.push_back(e);
+    };
+    add(InputEvent::Kind::Key, KeyCode::End, TouchPhase::Began);
+    add(InputEvent::Kind::Key, KeyCode::Backspace, TouchPhase::Began);
+    add(InputEvent::Kind::Key, KeyCode::Backspace, TouchPhase::Ended);
+    add(InputEvent::Kind::Key, KeyCode::Backspace, TouchPhase::Began);
+    add(InputEvent::Kind::Key, KeyCode::Backspace, TouchPhase::Began, true);
+    add(InputEvent::Kind::Key, KeyCode::Backspace, TouchPhase::Began, true);
+    add(InputEvent::Kind::Key, KeyCode::Backspace, TouchPhase::Ended);
+    add(InputEvent::Kind::Text, KeyCode::None, TouchPhase::Began); // "s"
+    add(InputEvent::Kind::Key, KeyCode::Return, TouchPhase::Began);
+    add(InputEvent::Kind::Text, KeyCode::A, TouchPhase::Began); // "!", after the edit ended
+    app.backend().QueueInput(std::move(frame));
+    app.RunFrames(1);
+    EXPECT_EQ(field.text(), "Pls");
+    EXPECT_FALSE(field.isFocused()) << "Return in the same frame still ends the edit";
+}
+
 TEST_F(UITest, NumberFieldsTakeOnlyANumber) {
     SceneObject& object = Place("Offset", {0, 0}, {400, 80});
     InputField& field = object.AddComponent<InputField>();

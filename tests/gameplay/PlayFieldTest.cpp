@@ -3,6 +3,8 @@
 // whose notes are drawn every frame.
 #include "gameplay/PlayField.hpp"
 
+#include "StillLineChart.hpp"
+
 #include <cmath>
 #include <gtest/gtest.h>
 #include <random>
@@ -14,14 +16,7 @@ namespace {
 constexpr int kFps = 120;
 
 NoteData Fake(double time, float x) {
-    NoteData n;
-    n.type = NoteType::Click;
-    n.time = time;
-    n.positionX = x;
-    n.speed = 1;
-    n.size = 1;
-    n.alpha = 1;
-    n.visibleTime = 999999;
+    NoteData n = testing::MakeNote(NoteType::Click, time, x);
     n.isFake = true;
     return n;
 }
@@ -152,16 +147,21 @@ Chart MixedChart() {
     return chart;
 }
 
-// A finger that stays down and wanders across the still line, and one that taps now and then.
-std::vector<FingerTouch> TouchesAt(int frame) {
-    std::vector<FingerTouch> touches;
+// A finger that stays down and wanders across the still line, and one that taps now and then,
+// each event half a frame before the frame that takes it.
+std::vector<PlayInputEvent> TouchesAt(int frame) {
+    std::vector<PlayInputEvent> touches;
     const auto t = static_cast<float>(frame) / kFps;
-    FingerTouch held;
+    PlayInputEvent held;
+    held.id = 0;
+    held.time = (frame - 0.5) / kFps;
     held.phase = frame == 1 ? TouchPhase::Began : TouchPhase::Moved;
     held.world = {5 * std::sin(t * 1.3f), 0, 0};
     touches.push_back(held);
     if (frame % 9 < 2) {
-        FingerTouch tap;
+        PlayInputEvent tap;
+        tap.id = 1;
+        tap.time = held.time;
         tap.phase = frame % 9 == 0 ? TouchPhase::Began : TouchPhase::Ended;
         tap.world = {6 * std::cos(static_cast<float>(frame / 9) * 0.7f), 0, 0};
         touches.push_back(tap);
@@ -196,9 +196,9 @@ TEST(PlayField, APlayNobodyDrawsIsThePlayThatIsDrawn) {
         }
         int judged = 0;
         for (int frame = 1; frame <= 21 * kFps; ++frame) {
-            const std::vector<FingerTouch> touches = TouchesAt(frame);
+            const std::vector<PlayInputEvent> touches = TouchesAt(frame);
             FrameInput input = FrameAt(frame);
-            input.touches = touches;
+            input.scripted = touches;
             drawn.Step(input);
             headless.Step(input);
             const std::span<const ShownNote> shown = drawn.shownNotes();

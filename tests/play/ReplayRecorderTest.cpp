@@ -1,8 +1,9 @@
-// What the recorder makes of a play's fingers frame by frame: slots that keep to a touch, no entry
-// for a finger at rest, keys matched in order, and touches that vanished ended where they were.
+// What the recorder makes of the events a play took: each at its own time in the slot its finger
+// had, keys as keys, and only what the running play judged (a finger that went down meanwhile is
+// held already when it is first seen).
 #include "play/ReplayRecorder.hpp"
 
-#include "gameplay/Finger.hpp"
+#include "gameplay/PlayField.hpp"
 
 #include <gtest/gtest.h>
 #include <vector>
@@ -10,71 +11,93 @@
 namespace tovi {
 namespace {
 
-Finger At(TouchPhase phase, float x, float y = -3) {
-    Finger finger;
-    finger.phase = phase;
-    finger.worldPosition = {x, y, 0};
-    return finger;
+using P = TouchPhase;
+
+TakenEvent Touch(double time, int slot, P phase, float x, bool judged = true, bool flick = false) {
+    TakenEvent taken;
+    taken.event.time = time;
+    taken.event.phase = phase;
+    taken.event.world = {x, -3, 0};
+    taken.event.pressFlick = flick;
+    taken.touch = taken.event;
+    taken.slot = slot;
+    taken.judged = judged;
+    return taken;
+}
+
+TakenEvent Key(double time, int key, P phase, bool judged = true) {
+    TakenEvent taken;
+    taken.event.source = PlayInputEvent::Source::Key;
+    taken.event.id = key;
+    taken.event.time = time;
+    taken.event.phase = phase;
+    taken.touch.time = time;
+    taken.touch.phase = phase;
+    taken.slot = 3;
+    taken.judged = judged;
+    return taken;
 }
 
 struct Entry {
     double time;
     int slot;
-    TouchPhase phase;
+    P phase;
     float x;
     bool flick;
+    bool held;
     bool operator==(const Entry&) const = default;
 };
 
 std::vector<Entry> Entries(const ReplayRecorder& recorder) {
     std::vector<Entry> out;
     for (const ReplayTouch& t : recorder.touches()) {
-        out.push_back({t.time, t.slot, t.phase, t.x, t.flick});
+        out.push_back({t.time, t.slot, t.phase, t.x, t.flick, t.held});
     }
     return out;
 }
 
-TEST(ReplayRecorder, TouchesKeepTheirSlotsAndRestingOnesSayNothing) {
-    using P = TouchPhase;
+TEST(ReplayRecorder, EveryEventAtItsOwnTimeInItsSlot) {
     ReplayRecorder recorder;
     recorder.Begin(4);
-    // Frame 1: the mouse (id 0) and a finger with a large id begin.
-    std::vector<Finger> f = {At(P::Began, 1), At(P::Began, 2)};
-    std::vector<int> ids = {0, 42};
-    recorder.Capture(1.0, f, ids);
-    // Frame 2: the mouse rests, the finger moves.
-    f = {At(P::Stationary, 1), At(P::Moved, 2.5f)};
-    recorder.Capture(1.1, f, ids);
-    // Frame 3: the mouse is gone without an end (a pause swallowed it); the finger ends.
-    f = {At(P::Ended, 2.5f)};
-    ids = {42};
-    recorder.Capture(1.2, f, ids);
-    // Frame 4: a key goes down (no id), placed on its note, and is then held as its line moves.
-    f = {At(P::Began, 4)};
-    ids = {};
-    recorder.Capture(1.3, f, ids);
-    f = {At(P::Stationary, 4.25f)};
-    recorder.Capture(1.4, f, ids);
-    f = {At(P::Stationary, 4.25f)};
-    recorder.Capture(1.5, f, ids);
-
+    // One frame: two fingers begin 3 ms apart, the first moves twice and ends, all before the
+    // frame at 1.01 took them.
+    recorder.Capture(std::vector<TakenEvent>{
+        Touch(1.001, 0, P::Began, 1), Touch(1.004, 1, P::Began, 2, true, true),
+        Touch(1.005, 0, P::Moved, 1.2f), Touch(1.006, 0, P::Moved, 1.9f), Touch(1.008, 0, P::Ended, 1.9f)});
+    recorder.Capture(std::vector<TakenEvent>{Touch(1.02, 1, P::Ended, 2)});
     const std::vector<Entry> expected = {
-        {1.0, 0, P::Began, 1, false},          {1.0, 1, P::Began, 2, false}, {1.1, 1, P::Moved, 2.5f, false},
-        {1.2, 1, P::Ended, 2.5f, false},       {1.2, 0, P::Ended, 1, false}, {1.3, 0, P::Began, 4, true},
-        {1.4, 0, P::Stationary, 4.25f, false},
+        {1.001, 0, P::Began, 1, false, false},    {1.004, 1, P::Began, 2, true, false},
+        {1.005, 0, P::Moved, 1.2f, false, false}, {1.006, 0, P::Moved, 1.9f, false, false},
+        {1.008, 0, P::Ended, 1.9f, false, false}, {1.02, 1, P::Ended, 2, false, false},
     };
     EXPECT_EQ(Entries(recorder), expected);
 }
 
-TEST(ReplayRecorder, AFingerSeenFirstWhileDownBeginsThenAndOneThatEndedUnseenSaysNothing) {
-    using P = TouchPhase;
+TEST(ReplayRecorder, WhatThePausedPlayTookIsLeftOutAndAFingerDownMeanwhileIsHeldAlready) {
     ReplayRecorder recorder;
     recorder.Begin(1);
-    std::vector<Finger> f = {At(P::Moved, 1), At(P::Ended, 3)};
-    std::vector<int> ids = {5, 6};
-    recorder.Capture(2.0, f, ids);
-    const std::vector<Entry> expected = {{2.0, 5, P::Began, 1, false}};
+    recorder.Capture(std::vector<TakenEvent>{Touch(2.0, 0, P::Began, 1, false),
+                                             Touch(2.0, 1, P::Began, 3, false),
+                                             Touch(2.0, 1, P::Ended, 3, false)});
+    recorder.Capture(std::vector<TakenEvent>{Touch(2.1, 0, P::Moved, 1.5f)});
+    const std::vector<Entry> expected = {{2.1, 0, P::Began, 1.5f, false, true},
+                                         {2.1, 0, P::Moved, 1.5f, false, false}};
     EXPECT_EQ(Entries(recorder), expected);
+}
+
+TEST(ReplayRecorder, KeysAreKeptAsKeysAndAPressUnseenIsLeftOut) {
+    ReplayRecorder recorder;
+    recorder.Begin(1);
+    // F went down while paused and comes up in play; J is pressed and let go in play.
+    recorder.Capture(std::vector<TakenEvent>{Key(3.0, 6, P::Began, false)});
+    recorder.Capture(
+        std::vector<TakenEvent>{Key(3.1, 6, P::Ended), Key(3.2, 10, P::Began), Key(3.3, 10, P::Ended)});
+    ASSERT_EQ(recorder.keys().size(), 2u);
+    EXPECT_EQ(recorder.keys()[0].time, 3.2);
+    EXPECT_TRUE(recorder.keys()[0].down);
+    EXPECT_EQ(recorder.keys()[1].key, 10);
+    EXPECT_FALSE(recorder.keys()[1].down);
+    EXPECT_TRUE(recorder.touches().empty());
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 namespace tovi {
 namespace {
@@ -97,6 +98,50 @@ TEST(SdlBackend, PushedEventsReachTheEngineAsInputAndNotices) {
     app.RunFrames(1);
     EXPECT_EQ(recorder.focus, (std::vector<bool>{false, true}));
     EXPECT_EQ(recorder.pause, (std::vector<bool>{true, false}));
+}
+
+TEST(SdlBackend, AFingerOnATouchScreenIsOneTouchWithItsOwnTimes) {
+    // Down, a move and up between two frames, a few milliseconds apart, as SDL stamps them when
+    // they come; the mouse press SDL makes up from the finger is no second touch.
+    SdlApp app(SmallWindow());
+    app.RunFrames(1);
+    SDL_Event finger{};
+    finger.tfinger.touchId = 3;
+    finger.tfinger.fingerId = 9;
+    finger.tfinger.x = 0.5f;
+    finger.tfinger.y = 0.5f;
+    finger.type = SDL_FINGERDOWN;
+    Push(finger);
+    SDL_Event emulated{};
+    emulated.type = SDL_MOUSEBUTTONDOWN;
+    emulated.button.button = SDL_BUTTON_LEFT;
+    emulated.button.which = SDL_TOUCH_MOUSEID;
+    emulated.button.x = 400;
+    emulated.button.y = 225;
+    Push(emulated);
+    SDL_Delay(6);
+    finger.type = SDL_FINGERMOTION;
+    finger.tfinger.x = 0.75f;
+    Push(finger);
+    SDL_Delay(6);
+    finger.type = SDL_FINGERUP;
+    Push(finger);
+    app.RunFrames(1);
+    ASSERT_EQ(Input::touchCount(), 1);
+    std::vector<InputEvent> touches;
+    for (const InputEvent& e : Input::events()) {
+        if (e.kind == InputEvent::Kind::Touch) {
+            touches.push_back(e);
+        }
+    }
+    ASSERT_EQ(touches.size(), 3u);
+    EXPECT_EQ(touches[0].phase, TouchPhase::Began);
+    EXPECT_EQ(touches[1].phase, TouchPhase::Moved);
+    EXPECT_EQ(touches[2].phase, TouchPhase::Ended);
+    EXPECT_EQ(touches[1].position, (Vector2{600, 225}));
+    EXPECT_GE(touches[1].time - touches[0].time, 0.005);
+    EXPECT_GE(touches[2].time - touches[1].time, 0.005);
+    EXPECT_LE(touches[2].time, Input::eventTime());
 }
 
 TEST(SdlBackend, TheInputFilterHasTheLastWordOnAFramesInput) {

@@ -46,6 +46,12 @@ SDL_Event Key(Uint32 type, SDL_Keycode key, Uint8 repeat = 0) {
     return e;
 }
 
+// The event as SDL stamps it, `ms` after SDL started.
+SDL_Event At(SDL_Event e, Uint32 ms) {
+    e.common.timestamp = ms;
+    return e;
+}
+
 SDL_Event Window(Uint8 what) {
     SDL_Event e{};
     e.type = SDL_WINDOWEVENT;
@@ -161,6 +167,45 @@ TEST_F(SdlInputTest, EventsSdlMakesUpFromTheOtherDeviceAreIgnored) {
     input.Handle(MouseButton(SDL_MOUSEBUTTONDOWN, 10, 10, SDL_BUTTON_LEFT, SDL_TOUCH_MOUSEID));
     input.Handle(Finger(SDL_FINGERDOWN, 1, 0.5f, 0.5f, SDL_MOUSE_TOUCHID));
     EXPECT_EQ(Frame().touchCount, 0);
+}
+
+TEST_F(SdlInputTest, EveryEventBetweenTwoFramesKeepsItsOwnTimeAndOrder) {
+    // A finger on a touch screen goes down, moves twice and comes up while a key is tapped, all
+    // between two frames; the mouse events SDL makes up from the finger are no second touch.
+    input.Handle(At(Finger(SDL_FINGERDOWN, 5, 0.25f, 0.5f), 1000));
+    input.Handle(At(MouseButton(SDL_MOUSEBUTTONDOWN, 240, 270, SDL_BUTTON_LEFT, SDL_TOUCH_MOUSEID), 1000));
+    input.Handle(At(Finger(SDL_FINGERMOTION, 5, 0.3f, 0.5f), 1004));
+    input.Handle(At(Key(SDL_KEYDOWN, SDLK_f), 1005));
+    input.Handle(At(Key(SDL_KEYDOWN, SDLK_f, 1), 1006));
+    input.Handle(At(MouseMotion(290, 270, SDL_TOUCH_MOUSEID), 1007));
+    input.Handle(At(Finger(SDL_FINGERMOTION, 5, 0.35f, 0.5f), 1008));
+    input.Handle(At(Key(SDL_KEYUP, SDLK_f), 1009));
+    input.Handle(At(Finger(SDL_FINGERUP, 5, 0.35f, 0.5f), 1012));
+    InputFrame f;
+    input.TakeFrame(f, notices, 1020);
+    EXPECT_DOUBLE_EQ(f.eventTime, 1.020);
+    struct Seen {
+        InputEvent::Kind kind;
+        TouchPhase phase;
+        bool repeat;
+        float x;
+        double time;
+        bool operator==(const Seen&) const = default;
+    };
+    std::vector<Seen> seen;
+    for (const InputEvent& e : f.events) {
+        seen.push_back({e.kind, e.phase, e.repeat, e.position.x, e.time});
+    }
+    using K = InputEvent::Kind;
+    using P = TouchPhase;
+    const std::vector<Seen> expected = {
+        {K::Touch, P::Began, false, 480, 1.000}, {K::Touch, P::Moved, false, 576, 1.004},
+        {K::Key, P::Began, false, 0, 1.005},     {K::Key, P::Began, true, 0, 1.006},
+        {K::Touch, P::Moved, false, 672, 1.008}, {K::Key, P::Ended, false, 0, 1.009},
+        {K::Touch, P::Ended, false, 672, 1.012},
+    };
+    EXPECT_EQ(seen, expected);
+    EXPECT_EQ(f.touchCount, 1) << "the finger, once";
 }
 
 TEST_F(SdlInputTest, NoMoreTouchesThanTheFrameHolds) {

@@ -77,6 +77,43 @@ void HeadlessBackend::SendQuit() {
     pendingNotices_.push_back(AppNotice::Quit);
 }
 
+// A frame queued as touches and held keys happens all at once, at the frame's time: its touches
+// that began, moved or ended, then its keys that went down or came up.
+void HeadlessBackend::AddFrameEvents(InputFrame& input, double time) const {
+    for (int i = 0; i < input.touchCount; ++i) {
+        const Touch& touch = input.touches[static_cast<size_t>(i)];
+        if (touch.phase == TouchPhase::Stationary) {
+            continue;
+        }
+        InputEvent event;
+        event.kind = InputEvent::Kind::Touch;
+        event.phase = touch.phase;
+        event.fingerId = touch.fingerId;
+        event.position = touch.position;
+        event.pressFlick = touch.pressFlick;
+        event.time = time;
+        input.events.push_back(event);
+    }
+    for (size_t k = 0; k < input.heldKeys.size(); ++k) {
+        if (input.heldKeys.test(k) == previousKeys_.test(k)) {
+            continue;
+        }
+        InputEvent event;
+        event.kind = InputEvent::Kind::Key;
+        event.phase = input.heldKeys.test(k) ? TouchPhase::Began : TouchPhase::Ended;
+        event.key = static_cast<KeyCode>(k);
+        event.time = time;
+        input.events.push_back(event);
+    }
+    if (!input.text.empty()) {
+        InputEvent typed;
+        typed.kind = InputEvent::Kind::Text;
+        typed.textLength = static_cast<uint32_t>(input.text.size());
+        typed.time = time;
+        input.events.push_back(typed);
+    }
+}
+
 double HeadlessBackend::BeginFrame(InputFrame& input, std::vector<AppNotice>& notices) {
     ++frames_;
     ++framesSinceBase_;
@@ -86,6 +123,11 @@ double HeadlessBackend::BeginFrame(InputFrame& input, std::vector<AppNotice>& no
         input = std::move(queue_.front());
         queue_.pop_front();
     }
+    input.eventTime = time;
+    if (input.events.empty()) {
+        AddFrameEvents(input, time);
+    }
+    previousKeys_ = input.heldKeys;
     if (script_) {
         script_(frames_, time, input);
     }

@@ -6,6 +6,7 @@
 #include "engine/Backend.hpp"
 #include "engine/Screen.hpp"
 
+#include <bitset>
 #include <deque>
 #include <functional>
 #include <utility>
@@ -42,7 +43,8 @@ public:
     // Input for the coming frames, one queued frame per frame in order; frames with nothing
     // queued have no touches and no keys.
     void QueueInput(InputFrame frame);
-    // Called every frame after the queued input was taken; may add to it.
+    // Called every frame after the queued input was taken (and its events made); may add to it,
+    // events included.
     void SetInputScript(InputScript script) { script_ = std::move(script); }
     // A touch that begins in the next queued frame and ends in the one after, at one place.
     void Tap(Vector2 pixel, int fingerId = 0);
@@ -53,11 +55,14 @@ public:
     void SendPause(bool paused);
     void SendQuit();
 
-    // Touch movement is filled in from the previous frame's position of the same finger.
+    // Touch movement is filled in from the previous frame's position of the same finger. A frame
+    // queued without events gets its touches' and keys' changes as events at the frame's time;
+    // one queued with events keeps them (and their times).
     double BeginFrame(InputFrame& input, std::vector<AppNotice>& notices) override;
 
 private:
     void TellListeners();
+    void AddFrameEvents(InputFrame& input, double time) const;
 
     int framesPerSecond_;
     double base_{0};
@@ -69,6 +74,7 @@ private:
     InputScript script_;
     std::vector<AppNotice> pendingNotices_;
     std::vector<Touch> previousTouches_;
+    std::bitset<InputFrame::kKeyCount> previousKeys_;
 };
 
 } // namespace tovi

@@ -209,8 +209,17 @@ void SdlBackend::EndFrame() {
     const double now = static_cast<double>(SDL_GetPerformanceCounter() - start_) /
                        static_cast<double>(SDL_GetPerformanceFrequency());
     const double wait = pacer_.AfterPresent(now, Application::targetFrameRate());
-    if (wait > 0) {
-        std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+    // SDL stamps an event when it reads it from the system: reading them a millisecond at a time
+    // through the wait keeps every touch's and key's time within a millisecond of when it came.
+    const double until = now + wait;
+    while (true) {
+        SDL_PumpEvents();
+        const double left = until - static_cast<double>(SDL_GetPerformanceCounter() - start_) /
+                                        static_cast<double>(SDL_GetPerformanceFrequency());
+        if (left <= 0) {
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::duration<double>(std::min(left, 0.001)));
     }
 }
 

@@ -61,6 +61,30 @@ KeyCode KeyFromSdl(SDL_Keycode key) {
 SdlInput::SdlInput() {
     notices_.reserve(16);
     text_.reserve(64);
+    events_.reserve(256);
+}
+
+void SdlInput::AddEvent(InputEvent event) {
+    event.time = eventTime_;
+    events_.push_back(event);
+}
+
+void SdlInput::AddTouchEvent(const Contact& contact, TouchPhase phase) {
+    InputEvent event;
+    event.kind = InputEvent::Kind::Touch;
+    event.phase = phase;
+    event.fingerId = contact.id;
+    event.position = contact.position;
+    AddEvent(event);
+}
+
+void SdlInput::AddKeyEvent(KeyCode key, TouchPhase phase, bool repeat) {
+    InputEvent event;
+    event.kind = InputEvent::Kind::Key;
+    event.phase = phase;
+    event.key = key;
+    event.repeat = repeat;
+    AddEvent(event);
 }
 
 void SdlInput::SetSizes(int windowWidth, int windowHeight, int pixelWidth, int pixelHeight) {
@@ -105,6 +129,7 @@ bool SdlInput::IdTaken(int id) const {
 void SdlInput::Press(Source source, SDL_TouchID touch, SDL_FingerID finger, Vector2 position) {
     if (Contact* existing = Find(source, touch, finger)) {
         existing->position = position;
+        AddTouchEvent(*existing, TouchPhase::Moved);
         return;
     }
     if (contactCount_ >= InputFrame::kMaxTouches) {
@@ -122,11 +147,15 @@ void SdlInput::Press(Source source, SDL_TouchID touch, SDL_FingerID finger, Vect
     c.id = id;
     c.position = position;
     c.reported = position;
+    AddTouchEvent(c, TouchPhase::Began);
 }
 
 void SdlInput::Move(Source source, SDL_TouchID touch, SDL_FingerID finger, Vector2 position) {
     if (Contact* c = Find(source, touch, finger)) {
-        c->position = position;
+        if (c->position != position) {
+            c->position = position;
+            AddTouchEvent(*c, TouchPhase::Moved);
+        }
     }
 }
 
@@ -134,14 +163,21 @@ void SdlInput::Release(Source source, SDL_TouchID touch, SDL_FingerID finger, Ve
     if (Contact* c = Find(source, touch, finger)) {
         c->position = position;
         c->released = true;
+        AddTouchEvent(*c, TouchPhase::Ended);
     }
 }
 
 void SdlInput::LoseFocus() {
     for (int i = 0; i < contactCount_; ++i) {
         Contact& c = contacts_[static_cast<size_t>(i)];
-        if (!c.released) {
+        if (!c.released && !c.canceled) {
             c.canceled = true;
+            AddTouchEvent(c, TouchPhase::Canceled);
+        }
+    }
+    for (size_t k = 0; k < held_.size(); ++k) {
+        if (held_.test(k)) {
+            AddKeyEvent(static_cast<KeyCode>(k), TouchPhase::Ended);
         }
     }
     held_.reset();
@@ -179,6 +215,7 @@ void SdlInput::HandleWindow(const SDL_WindowEvent& window) {
 }
 
 void SdlInput::Handle(const SDL_Event& event) {
+    eventTime_ = static_cast<double>(event.common.timestamp) / 1000.0;
     switch (event.type) {
     case SDL_QUIT:
         notices_.push_back(AppNotice::Quit);
@@ -198,29 +235,40 @@ void SdlInput::Handle(const SDL_Event& event) {
         texturesLost_ = true;
         break;
     case SDL_KEYDOWN: {
+        const KeyCode key = KeyFromSdl(event.key.keysym.sym);
         if (event.key.repeat != 0) {
+            if (key != KeyCode::None && held_.test(static_cast<size_t>(key))) {
+                AddKeyEvent(key, TouchPhase::Began, true);
+            }
             break;
         }
-        const KeyCode key = KeyFromSdl(event.key.keysym.sym);
         if (key == KeyCode::F11) {
             fullscreenToggle_ = true;
         }
         if (key != KeyCode::None) {
             held_.set(static_cast<size_t>(key));
             pressed_.set(static_cast<size_t>(key));
+            AddKeyEvent(key, TouchPhase::Began);
         }
         break;
     }
     case SDL_KEYUP: {
         const KeyCode key = KeyFromSdl(event.key.keysym.sym);
-        if (key != KeyCode::None) {
+        if (key != KeyCode::None && held_.test(static_cast<size_t>(key))) {
             held_.reset(static_cast<size_t>(key));
+            AddKeyEvent(key, TouchPhase::Ended);
         }
         break;
     }
-    case SDL_TEXTINPUT:
+    case SDL_TEXTINPUT: {
+        InputEvent typed;
+        typed.kind = InputEvent::Kind::Text;
+        typed.textBegin = static_cast<uint32_t>(text_.size());
         text_.append(event.text.text);
+        typed.textLength = static_cast<uint32_t>(text_.size()) - typed.textBegin;
+        AddEvent(typed);
         break;
+    }
     case SDL_MOUSEWHEEL: {
         const float direction = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
         scroll_.x += event.wheel.preciseX * direction;
@@ -272,7 +320,7 @@ void SdlInput::Handle(const SDL_Event& event) {
     }
 }
 
-void SdlInput::TakeFrame(InputFrame& input, std::vector<AppNotice>& notices) {
+void SdlInput::TakeFrame(InputFrame& input, std::vector<AppNotice>& notices, Uint32 ticksNow) {
     int kept = 0;
     for (int i = 0; i < contactCount_; ++i) {
         Contact c = contacts_[static_cast<size_t>(i)];
@@ -309,6 +357,16 @@ void SdlInput::TakeFrame(InputFrame& input, std::vector<AppNotice>& notices) {
 
     input.heldKeys = held_ | pressed_;
     pressed_.reset();
+    // The text events' ranges count from the frame's text as it stood.
+    const auto textBase = static_cast<uint32_t>(input.text.size());
+    input.eventTime = static_cast<double>(ticksNow) / 1000.0;
+    for (InputEvent event : events_) {
+        event.textBegin += textBase;
+        // Nothing that happened can lie after the frame that took it.
+        event.time = std::min(event.time, input.eventTime);
+        input.events.push_back(event);
+    }
+    events_.clear();
     input.text.append(text_);
     text_.clear();
     input.scroll = scroll_;

@@ -9,6 +9,10 @@
 // one frame and Ended in the next; a key pressed and released between two frames is held for one
 // frame. Losing focus cancels every contact and lets go of every key, because their releases
 // would go to another window.
+//
+// Besides, every contact's down, move and up, every key's down (repeats marked) and up, and every
+// piece of typed text is kept as an event, in order, with SDL's timestamp for it (the event clock
+// is SDL's tick count in seconds), so that nothing between two frames is lost.
 #pragma once
 
 #include "engine/Application.hpp"
@@ -35,9 +39,10 @@ public:
 
     void Handle(const SDL_Event& event);
 
-    // Everything since the last call: this frame's touches, keys and text into input, notices
-    // appended. input is expected cleared.
-    void TakeFrame(InputFrame& input, std::vector<AppNotice>& notices);
+    // Everything since the last call: this frame's touches, keys, text and events into input,
+    // notices appended; `ticksNow` is SDL's tick count now (the frame's event time). input is
+    // expected cleared.
+    void TakeFrame(InputFrame& input, std::vector<AppNotice>& notices, Uint32 ticksNow = SDL_GetTicks());
 
     // Requests seen since the last call; reading clears them.
     bool TakeFullscreenToggle();
@@ -68,6 +73,9 @@ private:
     Vector2 FromMouse(int x, int y) const;
     Vector2 FromFinger(float x, float y) const;
     void LoseFocus();
+    void AddEvent(InputEvent event);
+    void AddTouchEvent(const Contact& contact, TouchPhase phase);
+    void AddKeyEvent(KeyCode key, TouchPhase phase, bool repeat = false);
     void HandleWindow(const SDL_WindowEvent& window);
 
     std::array<Contact, InputFrame::kMaxTouches> contacts_{};
@@ -76,6 +84,9 @@ private:
     // Pressed since the last frame, so a press and release in between still shows once.
     std::bitset<InputFrame::kKeyCount> pressed_;
     std::string text_;
+    std::vector<InputEvent> events_;
+    // The timestamp of the SDL event being handled, in seconds.
+    double eventTime_{0};
     Vector2 scroll_;
     std::vector<std::string> dropped_;
     std::vector<AppNotice> notices_;

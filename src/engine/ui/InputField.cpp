@@ -4,6 +4,8 @@
 #include "engine/Input.hpp"
 #include "engine/ui/EventSystem.hpp"
 
+#include <algorithm>
+
 namespace tovi::ui {
 namespace {
 
@@ -134,21 +136,24 @@ void InputField::Type(std::string_view typed) {
 }
 
 void InputField::ProcessTyping() {
-    // Today's input gives the keys of a frame, not their order: the editing keys go first, then
-    // the typed text, then Return.
+    // Every key and every piece of text since the last frame, in the order they came: four
+    // Backspaces between two frames delete four characters, and a held key's repeats count.
     constexpr KeyCode kEditKeys[] = {KeyCode::A,         KeyCode::Home,       KeyCode::End,
                                      KeyCode::LeftArrow, KeyCode::RightArrow, KeyCode::Backspace,
-                                     KeyCode::Delete};
+                                     KeyCode::Delete,    KeyCode::Return};
     const bool control = Input::GetKey(KeyCode::LeftControl) || Input::GetKey(KeyCode::RightControl);
     const bool shift = Input::GetKey(KeyCode::LeftShift) || Input::GetKey(KeyCode::RightShift);
-    for (const KeyCode key : kEditKeys) {
-        if (Input::GetKeyDown(key)) {
-            ApplyKey({key, control, shift});
+    for (const InputEvent& event : Input::events()) {
+        if (!focused_) {
+            return;
         }
-    }
-    Type(Input::inputString());
-    if (Input::GetKeyDown(KeyCode::Return)) {
-        ApplyKey({KeyCode::Return, control, shift});
+        if (event.kind == InputEvent::Kind::Text) {
+            Type(Input::EventText(event));
+        } else if (event.kind == InputEvent::Kind::Key && event.phase == TouchPhase::Began &&
+                   std::find(std::begin(kEditKeys), std::end(kEditKeys), event.key) != std::end(kEditKeys) &&
+                   !(event.repeat && event.key == KeyCode::Return)) {
+            ApplyKey({event.key, control, shift});
+        }
     }
 }
 
