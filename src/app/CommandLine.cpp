@@ -6,6 +6,7 @@
 #include "app/ChartValidation.hpp"
 #include "app/ErrorOutput.hpp"
 #include "app/ExitCode.hpp"
+#include "app/HistoryCommand.hpp"
 #include "app/ImportCommand.hpp"
 #include "app/LevelsCommand.hpp"
 #include "app/PlayCommand.hpp"
@@ -329,6 +330,7 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
 
     ImportCommand importCommand(app);
     LevelsCommand levelsCommand(app);
+    HistoryCommand historyCommand(app);
     SettingsCommand settingsCommand(app);
     SkinsCommand skinsCommand(app);
     RenderCommand renderCommand(app);
@@ -379,6 +381,9 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
         }
         if (levelsCommand.Parsed()) {
             return ToInt(levelsCommand.Run(out, err));
+        }
+        if (historyCommand.Parsed()) {
+            return ToInt(historyCommand.Run(out, err));
         }
         if (settingsCommand.Parsed()) {
             return ToInt(settingsCommand.Run(out, err));

@@ -11,12 +11,14 @@
 #include "ui/FileManager.hpp"
 #include "ui/LevelDetails.hpp"
 #include "ui/LevelLibrary.hpp"
+#include "util/PlayTimeText.hpp"
 #include "util/Utf8Text.hpp"
 
 #include <CLI/CLI.hpp>
 #include <filesystem>
 #include <ostream>
 #include <system_error>
+#include <unordered_map>
 #include <vector>
 
 namespace tovi {
@@ -26,6 +28,7 @@ struct ListedLevel {
     LevelEntry entry;
     LevelDetails details;
     std::optional<StoredBest> best;
+    std::optional<PlaysSummary> plays;
 };
 
 // A pack names its level as a play of it does.
@@ -74,6 +77,14 @@ void WriteJson(const std::vector<ListedLevel>& levels, std::ostream& out) {
         } else {
             json.Null();
         }
+        json.Key("plays");
+        json.Int(level.plays ? level.plays->count : 0);
+        json.Key("lastPlayed");
+        if (level.plays) {
+            json.String(UtcPlayTimeText(level.plays->lastPlayedAtMs));
+        } else {
+            json.Null();
+        }
         if (level.details.problem) {
             json.Key("problem");
             json.String(ReplaceInvalidUtf8(*level.details.problem));
@@ -114,8 +125,9 @@ void WriteText(const std::vector<ListedLevel>& levels, const std::filesystem::pa
 
 LevelsCommand::LevelsCommand(CLI::App& app) {
     command_ = app.add_subcommand("levels", "List the level library as the menu shows it");
-    command_->add_flag("--json", json_,
-                       "One JSON array of {folder, title, levelInfo, level, format, best, rank}");
+    command_->add_flag(
+        "--json", json_,
+        "One JSON array of {folder, title, levelInfo, level, format, best, rank, plays, lastPlayed}");
     command_->add_option("--data-dir", dataDir_,
                          "Folder of settings and best scores (its Tracks folder is the library)");
 }
@@ -139,10 +151,14 @@ ExitCode LevelsCommand::Run(std::ostream& out, std::ostream& err) const {
             throw FileError("cannot list " + library.string() + ": " + missing.message());
         }
         const std::vector<LevelEntry> entries = there ? ListLevelFolders(library) : std::vector<LevelEntry>{};
+        const std::unordered_map<std::string, PlaysSummary> summaries = Prefs::History().Summaries();
         for (const LevelEntry& entry : entries) {
-            ListedLevel level{entry, {}, {}};
+            ListedLevel level{entry, {}, {}, {}};
             level.details = ReadLevelDetails(level.entry.folder, false);
             level.best = FindStoredBest(level.details);
+            if (const auto found = summaries.find(level.details.md5); found != summaries.end()) {
+                level.plays = found->second;
+            }
             TakePackNames(level);
             levels.push_back(std::move(level));
         }
