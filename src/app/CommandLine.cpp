@@ -6,6 +6,7 @@
 #include "app/ChartValidation.hpp"
 #include "app/ErrorOutput.hpp"
 #include "app/ExitCode.hpp"
+#include "app/ExportCommand.hpp"
 #include "app/HistoryCommand.hpp"
 #include "app/ImportCommand.hpp"
 #include "app/LevelsCommand.hpp"
@@ -331,6 +332,7 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
     ImportCommand importCommand(app);
     LevelsCommand levelsCommand(app);
     HistoryCommand historyCommand(app);
+    ExportCommand exportCommand(app);
     SettingsCommand settingsCommand(app);
     SkinsCommand skinsCommand(app);
     RenderCommand renderCommand(app);
@@ -384,6 +386,9 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
         }
         if (historyCommand.Parsed()) {
             return ToInt(historyCommand.Run(out, err));
+        }
+        if (exportCommand.Parsed()) {
+            return ToInt(exportCommand.Run(out, err));
         }
         if (settingsCommand.Parsed()) {
             return ToInt(settingsCommand.Run(out, err));

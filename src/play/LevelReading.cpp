@@ -197,7 +197,32 @@ void Digest(LevelInfo& info) {
     info.levelMd5 = SecurityUtils::Md5Sum(info.chart.value_or(""));
 }
 
+// The chart file of the folder: the one its pack names, else the first file the folder lists
+// that ends with ".json", ".pec" or ".bytes".
+std::optional<std::string> FindChartFile(const std::vector<FolderFile>& files,
+                                         const std::optional<PackInfo>& pack) {
+    if (std::optional<std::string> named = PackChartFile(pack)) {
+        return named;
+    }
+    const auto chartFile = std::find_if(files.begin(), files.end(), [](const FolderFile& file) {
+        return EndsWithAny(file.key, {".json", ".pec", ".bytes"});
+    });
+    return chartFile != files.end() ? std::optional<std::string>(chartFile->path) : std::nullopt;
+}
+
 } // namespace
+
+std::optional<std::string> ReadLevelChartDigest(const std::string& folder) {
+    try {
+        const std::optional<std::string> chartPath = FindChartFile(ListFiles(folder), ReadPackInfo(folder));
+        if (!chartPath) {
+            return std::nullopt;
+        }
+        return SecurityUtils::Md5Sum(ReadText(*chartPath, "a chart file"));
+    } catch (const Error&) {
+        return std::nullopt;
+    }
+}
 
 std::string ChartReadErrorText(std::string_view cause) {
     return TrFormat("CHART_READ_ERROR", {cause});
@@ -229,15 +254,7 @@ void ReadLevelFolder(LevelInfo& info, LevelReadDetails* details, BadRows badRows
     const std::vector<FolderFile> files = Quietly([&] { return ListFiles(folder); });
     info.pack = ReadPackOf(folder);
 
-    std::optional<std::string> chartPath = PackChartFile(info.pack);
-    if (!chartPath) {
-        const auto chartFile = std::find_if(files.begin(), files.end(), [](const FolderFile& file) {
-            return EndsWithAny(file.key, {".json", ".pec", ".bytes"});
-        });
-        if (chartFile != files.end()) {
-            chartPath = chartFile->path;
-        }
-    }
+    const std::optional<std::string> chartPath = FindChartFile(files, info.pack);
     // A PEC chart is read from its file in pieces and never held whole: its text can be far larger
     // than its chart, and one of too many notes is refused before the notes take memory.
     std::optional<PECChartFile> pec;

@@ -244,6 +244,44 @@ TEST(History, ALevelNeverPlayedHasNoneAndAFolderThatIsNoLevelIsRefused) {
     fs::remove_all(data);
 }
 
+// The library's orders by last play and by play count come from the history: A played twice, B
+// once in between, C never (the one without a value goes last either way).
+TEST(History, TheLibrarySortsByLastPlayAndPlayCount) {
+    const fs::path data = TempFolder("history-sort");
+    const std::string dir = " --data-dir '" + data.string() + "'";
+    // Each level a chart of its own, so that each has plays of its own.
+    for (const char* name : {"A", "B", "C"}) {
+        LibraryLevel(data, name, OneNoteChart(1 + (name[0] - 'A') * 0.25), 2);
+    }
+    for (const char* name : {"A", "B", "A"}) {
+        const ProgramRun ran =
+            RunProgram("play '" + (data / "Tracks" / name).string() + "' --headless" + dir);
+        ASSERT_EQ(ran.code, 0) << ran.out;
+    }
+    struct Case {
+        const char* arguments;
+        std::vector<std::string> folders;
+    };
+    const Case cases[] = {
+        {"--sort plays", {"B", "A", "C"}},
+        {"--sort plays --reverse", {"A", "B", "C"}},
+        {"--sort played", {"B", "A", "C"}},
+        {"--sort played --reverse", {"A", "B", "C"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        const ProgramRun listed = RunProgram(std::string("levels --json ") + c.arguments + dir);
+        ASSERT_EQ(listed.code, 0) << listed.out;
+        simdjson::dom::parser parser;
+        std::vector<std::string> folders;
+        for (const simdjson::dom::element level : simdjson::dom::array(parser.parse(listed.out))) {
+            folders.emplace_back(std::string_view(level["folder"]));
+        }
+        EXPECT_EQ(folders, c.folders);
+    }
+    fs::remove_all(data);
+}
+
 // A data folder as the release before the history left it: its bests are what the library and a
 // play read, and the first play after it is the first one kept.
 TEST(History, TheStoreOfTheReleaseBeforeKeepsItsBestsAndStartsAHistory) {

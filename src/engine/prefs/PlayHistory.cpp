@@ -23,6 +23,8 @@ const std::string kInsert = std::string("INSERT INTO plays (") + kColumns +
                             "?16, ?17, ?18, ?19)";
 constexpr const char* kSummary = "SELECT COUNT(*), MAX(played_at) FROM plays WHERE chart = ?1";
 constexpr const char* kSummaries = "SELECT chart, COUNT(*), MAX(played_at) FROM plays GROUP BY chart";
+// Changes when another connection commits to the file.
+constexpr const char* kDataVersion = "PRAGMA data_version";
 
 void BindOptional(sqlite3_stmt* statement, int index, const std::optional<double>& value) {
     if (value) {
@@ -64,10 +66,8 @@ StoredPlay RowOf(sqlite3_stmt* row) {
 
 PlayHistory::PlayHistory(sqlite3* db, const std::string& notStored) : db_(db), notStored_(notStored) {
     const std::pair<const char*, sqlite3_stmt**> statements[] = {
-        {kInsert.c_str(), &insert_},
-        {kNewest.c_str(), &newest_},
-        {kSummary, &summary_},
-        {kSummaries, &summaries_},
+        {kInsert.c_str(), &insert_}, {kNewest.c_str(), &newest_},   {kSummary, &summary_},
+        {kSummaries, &summaries_},   {kDataVersion, &dataVersion_},
     };
     for (const auto& [sql, statement] : statements) {
         if (sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, statement, nullptr) != SQLITE_OK) {
@@ -79,7 +79,7 @@ PlayHistory::PlayHistory(sqlite3* db, const std::string& notStored) : db_(db), n
 }
 
 PlayHistory::~PlayHistory() {
-    for (sqlite3_stmt* statement : {insert_, newest_, summary_, summaries_}) {
+    for (sqlite3_stmt* statement : {insert_, newest_, summary_, summaries_, dataVersion_}) {
         sqlite3_finalize(statement);
     }
 }
@@ -164,19 +164,33 @@ std::optional<PlaysSummary> PlayHistory::SummaryOf(std::string_view chart) const
     return PlaysSummary{count, sqlite3_column_int64(summary_, 1)};
 }
 
-std::unordered_map<std::string, PlaysSummary> PlayHistory::Summaries() const {
+const std::unordered_map<std::string, PlaysSummary>& PlayHistory::Summaries() const {
     CheckUsable();
+    int64_t otherChanges = -1;
+    {
+        StatementUse use(dataVersion_);
+        if (sqlite3_step(dataVersion_) == SQLITE_ROW) {
+            otherChanges = sqlite3_column_int64(dataVersion_, 0);
+        }
+    }
+    const std::pair<int64_t, int64_t> now{otherChanges, sqlite3_total_changes64(db_)};
+    if (cachedAt_ == now && otherChanges >= 0) {
+        return summaryCache_;
+    }
+    cachedAt_.reset();
+    summaryCache_.clear();
     StatementUse use(summaries_);
-    std::unordered_map<std::string, PlaysSummary> summaries;
     int rc = SQLITE_OK;
     while ((rc = sqlite3_step(summaries_)) == SQLITE_ROW) {
-        summaries[ColumnText(summaries_, 0)] =
+        summaryCache_[ColumnText(summaries_, 0)] =
             PlaysSummary{sqlite3_column_int(summaries_, 1), sqlite3_column_int64(summaries_, 2)};
     }
     if (rc != SQLITE_DONE) {
+        summaryCache_.clear();
         throw PrefsError("cannot read the play history: " + FailureOf(db_));
     }
-    return summaries;
+    cachedAt_ = now;
+    return summaryCache_;
 }
 
 } // namespace tovi

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 struct sqlite3;
@@ -82,8 +83,9 @@ public:
     std::vector<StoredPlay> All(std::string_view chart) const;
     // Nothing for a chart never played.
     std::optional<PlaysSummary> SummaryOf(std::string_view chart) const;
-    // Of every chart played, by digest.
-    std::unordered_map<std::string, PlaysSummary> Summaries() const;
+    // Of every chart played, by digest. Read again only once the store changed, here or in another
+    // program, so the library may ask for each of its levels.
+    const std::unordered_map<std::string, PlaysSummary>& Summaries() const;
     // Each reader raises PrefsError when the table cannot be read.
 
 private:
@@ -98,6 +100,10 @@ private:
     sqlite3_stmt* newest_ = nullptr;
     sqlite3_stmt* summary_ = nullptr;
     sqlite3_stmt* summaries_ = nullptr;
+    sqlite3_stmt* dataVersion_ = nullptr;
+    // The summaries as last read, and what the store's change counts were then.
+    mutable std::unordered_map<std::string, PlaysSummary> summaryCache_;
+    mutable std::optional<std::pair<int64_t, int64_t>> cachedAt_;
 };
 
 } // namespace tovi
