@@ -80,7 +80,7 @@ bool IsArchive(const std::string& path) {
     }
     char head[4] = {};
     try {
-        // A FIFO or a device is no archive; reading the chart says what it is.
+        // A FIFO or a device is no archive, and the read of the chart says what it is.
         InputFile file(path);
         if (file.Read(head, sizeof head) != sizeof head) {
             return false;

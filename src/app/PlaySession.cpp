@@ -159,7 +159,7 @@ bool PlaySession::finished() const {
 PlayResult PlaySession::Result() const {
     const OverUI* over = resultScreen();
     if (over == nullptr) {
-        return PlayResult{};
+        return {};
     }
     PlayResult result = CollectPlayResult(over->finished);
     result.bestNotStored = over->bestNotStored();

@@ -66,8 +66,8 @@ ExitCode RunRender(const RenderOptions& options, std::ostream& out, std::ostream
     // From here on Ctrl+C stops the work at the next frame, and the new file is removed.
     const InterruptGuard interrupt;
     // What renders killed before this one left beside their videos goes first.
-    for (const std::string& name : RemoveOutputLeftovers(std::filesystem::path(options.out).parent_path())) {
-        Log::Info("Removed " + name + ", left by a render that was stopped");
+    if (const size_t removed = RemoveOutputLeftovers(std::filesystem::path(options.out).parent_path())) {
+        Log::Info("Removed " + std::to_string(removed) + " files that renders which were stopped left");
     }
     // Made first, so that a target that cannot be written is refused before the work.
     OutputFile output(options.out);

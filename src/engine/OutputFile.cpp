@@ -2,11 +2,9 @@
 
 #include "engine/Error.hpp"
 #include "engine/InputFile.hpp"
-#include "engine/LeftoverFiles.hpp"
+#include "engine/ProcessOwnedNames.hpp"
 
-#include <algorithm>
 #include <array>
-#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -64,8 +62,8 @@ OutputFile::OutputFile(const fs::path& target) : target_(target), destination_(t
     // The new file keeps a replaced file's permissions; otherwise the usual ones less the umask.
     const mode_t mode = node.st_mode != 0 ? (node.st_mode & 0777) : 0666;
     for (int attempt = 0; attempt < 64; ++attempt) {
-        const fs::path candidate = folder / ("." + destination_.filename().string() + "." + ProcessTag() +
-                                             "." + RandomSuffix() + ".part");
+        const fs::path candidate = folder / (OwnedNamePrefix(kOutputFilePrefix) + RandomSuffix() + "." +
+                                             destination_.filename().string() + ".part");
         descriptor_ = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
         if (descriptor_ >= 0) {
             temporary_ = candidate;
@@ -161,32 +159,8 @@ void WriteFileWhole(const fs::path& target, std::string_view bytes) {
     file.Commit();
 }
 
-std::optional<std::string_view> OutputFileTagOf(std::string_view name) {
-    constexpr std::string_view kEnd = ".part";
-    constexpr size_t kRandomDigits = 16;
-    if (!name.starts_with('.') || !name.ends_with(kEnd)) {
-        return std::nullopt;
-    }
-    name.remove_suffix(kEnd.size());
-    if (name.size() < kRandomDigits + 1 || name[name.size() - kRandomDigits - 1] != '.') {
-        return std::nullopt;
-    }
-    const std::string_view random = name.substr(name.size() - kRandomDigits);
-    if (!std::all_of(random.begin(), random.end(),
-                     [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); })) {
-        return std::nullopt;
-    }
-    name.remove_suffix(kRandomDigits + 1);
-    const size_t dot = name.rfind('.');
-    // The target's own name comes before, after the leading dot.
-    if (dot == std::string_view::npos || dot == 0) {
-        return std::nullopt;
-    }
-    return name.substr(dot + 1);
-}
-
-std::vector<std::string> RemoveOutputLeftovers(const fs::path& folder) {
-    return RemoveLeftovers(folder.empty() ? fs::path(".") : folder, LeftoverKind::File, OutputFileTagOf);
+size_t RemoveOutputLeftovers(const fs::path& folder) {
+    return RemoveLeftoversOfEndedProcesses(folder.empty() ? fs::path(".") : folder, kOutputFilePrefix);
 }
 
 bool RenameWithoutReplacing(const fs::path& from, const fs::path& to) {

@@ -13,7 +13,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace tovi {
 
@@ -56,13 +55,13 @@ std::optional<std::string> WhyNotARegularFile(const std::filesystem::path& path)
 // The whole of `bytes` into `target` through an OutputFile.
 void WriteFileWhole(const std::filesystem::path& target, std::string_view bytes);
 
-// The temporary an OutputFile writes to is named ".NAME.TAG.RANDOM.part" beside its target,
-// TAG the ProcessTag of its writer: the tag such a name carries, or nothing for another name.
-std::optional<std::string_view> OutputFileTagOf(std::string_view name);
+// The temporary an OutputFile writes to is named ".tovi-output-PID-START-RANDOM.NAME.part" beside
+// its target NAME, after the process that writes it (see ProcessOwnedNames.hpp).
+inline constexpr std::string_view kOutputFilePrefix = ".tovi-output-";
 
-// Removes from `folder` the temporaries OutputFiles of processes that are gone left behind (a
-// killed render); those of running processes stay. Returns the names removed.
-std::vector<std::string> RemoveOutputLeftovers(const std::filesystem::path& folder);
+// Removes from `folder` the temporaries that OutputFiles of processes that have ended left behind
+// (a killed render); those of running processes stay. Returns how many went.
+size_t RemoveOutputLeftovers(const std::filesystem::path& folder);
 
 // Renames `from` to `to` only when nothing is at `to` (not even a dangling link): false, with
 // nothing moved, when something is. Raises FileError for any other failure.

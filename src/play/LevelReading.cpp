@@ -259,10 +259,6 @@ void ReadLevelFolder(LevelInfo& info, LevelReadDetails* details, BadRows badRows
     // than its chart, and one of too many notes is refused before the notes take memory.
     std::optional<PECChartFile> pec;
     if (chartPath) {
-        const auto tooLarge = [](const FileTooLargeError& e) {
-            // Unlike a file that cannot be read, a chart too large is told to the player.
-            FailReading(e.Describe());
-        };
         Quietly([&] {
             try {
                 if (!info.EncryptedChart) {
@@ -272,7 +268,8 @@ void ReadLevelFolder(LevelInfo& info, LevelReadDetails* details, BadRows badRows
                     info.chart = ReadText(*chartPath, "a chart file");
                 }
             } catch (const FileTooLargeError& e) {
-                tooLarge(e);
+                // Unlike a file that cannot be read, a chart too large is told to the player.
+                FailReading(e.Describe());
             }
         });
         found.chartFile = *chartPath;

@@ -49,7 +49,7 @@ void OffsetSuggestion::Apply() {
     try {
         WriteSetting(&SettingsSnapshot::musicOffset, static_cast<float>(now));
     } catch (const Error& e) {
-        said = TrFormat("OFFSET_NOW_RUN_ONLY", {FormatFixed(now, 3), e.what()});
+        said = TrFormat("OFFSET_NOT_STORED", {FormatFixed(now, 3), e.what()});
     }
     if (ui::Text* text = message.get()) {
         text->text = said;

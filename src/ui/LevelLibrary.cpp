@@ -53,6 +53,10 @@ std::vector<LevelEntry> ListLevelFolders(const fs::path& resources) {
 LibraryRefresh RefreshLevelLibrary(const fs::path& resources) {
     std::error_code error;
     if (!fs::is_directory(resources, error)) {
+        // A folder on the way that may not be searched hides the library; it is not missing.
+        if (error && error != std::errc::no_such_file_or_directory && error != std::errc::not_a_directory) {
+            throw FileError("cannot open " + resources.string() + ": " + error.message());
+        }
         fs::create_directories(resources, error);
         if (error) {
             throw FileError("cannot create " + resources.string() + ": " + error.message());

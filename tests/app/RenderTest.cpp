@@ -378,7 +378,7 @@ TEST(Render, TheNextRenderRemovesWhatKilledRendersLeft) {
         const pid_t child = fork();
         if (child == 0) {
             execl(TOVI_PLAYER_BINARY, "toviplayer", "render", "--builtin", "--autoplay", "--size", "320x180",
-                  "--fps", "30", "--quiet", "--data-dir", data.c_str(), "-o", out.c_str(), "--to", "4",
+                  "--fps", "30", "--quiet", "--data-dir", data.c_str(), "-o", out.c_str(), "--to", "5",
                   static_cast<char*>(nullptr));
             _exit(127);
         }
@@ -389,7 +389,7 @@ TEST(Render, TheNextRenderRemovesWhatKilledRendersLeft) {
         const pid_t child = start();
         ASSERT_GE(child, 0);
         // Once its own temporary file is there: a name with its process id in the tag.
-        const std::string mark = ".play.mp4." + std::to_string(child) + "-";
+        const std::string mark = ".tovi-output-" + std::to_string(child) + "-";
         bool writing = false;
         for (int i = 0; i < 1500 && !writing; ++i) {
             std::this_thread::sleep_for(std::chrono::milliseconds(20));

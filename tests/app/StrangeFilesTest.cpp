@@ -5,8 +5,12 @@
 #include "PlayFixtures.hpp"
 #include "ProgramRun.hpp"
 
+#include <cstdio>
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace tovi {
 namespace {
@@ -100,6 +104,34 @@ TEST_F(StrangeFiles, AreRefusedAtOnceWithOneMessageNamingTheFile) {
         EXPECT_EQ(CountOf(run.err, c.file), 1u) << run.err;
         EXPECT_EQ(run.err.find("unexpected error"), std::string::npos) << run.err;
     }
+}
+
+// A data folder the player may not search hides the library: that is said, not "no levels".
+// Root may search anything, so the program runs as the user nobody.
+TEST_F(StrangeFiles, ALibraryThatCannotBeSearchedIsNotCalledEmpty) {
+    if (::geteuid() != 0 || std::system("command -v runuser >/dev/null 2>&1") != 0) {
+        GTEST_SKIP() << "needs root and runuser to run the program as another user";
+    }
+    const fs::path data = dir_ / "closed-data";
+    fs::create_directories(data / "Tracks" / "Song");
+    std::ofstream(data / "Tracks" / "Song" / "chart.json") << chartText_;
+    fs::permissions(dir_, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+    fs::permissions(data, fs::perms::owner_all);
+    const std::string program = std::string("runuser -u nobody -- '") + TOVI_PLAYER_BINARY + "'";
+    const std::string command = program + " levels --data-dir '" + data.string() + "' 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string out;
+    char chunk[1024];
+    while (const size_t n = fread(chunk, 1, sizeof chunk, pipe)) {
+        out.append(chunk, n);
+    }
+    const int status = pclose(pipe);
+    EXPECT_EQ(WEXITSTATUS(status), 1) << out;
+    EXPECT_NE(out.find("cannot open " + (data / "Tracks").string() + ": Permission denied"),
+              std::string::npos)
+        << out;
+    EXPECT_EQ(out.find("No levels"), std::string::npos) << out;
 }
 
 // Sparse files, so that a file the program must not read whole costs the test no disk.

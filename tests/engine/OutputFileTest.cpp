@@ -5,6 +5,7 @@
 #include "TempFolder.hpp"
 #include "engine/Error.hpp"
 #include "engine/Files.hpp"
+#include "engine/ProcessOwnedNames.hpp"
 
 #include <filesystem>
 #include <fstream>
@@ -12,6 +13,8 @@
 #include <set>
 #include <string>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace tovi {
 namespace {
@@ -108,6 +111,46 @@ TEST(OutputFile, ALinkToARegularFileHasThatFileReplaced) {
     EXPECT_TRUE(fs::is_symlink(folder / "link"));
     EXPECT_EQ(ReadAllBytes(folder / "real" / "file"), "new");
     EXPECT_EQ(Names(folder / "real"), (std::set<std::string>{"file"}));
+}
+
+// The temporary of a render killed outright stays; it says whose it is, and what ended processes
+// left is removed while a running writer's temporary stays.
+TEST(OutputFile, TemporariesSayWhoseTheyAreAndThoseOfEndedProcessesGo) {
+    const TempFolder folder;
+    // A process that has ended, as it was while it ran.
+    int gate[2];
+    ASSERT_EQ(::pipe(gate), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        char byte = 0;
+        _exit(::read(gate[0], &byte, 1) == 1 ? 0 : 1);
+    }
+    const std::optional<ProcessIdentity> ended = RunningProcess(child);
+    ASSERT_TRUE(ended.has_value());
+    ASSERT_EQ(::write(gate[1], "x", 1), 1);
+    ::waitpid(child, nullptr, 0);
+    ::close(gate[0]);
+    ::close(gate[1]);
+    const std::string endedPrefix = std::string(kOutputFilePrefix) + std::to_string(ended->pid) + "-" +
+                                    std::to_string(ended->start) + "-";
+    std::ofstream(folder / (endedPrefix + "0123456789abcdef.play.mp4.part")) << "half a video";
+    std::ofstream(folder / (endedPrefix.substr(1) + "0123456789abcdef.play.mp4.part"))
+        << "not hidden: not ours";
+    std::ofstream(folder / ".play.mp4.0123456789abcdef.part") << "no owner named";
+
+    OutputFile writing(folder / "play.mp4");
+    std::string temporary;
+    for (const std::string& name : Names(folder.Path())) {
+        if (name.starts_with(OwnedNamePrefix(kOutputFilePrefix))) {
+            temporary = name;
+        }
+    }
+    EXPECT_TRUE(temporary.ends_with(".play.mp4.part")) << temporary;
+
+    EXPECT_EQ(RemoveOutputLeftovers(folder.Path()), 1u);
+    EXPECT_EQ(Names(folder.Path()),
+              (std::set<std::string>{temporary, endedPrefix.substr(1) + "0123456789abcdef.play.mp4.part",
+                                     ".play.mp4.0123456789abcdef.part"}));
 }
 
 TEST(OutputFile, RenameWithoutReplacing) {
