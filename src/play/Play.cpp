@@ -22,13 +22,17 @@ Play::Play(PlayRequest request) : request_(std::move(request)) {
 }
 
 void Play::Build(std::vector<LineLook> looks, FieldSettings look) {
+    SetLooks(std::move(looks), std::move(look));
+    MakeField();
+}
+
+void Play::SetLooks(std::vector<LineLook> looks, FieldSettings look) {
     looks_ = std::move(looks);
     look_ = std::move(look);
     look_.noteSize = request_.settings.noteSize;
     look_.showNoteHeight = request_.settings.showNoteHeight;
     look_.autoPlay = request_.autoPlay;
     look_.keysAreFingers = keyboard();
-    MakeField();
 }
 
 std::optional<PracticeOptions> Play::StartPlace() const {
@@ -126,7 +130,9 @@ void Play::SwapChart(std::shared_ptr<const Chart> chart) {
     field_->state().phase = was.phase;
 }
 
-void Play::SwapLevel(std::shared_ptr<const LevelInfo> level) {
+void Play::SwapLevel(std::shared_ptr<const LevelInfo> level, std::vector<LineLook> looks,
+                     FieldSettings look) {
+    SetLooks(std::move(looks), std::move(look));
     std::shared_ptr<const Chart> chart =
         level != nullptr && level->Chart ? level->Chart : std::make_shared<const Chart>();
     request_.level = std::move(level);
@@ -259,8 +265,7 @@ PlayFrameOutput Play::Step(const FrameInput& frame) {
 }
 
 void Play::CheckEnd(double dspNow, double lead, PlayFrameOutput& out) {
-    const double now = field_->state().nowTime;
-    if (practiceEnd_ ? !(now > *practiceEnd_) : !(now + 0.1 > musicLength_)) {
+    if (practiceEnd_ ? !(field_->state().nowTime > *practiceEnd_) : !AtEnd()) {
         return;
     }
     if (request_.preview) {

@@ -102,8 +102,9 @@ public:
     // is previewed): its notes afresh, the clock and the music as they were. The view makes its
     // lines again for it.
     void SwapChart(std::shared_ptr<const Chart> chart);
-    // The same with the level read again (its chart, pictures, effects and pack).
-    void SwapLevel(std::shared_ptr<const LevelInfo> level);
+    // The same with the level read again (its chart, pictures, effects and pack), and the looks of
+    // the lines made for it.
+    void SwapLevel(std::shared_ptr<const LevelInfo> level, std::vector<LineLook> looks, FieldSettings look);
 
     // Plays on from `gameTime` with the chart clock at `speed` (a preview's seeks, frame steps and
     // speeds; never a practice's), in the phase it is in: its notes afresh, those before it passed
@@ -123,6 +124,9 @@ public:
     const HyperHealth& health() const { return health_; }
     int32_t CalculateScore() const { return state().CalculateScore(hyper()); }
     double musicLength() const { return musicLength_; }
+    // The game time past which the music is over (a preview stands there); once it is known.
+    double EndTime() const { return musicLength_ - 0.1; }
+    bool AtEnd() const { return state().nowTime + 0.1 > musicLength_; }
     // A practice: the game time its section is over at (once the music is known).
     std::optional<double> practiceEnd() const { return practiceEnd_; }
     // A practice's passes finished so far.
@@ -133,6 +137,7 @@ public:
     const ReplayRecorder& replay() const { return replay_; }
 
 private:
+    void SetLooks(std::vector<LineLook> looks, FieldSettings look);
     void MakeField();
     // Where the play begins, when not at the chart's start: a practice's section, the place
     // last sought, or startAt.
