@@ -117,16 +117,17 @@ std::vector<ReadProblem> EffectsWarnings(const LevelInfo& read) {
 } // namespace
 
 std::string DescribeReadProblem(const ReadProblem& problem) {
-    std::string place;
-    if (!problem.file.empty() && problem.line && problem.column) {
-        place = TrFormat("PREVIEW_AT_COLUMN",
-                         {problem.file, std::to_string(*problem.line), std::to_string(*problem.column)});
-    } else if (!problem.file.empty() && problem.line) {
-        place = TrFormat("PREVIEW_AT_LINE", {problem.file, std::to_string(*problem.line)});
-    } else {
-        place = problem.file;
+    if (problem.file.empty()) {
+        return problem.message;
     }
-    return place.empty() ? problem.message : place + ": " + problem.message;
+    if (problem.line && problem.column) {
+        return TrFormat("PREVIEW_AT_COLUMN", {problem.file, std::to_string(*problem.line),
+                                              std::to_string(*problem.column), problem.message});
+    }
+    if (problem.line) {
+        return TrFormat("PREVIEW_AT_LINE", {problem.file, std::to_string(*problem.line), problem.message});
+    }
+    return TrFormat("PREVIEW_IN_FILE", {problem.file, problem.message});
 }
 
 LevelReread ReadLevelAgain(const LevelInfo& like) {

@@ -182,8 +182,9 @@ constexpr Entry kEntries[] = {
     {"PREVIEW_READ", "已读入改动", "Changes read"},
     {"PREVIEW_NOT_WATCHED", "无法监视关卡文件夹，保存不会被读入",
      "The level folder cannot be watched: saves are not read"},
-    {"PREVIEW_AT_COLUMN", "{}，第 {} 行第 {} 列", "{}, line {}, column {}"},
-    {"PREVIEW_AT_LINE", "{}，第 {} 行", "{}, line {}"},
+    {"PREVIEW_AT_COLUMN", "{}，第 {} 行第 {} 列：{}", "{}, line {}, column {}: {}"},
+    {"PREVIEW_AT_LINE", "{}，第 {} 行：{}", "{}, line {}: {}"},
+    {"PREVIEW_IN_FILE", "{}：{}", "{}: {}"},
 };
 
 } // namespace

@@ -6,6 +6,8 @@
 #include "RunTool.hpp"
 #include "app/ChartState.hpp"
 #include "app/PlaySession.hpp"
+#include "app/PreviewScript.hpp"
+#include "chart/ChartFormatError.hpp"
 #include "engine/Application.hpp"
 #include "engine/PngWriter.hpp"
 #include "engine/SceneObject.hpp"
@@ -17,6 +19,7 @@
 
 #include <chrono>
 #include <functional>
+#include <simdjson.h>
 #include <thread>
 
 namespace tovi {
@@ -386,8 +389,12 @@ TEST_F(PreviewTest, TheKeysSeekStepLoopChangeTheSpeedAndLeave) {
     EXPECT_TRUE(Application::quitRequested());
 }
 
-TEST_F(PreviewTest, AtTheEndItStandsThereAndSpaceGoesFromTheStartAgain) {
+TEST_F(PreviewTest, ItPlaysOnWithoutFocusAndAtTheEndStandsThereAndSpaceGoesFromTheStartAgain) {
     Open(19, false);
+    // The chart maker is in the editor's window.
+    session_->app().backend().SendFocus(false);
+    session_->RunFrames(2);
+    EXPECT_TRUE(controller().play().state().IsRunning());
     session_->RunFrames(240);
     EXPECT_EQ(controller().play().phase(), PlayPhase::Paused);
     EXPECT_NEAR(now(), 19.9, 0.02);
@@ -395,6 +402,86 @@ TEST_F(PreviewTest, AtTheEndItStandsThereAndSpaceGoesFromTheStartAgain) {
     Press(KeyCode::Space);
     EXPECT_TRUE(controller().play().state().IsRunning());
     EXPECT_LT(now(), 0.1);
+}
+
+// What the headless run's state step wrote: the game time and where line 0 was.
+std::pair<double, double> TimeAndLineHeight(const fs::path& file) {
+    simdjson::dom::parser parser;
+    simdjson::dom::element state;
+    EXPECT_EQ(parser.load(file.string()).get(state), simdjson::SUCCESS) << file;
+    double at = -1;
+    double y = -99;
+    EXPECT_EQ(state["at"].get(at), simdjson::SUCCESS);
+    EXPECT_EQ(state["lines"].at(0)["y"].get(y), simdjson::SUCCESS);
+    return {at, y};
+}
+
+TEST_F(PreviewTest, AScriptDrivesTheHeadlessPreviewAndWaitsForASave) {
+    const fs::path script = data_ / "script.json";
+    WriteText(script, "{\"steps\": [{\"at\": 0, \"key\": \"Right\"},\n"
+                      "  {\"at\": 0.05, \"state\": \"" +
+                          (data_ / "before.json").string() +
+                          "\"},\n"
+                          "  {\"at\": 0.1, \"wait\": \"reading\"},\n"
+                          "  {\"at\": 0.15, \"state\": \"" +
+                          (data_ / "after.json").string() +
+                          "\"},\n"
+                          "  {\"at\": 0.2, \"screenshot\": \"" +
+                          (data_ / "shot.png").string() +
+                          "\"},\n"
+                          "  {\"at\": 0.3, \"key\": \"Escape\"},\n"
+                          "  {\"at\": 9, \"state\": \"" +
+                          (data_ / "never.json").string() + "\"}]}");
+    // The chart maker saves while the run waits.
+    std::thread editor([this] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(800));
+        SaveChart(LineChart(1, {4, 6}), Save::Renamed);
+    });
+    const Outcome run = RunTool({"preview", level_.string(), "--at", "2", "--paused", "--headless",
+                                 "--script", script.string(), "--data-dir", data_.string()});
+    editor.join();
+    EXPECT_EQ(run.code, 0) << run.err;
+    EXPECT_EQ(TimeAndLineHeight(data_ / "before.json"), std::make_pair(3.0, -3.0));
+    EXPECT_EQ(TimeAndLineHeight(data_ / "after.json"), std::make_pair(3.0, 1.0)) << "read again, still at 3";
+    EXPECT_TRUE(fs::exists(data_ / "shot.png"));
+    EXPECT_FALSE(fs::exists(data_ / "never.json")) << "Escape ends the run";
+
+    WriteText(level_ / "chart.json", "{\"judgeLineList\": [\n  {\"bpm\": []]}");
+    const Outcome broken = RunTool({"preview", level_.string(), "--headless", "--script", script.string(),
+                                    "--data-dir", data_.string()});
+    EXPECT_EQ(broken.code, 1);
+    EXPECT_NE(broken.err.find("chart.json, line 2, column "), std::string::npos) << broken.err;
+}
+
+TEST(PreviewScript, StepsAndTheMistakesNamed) {
+    const std::vector<PreviewStep> steps = ParsePreviewScript(
+        R"({"steps": [{"at": 0, "key": "Right", "shift": true}, {"at": 0, "key": ","}, {"at": 1, "wait": "reading"},)"
+        R"( {"at": 1, "state": "s.json"}, {"at": 2.5, "screenshot": "a.png"}, {"at": 3, "key": "l"}]})");
+    using K = PreviewStep::Kind;
+    const std::vector<PreviewStep> expected = {
+        {0, K::Key, KeyCode::RightArrow, true, ""},          {0, K::Key, KeyCode::Comma, false, ""},
+        {1, K::WaitForReading, KeyCode::None, false, ""},    {1, K::State, KeyCode::None, false, "s.json"},
+        {2.5, K::Screenshot, KeyCode::None, false, "a.png"}, {3, K::Key, KeyCode::L, false, ""},
+    };
+    EXPECT_EQ(steps, expected);
+    const std::pair<const char*, const char*> mistakes[] = {
+        {"[", "not valid JSON"},
+        {R"({"keys": []})", "steps: missing"},
+        {R"({"steps": [{"key": "L"}]})", "steps[0].at"},
+        {R"({"steps": [{"at": 2, "key": "L"}, {"at": 1, "key": "L"}]})", "steps[1].at"},
+        {R"({"steps": [{"at": 1, "key": "L", "state": "s.json"}]})", "steps[0]: expected one of"},
+        {R"({"steps": [{"at": 1}]})", "steps[0]: expected one of"},
+        {R"({"steps": [{"at": 1, "key": "F13"}]})", "steps[0].key: unknown key \"F13\""},
+        {R"({"steps": [{"at": 1, "wait": "music"}]})", "steps[0].wait"},
+    };
+    for (const auto& [text, message] : mistakes) {
+        try {
+            ParsePreviewScript(text);
+            ADD_FAILURE() << text << " was taken";
+        } catch (const ChartFormatError& e) {
+            EXPECT_NE(std::string(e.what()).find(message), std::string::npos) << text << ": " << e.what();
+        }
+    }
 }
 
 TEST(PreviewControl, OnlyTheLevelsOwnFilesAreFollowed) {
