@@ -4,15 +4,21 @@
 // plus drawing with the software renderer, 1920 x 1080), how long the background takes to read
 // every level, and the process's peak memory once it has.
 //
-//     menu_bench [LEVELS]        (default 1000)
+// With a sort key the list is sorted by it (a key read with the levels, such as best or
+// composer, sorts the list again as they are read).
+//
+//     menu_bench [LEVELS] [SORT]        (default 1000, title)
 #include "app/PlaySession.hpp"
 #include "chart/ChartWriter.hpp"
+#include "engine/DataFolder.hpp"
 #include "engine/SceneObject.hpp"
 #include "engine/audio/WavWriter.hpp"
 #include "engine/headless/HeadlessApp.hpp"
+#include "engine/prefs/Prefs.hpp"
 #include "engine/sdl/Screenshot.hpp"
 #include "ui/MenuCtrl.hpp"
 #include "ui/OptionsCtrl.hpp"
+#include "util/SettingTable.hpp"
 
 #include <algorithm>
 #include <chrono>
@@ -110,7 +116,7 @@ void MakeLibrary(const fs::path& library, int levels) {
     }
 }
 
-int Run(int levels) {
+int Run(int levels, const std::string& sort) {
     const fs::path root = fs::temp_directory_path() / "tovi-menu-bench";
     const fs::path library = root / "data" / "Tracks";
     std::printf("making %d level folders in %s...\n", levels, library.c_str());
@@ -120,6 +126,10 @@ int Run(int levels) {
     options.headless = true;
     options.fps = 120;
     options.dataDir = (root / "data").string();
+    DataFolder::Set(root / "data");
+    Prefs::UseFile();
+    StoreSetting("LevelSort", sort);
+    std::printf("sorted by %s\n", sort.c_str());
     ScreenshotRenderer renderer(1920, 1080);
 
     const double before = ResidentMegabytes("VmRSS");
@@ -198,5 +208,5 @@ int Run(int levels) {
 } // namespace tovi::bench
 
 int main(int argc, char** argv) {
-    return tovi::bench::Run(argc > 1 ? std::stoi(argv[1]) : 1000);
+    return tovi::bench::Run(argc > 1 ? std::stoi(argv[1]) : 1000, argc > 2 ? argv[2] : "title");
 }

@@ -1,4 +1,6 @@
-// Any bytes given to the Orvane reader end in a chart or a ChartFormatError.
+// Any bytes given to the Orvane reader end in a chart or a ChartFormatError, the same when read
+// in runs.
+#include "ReadInRuns.hpp"
 #include "chart/ChartFormatError.hpp"
 #include "chart/OrvaneChartReader.hpp"
 
@@ -7,9 +9,9 @@
 #include <string_view>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    try {
-        tovi::OrvaneChartReader::ReadOrvaneChart(std::string_view(reinterpret_cast<const char*>(data), size));
-    } catch (const tovi::ChartFormatError&) {
-    }
+    tovi::fuzz::ReadBothWays(size, [&] {
+        return tovi::OrvaneChartReader::ReadOrvaneChart(
+            std::string_view(reinterpret_cast<const char*>(data), size));
+    });
     return 0;
 }

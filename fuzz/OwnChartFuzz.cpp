@@ -1,5 +1,6 @@
-// Any bytes given to the own chart reader end in a chart or a ChartFormatError; a chart that reads
-// must also write and read back identical.
+// Any bytes given to the own chart reader end in a chart or a ChartFormatError, the same when read
+// in runs; a chart that reads must also write and read back identical.
+#include "ReadInRuns.hpp"
 #include "chart/ChartFormatError.hpp"
 #include "chart/ChartReader.hpp"
 #include "chart/ChartWriter.hpp"
@@ -11,12 +12,12 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
-    tovi::Chart chart;
-    try {
-        chart = tovi::ChartReader::ReadChart(text);
-    } catch (const tovi::ChartFormatError&) {
+    const std::optional<tovi::Chart> read =
+        tovi::fuzz::ReadBothWays(size, [&] { return tovi::ChartReader::ReadChart(text); });
+    if (!read) {
         return 0;
     }
+    const tovi::Chart& chart = *read;
     if (!(tovi::ChartReader::ReadChart(tovi::ChartWriter::WriteChart(chart)) == chart)) {
         std::abort();
     }

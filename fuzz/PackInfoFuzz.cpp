@@ -8,6 +8,14 @@
 #include <cstdlib>
 #include <string_view>
 
+// The YAML reader makes many small allocations an input; the sanitizer keeps 256 MB of freed
+// memory by default to catch its reuse, and with its caches the harness climbed past 1 GB in a
+// long run without holding anything (2.5 million parses of its corpus stay near 60 MB without
+// the quarantine). A smaller quarantine still catches a use right after a free.
+extern "C" const char* __asan_default_options() {
+    return "quarantine_size_mb=16";
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     for (const bool yaml : {true, false}) {

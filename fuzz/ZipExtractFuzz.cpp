@@ -1,6 +1,6 @@
 // Any bytes given to the unpacker end in success or a ZipError; nothing is written outside the
 // target folder, no link is made, and a link already in the target is never followed.
-#include "ui/Zip.hpp"
+#include "util/Zip.hpp"
 
 #include <cstddef>
 #include <cstdint>

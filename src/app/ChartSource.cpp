@@ -2,6 +2,7 @@
 
 #include "app/ErrorOutput.hpp"
 #include "engine/Files.hpp"
+#include "engine/InputFile.hpp"
 #include "play/ChartFileText.hpp"
 #include "play/EncryptChartKey.hpp"
 #include "play/LevelReading.hpp"
@@ -11,7 +12,6 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
-#include <fstream>
 #include <system_error>
 
 namespace tovi {
@@ -79,8 +79,16 @@ bool IsArchive(const std::string& path) {
         return true;
     }
     char head[4] = {};
-    std::ifstream file(path, std::ios::binary);
-    return file.read(head, sizeof head) && head[0] == 'P' && head[1] == 'K' &&
+    try {
+        // A FIFO or a device is no archive, and the read of the chart says what it is.
+        InputFile file(path);
+        if (file.Read(head, sizeof head) != sizeof head) {
+            return false;
+        }
+    } catch (const FileError&) {
+        return false;
+    }
+    return head[0] == 'P' && head[1] == 'K' &&
            ((head[2] == 3 && head[3] == 4) || (head[2] == 5 && head[3] == 6));
 }
 

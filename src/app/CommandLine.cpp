@@ -6,6 +6,7 @@
 #include "app/ChartValidation.hpp"
 #include "app/ErrorOutput.hpp"
 #include "app/ExitCode.hpp"
+#include "app/ExportCommand.hpp"
 #include "app/ImportCommand.hpp"
 #include "app/LevelsCommand.hpp"
 #include "app/PlayCommand.hpp"
@@ -330,6 +331,7 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
 
     ImportCommand importCommand(app);
     LevelsCommand levelsCommand(app);
+    ExportCommand exportCommand(app);
     SettingsCommand settingsCommand(app);
     SkinsCommand skinsCommand(app);
     RenderCommand renderCommand(app);
@@ -381,6 +383,9 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
         }
         if (levelsCommand.Parsed()) {
             return ToInt(levelsCommand.Run(out, err));
+        }
+        if (exportCommand.Parsed()) {
+            return ToInt(exportCommand.Run(out, err));
         }
         if (settingsCommand.Parsed()) {
             return ToInt(settingsCommand.Run(out, err));

@@ -3,9 +3,11 @@
 #include "app/ErrorOutput.hpp"
 #include "engine/DataFolder.hpp"
 #include "engine/Error.hpp"
+#include "engine/Log.hpp"
 #include "engine/prefs/Prefs.hpp"
 #include "ui/FileManager.hpp"
 #include "ui/LevelImport.hpp"
+#include "ui/SkinLibrary.hpp"
 
 #include <CLI/CLI.hpp>
 #include <filesystem>
@@ -35,10 +37,16 @@ ExitCode ImportCommand::Run(std::ostream& out, std::ostream& err) const {
     }
     Prefs::UseFile();
     const std::filesystem::path library = std::filesystem::absolute(FileManager::ResourcesPath());
+    RemoveLeftoverImports(library);
+    RemoveLeftoverImports(SkinsFolder());
     ExitCode code = ExitCode::Success;
     for (const std::string& path : paths_) {
         try {
-            out << ImportIntoLibrary(path, library).string() << '\n';
+            const std::filesystem::path level = ImportIntoLibrary(path, library);
+            out << level.string() << '\n';
+            for (const std::string& notice : CheckImportedLevel(level, library)) {
+                Log::Warning(notice);
+            }
         } catch (const Error& e) {
             PrintError(err, path + ": " + e.what(), e.Detail());
             code = ExitCode::Unplayable;

@@ -30,6 +30,8 @@ public:
 private:
     CLI::App* command_{nullptr};
     bool json_{false};
+    std::string sort_{"title"};
+    bool reverse_{false};
     std::optional<std::string> dataDir_;
 };
 

@@ -68,7 +68,11 @@ constexpr float kBottom = 110;
 constexpr float kDetailsWidth = 860;
 constexpr float kGap = 40;
 constexpr float kRowHeight = 102;
-constexpr int kRows = 7;
+constexpr int kRows = 6;
+// The line of sort and filter buttons between the search and the list.
+constexpr float kToolbarTop = 84;
+constexpr float kToolbarHeight = 56;
+constexpr float kListTop = kToolbarTop + kToolbarHeight + 16;
 
 void PlayBuiltin(PlayRequest play) {
     try {
@@ -146,6 +150,42 @@ void MakeLevelRow(SceneObject& row) {
         ->anchorMax = {1, 0.5f};
     Line(row, "Level", {1, 0.5f}, {1, 0.5f}, {130, 50}, {-24, 0}, style::kTypeLabel, TextAnchor::MiddleRight,
          kDim);
+    // A favourite's star, between the title and the level.
+    Line(row, "Star", {1, 0.5f}, {1, 0.5f}, {40, 50}, {-150, 0}, style::kTypeLabel, TextAnchor::MiddleCenter,
+         kFavourite, "\xE2\x98\x85")
+        .object()
+        .SetActive(false);
+}
+
+// The sort and the filters, in one line: each button steps its choice on.
+void BuildListToolbar(SceneObject& library, MenuCtrl& menu, MenuView& view) {
+    SceneObject& toolbar = SceneObject::Create("ListChoice", &library);
+    Inset(toolbar, {0, 1}, {1, 1}, 0, 0, kToolbarTop, -(kToolbarTop + kToolbarHeight));
+    view.listTools = toolbar;
+    const auto label = [](ui::Button& button) {
+        return button.object().FindChild("Label")->GetComponent<ui::Text>();
+    };
+    const Vector2 left{0, 0.5f};
+    float x = 0;
+    const auto pill = [&](const char* name, float width, void (MenuCtrl::*step)()) -> ui::Button& {
+        ui::Button& button = Pill(toolbar, name, left, left, {width, kToolbarHeight}, {x, 0}, "",
+                                  style::kTypeSmall, kButton, Callback<void()>::Bind(&menu, step));
+        x += width + 10;
+        return button;
+    };
+    view.sort = *label(pill("Sort", 250, &MenuCtrl::NextSort));
+    view.direction = *label(pill("Direction", 56, &MenuCtrl::ReverseSort));
+    ui::Button& favourites = pill("FavouritesOnly", 56, &MenuCtrl::ToggleFavouritesOnly);
+    label(favourites)->text = "\xE2\x98\x85";
+    view.favouritesOnly = *favourites.object().GetComponent<ui::Image>();
+    view.played = *label(pill("Played", 170, &MenuCtrl::NextPlayedFilter));
+    view.difficultyClass = *label(pill("Class", 150, &MenuCtrl::NextClassFilter));
+    Line(toolbar, "RangeLabel", left, left, {44, kToolbarHeight}, {x, 0}, style::kTypeSmall,
+         TextAnchor::MiddleRight, kDim, Tr("LEVEL_RANGE"));
+    ui::InputField& range =
+        TextBox(toolbar, "LevelRange", {892 - x - 50, kToolbarHeight}, {x + 50, 0}, style::kTypeSmall, 9);
+    range.contentType = ui::ContentType::Standard;
+    view.levelRange = range;
 }
 
 // The program's own folder browser, over everything else.
@@ -259,8 +299,9 @@ void BuildMenuPanel(SceneObject& root) {
                        TextAnchor::MiddleLeft, kDim, Tr("SEARCH_HINT"));
     view.count = Line(search, "Count", {1, 0.5f}, {1, 0.5f}, {260, 60}, {-32, 0}, style::kTypeSmall,
                       TextAnchor::MiddleRight, kDim);
+    BuildListToolbar(library, menu, view);
     SceneObject& listObject = SceneObject::Create("LevelList", &library);
-    Inset(listObject, {0, 1}, {1, 1}, 0, 0, 96, -(96 + kRowHeight * kRows));
+    Inset(listObject, {0, 1}, {1, 1}, 0, 0, kListTop, -(kListTop + kRowHeight * kRows));
     auto& list = listObject.AddComponent<ListView>();
     list.rowHeight = kRowHeight;
     list.BuildRows(kRows, MakeLevelRow);
@@ -321,6 +362,14 @@ void BuildMenuPanel(SceneObject& root) {
     Localise(Pill(details, "PracticeButton", {1, 0}, {1, 0}, {300, 72}, {0, 104}, "Practice",
                   style::kTypeLabel, kButton, Callback<void()>::Bind(&menu, &MenuCtrl::ShowPracticePanel)),
              "PRACTICE");
+    // Above them, the favourite star and passing the level on.
+    ui::Button& favourite =
+        Pill(details, "FavouriteButton", {1, 0}, {1, 0}, {72, 64}, {-228, 192}, "", style::kTypeLabel,
+             kButton, Callback<void()>::Bind(&menu, &MenuCtrl::ToggleFavourite));
+    view.favourite = *favourite.object().FindChild("Label")->GetComponent<ui::Text>();
+    Localise(Pill(details, "ExportButton", {1, 0}, {1, 0}, {218, 64}, {0, 192}, "Export", style::kTypeSmall,
+                  kButton, Callback<void()>::Bind(&menu, &MenuCtrl::Export)),
+             "EXPORT");
 
     // An empty library says how to fill it.
     SceneObject& empty = SceneObject::Create("Empty", &panel);

@@ -25,6 +25,7 @@ constexpr Color kDim = style::kTextDim;
 constexpr Color kAccent = style::kAccent;
 constexpr Color kButton = style::kControl;
 constexpr Color kPanel = style::kSurface;
+constexpr Color kFavourite = style::kFavourite;
 
 // The dimmed picture behind the menu's screens.
 constexpr Color kBackdropTint{0.2f, 0.2f, 0.23f, 1};

@@ -9,12 +9,15 @@
 
 #include <filesystem>
 #include <ostream>
+#include <system_error>
 
 namespace tovi {
 
 void PrintPlayFailure(const PlaySession& session, std::ostream& err) {
     for (const std::string& message : session.messages()) {
-        err << "toviplayer: " << message << '\n';
+        if (!session.RepeatsLoggedError(message)) {
+            err << "toviplayer: " << message << '\n';
+        }
     }
     const std::shared_ptr<const LevelInfo> launched = LaunchedLevel();
     const LevelInfo* info = launched.get();
@@ -35,8 +38,16 @@ void CheckLevelChoice(const PlayOptions& options) {
     if (options.builtin == options.levelFolder.has_value()) {
         throw UsageError("give a level folder or --builtin");
     }
-    if (options.levelFolder && !std::filesystem::is_directory(*options.levelFolder)) {
-        throw FileError(*options.levelFolder + ": no such level folder");
+    if (options.levelFolder) {
+        std::error_code ec;
+        const bool folder = std::filesystem::is_directory(*options.levelFolder, ec);
+        // A link that leads in a loop, or a folder on the way that may not be searched.
+        if (ec && ec != std::errc::no_such_file_or_directory && ec != std::errc::not_a_directory) {
+            throw FileError("cannot open " + *options.levelFolder + ": " + ec.message());
+        }
+        if (!folder) {
+            throw FileError(*options.levelFolder + ": no such level folder");
+        }
     }
 }
 
@@ -58,7 +69,10 @@ ExitCode RunPlay(const PlayOptions& options, std::ostream& out, std::ostream& er
     try {
         session = std::make_unique<PlaySession>(options);
     } catch (const Error& e) {
-        throw FileError((options.touches ? *options.touches + ": " : std::string()) + e.what(), e.Detail());
+        // Named once: a message that names the script already needs no name before it.
+        const bool named =
+            !options.touches || std::string_view(e.what()).find(*options.touches) != std::string_view::npos;
+        throw FileError((named ? std::string() : *options.touches + ": ") + e.what(), e.Detail());
     }
     const bool ended = session->RunToEnd();
     // The capture is put in place whatever the outcome, and a failure to do so is the run's.

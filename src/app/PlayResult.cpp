@@ -77,6 +77,10 @@ std::string FormatPlayResultJson(const PlayResult& r) {
     out.Bool(r.keyboard);
     out.Key("best");
     out.Int(r.best);
+    if (!r.bestNotStored.empty()) {
+        out.Key("bestNotStored");
+        out.String(r.bestNotStored);
+    }
     out.Key("chartMd5");
     out.String(r.chartMd5);
     // Without hits there is no mean or spread to tell.
@@ -120,7 +124,9 @@ std::string FormatPlayResultText(const PlayResult& r) {
             ", Miss " + std::to_string(r.miss) + "\n";
     text += "Max combo: " + std::to_string(r.maxCombo) + "\n";
     text += "Rank: " + r.rank + "\n";
-    text += "Best: " + FormatScore(r.best) + "\n";
+    text +=
+        "Best: " + FormatScore(r.best) +
+        (r.bestNotStored.empty() ? "\n" : " (this play's score was not stored: " + r.bestNotStored + ")\n");
     if (r.autoPlay) {
         text += "AUTOPLAY\n";
     }

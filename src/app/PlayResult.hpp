@@ -32,6 +32,9 @@ struct PlayResult {
     // The stored best for this chart and judged-note count after the play (0 when none, or when
     // the stored value cannot be read).
     int32_t best{0};
+    // Why the play's better score did not reach the disk; empty when it was stored or there was
+    // none to store.
+    std::string bestNotStored;
     std::string chartMd5;
     // The timed hits, ms from their notes (early negative), with their mean and standard
     // deviation (0 without hits).

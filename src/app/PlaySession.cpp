@@ -53,6 +53,11 @@ PlaySession::PlaySession(const PlayOptions& options) : options_(options) {
     ApplyPlaySettings(options_);
     previousHook_ =
         Utils::SetShortMessageHook([this](std::string_view message) { messages_.emplace_back(message); });
+    errorLog_ = std::make_unique<LogSubscription>([this](LogLevel level, std::string_view line) {
+        if (level == LogLevel::Error) {
+            loggedErrors_.emplace_back(line);
+        }
+    });
 
     // The virtual screen has the pictures' size, so what fits itself to the screen does so for them.
     app_ = std::make_unique<HeadlessApp>(options_.fps, options_.screenshotWidth, options_.screenshotHeight);
@@ -95,6 +100,11 @@ PlaySession::~PlaySession() {
     Utils::SetShortMessageHook(std::move(previousHook_));
     ResetAllSingletons();
     AllowDesktopFolderPickers(true);
+}
+
+bool PlaySession::RepeatsLoggedError(std::string_view message) const {
+    return std::any_of(loggedErrors_.begin(), loggedErrors_.end(),
+                       [message](const std::string& error) { return message.starts_with(error); });
 }
 
 void PlaySession::SaveScreenshot(const std::string& file) {
@@ -148,7 +158,12 @@ bool PlaySession::finished() const {
 
 PlayResult PlaySession::Result() const {
     const OverUI* over = resultScreen();
-    return over != nullptr ? CollectPlayResult(over->finished) : PlayResult{};
+    if (over == nullptr) {
+        return {};
+    }
+    PlayResult result = CollectPlayResult(over->finished);
+    result.bestNotStored = over->bestNotStored();
+    return result;
 }
 
 bool PlaySession::failed() const {

@@ -6,6 +6,7 @@
 #include "app/PlayResult.hpp"
 #include "app/Replay.hpp"
 #include "app/TouchScript.hpp"
+#include "engine/Log.hpp"
 #include "engine/headless/HeadlessApp.hpp"
 #include "engine/headless/VirtualAudioDevice.hpp"
 #include "util/ShortMessage.hpp"
@@ -13,6 +14,7 @@
 #include <cstddef>
 #include <memory>
 #include <optional>
+#include <string_view>
 
 namespace tovi {
 class OverUI;
@@ -49,6 +51,9 @@ public:
     bool failed() const;
     // The short messages shown so far.
     const std::vector<std::string>& messages() const { return messages_; }
+    // Whether the message only repeats an error line the log has had (and the console printed),
+    // adding where it happened.
+    bool RepeatsLoggedError(std::string_view message) const;
     PlayResult Result() const;
     // The result screen once it has opened, with the finished play it shows.
     const OverUI* resultScreen() const;
@@ -76,6 +81,8 @@ private:
     PlayOptions options_;
     std::optional<ReplayHeader> replayHeader_;
     std::vector<std::string> messages_;
+    std::vector<std::string> loggedErrors_;
+    std::unique_ptr<LogSubscription> errorLog_;
     Utils::ShortMessageHook previousHook_;
     std::unique_ptr<HeadlessApp> app_;
     std::unique_ptr<VirtualAudioDevice> device_;

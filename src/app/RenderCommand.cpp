@@ -4,10 +4,12 @@
 #include "app/PracticeFlags.hpp"
 #include "app/RenderProgress.hpp"
 #include "app/VideoRender.hpp"
+#include "engine/Log.hpp"
 #include "engine/NumberFormat.hpp"
 #include "engine/OutputFile.hpp"
 
 #include <CLI/CLI.hpp>
+#include <filesystem>
 #include <ostream>
 
 namespace tovi {
@@ -63,6 +65,10 @@ ExitCode RunRender(const RenderOptions& options, std::ostream& out, std::ostream
     const VideoSettings settings = CheckRenderOptions(options);
     // From here on Ctrl+C stops the work at the next frame, and the new file is removed.
     const InterruptGuard interrupt;
+    // What renders killed before this one left beside their videos goes first.
+    if (const size_t removed = RemoveOutputLeftovers(std::filesystem::path(options.out).parent_path())) {
+        Log::Info("Removed " + std::to_string(removed) + " files that renders which were stopped left");
+    }
     // Made first, so that a target that cannot be written is refused before the work.
     OutputFile output(options.out);
     RenderProgress progress(err, RenderProgress::StyleFor(options.quiet));

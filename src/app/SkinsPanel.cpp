@@ -9,7 +9,7 @@
 #include "engine/SceneObject.hpp"
 #include "engine/Time.hpp"
 #include "framework/UIManager.hpp"
-#include "ui/LanguageDictionary.hpp"
+#include "util/LanguageDictionary.hpp"
 #include "util/SettingTable.hpp"
 #include "util/Utf8Text.hpp"
 

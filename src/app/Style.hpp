@@ -32,6 +32,8 @@ constexpr Color kDanger{0.95f, 0.3f, 0.28f, 1};
 // covers.
 constexpr Color kSurface{1, 1, 1, 0.06f};
 constexpr Color kControl{1, 1, 1, 0.1f};
+// A favourite's star.
+constexpr Color kFavourite{1, 0.8f, 0.25f, 1};
 constexpr Color kPanelFill{0.09f, 0.09f, 0.16f, 0.96f};
 constexpr Color kScrim{0.02f, 0.02f, 0.05f, 0.86f};
 

@@ -1,5 +1,5 @@
 // Where a text stops being JSON: simdjson tells that a document is broken but not where, so a
-// second, validating pass finds the first bad byte for the message.
+// second pass of our own, front to back, finds the first bad byte and names what is wrong there.
 #pragma once
 
 #include <optional>

@@ -9,17 +9,16 @@
 // A std::unique_ptr field reads as an optional kept out of line, for fields most records leave
 // out (it is not written). Writing emits every field in table order, omitting absent optionals.
 //
-// A text is read by events, holding nothing but the text and what it reads into; a text that
-// reading refuses is read again by the On-Demand reading, which gives the error its message. A
-// type with a reading of its own provides both: Take (JsonEventReader.hpp) and Read
-// (JsonOnDemandReader.hpp).
+// A text is read by simdjson's On-Demand parser (JsonOnDemandReader.hpp), a large one in runs
+// (JsonWindowReader.hpp), so that reading it costs the text, what it is read into and a fixed
+// part. A type with a reading of its own provides Read (JsonOnDemandReader.hpp).
 #pragma once
 
 #include "chart/ChartFormatError.hpp"
 #include "chart/ChartText.hpp"
-#include "chart/JsonEventReader.hpp"
 #include "chart/JsonOnDemandReader.hpp"
 #include "chart/JsonRecord.hpp"
+#include "chart/JsonWindowReader.hpp"
 #include "chart/JsonWriter.hpp"
 
 #include <array>
@@ -52,18 +51,15 @@ void Write(JsonWriter& out, const T& value, Path& path);
 
 // The whole text is checked as JSON before its values count: text that is not JSON raises
 // ChartFormatError("not valid JSON: ...") even where a value of the wrong kind comes first.
+// A text larger than a window is read in runs, so that reading it costs no more than the text,
+// what it is read into and a fixed part.
 template <MappedRecord T>
 T ReadDocument(const ChartText& text) {
-    {
-        T result{};
-        try {
-            EventReader::Read(text.view(), text.terminated(), &result, kRecord<T>);
-            return result;
-        } catch (const Refusal&) {
-        }
-        // What was read so far is let go before the text is read again.
+    const size_t window = window::WindowBytes();
+    if (text.view().size() <= window) {
+        return ReadOnDemand<T>(text);
     }
-    return ReadOnDemand<T>(text);
+    return window::ReadInWindows<T>(text, window);
 }
 
 template <MappedRecord T>

@@ -3,9 +3,11 @@
 #include "chart/JsonErrorPlace.hpp"
 #include "engine/Files.hpp"
 
+#include <charconv>
 #include <cmath>
 #include <limits>
 #include <string>
+#include <system_error>
 
 namespace tovi::json {
 
@@ -29,7 +31,13 @@ void CheckWholeText(std::string_view text) {
     }
 }
 
-simdjson::ondemand::number Number(Element& value, Path& path) {
+// A number as the parser classed it, and its text.
+struct NumberRead {
+    simdjson::ondemand::number number;
+    std::string_view text;
+};
+
+NumberRead Number(Element& value, Path& path) {
     simdjson::ondemand::json_type type{};
     if (const simdjson::error_code error = value.type().get(type)) {
         FailSyntax(error);
@@ -37,15 +45,31 @@ simdjson::ondemand::number Number(Element& value, Path& path) {
     if (type != simdjson::ondemand::json_type::number) {
         path.Fail("expected a number");
     }
-    simdjson::ondemand::number number;
-    if (const simdjson::error_code error = value.get_number().get(number)) {
+    NumberRead read;
+    read.text = value.raw_json_token();
+    while (!read.text.empty() && (read.text.back() == ' ' || read.text.back() == '\t' ||
+                                  read.text.back() == '\n' || read.text.back() == '\r')) {
+        read.text.remove_suffix(1);
+    }
+    if (const simdjson::error_code error = value.get_number().get(read.number)) {
         FailSyntax(error);
     }
-    return number;
+    return read;
 }
 
-double ToDouble(const simdjson::ondemand::number& number) {
-    return number.as_double();
+// The parser reads some numbers of twenty digits or more wrongly (0.30000000000000004441 as
+// 0.1155...), so a number with a fraction or an exponent is read from its text, correctly
+// rounded; the parser's value stands only where that gives none (out of range).
+double ToDouble(const NumberRead& read) {
+    if (read.number.get_number_type() == simdjson::ondemand::number_type::floating_point_number) {
+        double value = 0;
+        const char* const last = read.text.data() + read.text.size();
+        if (const auto [end, error] = std::from_chars(read.text.data(), last, value);
+            error == std::errc{} && end == last) {
+            return value;
+        }
+    }
+    return read.number.as_double();
 }
 
 } // namespace
@@ -133,9 +157,23 @@ std::string_view KeyOf(simdjson::ondemand::field& field) {
 
 } // namespace detail
 
+namespace {
+
+thread_local int32_t g_depthShift = 0;
+
+} // namespace
+
+int32_t detail::DepthShiftOfRuns() {
+    return g_depthShift;
+}
+
+void detail::SetDepthShiftOfRuns(int32_t shift) {
+    g_depthShift = shift;
+}
+
 void Skip(Element& value) {
     // The parser walks the text without a bound on its depth; the whole-text parse has one.
-    if (value.current_depth() > static_cast<int32_t>(simdjson::DEFAULT_MAX_DEPTH)) {
+    if (value.current_depth() + g_depthShift > static_cast<int32_t>(simdjson::DEFAULT_MAX_DEPTH)) {
         FailSyntax(simdjson::DEPTH_ERROR);
     }
     simdjson::ondemand::json_type type{};
@@ -208,7 +246,8 @@ void Read(Element& value, float& out, Path& path) {
 void Read(Element& value, int32_t& out, Path& path) {
     constexpr int64_t lowest = std::numeric_limits<int32_t>::min();
     constexpr int64_t highest = std::numeric_limits<int32_t>::max();
-    const simdjson::ondemand::number number = Number(value, path);
+    const NumberRead read = Number(value, path);
+    const simdjson::ondemand::number& number = read.number;
     switch (number.get_number_type()) {
     case simdjson::ondemand::number_type::signed_integer: {
         const int64_t whole = number.get_int64();
@@ -221,7 +260,7 @@ void Read(Element& value, int32_t& out, Path& path) {
     case simdjson::ondemand::number_type::unsigned_integer:
         path.Fail("number out of range");
     case simdjson::ondemand::number_type::floating_point_number: {
-        const double truncated = std::trunc(number.get_double());
+        const double truncated = std::trunc(ToDouble(read));
         if (truncated < static_cast<double>(lowest) || truncated > static_cast<double>(highest)) {
             path.Fail("number out of range");
         }

@@ -1,7 +1,6 @@
-// The reading of a text the event reading refused, by simdjson's On-Demand parser over an index
-// of the whole text (about the text's size again, paid only for a text that fails). It tells why:
-// the path of a value of the wrong kind, or where the text is not JSON; a text it reads after
-// all comes out as it reads it.
+// The reading of a JSON text by simdjson's On-Demand parser over an index of the whole text (about
+// the text's size again: larger texts are read in runs, see JsonWindowReader.hpp). A text it
+// cannot read fails with why: the path of a value of the wrong kind, or where it is not JSON.
 #pragma once
 
 #include "chart/ChartFormatError.hpp"
@@ -59,6 +58,14 @@ void End(simdjson::ondemand::document& document);
 
 template <MappedRecord T>
 void ReadFields(simdjson::ondemand::object& object, T& out, Path& path);
+// Appends the items of `array` to `out`, the first of them at `firstIndex` of the list.
+template <class T>
+void ReadItems(simdjson::ondemand::array& array, std::vector<T>& out, Path& path, size_t firstIndex);
+
+// How much deeper than the document being read its values stand in the whole text (a run of a
+// large text read as a document of its own); 0 otherwise.
+int32_t DepthShiftOfRuns();
+void SetDepthShiftOfRuns(int32_t shift);
 
 } // namespace detail
 
@@ -151,7 +158,12 @@ void Read(Element& value, std::vector<T>& out, Path& path) {
     }
     out.clear();
     out.reserve(count);
-    size_t index = 0;
+    detail::ReadItems(array, out, path, 0);
+}
+
+template <class T>
+void detail::ReadItems(simdjson::ondemand::array& array, std::vector<T>& out, Path& path, size_t firstIndex) {
+    size_t index = firstIndex;
     for (auto entry : array) {
         Element item;
         if (const simdjson::error_code error = std::move(entry).get(item)) {

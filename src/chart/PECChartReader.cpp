@@ -179,9 +179,12 @@ std::vector<std::string_view> SplitRows(std::string_view text) {
 class RowCursor {
 public:
     explicit RowCursor(std::string_view text) : text_(text), ended_(true) {}
-    explicit RowCursor(TextPieces& pieces) : pieces_(&pieces), buffer_(kPiece, '\0') {
+    // The buffer starts small and grows with the text: a megabyte set up for every pass cost a
+    // short chart more than reading it.
+    explicit RowCursor(TextPieces& pieces)
+        : pieces_(&pieces), buffer_(new char[kFirstPiece]), capacity_(kFirstPiece) {
         pieces.Rewind();
-        text_ = std::string_view(buffer_.data(), 0);
+        text_ = std::string_view(buffer_.get(), 0);
     }
 
     // Moves to the next row; false past the last one.
@@ -215,6 +218,7 @@ public:
     }
 
 private:
+    static constexpr size_t kFirstPiece = size_t{16} << 10;
     static constexpr size_t kPiece = size_t{1} << 20;
 
     struct Span {
@@ -248,30 +252,38 @@ private:
     void ReadMore() {
         const size_t keep = count_ > 0 ? spans_[0].start : scan_;
         const size_t filled = text_.size() - keep;
-        std::memmove(buffer_.data(), buffer_.data() + keep, filled);
+        // Larger for a row over half the buffer, and up to a megabyte for a text longer than it.
+        if (capacity_ - filled < capacity_ / 2 || (capacity_ < kPiece && reads_ > 0)) {
+            std::unique_ptr<char[]> larger(new char[capacity_ * 2]);
+            std::memcpy(larger.get(), buffer_.get() + keep, filled);
+            buffer_ = std::move(larger);
+            capacity_ *= 2;
+        } else {
+            std::memmove(buffer_.get(), buffer_.get() + keep, filled);
+        }
         for (size_t i = 0; i < count_; ++i) {
             spans_[i].start -= keep;
             spans_[i].end -= keep;
         }
         scan_ -= keep;
         searched_ -= keep;
-        if (buffer_.size() - filled < kPiece / 2) {
-            buffer_.resize(buffer_.size() * 2);
-        }
         size_t size = filled;
-        while (size < buffer_.size()) {
-            const size_t got = pieces_->Read(buffer_.data() + size, buffer_.size() - size);
+        while (size < capacity_) {
+            const size_t got = pieces_->Read(buffer_.get() + size, capacity_ - size);
             if (got == 0) {
                 ended_ = true;
                 break;
             }
             size += got;
         }
-        text_ = std::string_view(buffer_.data(), size);
+        text_ = std::string_view(buffer_.get(), size);
+        ++reads_;
     }
 
     TextPieces* pieces_{nullptr};
-    std::string buffer_;
+    std::unique_ptr<char[]> buffer_;
+    size_t capacity_{0};
+    size_t reads_{0};
     std::string_view text_;
     // The rows at hand: this one and up to two after it.
     std::array<Span, 3> spans_{};
@@ -447,8 +459,19 @@ private:
         }
         SortAndTimeTempoList(tempo_);
         cursor_ = TempoCursor(tempo_);
+        if (hooks_.onNoteCount) {
+            int64_t notes = 0;
+            for (const LineCounts& count : counts) {
+                notes += static_cast<int64_t>(count.above + count.below);
+            }
+            hooks_.onNoteCount(notes);
+        }
         for (size_t i = 0; i < kLineLimit; ++i) {
             const LineCounts& count = counts[i];
+            // Most charts use a few of the hundred lines; a line without rows takes no room.
+            if (count.above + count.below + count.speed + count.move + count.rotate + count.alpha == 0) {
+                continue;
+            }
             LineState& state = lines_[i];
             state.above.reserve(count.above);
             state.below.reserve(count.below);

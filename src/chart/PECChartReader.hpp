@@ -38,6 +38,9 @@ struct PECReadHooks {
     std::function<void(const PECBadRow&)> onBadRow;
     // Pixel size of a line picture; by default the file is decoded. Raises to fail the read.
     std::function<PECImageSize(const std::string& path)> imageSize;
+    // Called once the rows are counted, before anything is kept for them, with the number of
+    // note rows. Raises to refuse the chart (one of too many notes) before memory goes to it.
+    std::function<void(int64_t noteRows)> onNoteCount;
 };
 
 class PECChartReader {

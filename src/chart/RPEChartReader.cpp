@@ -163,33 +163,6 @@ void Read(Element& value, Frac& out, Path& path) {
     out.count = static_cast<uint32_t>(index);
 }
 
-namespace {
-
-void TakeFracItem(EventReader& in, const Token& token, void* target, size_t slot) {
-    int32_t number = 0;
-    Take(in, token, number);
-    Frac& frac = *static_cast<Frac*>(target);
-    if (slot < frac.values.size()) {
-        frac.values[slot] = number;
-    }
-}
-
-void CloseFrac(void* target, size_t items) {
-    static_cast<Frac*>(target)->count = static_cast<uint32_t>(items);
-}
-
-constexpr Container kFrac{nullptr, 0, &TakeFracItem, &CloseFrac};
-
-} // namespace
-
-void Take(EventReader& in, const Token& token, Frac& out) {
-    if (token.kind != TokenKind::Array) {
-        throw Refusal{};
-    }
-    out = Frac{};
-    in.Open(&out, kFrac);
-}
-
 template <>
 struct Record<RPEBpm> {
     static constexpr auto fields =

@@ -1,8 +1,6 @@
 // A burst of file changes taken as one: an editor's save touches several files, or one file
 // several times (a new file written, then renamed over the old), and what follows should happen
-// once, after the last of them. The burst is over a short while after a change whose writer is
-// done with its file, a longer one after a change still being written (whose writer may keep
-// it open a moment before it closes it); any change in between starts the wait again.
+// once, a moment after the last of them; any change in between starts the wait again.
 #pragma once
 
 #include <optional>
@@ -11,12 +9,12 @@ namespace tovi {
 
 class ChangeBurst {
 public:
-    // Seconds to wait after the last change: one done, one still being written.
-    static constexpr double kSettle = 0.03;
-    static constexpr double kUnfinished = 0.25;
+    // Seconds without a change that end a burst: longer than the gaps between the writes of one
+    // save, far shorter than a person takes between two saves.
+    static constexpr double kSettle = 0.05;
 
     // A change at `now` (seconds, any steady clock).
-    void Add(bool finished, double now) { dueAt_ = now + (finished ? kSettle : kUnfinished); }
+    void Add(double now) { dueAt_ = now + kSettle; }
     bool pending() const { return dueAt_.has_value(); }
     // True once, at the first call at or past the burst's end.
     bool TakeDue(double now) {

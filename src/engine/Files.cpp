@@ -1,11 +1,11 @@
 #include "engine/Files.hpp"
 
 #include "engine/Error.hpp"
+#include "engine/InputFile.hpp"
 
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
-#include <fstream>
 #include <system_error>
 
 namespace tovi {
@@ -71,72 +71,43 @@ std::string SizeText(uintmax_t bytes) {
                             std::string(limit.what) + " may have");
 }
 
-std::ifstream OpenForReading(const std::filesystem::path& path) {
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) {
-        throw FileError("cannot read " + path.string() + ": it is a folder");
+// The size a file tells; raises FileTooLargeError over the limit.
+void CheckToldSize(const InputFile& file, const ReadLimit& limit) {
+    if (file.size() > limit.bytes) {
+        FailTooLarge(file.path(), "is " + SizeText(file.size()) + ",", limit);
     }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        throw FileError("cannot open " + path.string() + ": " + std::strerror(errno));
-    }
-    return in;
-}
-
-// The size a regular file tells (0 for other kinds); raises FileTooLargeError over the limit.
-uintmax_t ToldSize(const std::filesystem::path& path, const ReadLimit& limit) {
-    std::error_code ec;
-    uintmax_t told = 0;
-    if (std::filesystem::is_regular_file(std::filesystem::status(path, ec))) {
-        told = std::filesystem::file_size(path, ec);
-        if (ec) {
-            told = 0;
-        } else if (told > limit.bytes) {
-            FailTooLarge(path, "is " + SizeText(told) + ",", limit);
-        }
-    }
-    return told;
 }
 
 } // namespace
 
 std::string ReadAllBytes(const std::filesystem::path& path) {
-    std::ifstream in = OpenForReading(path);
-    std::string bytes;
-    in.seekg(0, std::ios::end);
-    const std::streamoff size = in.tellg();
-    if (size > 0) {
-        bytes.resize(static_cast<size_t>(size));
-        in.seekg(0, std::ios::beg);
-        in.read(bytes.data(), size);
-        if (in.gcount() != size) {
-            throw FileError("cannot read " + path.string() + ": short read");
-        }
-    }
+    InputFile file(path);
+    std::string bytes(static_cast<size_t>(file.size()), '\0');
+    const size_t got = file.Read(bytes.data(), bytes.size());
+    bytes.resize(got);
     return bytes;
 }
 
 std::string ReadAllBytes(const std::filesystem::path& path, const ReadLimit& limit) {
-    const uintmax_t told = ToldSize(path, limit);
-    std::ifstream in = OpenForReading(path);
-    // Read in pieces rather than by the size told up front: a pipe or a device tells none, and
-    // a file can grow while it is read.
+    InputFile file(path);
+    CheckToldSize(file, limit);
+    // Read in pieces rather than by the size told up front: a file can grow while it is read.
     constexpr size_t kPiece = size_t{1} << 20;
     std::string bytes;
-    bytes.reserve(static_cast<size_t>(told) + kReadAheadBytes);
-    while (in) {
+    bytes.reserve(static_cast<size_t>(file.size()) + kReadAheadBytes);
+    for (;;) {
         const size_t at = bytes.size();
         // Into the room already reserved first, so a file of the told size is read without a copy.
         const size_t piece = bytes.capacity() > at ? bytes.capacity() - at : kPiece;
         bytes.resize(at + piece);
-        in.read(bytes.data() + at, static_cast<std::streamsize>(piece));
-        bytes.resize(at + static_cast<size_t>(in.gcount()));
+        const size_t got = file.Read(bytes.data() + at, piece);
+        bytes.resize(at + got);
         if (bytes.size() > limit.bytes) {
             FailTooLarge(path, "holds", limit);
         }
-    }
-    if (in.bad()) {
-        throw FileError("cannot read " + path.string() + ": " + std::strerror(errno));
+        if (got < piece) {
+            break;
+        }
     }
     // The room after the bytes is made defined, for the parsers that read into it.
     const size_t size = bytes.size();
@@ -172,38 +143,30 @@ std::string ReadAllText(const std::filesystem::path& path, const ReadLimit& limi
 }
 
 FilePieces::FilePieces(const std::filesystem::path& path, const ReadLimit& limit)
-    : path_(path), limit_(limit) {
-    ToldSize(path, limit);
-    in_ = OpenForReading(path);
+    : path_(path), limit_(limit), file_(path) {
+    CheckToldSize(file_, limit);
 }
 
 void FilePieces::Rewind() {
-    in_.clear();
-    in_.seekg(0, std::ios::beg);
-    if (!in_) {
-        throw FileError("cannot read " + path_.string() + ": " + std::strerror(errno));
-    }
+    file_.Rewind();
     read_ = 0;
+    ended_ = false;
 }
 
 size_t FilePieces::Read(char* into, size_t room) {
-    if (room == 0 || in_.eof()) {
+    if (room == 0 || ended_) {
         return 0;
     }
-    in_.read(into, static_cast<std::streamsize>(room));
-    if (in_.bad()) {
-        throw FileError("cannot read " + path_.string() + ": " + std::strerror(errno));
-    }
-    const auto got = static_cast<size_t>(in_.gcount());
+    const size_t got = file_.Read(into, room);
     read_ += got;
     if (read_ > limit_.bytes) {
         FailTooLarge(path_, "holds", limit_);
     }
-    const bool ended = got < room;
-    if (length_ && (read_ > *length_ || (ended && read_ != *length_))) {
+    ended_ = got < room;
+    if (length_ && (read_ > *length_ || (ended_ && read_ != *length_))) {
         throw FileError("cannot read " + path_.string() + ": it changed while it was read");
     }
-    if (ended && !length_) {
+    if (ended_ && !length_) {
         length_ = read_;
     }
     return got;

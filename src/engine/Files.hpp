@@ -2,11 +2,11 @@
 #pragma once
 
 #include "engine/Error.hpp"
+#include "engine/InputFile.hpp"
 
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -30,10 +30,11 @@ struct ReadLimit {
 // ahead of a text in blocks of up to this many bytes, and reads a text with that room in place.
 inline constexpr size_t kReadAheadBytes = 64;
 
-// The file's bytes; raises FileError naming the path when it cannot be read.
+// The file's bytes; raises FileError naming the path when it cannot be read or is no regular file
+// (a FIFO, a device: see InputFile).
 std::string ReadAllBytes(const std::filesystem::path& path);
 // The same for a file from outside: a file larger than the limit raises FileTooLargeError before
-// it is read, and a stream that goes on past the limit (a pipe, a device) stops there.
+// it is read, and one that grows past the limit while it is read stops there.
 std::string ReadAllBytes(const std::filesystem::path& path, const ReadLimit& limit);
 
 // The file as UTF-8 text: a UTF-8 byte-order mark is dropped and UTF-16 text with a byte-order
@@ -61,8 +62,9 @@ public:
 private:
     std::filesystem::path path_;
     ReadLimit limit_;
-    std::ifstream in_;
+    InputFile file_;
     uintmax_t read_{0};
+    bool ended_{false};
     // The length found by the first read to its end.
     std::optional<uintmax_t> length_;
 };

@@ -2,6 +2,7 @@
 
 #include "engine/Files.hpp"
 #include "engine/ImageResize.hpp"
+#include "engine/InputFile.hpp"
 #include "engine/image/ImageFormats.hpp"
 
 #include <algorithm>
@@ -96,10 +97,6 @@ Image Decode(ImageFormat format, std::string_view bytes, ImageSize size, const s
     return ResizeTo(decoded, wanted.width, wanted.height);
 }
 
-std::string ReadImageBytes(const std::filesystem::path& path) {
-    return ReadAllBytes(path, {kMaxImageFileBytes, "a picture file"});
-}
-
 template <class Step>
 auto NamingTheFile(const std::filesystem::path& path, Step step) -> decltype(step()) {
     try {
@@ -107,6 +104,35 @@ auto NamingTheFile(const std::filesystem::path& path, Step step) -> decltype(ste
     } catch (const ImageError& e) {
         throw ImageError(path.string() + ": " + e.what());
     }
+}
+
+// A still picture tells its size in its first bytes (a JPEG after its metadata, which is most
+// often short): a picture too large is refused from them, before the file is read whole.
+void CheckSizeFromFirstBytes(const std::filesystem::path& path) {
+    constexpr size_t kFirstBytes = size_t{256} << 10;
+    InputFile file(path);
+    if (file.size() <= kFirstBytes) {
+        return;
+    }
+    std::string first(kFirstBytes, '\0');
+    first.resize(file.Read(first.data(), first.size()));
+    const std::optional<ImageFormat> format = image::SniffFormat(first);
+    if (!format) {
+        return;
+    }
+    std::optional<ImageSize> size;
+    try {
+        size = HeaderSize(*format, first);
+    } catch (const ImageError&) {
+        // The header lies further on: the whole file tells.
+        return;
+    }
+    NamingTheFile(path, [&] { CheckBounds(*size); });
+}
+
+std::string ReadImageBytes(const std::filesystem::path& path) {
+    CheckSizeFromFirstBytes(path);
+    return ReadAllBytes(path, {kMaxImageFileBytes, "a picture file"});
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 #include "engine/OutputFile.hpp"
 
 #include "engine/Error.hpp"
+#include "engine/InputFile.hpp"
+#include "engine/ProcessOwnedNames.hpp"
 
 #include <array>
 #include <cerrno>
@@ -19,26 +21,6 @@ namespace fs = std::filesystem;
 
 std::string Reason(int error) {
     return std::strerror(error);
-}
-
-// What a node other than a regular file is, for the message.
-std::string KindOf(mode_t mode) {
-    if (S_ISDIR(mode)) {
-        return "it is a folder";
-    }
-    if (S_ISFIFO(mode)) {
-        return "it is a FIFO (named pipe)";
-    }
-    if (S_ISCHR(mode)) {
-        return "it is a character device";
-    }
-    if (S_ISBLK(mode)) {
-        return "it is a block device";
-    }
-    if (S_ISSOCK(mode)) {
-        return "it is a socket";
-    }
-    return "it is not a regular file";
 }
 
 std::string RandomSuffix() {
@@ -80,8 +62,8 @@ OutputFile::OutputFile(const fs::path& target) : target_(target), destination_(t
     // The new file keeps a replaced file's permissions; otherwise the usual ones less the umask.
     const mode_t mode = node.st_mode != 0 ? (node.st_mode & 0777) : 0666;
     for (int attempt = 0; attempt < 64; ++attempt) {
-        const fs::path candidate =
-            folder / ("." + destination_.filename().string() + "." + RandomSuffix() + ".part");
+        const fs::path candidate = folder / (OwnedNamePrefix(kOutputFilePrefix) + RandomSuffix() + "." +
+                                             destination_.filename().string() + ".part");
         descriptor_ = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
         if (descriptor_ >= 0) {
             temporary_ = candidate;
@@ -166,7 +148,7 @@ std::optional<std::string> WhyNotARegularFile(const fs::path& path) {
         return Reason(errno);
     }
     if (!S_ISREG(node.st_mode)) {
-        return KindOf(node.st_mode);
+        return NodeKind(node.st_mode);
     }
     return std::nullopt;
 }
@@ -175,6 +157,10 @@ void WriteFileWhole(const fs::path& target, std::string_view bytes) {
     OutputFile file(target);
     file.Write(bytes);
     file.Commit();
+}
+
+size_t RemoveOutputLeftovers(const fs::path& folder) {
+    return RemoveLeftoversOfEndedProcesses(folder.empty() ? fs::path(".") : folder, kOutputFilePrefix);
 }
 
 bool RenameWithoutReplacing(const fs::path& from, const fs::path& to) {

@@ -55,6 +55,14 @@ std::optional<std::string> WhyNotARegularFile(const std::filesystem::path& path)
 // The whole of `bytes` into `target` through an OutputFile.
 void WriteFileWhole(const std::filesystem::path& target, std::string_view bytes);
 
+// The temporary an OutputFile writes to is named ".tovi-output-PID-START-RANDOM.NAME.part" beside
+// its target NAME, after the process that writes it (see ProcessOwnedNames.hpp).
+inline constexpr std::string_view kOutputFilePrefix = ".tovi-output-";
+
+// Removes from `folder` the temporaries that OutputFiles of processes that have ended left behind
+// (a killed render); those of running processes stay. Returns how many went.
+size_t RemoveOutputLeftovers(const std::filesystem::path& folder);
+
 // Renames `from` to `to` only when nothing is at `to` (not even a dangling link): false, with
 // nothing moved, when something is. Raises FileError for any other failure.
 bool RenameWithoutReplacing(const std::filesystem::path& from, const std::filesystem::path& to);

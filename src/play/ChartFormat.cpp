@@ -64,20 +64,26 @@ std::optional<DetectedFormat> DetectByMarks(Holds holds) {
     return std::nullopt;
 }
 
-void CheckNoteCount(const Chart& chart) {
-    int64_t notes = 0;
-    for (const JudgeLineSet& line : chart.judgeLineList) {
-        notes += static_cast<int64_t>(line.notesAbove.size() + line.notesBelow.size());
-    }
+void CheckNoteCount(int64_t notes) {
     if (notes > kMaxChartNotes) {
         throw ChartTooLargeError("the chart holds " + std::to_string(notes) + " notes, more than the " +
                                  std::to_string(kMaxChartNotes) + " a chart may have");
     }
 }
 
-// Every skipped row is kept in `read` and passed on.
+void CheckNoteCount(const Chart& chart) {
+    int64_t notes = 0;
+    for (const JudgeLineSet& line : chart.judgeLineList) {
+        notes += static_cast<int64_t>(line.notesAbove.size() + line.notesBelow.size());
+    }
+    CheckNoteCount(notes);
+}
+
+// Every skipped row is kept in `read` and passed on; a chart of too many notes is refused.
 PECReadHooks BadRowHooks(ChartTextRead& read, const std::function<void(const PECBadRow&)>& onBadRow) {
     PECReadHooks hooks;
+    // Once its rows are counted, before they are kept.
+    hooks.onNoteCount = [](int64_t notes) { CheckNoteCount(notes); };
     hooks.onBadRow = [&read, &onBadRow](const PECBadRow& row) {
         read.pecBadRows.push_back(row);
         if (onBadRow) {

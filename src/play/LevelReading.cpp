@@ -6,6 +6,7 @@
 #include "chart/RPEChartReader.hpp"
 #include "engine/Files.hpp"
 #include "engine/Log.hpp"
+#include "play/ChartFileText.hpp"
 #include "play/EncryptChartKey.hpp"
 #include "util/LanguageDictionary.hpp"
 #include "util/SecurityUtils.hpp"
@@ -91,16 +92,21 @@ auto Quietly(Step step) -> decltype(step()) {
     }
 }
 
-ChartTextRead ReadWithPlayerMessages(const std::string& text, const std::optional<std::string>& resPath,
-                                     const std::optional<std::string>& lineCsv, BadRows badRows) {
+// Reads the chart by `read` with the player's messages: a skipped PEC row is shown when asked,
+// and a failure becomes the message that names the chart file.
+template <class Read>
+ChartTextRead ReadWithPlayerMessages(const std::string& chartFile, BadRows badRows, Read read) {
     std::function<void(const PECBadRow&)> show;
     if (badRows == BadRows::Show) {
         show = [](const PECBadRow& row) { Utils::AndroidToastStringShow(row.Describe()); };
     }
     try {
-        return ReadChartText(text, resPath, lineCsv, show);
+        return read(show);
     } catch (const NotAChartError& e) {
         throw LevelLoadError(Tr("NOT_A_CHART"), e.what(), e.Detail());
+    } catch (const ChartTooLargeError& e) {
+        // Its reader's message tells the count; which file holds it is said here.
+        FailReading(std::string(e.Kind()) + ": " + chartFile + ": " + e.what(), e.Detail());
     } catch (const Error& e) {
         FailReading(e.Describe(), e.Detail());
     } catch (const std::exception& e) {
@@ -191,7 +197,32 @@ void Digest(LevelInfo& info) {
     info.levelMd5 = SecurityUtils::Md5Sum(info.chart.value_or(""));
 }
 
+// The chart file of the folder: the one its pack names, else the first file the folder lists
+// that ends with ".json", ".pec" or ".bytes".
+std::optional<std::string> FindChartFile(const std::vector<FolderFile>& files,
+                                         const std::optional<PackInfo>& pack) {
+    if (std::optional<std::string> named = PackChartFile(pack)) {
+        return named;
+    }
+    const auto chartFile = std::find_if(files.begin(), files.end(), [](const FolderFile& file) {
+        return EndsWithAny(file.key, {".json", ".pec", ".bytes"});
+    });
+    return chartFile != files.end() ? std::optional<std::string>(chartFile->path) : std::nullopt;
+}
+
 } // namespace
+
+std::optional<std::string> ReadLevelChartDigest(const std::string& folder) {
+    try {
+        const std::optional<std::string> chartPath = FindChartFile(ListFiles(folder), ReadPackInfo(folder));
+        if (!chartPath) {
+            return std::nullopt;
+        }
+        return SecurityUtils::Md5Sum(ReadText(*chartPath, "a chart file"));
+    } catch (const Error&) {
+        return std::nullopt;
+    }
+}
 
 std::string ChartReadErrorText(std::string_view cause) {
     return TrFormat("CHART_READ_ERROR", {cause});
@@ -223,19 +254,19 @@ void ReadLevelFolder(LevelInfo& info, LevelReadDetails* details, BadRows badRows
     const std::vector<FolderFile> files = Quietly([&] { return ListFiles(folder); });
     info.pack = ReadPackOf(folder);
 
-    std::optional<std::string> chartPath = PackChartFile(info.pack);
-    if (!chartPath) {
-        const auto chartFile = std::find_if(files.begin(), files.end(), [](const FolderFile& file) {
-            return EndsWithAny(file.key, {".json", ".pec", ".bytes"});
-        });
-        if (chartFile != files.end()) {
-            chartPath = chartFile->path;
-        }
-    }
+    const std::optional<std::string> chartPath = FindChartFile(files, info.pack);
+    // A PEC chart is read from its file in pieces and never held whole: its text can be far larger
+    // than its chart, and one of too many notes is refused before the notes take memory.
+    std::optional<PECChartFile> pec;
     if (chartPath) {
-        info.chart = Quietly([&] {
+        Quietly([&] {
             try {
-                return ReadText(*chartPath, "a chart file");
+                if (!info.EncryptedChart) {
+                    pec = OpenPECChartFile(*chartPath);
+                }
+                if (!pec) {
+                    info.chart = ReadText(*chartPath, "a chart file");
+                }
             } catch (const FileTooLargeError& e) {
                 // Unlike a file that cannot be read, a chart too large is told to the player.
                 FailReading(e.Describe());
@@ -267,13 +298,18 @@ void ReadLevelFolder(LevelInfo& info, LevelReadDetails* details, BadRows badRows
         info.EncryptedChart = false;
     }
 
-    if (!info.chart) {
+    if (!info.chart && !pec) {
         FailReading("FileError: no chart file (ending .json, .pec or .bytes) in " + folder);
     }
-    // The digest of the text is worked out beside the reading of it.
+    // The digest of the text is worked out beside the reading of it (a PEC file's, on the way
+    // to finding it is PEC).
     std::future<std::string> digest =
-        std::async(std::launch::async, [&text = *info.chart] { return SecurityUtils::Md5Sum(text); });
-    ChartTextRead read = ReadWithPlayerMessages(*info.chart, info.ResourcesPath, lineCsv, badRows);
+        pec ? std::async(std::launch::deferred, [&pec] { return pec->md5; })
+            : std::async(std::launch::async, [&text = *info.chart] { return SecurityUtils::Md5Sum(text); });
+    ChartTextRead read = ReadWithPlayerMessages(found.chartFile, badRows, [&](const auto& show) {
+        return pec ? ReadPECChartText(*pec->text, info.ResourcesPath, lineCsv, show)
+                   : ReadChartText(*info.chart, info.ResourcesPath, lineCsv, show);
+    });
     found.detected = read.detected;
     found.pecBadRows = std::move(read.pecBadRows);
     found.namedIllustration = read.namedIllustration;

@@ -55,6 +55,10 @@ enum class BadRows { Show, ListOnly };
 // is shown as a short message unless asked otherwise. Raises LevelLoadError.
 void ReadLevelFolder(LevelInfo& info, LevelReadDetails* details = nullptr, BadRows badRows = BadRows::Show);
 
+// The digest of the folder's chart text, as ReadLevelFolder takes it, without reading the chart;
+// nothing when the folder has no chart file that can be read.
+std::optional<std::string> ReadLevelChartDigest(const std::string& folder);
+
 // The effects of the folder's extra.json, its warnings given to the log; none without one.
 // Never raises: a bad file plays the chart plain.
 std::shared_ptr<const ChartEffects> ReadEffectsBeside(const std::string& folder, const Chart& chart);

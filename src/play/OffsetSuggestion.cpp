@@ -1,5 +1,6 @@
 #include "play/OffsetSuggestion.hpp"
 
+#include "engine/Error.hpp"
 #include "engine/NumberFormat.hpp"
 #include "engine/SceneObject.hpp"
 #include "gameplay/HitOffsets.hpp"
@@ -44,9 +45,14 @@ void OffsetSuggestion::Apply() {
     }
     applied_ = true;
     const double now = ReadSetting(&SettingsSnapshot::musicOffset) + shift_;
-    WriteSetting(&SettingsSnapshot::musicOffset, static_cast<float>(now));
+    std::string said = TrFormat("OFFSET_NOW", {FormatFixed(now, 3)});
+    try {
+        WriteSetting(&SettingsSnapshot::musicOffset, static_cast<float>(now));
+    } catch (const Error& e) {
+        said = TrFormat("OFFSET_NOT_STORED", {FormatFixed(now, 3), e.what()});
+    }
     if (ui::Text* text = message.get()) {
-        text->text = TrFormat("OFFSET_NOW", {FormatFixed(now, 3)});
+        text->text = said;
     }
     if (ui::Button* button = apply.get()) {
         button->object().SetActive(false);

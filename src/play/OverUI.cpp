@@ -8,6 +8,7 @@
 #include "play/PracticeLabel.hpp"
 #include "play/ScoreManager.hpp"
 #include "util/LanguageDictionary.hpp"
+#include "util/ShortMessage.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -145,7 +146,8 @@ void OverUI::Start() {
         try {
             ScoreManager::SetLevelScore(md5, noteCount, newScore, InputOf(keyboard));
         } catch (const Error& e) {
-            Log::Error("The best score cannot be stored: " + e.Describe());
+            bestNotStored_ = e.what();
+            Utils::AndroidToastStringShow(TrFormat("BEST_NOT_STORED", {bestNotStored_}));
         }
     }
 

@@ -81,6 +81,9 @@ public:
     // What the screen worked out when it opened: the stored best before it, the rank, and that
     // it has opened.
     int32_t best() const { return best_; }
+    // Why the play's better score did not reach the disk; empty when it was stored or there was
+    // none to store.
+    const std::string& bestNotStored() const { return bestNotStored_; }
     // None for a play that judged no note.
     std::optional<Rank> rank() const { return rank_; }
     bool shown() const { return shown_; }
@@ -91,6 +94,7 @@ private:
     Routine LoadAfterCover(bool retry);
 
     int32_t best_{0};
+    std::string bestNotStored_;
     std::optional<Rank> rank_;
     bool leaving_{false};
     bool shown_{false};

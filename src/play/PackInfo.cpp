@@ -5,6 +5,7 @@
 #include "engine/Files.hpp"
 #include "engine/Log.hpp"
 #include "play/LevelInfo.hpp"
+#include "util/TrimWhiteSpace.hpp"
 #include "util/Utf8Text.hpp"
 
 #include <algorithm>
@@ -115,6 +116,20 @@ std::optional<double> InRange(const std::optional<double>& value, double low, do
 
 } // namespace
 
+std::vector<std::string> SplitPackTags(std::string_view text) {
+    std::vector<std::string> tags;
+    size_t start = 0;
+    while (start <= text.size()) {
+        const size_t comma = std::min(text.find(',', start), text.size());
+        const std::string_view tag = TrimWhiteSpace(text.substr(start, comma - start));
+        if (!tag.empty()) {
+            tags.emplace_back(tag);
+        }
+        start = comma + 1;
+    }
+    return tags;
+}
+
 float LineLengthFactor(const PackInfo* pack) {
     return pack != nullptr && pack->lineLength ? static_cast<float>(*pack->lineLength / kPackLineLength)
                                                : 1.0f;
@@ -153,6 +168,7 @@ std::optional<PackInfo> ReadPackInfo(const std::string& folder) {
         pack.levelText = fields.levelText;
         pack.composer = fields.composer;
         pack.charter = fields.charter;
+        pack.tags = fields.tags;
         pack.level = LevelOf(fields);
         ResolveFile(folder, kind.name, fields.chart, "chart file", pack.chartFile, pack.missingChart);
         ResolveFile(folder, kind.name, fields.music, "music file", pack.musicFile, pack.missingMusic);

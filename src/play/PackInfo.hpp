@@ -31,6 +31,8 @@ struct PackInfoFields {
     std::optional<double> difficulty;
     std::optional<std::string> composer;
     std::optional<std::string> charter;
+    // Words the pack is found by, in its own order.
+    std::vector<std::string> tags;
     // A file the info names; `named` is false for a default name, which may be absent.
     struct FileName {
         std::string name;
@@ -52,16 +54,20 @@ struct PackInfoFields {
     std::vector<std::string> notHonoured;
 };
 
-// "#" then "Key: value" lines (Name, Song, Picture, Chart, Level, Composer, Charter, and Path,
+// The tags of a text that lists them between commas, each trimmed; empty ones are left out.
+std::vector<std::string> SplitPackTags(std::string_view text);
+
+// "#" then "Key: value" lines (Name, Song, Picture, Chart, Level, Composer, Charter, Tags (split
+// at commas), and Path,
 // the chart's id, whose ".json" is the chart when Chart is not given); other keys and lines are
 // ignored.
 PackInfoFields ParsePackInfoText(std::string_view text);
 
-// A YAML mapping (name, level, difficulty, composer, charter, chart, music, illustration, offset,
-// previewStart, previewEnd, aspectRatio, backgroundDim, lineLength, holdPartialCover; the other
-// known keys listed as not honoured, unknown ones ignored), with its defaults for the three files. Raises
-// PackInfoError naming `fileName` for a text that is not a YAML mapping or a field of the wrong
-// kind.
+// A YAML mapping (name, level, difficulty, composer, charter, tags (a list, or a text split at
+// commas), chart, music, illustration, offset, previewStart, previewEnd, aspectRatio,
+// backgroundDim, lineLength, holdPartialCover; the other known keys listed as not honoured,
+// unknown ones ignored), with its defaults for the three files. Raises PackInfoError naming
+// `fileName` for a text that is not a YAML mapping or a field of the wrong kind.
 PackInfoFields ParsePackInfoYaml(std::string_view text, std::string_view fileName = "info.yml");
 
 struct PackInfo {
@@ -71,6 +77,7 @@ struct PackInfo {
     std::optional<std::string> levelText;
     std::optional<std::string> composer;
     std::optional<std::string> charter;
+    std::vector<std::string> tags;
     // The level number the pack gives: its difficulty, else the number after "Lv." in its level
     // text.
     std::optional<int32_t> level;

@@ -43,6 +43,8 @@ PackInfoFields ParsePackInfoText(std::string_view text) {
             fields.composer = value;
         } else if (SameKey(key, "Charter")) {
             fields.charter = value;
+        } else if (SameKey(key, "Tags")) {
+            fields.tags = SplitPackTags(value);
         } else if (SameKey(key, "Chart")) {
             fields.chart = PackInfoFields::FileName{value, true};
         } else if (SameKey(key, "Song")) {

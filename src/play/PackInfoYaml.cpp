@@ -11,11 +11,11 @@ namespace {
 using yaml::Place;
 
 // The keys of packs' info files that the player reads past: server ids, what a player program
-// writes for itself, and what the menus do not show (the illustrator, tags, intro, the loading
-// tip, a video before the first play).
-constexpr std::array<std::string_view, 11> kNotHonoured{"id",          "uploader", "illustrator", "format",
-                                                        "unlockVideo", "tip",      "tags",        "intro",
-                                                        "created",     "updated",  "chartUpdated"};
+// writes for itself, and what the menus do not show (the illustrator, intro, the loading tip, a
+// video before the first play). Tags are read: the library's search finds a pack by them.
+constexpr std::array<std::string_view, 10> kNotHonoured{
+    "id",  "uploader", "illustrator", "format",  "unlockVideo",
+    "tip", "intro",    "created",     "updated", "chartUpdated"};
 
 class Fields {
 public:
@@ -43,6 +43,30 @@ public:
             Fail(key, "is not a number", node->Mark());
         }
         return value;
+    }
+
+    // A list of texts, or one text of them between commas.
+    std::vector<std::string> Texts(const char* key) const {
+        const YAML::Node node = root_[key];
+        if (!node || node.IsNull()) {
+            return {};
+        }
+        if (node.IsScalar()) {
+            return SplitPackTags(node.Scalar());
+        }
+        if (!node.IsSequence()) {
+            Fail(key, "is not a list of texts", node.Mark());
+        }
+        std::vector<std::string> texts;
+        for (const YAML::Node& item : node) {
+            if (!item.IsScalar()) {
+                Fail(key, "is not a list of texts", item.Mark());
+            }
+            if (!item.Scalar().empty()) {
+                texts.push_back(item.Scalar());
+            }
+        }
+        return texts;
     }
 
     std::optional<bool> Truth(const char* key) const {
@@ -96,6 +120,7 @@ PackInfoFields ParsePackInfoYaml(std::string_view text, std::string_view fileNam
         fields.difficulty = read.Number("difficulty");
         fields.composer = read.Text("composer");
         fields.charter = read.Text("charter");
+        fields.tags = read.Texts("tags");
         fields.chart = read.File("chart", "chart.json");
         fields.music = read.File("music", "song.mp3");
         fields.illustration = read.File("illustration", "background.png");

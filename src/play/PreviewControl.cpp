@@ -56,11 +56,15 @@ bool ShiftHeld() {
 
 } // namespace
 
-bool PreviewControl::ConcernsLevel(std::string_view name) {
-    if (name.empty() || name.front() == '.' || name.find("/.") != std::string_view::npos) {
+bool PreviewControl::ConcernsLevel(const std::filesystem::path& folder, std::string_view name) {
+    if (name.empty() || name.front() == '.') {
         return false;
     }
-    return EndsWithAny(name, kLevelFileEndings);
+    if (EndsWithAny(name, kLevelFileEndings)) {
+        return true;
+    }
+    std::error_code ec;
+    return std::filesystem::is_directory(folder / name, ec);
 }
 
 void PreviewControl::Start() {
@@ -88,18 +92,18 @@ void PreviewControl::Update() {
 
 void PreviewControl::TakeChanges() {
     const double now = RealNow();
-    for (const FileChange& change : watch_.TakeChanges()) {
-        if (!ConcernsLevel(change.name)) {
+    const FolderChanges changes = watch_.TakeChanges();
+    for (const std::string& name : changes.names) {
+        if (!ConcernsLevel(watch_.folder(), name)) {
             continue;
         }
-        songChanged_ = songChanged_ || EndsWithAny(change.name, kSongEndings);
-        burst_.Add(change.finished, now);
+        songChanged_ = songChanged_ || EndsWithAny(name, kSongEndings);
+        burst_.Add(now);
     }
-    if (watch_.overflowed()) {
-        // Too much to tell apart: read everything again.
+    if (changes.overflowed) {
+        // Too much to tell apart: everything is read again.
         songChanged_ = true;
-        burst_.Add(true, now);
-        watch_.Watch(watch_.folder());
+        burst_.Add(now);
     }
     if (burst_.TakeDue(now)) {
         rereader_.Start(level->play().request().level);

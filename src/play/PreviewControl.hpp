@@ -16,10 +16,11 @@
 
 #include "engine/ChangeBurst.hpp"
 #include "engine/Component.hpp"
-#include "engine/FileWatch.hpp"
+#include "engine/FolderWatch.hpp"
 #include "play/LevelReread.hpp"
 
 #include <array>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string_view>
@@ -58,9 +59,10 @@ public:
     // A reading is waited for or under way.
     bool reading() const { return burst_.pending() || rereader_.busy(); }
 
-    // Whether a change of this file (relative to the level folder) concerns the level: not a
-    // hidden file nor an editor's backup or swap file, and of a kind a level reads.
-    static bool ConcernsLevel(std::string_view name);
+    // Whether a change of this entry of the level folder concerns the level: a file of a kind a
+    // level reads (not an editor's backup, swap or temporary file), or a folder inside (its
+    // pictures).
+    static bool ConcernsLevel(const std::filesystem::path& folder, std::string_view name);
 
 private:
     void TakeChanges();
@@ -71,7 +73,7 @@ private:
     void SeekBy(double seconds);
     void SeekTo(double gameTime);
 
-    FileWatch watch_;
+    FolderWatch watch_;
     ChangeBurst burst_;
     LevelRereader rereader_;
     // The song changed: it is read again once the level is.

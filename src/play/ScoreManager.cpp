@@ -1,6 +1,7 @@
 #include "play/ScoreManager.hpp"
 
 #include "engine/prefs/Prefs.hpp"
+#include "engine/prefs/PrefsError.hpp"
 #include "util/SecurityUtils.hpp"
 
 #include <charconv>
@@ -45,7 +46,13 @@ int32_t ScoreManager::GetLevelScore(std::string_view md5, int32_t noteCount, Pla
 
 void ScoreManager::SetLevelScore(std::string_view md5, int32_t noteCount, int32_t score, PlayInput input) {
     const std::string value = SecurityUtils::AESEncrypt(std::to_string(score), md5);
-    Prefs::SetString(LevelScoreKey(md5, noteCount, input), value);
+    try {
+        Prefs::SetString(LevelScoreKey(md5, noteCount, input), value);
+    } catch (const PrefsError& e) {
+        // Why the store keeps nothing says more to a player than the failed write of a hashed key.
+        const std::string& notStored = Prefs::Store().NotStored();
+        throw ScoreStoreError(notStored.empty() ? e.what() : notStored);
+    }
 }
 
 } // namespace tovi

@@ -19,6 +19,13 @@ public:
     std::string_view Kind() const noexcept override { return "ScoreReadError"; }
 };
 
+// A best that did not reach the disk (a read-only or full disk); the message says why.
+class ScoreStoreError final : public Error {
+public:
+    using Error::Error;
+    std::string_view Kind() const noexcept override { return "ScoreStoreError"; }
+};
+
 // How a play was played: its best is kept under a key of its own.
 enum class PlayInput { Touch, Keyboard };
 
@@ -40,7 +47,7 @@ public:
     // an entry that cannot be read (it does not decrypt under the digest, or is not a number).
     static int32_t GetLevelScore(std::string_view md5, int32_t noteCount, PlayInput input = PlayInput::Touch);
     // Stores score as the best, without comparing. Raises CryptoError for a digest that is no AES
-    // key, PrefsError when the store cannot be written.
+    // key, ScoreStoreError when the store cannot be written.
     static void SetLevelScore(std::string_view md5, int32_t noteCount, int32_t score,
                               PlayInput input = PlayInput::Touch);
 };

@@ -3,17 +3,6 @@
 #include <algorithm>
 
 namespace tovi {
-namespace {
-
-std::string Folded(std::string_view text) {
-    std::string out(text);
-    std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) {
-        return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-    });
-    return out;
-}
-
-} // namespace
 
 void LevelCatalog::SetEntries(std::vector<LevelEntry> entries) {
     const LevelEntry* before = selectedEntry();
@@ -30,44 +19,132 @@ void LevelCatalog::SetEntries(std::vector<LevelEntry> entries) {
     }
     known_ = std::move(still);
     std::erase_if(previews_, [this](const auto& preview) { return !known_.contains(preview.first); });
+    values_.assign(entries_.size(), {});
+    for (size_t entry = 0; entry < entries_.size(); ++entry) {
+        UpdateValues(entry);
+    }
     Refilter(keep.empty() ? nullptr : &keep, row);
 }
 
+bool LevelCatalog::UpdateValues(size_t entry) {
+    const Known* known = Find(static_cast<int>(entry));
+    const LevelEntry& level = entries_[entry];
+    LevelSortValues values =
+        SortValuesOf(level, known != nullptr ? &known->details : nullptr,
+                     known != nullptr ? known->plays : LevelPlays{}, favourites_.contains(level.name));
+    // A best read while the list neither sorts nor filters by plays moves nothing.
+    const LevelSortKey sort = choice_.sort;
+    const bool playsCount = sort == LevelSortKey::Played || sort == LevelSortKey::Best ||
+                            sort == LevelSortKey::Plays || choice_.filter.played != PlayedFilter::All;
+    LevelSortValues& kept = values_[entry];
+    const bool moved = playsCount ? kept != values : [&] {
+        LevelSortValues same = values;
+        same.plays = kept.plays;
+        return kept != same;
+    }();
+    kept = std::move(values);
+    return moved;
+}
+
+void LevelCatalog::RefilterKeepingSelection() {
+    const LevelEntry* before = selectedEntry();
+    const std::filesystem::path keep = before != nullptr ? before->folder : std::filesystem::path();
+    Refilter(keep.empty() ? nullptr : &keep, selectedRow_);
+}
+
+void LevelCatalog::SetListChoice(LevelListChoice choice) {
+    choice.filter.text = choice_.filter.text;
+    if (choice == choice_) {
+        return;
+    }
+    choice_ = std::move(choice);
+    RefilterKeepingSelection();
+}
+
+void LevelCatalog::SetFavourites(std::set<std::string> favourites) {
+    favourites_ = std::move(favourites);
+    for (size_t entry = 0; entry < entries_.size(); ++entry) {
+        UpdateValues(entry);
+    }
+    RefilterKeepingSelection();
+}
+
+bool LevelCatalog::IsFavourite(int entry) const {
+    return entry >= 0 && entry < static_cast<int>(entries_.size()) &&
+           favourites_.contains(entries_[static_cast<size_t>(entry)].name);
+}
+
+bool LevelCatalog::ToggleFavourite(int entry) {
+    if (entry < 0 || entry >= static_cast<int>(entries_.size())) {
+        return false;
+    }
+    const std::string& name = entries_[static_cast<size_t>(entry)].name;
+    const bool now = !favourites_.contains(name);
+    if (now) {
+        favourites_.insert(name);
+    } else {
+        favourites_.erase(name);
+    }
+    UpdateValues(static_cast<size_t>(entry));
+    if (choice_.filter.favouritesOnly) {
+        RefilterKeepingSelection();
+    }
+    return now;
+}
+
+void LevelCatalog::RefreshPlays() {
+    if (facts_ == nullptr) {
+        return;
+    }
+    bool moved = false;
+    for (size_t entry = 0; entry < entries_.size(); ++entry) {
+        const auto found = known_.find(entries_[entry].folder);
+        if (found != known_.end()) {
+            found->second.plays = facts_->PlaysOf(found->second.details);
+            moved = UpdateValues(entry) || moved;
+        }
+    }
+    if (moved) {
+        RefilterKeepingSelection();
+    }
+}
+
+void LevelCatalog::Forget(const std::vector<std::filesystem::path>& folders) {
+    if (folders.empty()) {
+        known_.clear();
+        previews_.clear();
+        return;
+    }
+    for (const std::filesystem::path& folder : folders) {
+        known_.erase(folder);
+        std::erase_if(previews_, [&](const auto& preview) { return preview.first == folder; });
+    }
+}
+
 void LevelCatalog::SetFilter(std::string filter) {
-    if (filter == filter_) {
+    if (filter == choice_.filter.text) {
         return;
     }
     const LevelEntry* before = selectedEntry();
     const std::filesystem::path keep = before != nullptr ? before->folder : std::filesystem::path();
-    filter_ = std::move(filter);
+    choice_.filter.text = std::move(filter);
     Refilter(keep.empty() ? nullptr : &keep, 0);
-}
-
-bool LevelCatalog::Shows(const LevelEntry& entry) const {
-    if (filter_.empty()) {
-        return true;
-    }
-    const std::string wanted = Folded(filter_);
-    if (Folded(entry.values.title).find(wanted) != std::string::npos) {
-        return true;
-    }
-    // A pack is found by the title it shows too.
-    const auto known = known_.find(entry.folder);
-    return known != known_.end() && known->second.details.pack && known->second.details.pack->title &&
-           Folded(*known->second.details.pack->title).find(wanted) != std::string::npos;
 }
 
 void LevelCatalog::Refilter(const std::filesystem::path* keep, int fallbackRow) {
     shown_.clear();
-    int kept = -1;
     for (size_t i = 0; i < entries_.size(); ++i) {
-        if (!Shows(entries_[i])) {
-            continue;
+        if (LevelMatches(values_[i], choice_.filter)) {
+            shown_.push_back(static_cast<int>(i));
         }
-        if (keep != nullptr && entries_[i].folder == *keep) {
-            kept = static_cast<int>(shown_.size());
+    }
+    SortLevels(shown_, values_, choice_.sort, choice_.reverse);
+    int kept = -1;
+    for (size_t row = 0; keep != nullptr && row < shown_.size(); ++row) {
+        if (entries_[static_cast<size_t>(shown_[row])].folder == *keep) {
+            kept = static_cast<int>(row);
+            break;
         }
-        shown_.push_back(static_cast<int>(i));
     }
     if (kept >= 0) {
         selectedRow_ = kept;
@@ -168,6 +245,7 @@ std::vector<LevelDetailsLoader::Request> LevelCatalog::Requests(int firstRow, in
 
 bool LevelCatalog::Apply(std::vector<LevelDetailsLoader::Result>& results) {
     bool changed = false;
+    bool moved = false;
     for (LevelDetailsLoader::Result& result : results) {
         const auto entry = std::find_if(entries_.begin(), entries_.end(),
                                         [&](const LevelEntry& e) { return e.folder == result.folder; });
@@ -176,7 +254,9 @@ bool LevelCatalog::Apply(std::vector<LevelDetailsLoader::Result>& results) {
         }
         changed = true;
         if (result.details) {
-            known_[entry->folder] = Known{entry->modified, std::move(*result.details)};
+            LevelPlays plays = facts_ != nullptr ? facts_->PlaysOf(*result.details) : LevelPlays{};
+            known_[entry->folder] = Known{entry->modified, std::move(*result.details), std::move(plays)};
+            moved = UpdateValues(static_cast<size_t>(entry - entries_.begin())) || moved;
         }
         if (result.previewRead) {
             std::erase_if(previews_, [&](const auto& preview) { return preview.first == entry->folder; });
@@ -187,11 +267,9 @@ bool LevelCatalog::Apply(std::vector<LevelDetailsLoader::Result>& results) {
         }
     }
     results.clear();
-    if (changed && !filter_.empty()) {
-        // A pack's title, now known, may match the filter.
-        const LevelEntry* before = selectedEntry();
-        const std::filesystem::path keep = before != nullptr ? before->folder : std::filesystem::path();
-        Refilter(keep.empty() ? nullptr : &keep, selectedRow_);
+    if (moved) {
+        // A pack's title, composer or level, now known, may move it or match the search.
+        RefilterKeepingSelection();
     }
     return changed;
 }

@@ -43,6 +43,7 @@ LevelDetails ReadLevelDetails(const std::filesystem::path& folder, bool withPrev
     details.format = read.detected.format;
     details.md5 = info.levelMd5;
     details.noteCount = info.Chart ? JudgedNotes(*info.Chart) : 0;
+    details.chartFile = read.chartFile;
     details.illustrationFile = read.illustrationFile;
     details.pack = info.pack;
     if (info.illustration && info.illustration->texture) {

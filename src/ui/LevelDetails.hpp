@@ -31,6 +31,8 @@ struct LevelDetails {
     // The chart's digest and its number of notes that are judged: together the key of its best.
     std::string md5;
     int32_t noteCount{0};
+    // The chart file read, and the illustration.
+    std::string chartFile;
     std::optional<std::string> illustrationFile;
     // What the level's pack info says, when it is a pack.
     std::optional<PackInfo> pack;

@@ -4,10 +4,14 @@
 #include "ui/LevelImport.hpp"
 
 #include "engine/Log.hpp"
+#include "play/LevelReading.hpp"
+#include "ui/LevelDetails.hpp"
+#include "ui/LevelLibrary.hpp"
 #include "ui/PackFolderName.hpp"
 #include "ui/SkinLibrary.hpp"
-#include "ui/Zip.hpp"
+#include "util/LanguageDictionary.hpp"
 #include "util/TrimWhiteSpace.hpp"
+#include "util/Zip.hpp"
 
 #include <algorithm>
 #include <cctype>
@@ -161,7 +165,7 @@ fs::path UnpackArchiveAsLevel(const fs::path& archive, const std::string& name,
     const std::optional<fs::path> only = OnlyFolderIn(unpacked.Path());
     fs::path target = resourcesFolder / name;
     if (pack && !only) {
-        if (const std::optional<std::string> title = PackFolderName(unpacked.Path())) {
+        if (const std::optional<std::string> title = PackFolderName(unpacked.Path(), archive)) {
             const fs::path titled = resourcesFolder / fs::path(*title);
             std::error_code error;
             if (!fs::exists(fs::symlink_status(titled, error)) ||
@@ -180,9 +184,52 @@ fs::path ImportArchive(const fs::path& archive, const fs::path& resourcesFolder,
     return UnpackArchiveAsLevel(archive, archive.stem().string(), resourcesFolder, files);
 }
 
+// An archive for a level already there adds to it: unpacked aside and unwrapped as an import
+// unwraps it, then moved in, so a damaged archive changes nothing.
+void UnpackArchiveIntoLevel(const fs::path& archive, const fs::path& level, const fs::path& resourcesFolder) {
+    const ImportTemporaryFolder unpacked(resourcesFolder);
+    Zip::UnZip(archive.string(), unpacked.Path().string() + "/");
+    MoveContentsInto(OnlyFolderIn(unpacked.Path()).value_or(unpacked.Path()), level);
+}
+
+// The folder of "pack.zip" is "pack" (every ".zip" is taken out), that of "pack.pez" is "pack".
+std::string ArchiveLevelName(const std::string& name) {
+    const std::string_view trimmed = TrimWhiteSpace(name);
+    return trimmed.ends_with(".zip")
+               ? RemoveAll(name, ".zip")
+               : std::string(trimmed.substr(0, trimmed.size() - std::string_view(".pez").size()));
+}
+
+fs::path UnpackArchiveInLibrary(const fs::path& archive, const std::string& name,
+                                const fs::path& resourcesFolder) {
+    const std::string folder = ArchiveLevelName(name);
+    CheckLevelName(folder, archive);
+    fs::path level = resourcesFolder / folder;
+    std::error_code error;
+    const fs::file_status there = fs::symlink_status(level, error);
+    if (fs::is_symlink(there)) {
+        throw FileError("cannot unpack " + name + ": " + level.string() +
+                        " is a symbolic link, and nothing is unpacked through a link; the archive is kept");
+    }
+    if (!fs::exists(there)) {
+        // Built aside like an import, so a failure leaves no half level.
+        level = UnpackArchiveAsLevel(archive, folder, resourcesFolder, DefaultLevelFileOperations());
+    } else if (fs::is_directory(there)) {
+        UnpackArchiveIntoLevel(archive, level, resourcesFolder);
+    } else {
+        throw FileError("cannot unpack " + name + ": a file named " + folder +
+                        " is in the way of its level folder; the archive is kept");
+    }
+    if (!fs::remove(archive, error) || error) {
+        throw FileError("cannot delete the archive " + archive.string() +
+                        " after unpacking it: " + (error ? error.message() : "it is gone"));
+    }
+    return level;
+}
+
 } // namespace
 
-std::vector<fs::path> UnpackArchivesInLibrary(const fs::path& resourcesFolder) {
+UnpackedArchives UnpackArchivesInLibrary(const fs::path& resourcesFolder) {
     std::vector<std::string> archives;
     std::error_code error;
     for (fs::directory_iterator entry(resourcesFolder, error); !error && entry != fs::directory_iterator();
@@ -200,29 +247,17 @@ std::vector<fs::path> UnpackArchivesInLibrary(const fs::path& resourcesFolder) {
     }
     std::sort(archives.begin(), archives.end());
 
-    std::vector<fs::path> unpacked;
+    UnpackedArchives result;
     for (const std::string& name : archives) {
-        const std::string_view trimmed = TrimWhiteSpace(name);
-        const std::string folder =
-            trimmed.ends_with(".zip")
-                ? RemoveAll(name, ".zip")
-                : std::string(trimmed.substr(0, trimmed.size() - std::string_view(".pez").size()));
         const fs::path archive = resourcesFolder / name;
-        CheckLevelName(folder, archive);
-        // A pack is laid out as an import lays it out, unless it goes into a level already there.
-        fs::path level = resourcesFolder / folder;
-        if (IsPack(archive) && !fs::exists(fs::symlink_status(level, error))) {
-            level = UnpackArchiveAsLevel(archive, folder, resourcesFolder, DefaultLevelFileOperations());
-        } else {
-            Zip::UnZip(archive.string(), level.string() + "/");
+        try {
+            result.levels.push_back(UnpackArchiveInLibrary(archive, name, resourcesFolder));
+        } catch (const Error& e) {
+            // One broken download must not keep the others out.
+            result.problems.push_back({archive, e.what()});
         }
-        if (!fs::remove(archive, error) || error) {
-            throw FileError("cannot delete the archive " + archive.string() +
-                            " after unpacking it: " + (error ? error.message() : "it is gone"));
-        }
-        unpacked.push_back(level);
     }
-    return unpacked;
+    return result;
 }
 
 fs::path MoveFolderIntoLibrary(const fs::path& chosenFolder, const fs::path& resourcesFolder,
@@ -252,6 +287,9 @@ fs::path ImportIntoLibrary(const fs::path& source, const fs::path& resourcesFold
     const fs::path tidy = Tidy(source);
     std::error_code error;
     const fs::file_status status = fs::status(tidy, error);
+    if (error == std::errc::too_many_symbolic_link_levels) {
+        throw FileError(source.string() + " is a symbolic link that leads round in a loop, to nothing");
+    }
     if (!fs::exists(status)) {
         throw FileError(source.string() + " does not exist");
     }
@@ -266,6 +304,32 @@ fs::path ImportIntoLibrary(const fs::path& source, const fs::path& resourcesFold
     }
     CreateLibrary(resourcesFolder);
     return archive ? ImportArchive(tidy, resourcesFolder, files) : ImportFolder(tidy, resourcesFolder, files);
+}
+
+std::vector<std::string> CheckImportedLevel(const fs::path& level, const fs::path& resourcesFolder) {
+    std::vector<std::string> notices;
+    if (level.parent_path() != resourcesFolder) {
+        return notices;
+    }
+    const std::string name = level.filename().string();
+    const LevelDetails details = ReadLevelDetails(level, false);
+    if (details.problem) {
+        notices.push_back(TrFormat("IMPORTED_UNPLAYABLE", {name, *details.problem}));
+    }
+    const std::optional<std::string> digest = ReadLevelChartDigest(level.string());
+    if (!digest) {
+        return notices;
+    }
+    std::string same;
+    for (const LevelEntry& other : ListLevelFolders(resourcesFolder)) {
+        if (other.folder != level && ReadLevelChartDigest(other.folder.string()) == digest) {
+            same += (same.empty() ? "" : ", ") + other.name;
+        }
+    }
+    if (!same.empty()) {
+        notices.push_back(TrFormat("IMPORTED_SAME_CHART", {name, same}));
+    }
+    return notices;
 }
 
 } // namespace tovi

@@ -7,6 +7,7 @@
 #include "ui/LevelImportFiles.hpp"
 
 #include <filesystem>
+#include <string>
 #include <vector>
 
 namespace tovi {
@@ -18,15 +19,28 @@ public:
     std::string_view Kind() const noexcept override { return "LevelExistsError"; }
 };
 
+// An archive in the resources folder that could not be unpacked, and why; it is kept.
+struct ArchiveProblem {
+    std::filesystem::path archive;
+    std::string message;
+};
+
+struct UnpackedArchives {
+    // The level folders unpacked into, in the order of their archives.
+    std::vector<std::filesystem::path> levels;
+    std::vector<ArchiveProblem> problems;
+};
+
 // Unpacks every file directly in the resources folder whose trimmed name ends with ".zip" or
 // ".pez" (case-sensitive), in name order, into its level folder, and deletes it. The folder of
 // "pack.zip" is "pack" (every ".zip" is taken out of the name), that of "pack.pez" is "pack".
-// A ".pez" whose folder is not there yet is laid out as ImportIntoLibrary lays it out (a folder
-// alone is the level, files at the root are named by the pack's title while that name is free).
-// An archive that fails stops the step with its error (ZipError, FileError, LevelExistsError)
-// and is kept.
-// Returns the level folders unpacked into.
-std::vector<std::filesystem::path> UnpackArchivesInLibrary(const std::filesystem::path& resourcesFolder);
+// An archive is unwrapped as ImportIntoLibrary unwraps it (a folder alone in it is the level). One
+// whose folder is not there yet is laid out as an import lays it out (a pack's files at the root
+// are named by its title while that name is free), whole or not at all; one whose folder is there
+// adds to it, also whole or not at all. A folder that is a symbolic link is never unpacked into.
+// An archive that fails (ZipError, FileError, LevelExistsError) is kept and reported, and the
+// others are unpacked all the same. Raises FileError only when the folder cannot be listed.
+UnpackedArchives UnpackArchivesInLibrary(const std::filesystem::path& resourcesFolder);
 
 // Moves the chosen folder into the resources folder under its own name and logs
 // "Move " + chosen + " tp " + resources. Across file systems the folder is copied, the copy
@@ -48,5 +62,11 @@ std::filesystem::path MoveFolderIntoLibrary(const std::filesystem::path& chosenF
 std::filesystem::path ImportIntoLibrary(const std::filesystem::path& source,
                                         const std::filesystem::path& resourcesFolder,
                                         const LevelFileOperations& files = DefaultLevelFileOperations());
+
+// What the player is told of a level just imported, which stays in the library either way: why it
+// cannot be played (the player may mend it), and the other levels of the library whose chart has
+// the same digest. Empty for a path that is not a level folder of the library.
+std::vector<std::string> CheckImportedLevel(const std::filesystem::path& level,
+                                            const std::filesystem::path& resourcesFolder);
 
 } // namespace tovi

@@ -1,16 +1,20 @@
 #include "ui/LevelImportFiles.hpp"
 
 #include "engine/Error.hpp"
+#include "engine/FileDescriptor.hpp"
 #include "engine/Log.hpp"
+#include "engine/ProcessOwnedNames.hpp"
 
 #include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <fstream>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace tovi {
 namespace {
@@ -107,10 +111,47 @@ std::error_code LevelFileOperations::Rename(const fs::path& from, const fs::path
 }
 
 void LevelFileOperations::CopyFile(const fs::path& from, const fs::path& to) const {
-    std::error_code error;
-    fs::copy_file(from, to, fs::copy_options::none, error);
-    if (error) {
-        throw FileError("cannot copy " + from.string() + ": " + error.message());
+    const auto fail = [&](int cause) {
+        throw FileError("cannot copy " + from.string() + " into the library: " + std::strerror(cause));
+    };
+    // A FIFO put where a file was a moment ago must not hang the copy.
+    const FileDescriptor source(::open(from.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    struct stat info {};
+    if (source.Get() < 0 || ::fstat(source.Get(), &info) != 0) {
+        fail(errno);
+    }
+    if (!S_ISREG(info.st_mode)) {
+        throw FileError("cannot copy " + from.string() + ": it is not a plain file");
+    }
+    FileDescriptor copy(::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
+    if (copy.Get() < 0) {
+        fail(errno);
+    }
+    std::array<char, 65536> buffer{};
+    for (;;) {
+        const ssize_t got = ::read(source.Get(), buffer.data(), buffer.size());
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got < 0) {
+            fail(errno);
+        }
+        if (got == 0) {
+            break;
+        }
+        for (ssize_t done = 0; done < got;) {
+            const ssize_t put = ::write(copy.Get(), buffer.data() + done, static_cast<size_t>(got - done));
+            if (put < 0 && errno == EINTR) {
+                continue;
+            }
+            if (put < 0) {
+                fail(errno);
+            }
+            done += put;
+        }
+    }
+    if (::close(copy.Release()) != 0) {
+        fail(errno);
     }
 }
 
@@ -127,11 +168,10 @@ void CopyFolderChecked(const fs::path& from, const fs::path& to, const LevelFile
                 files.CopyFile(from / relative, to / relative);
                 return;
             }
-            std::error_code error;
-            fs::create_directory(to / relative, error);
-            if (error) {
+            // Made here, never entered when something else is already there.
+            if (::mkdir((to / relative).c_str(), 0755) != 0) {
                 throw FileError("cannot create the folder " + (to / relative).string() + ": " +
-                                error.message());
+                                std::strerror(errno));
             }
         },
         [](const fs::path& path, bool link) {
@@ -141,8 +181,59 @@ void CopyFolderChecked(const fs::path& from, const fs::path& to, const LevelFile
     CheckCopy(from, to);
 }
 
+namespace {
+
+// Visits what MoveContentsInto does with each entry of `from`, outermost first, raising the
+// errors that stop it; `move` is called for what is moved or replaced whole.
+template <class Move>
+void WalkMove(const fs::path& from, const fs::path& into, Move&& move) {
+    std::error_code error;
+    for (fs::directory_iterator entry(from, error); !error && entry != fs::directory_iterator();
+         entry.increment(error)) {
+        const fs::path name = entry->path().filename();
+        const fs::path target = into / name;
+        std::error_code kind;
+        const fs::file_status there = fs::symlink_status(target, kind);
+        const bool folder = fs::is_directory(entry->symlink_status(kind));
+        if (!fs::exists(there)) {
+            move(entry->path(), target, false);
+        } else if (fs::is_symlink(there)) {
+            throw FileError("cannot unpack " + name.string() + ": " + target.string() +
+                            " is a symbolic link in the folder, and links are not followed");
+        } else if (folder && fs::is_directory(there)) {
+            WalkMove(entry->path(), target, move);
+        } else if (!folder && fs::is_regular_file(there)) {
+            move(entry->path(), target, true);
+        } else {
+            throw FileError("cannot unpack " + name.string() + ": " + (folder ? "a file" : "a folder") +
+                            " of that name is in the way in " + into.string());
+        }
+    }
+    if (error) {
+        throw FileError("cannot read the folder " + from.string() + ": " + error.message());
+    }
+}
+
+} // namespace
+
+void MoveContentsInto(const fs::path& from, const fs::path& into) {
+    // Every conflict is found before anything moves.
+    WalkMove(from, into, [](const fs::path&, const fs::path&, bool) {});
+    WalkMove(from, into, [](const fs::path& source, const fs::path& target, bool replace) {
+        std::error_code error;
+        if (replace) {
+            fs::rename(source, target, error);
+        } else {
+            error = DefaultLevelFileOperations().Rename(source, target);
+        }
+        if (error) {
+            throw FileError("cannot put " + target.string() + " in place: " + error.message());
+        }
+    });
+}
+
 ImportTemporaryFolder::ImportTemporaryFolder(const fs::path& resourcesFolder) {
-    std::string pattern = (resourcesFolder / (std::string(kTemporaryPrefix) + "XXXXXX")).string();
+    std::string pattern = (resourcesFolder / (OwnedNamePrefix(kTemporaryPrefix) + "XXXXXX")).string();
     if (::mkdtemp(pattern.data()) == nullptr) {
         throw FileError("cannot create a folder in the library " + resourcesFolder.string() + ": " +
                         std::generic_category().message(errno));
@@ -159,6 +250,15 @@ ImportTemporaryFolder::~ImportTemporaryFolder() {
 
 bool IsImportTemporaryName(std::string_view folderName) {
     return folderName.starts_with(kTemporaryPrefix);
+}
+
+size_t RemoveLeftoverImports(const fs::path& resourcesFolder) {
+    const size_t removed = RemoveLeftoversOfEndedProcesses(resourcesFolder, kTemporaryPrefix);
+    if (removed > 0) {
+        Log::Info("Removed " + std::to_string(removed) + " unfinished import" + (removed == 1 ? "" : "s") +
+                  " left in " + resourcesFolder.string() + " by programs that ended");
+    }
+    return removed;
 }
 
 } // namespace tovi

@@ -2,6 +2,7 @@
 // against their original, and the temporary folders imports are built in.
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <string_view>
 #include <system_error>
@@ -18,7 +19,8 @@ public:
     // (EXDEV across file systems, EEXIST when `to` is taken).
     virtual std::error_code Rename(const std::filesystem::path& from, const std::filesystem::path& to) const;
 
-    // Copies a regular file to the new file `to`; raises FileError.
+    // Copies a regular file to the new file `to`, which must not exist (a link there is never
+    // written through); raises FileError with the system's reason ("No space left on device").
     virtual void CopyFile(const std::filesystem::path& from, const std::filesystem::path& to) const;
 };
 
@@ -30,8 +32,15 @@ const LevelFileOperations& DefaultLevelFileOperations();
 void CopyFolderChecked(const std::filesystem::path& from, const std::filesystem::path& to,
                        const LevelFileOperations& files);
 
+// Moves everything in `from` into the folder `into`: what is not there yet is renamed in, folders
+// there already are filled in the same way, and files there are replaced. A symbolic link in
+// `into` is never moved into or replaced, and a file where a folder goes (or the reverse) stops
+// the move before anything is moved. Both folders are on the same file system. Raises FileError.
+void MoveContentsInto(const std::filesystem::path& from, const std::filesystem::path& into);
+
 // A new folder inside the library that an import is built in, named so the level list can leave it
-// out, and removed with whatever is left in it unless it was renamed into place.
+// out and so that it tells which process is building it, and removed with whatever is left in it
+// unless it was renamed into place.
 class ImportTemporaryFolder {
 public:
     explicit ImportTemporaryFolder(const std::filesystem::path& resourcesFolder);
@@ -47,5 +56,9 @@ private:
 
 // Whether a folder name in the library belongs to an import still being built.
 bool IsImportTemporaryName(std::string_view folderName);
+
+// Removes the temporary folders that imports of processes that have ended (killed, crashed) left
+// in the library; those of running imports stay. Returns how many went.
+size_t RemoveLeftoverImports(const std::filesystem::path& resourcesFolder);
 
 } // namespace tovi

@@ -17,8 +17,9 @@ std::string DescriptiveFields(const LevelFolderName& values) {
     return text;
 }
 
+// -1 is the mark of a level without a number.
 std::string LevelNumber(int32_t level) {
-    return level >= 0 ? "Lv." + std::to_string(level) : std::string();
+    return level != -1 ? "Lv." + std::to_string(level) : std::string();
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "util/Utf8Text.hpp"
 
 #include <algorithm>
+#include <sys/stat.h>
 #include <system_error>
 
 namespace tovi {
@@ -33,6 +34,10 @@ std::vector<LevelEntry> ListLevelFolders(const fs::path& resources) {
         entry.name = ReplaceInvalidUtf8(std::move(raw));
         entry.values = SplitLevelFolderName(entry.name);
         entry.modified = it->last_write_time(kind);
+        struct stat info {};
+        if (::stat(it->path().c_str(), &info) == 0) {
+            entry.added = static_cast<int64_t>(info.st_ctim.tv_sec);
+        }
         levels.push_back(std::move(entry));
     }
     if (error) {
@@ -48,17 +53,22 @@ std::vector<LevelEntry> ListLevelFolders(const fs::path& resources) {
 LibraryRefresh RefreshLevelLibrary(const fs::path& resources) {
     std::error_code error;
     if (!fs::is_directory(resources, error)) {
+        // A folder on the way that may not be searched hides the library; it is not missing.
+        if (error && error != std::errc::no_such_file_or_directory && error != std::errc::not_a_directory) {
+            throw FileError("cannot open " + resources.string() + ": " + error.message());
+        }
         fs::create_directories(resources, error);
         if (error) {
             throw FileError("cannot create " + resources.string() + ": " + error.message());
         }
     }
+    RemoveLeftoverImports(resources);
     LibraryRefresh refresh;
     try {
-        UnpackArchivesInLibrary(resources);
+        refresh.archiveProblems = UnpackArchivesInLibrary(resources).problems;
     } catch (const Error& e) {
-        // One broken download must not hide every other level.
-        refresh.archiveProblem = e.what();
+        // The folders may still be listed.
+        refresh.archiveProblems.push_back({resources, e.what()});
     }
     refresh.levels = ListLevelFolders(resources);
     return refresh;

@@ -12,14 +12,18 @@
 #include "play/ResultRank.hpp"
 #include "ui/FileManager.hpp"
 #include "ui/FolderPickers.hpp"
+#include "ui/LevelExport.hpp"
 #include "ui/LevelImport.hpp"
 #include "ui/LevelLabels.hpp"
+#include "ui/LevelListChoice.hpp"
 #include "util/LanguageDictionary.hpp"
 #include "util/ShortMessage.hpp"
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 
 namespace tovi {
 namespace {
@@ -29,6 +33,10 @@ namespace fs = std::filesystem;
 constexpr Color kTextColour{1, 1, 1, 1};
 constexpr Color kDimTextColour{0.72f, 0.74f, 0.82f, 1};
 constexpr Color kProblemColour{1, 0.52f, 0.5f, 1};
+constexpr Color kFavouriteOnColour{1, 0.8f, 0.25f, 1};
+constexpr Color kFavouriteOffColour{1, 1, 1, 0.12f};
+constexpr const char* kStarOn = "\xE2\x98\x85";
+constexpr const char* kStarOff = "\xE2\x98\x86";
 
 std::string WithThousands(int64_t value) {
     std::string digits = std::to_string(value);
@@ -99,7 +107,16 @@ void MenuCtrl::Awake() {
     loader_ = std::make_unique<LevelDetailsLoader>();
     results_.reserve(64);
     lv = choice.lv;
+    catalog_.SetPlayFacts(&playFacts_);
+    catalog_.SetListChoice(ReadLevelListChoice());
+    catalog_.SetFavourites(ReadFavouriteLevels());
     catalog_.SetFilter(choice.filter);
+    if (ui::InputField* range = view.levelRange.get()) {
+        range->SetTextWithoutNotify(
+            LevelRangeText(catalog_.listChoice().filter.minLevel, catalog_.listChoice().filter.maxLevel));
+        range->onEndEdit.AddListener(
+            Callback<void(const std::string&)>([this](const std::string& text) { SetLevelRange(text); }));
+    }
     if (ListView* list = view.list.get()) {
         list->fillRow = [this](SceneObject& row, int item, bool selected) { FillRow(row, item, selected); };
         list->onItemClicked.AddListener(Callback<void(int)>([this](int item) {
@@ -138,7 +155,10 @@ void MenuCtrl::ShowMe() {
     instance = this;
     starting_ = false;
     Log::Info("Menu resources path : " + FileManager::ResourcesPath());
+    reported_.clear();
     Refresh();
+    // A play may have stored a new best.
+    catalog_.RefreshPlays();
     ShowDifficulty();
     Application::SetTargetFrameRate(120);
     if (loader_) {
@@ -157,11 +177,17 @@ void MenuCtrl::HideMe() {
 
 void MenuCtrl::Refresh() {
     try {
-        LibraryRefresh refresh = RefreshLevelLibrary(FileManager::ResourcesPath());
-        if (refresh.archiveProblem) {
-            Log::Error("Menu refresh: " + *refresh.archiveProblem);
-            Utils::AndroidToastStringShow(*refresh.archiveProblem);
+        const fs::path resources = FileManager::ResourcesPath();
+        LibraryRefresh refresh = RefreshLevelLibrary(resources);
+        ReportArchiveProblems(refresh.archiveProblems);
+        if (!watch_.watching() || watch_.folder() != resources) {
+            if (!watch_.Watch(resources)) {
+                Log::Warning("Cannot watch " + resources.string() +
+                             " for new levels: " + std::strerror(errno));
+            }
         }
+        // What the refresh itself did (archives unpacked) is no news.
+        watch_.TakeChanges();
         std::vector<LevelEntry> entries = std::move(refresh.levels);
         if (ui::Dropdown* dropdown = chooseLevel.get()) {
             dropdown->ClearOptions();
@@ -182,6 +208,51 @@ void MenuCtrl::Refresh() {
         Utils::AndroidToastStringShow(e.what());
     }
     RefreshView();
+}
+
+void MenuCtrl::FollowLibraryChanges() {
+    // Quiet for a moment first, so a copy is seen whole; but at most a few seconds late.
+    constexpr double kQuiet = 0.3;
+    constexpr double kLatest = 3.0;
+    const double now = Time::unscaledTime();
+    const FolderChanges changes = watch_.TakeChanges();
+    if (changes.any) {
+        const fs::path resources = FileManager::ResourcesPath();
+        for (const std::string& name : changes.names) {
+            changed_.push_back(resources / name);
+        }
+        everythingChanged_ = everythingChanged_ || changes.overflowed;
+        lastChange_ = now;
+        if (firstChange_ < 0) {
+            firstChange_ = now;
+        }
+    }
+    if (firstChange_ < 0 || (now - lastChange_ < kQuiet && now - firstChange_ < kLatest)) {
+        return;
+    }
+    if (everythingChanged_) {
+        catalog_.Forget({});
+    } else if (!changed_.empty()) {
+        catalog_.Forget(changed_);
+    }
+    changed_.clear();
+    everythingChanged_ = false;
+    firstChange_ = -1;
+    Refresh();
+}
+
+void MenuCtrl::ReportArchiveProblems(const std::vector<ArchiveProblem>& problems) {
+    // A kept archive is told of once each time the menu is shown, not at every refresh.
+    std::string shown;
+    for (const ArchiveProblem& problem : problems) {
+        if (reported_.insert(problem.archive.string() + '\n' + problem.message).second) {
+            Log::Error("Menu refresh: " + problem.message);
+            shown += (shown.empty() ? "" : "\n") + problem.message;
+        }
+    }
+    if (!shown.empty()) {
+        Utils::AndroidToastStringShow(shown);
+    }
 }
 
 void MenuCtrl::ShowDifficulty() {
@@ -248,6 +319,9 @@ void MenuCtrl::RefreshView() {
     if (SceneObject* details = view.details.get()) {
         details->SetActive(!empty);
     }
+    if (SceneObject* tools = view.listTools.get()) {
+        tools->SetActive(!empty);
+    }
     if (ui::Text* text = view.emptyText.get()) {
         text->text = TrFormat("EMPTY_HOW", {FileManager::ResourcesPath()});
     }
@@ -266,8 +340,84 @@ void MenuCtrl::RefreshView() {
                            : TrFormat("LEVEL_COUNT_OF", {WithThousands(static_cast<int64_t>(shown)),
                                                          WithThousands(static_cast<int64_t>(total))}),
             kDimTextColour);
+    ShowListChoice();
     FillDetails();
     AskForDetails();
+}
+
+void MenuCtrl::ShowListChoice() {
+    const LevelListChoice& listed = catalog_.listChoice();
+    SetText(view.sort, Tr("SORT_" + std::string(LevelSortKeyName(listed.sort))));
+    SetText(view.direction, listed.reverse ? "\xE2\x86\x93" : "\xE2\x86\x91");
+    if (ui::Image* favourites = view.favouritesOnly.get()) {
+        favourites->color = listed.filter.favouritesOnly ? kFavouriteOnColour : kFavouriteOffColour;
+    }
+    SetText(view.played,
+            Tr("PLAYED_" + std::string(kPlayedFilterNames[static_cast<size_t>(listed.filter.played)])));
+    SetText(view.difficultyClass, listed.filter.difficulty
+                                      ? std::string(LevelInfo::HarderName(
+                                            static_cast<LevelInfo::HarderLV>(*listed.filter.difficulty)))
+                                      : Tr("CLASS_ALL"));
+}
+
+void MenuCtrl::ChangeListChoice(LevelListChoice listed) {
+    catalog_.SetListChoice(listed);
+    StoreLevelListChoice(catalog_.listChoice());
+    RefreshView();
+}
+
+void MenuCtrl::NextSort() {
+    LevelListChoice listed = catalog_.listChoice();
+    const int keys = static_cast<int>(kLevelSortKeyNames.size());
+    const int step = Input::GetKey(KeyCode::LeftShift) || Input::GetKey(KeyCode::RightShift) ? keys - 1 : 1;
+    listed.sort = static_cast<LevelSortKey>((static_cast<int>(listed.sort) + step) % keys);
+    ChangeListChoice(std::move(listed));
+}
+
+void MenuCtrl::ReverseSort() {
+    LevelListChoice listed = catalog_.listChoice();
+    listed.reverse = !listed.reverse;
+    ChangeListChoice(std::move(listed));
+}
+
+void MenuCtrl::ToggleFavouritesOnly() {
+    LevelListChoice listed = catalog_.listChoice();
+    listed.filter.favouritesOnly = !listed.filter.favouritesOnly;
+    ChangeListChoice(std::move(listed));
+}
+
+void MenuCtrl::NextPlayedFilter() {
+    LevelListChoice listed = catalog_.listChoice();
+    listed.filter.played = static_cast<PlayedFilter>((static_cast<int>(listed.filter.played) + 1) %
+                                                     static_cast<int>(kPlayedFilterNames.size()));
+    ChangeListChoice(std::move(listed));
+}
+
+void MenuCtrl::NextClassFilter() {
+    LevelListChoice listed = catalog_.listChoice();
+    const int next = listed.filter.difficulty.value_or(-1) + 1;
+    listed.filter.difficulty = next <= 4 ? std::optional<int>(next) : std::nullopt;
+    ChangeListChoice(std::move(listed));
+}
+
+void MenuCtrl::SetLevelRange(const std::string& text) {
+    LevelListChoice listed = catalog_.listChoice();
+    std::tie(listed.filter.minLevel, listed.filter.maxLevel) = ParseLevelRange(text);
+    if (ui::InputField* range = view.levelRange.get()) {
+        // What was understood: "14-10" and "abc" show as nothing.
+        range->SetTextWithoutNotify(LevelRangeText(listed.filter.minLevel, listed.filter.maxLevel));
+    }
+    ChangeListChoice(std::move(listed));
+}
+
+void MenuCtrl::ToggleFavourite() {
+    const int entry = catalog_.selected();
+    if (entry < 0) {
+        return;
+    }
+    catalog_.ToggleFavourite(entry);
+    StoreFavouriteLevels(catalog_.favourites());
+    RefreshView();
 }
 
 void MenuCtrl::AskForDetails() {
@@ -305,6 +455,9 @@ void MenuCtrl::FillRow(SceneObject& row, int item, bool selected) {
     if (auto* level = Child<ui::Text>(row, "Level")) {
         level->text = labels.level;
     }
+    if (SceneObject* star = row.FindChild("Star")) {
+        star->SetActive(catalog_.IsFavourite(entryIndex));
+    }
     if (auto* thumb = Child<ui::RawImage>(row, "Thumb")) {
         thumb->texture = details != nullptr ? details->thumbnail : nullptr;
         thumb->SetEnabled(thumb->texture != nullptr);
@@ -335,6 +488,8 @@ void MenuCtrl::FillDetails() {
     const LevelLabels labels = LabelsOf(*entry, details);
     SetText(view.title, labels.title);
     SetText(view.info, labels.fields, kDimTextColour);
+    SetText(view.favourite, catalog_.IsFavourite(index) ? kStarOn : kStarOff,
+            catalog_.IsFavourite(index) ? kFavouriteOnColour : kTextColour);
     SetText(view.level, labels.level);
     ShowOwnDifficulty(labels.ownDifficulty);
     if (!starting_) {
@@ -425,13 +580,15 @@ void MenuCtrl::Update() {
     if (task_ && task_->result.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
         FinishTask();
     }
+    FollowLibraryChanges();
     for (const std::string& path : Input::droppedFiles()) {
         dropped_.emplace_back(path);
     }
     StartNextTask();
 
-    // The picker has the keyboard while it is open.
-    if ((picker_ && picker_->isOpen()) || starting_) {
+    // The picker has the keyboard while it is open, and so has the field of the level range.
+    const ui::InputField* range = view.levelRange.get();
+    if ((picker_ && picker_->isOpen()) || starting_ || (range != nullptr && range->isFocused())) {
         return;
     }
     HandleTyping();
@@ -439,6 +596,9 @@ void MenuCtrl::Update() {
 }
 
 void MenuCtrl::HandleTyping() {
+    if (Input::GetKey(KeyCode::LeftControl) || Input::GetKey(KeyCode::RightControl)) {
+        return;
+    }
     std::string filter = catalog_.filter();
     bool changed = false;
     // The typing of the frame in the order it came: text, and every Backspace (its repeats too).
@@ -490,6 +650,10 @@ void MenuCtrl::HandleKeys() {
     }
     if (Input::GetKeyDown(KeyCode::Return)) {
         LoadLevel();
+    }
+    if (Input::GetKeyDown(KeyCode::D) &&
+        (Input::GetKey(KeyCode::LeftControl) || Input::GetKey(KeyCode::RightControl))) {
+        ToggleFavourite();
     }
 }
 
@@ -547,6 +711,20 @@ void MenuCtrl::Import() {
     }
 }
 
+void MenuCtrl::Export() {
+    const LevelEntry* entry = catalog_.selectedEntry();
+    if (entry == nullptr || !makeFolderPicker || task_) {
+        return;
+    }
+    if (!picker_) {
+        picker_ = makeFolderPicker();
+    }
+    if (picker_ && !picker_->isOpen()) {
+        exporting_ = entry->folder;
+        picker_->Open({Tr("EXPORT_TO"), Tr("EXPORT"), FolderPickerStart()});
+    }
+}
+
 void MenuCtrl::ImportPath(fs::path path) {
     dropped_.push_back(std::move(path));
     StartNextTask();
@@ -554,7 +732,23 @@ void MenuCtrl::ImportPath(fs::path path) {
 
 void MenuCtrl::StartNextTask() {
     if (picker_ && !task_) {
-        if (std::optional<FolderChoice> answer = picker_->TakeAnswer(); answer && *answer) {
+        std::optional<FolderChoice> answer = picker_->TakeAnswer();
+        const std::optional<fs::path> level = answer ? std::exchange(exporting_, std::nullopt) : exporting_;
+        if (answer && *answer && level) {
+            Task task;
+            task.exported = true;
+            task.source = *level;
+            task.running = level->filename().string();
+            task.result =
+                std::async(std::launch::async, [level = *level, target = **answer / (task.running + ".pez")] {
+                    ExportLevel(level, target);
+                    return target;
+                });
+            task_ = std::move(task);
+            Utils::AndroidToastStringShow(TrFormat("EXPORTING", {task_->running}));
+            return;
+        }
+        if (answer && *answer) {
             Task task;
             task.moved = true;
             task.source = **answer;
@@ -576,10 +770,13 @@ void MenuCtrl::StartNextTask() {
     task.source = std::move(dropped_.front());
     dropped_.pop_front();
     task.running = task.source.filename().string();
-    task.result = std::async(std::launch::async,
-                             [source = task.source, resources = fs::path(FileManager::ResourcesPath())] {
-                                 return ImportIntoLibrary(source, resources);
-                             });
+    task.notices = std::make_shared<std::vector<std::string>>();
+    task.result = std::async(std::launch::async, [source = task.source, notices = task.notices,
+                                                  resources = fs::path(FileManager::ResourcesPath())] {
+        fs::path level = ImportIntoLibrary(source, resources);
+        *notices = CheckImportedLevel(level, resources);
+        return level;
+    });
     task_ = std::move(task);
     Utils::AndroidToastStringShow(TrFormat("IMPORTING", {task_->running}), Utils::MessageKind::Progress);
 }
@@ -591,15 +788,27 @@ void MenuCtrl::FinishTask() {
     try {
         level = task.result.get();
     } catch (const std::exception& e) {
-        Log::Error("Import of " + task.source.string() + " failed: " + e.what());
+        Log::Error((task.exported ? "Export of " : "Import of ") + task.source.string() +
+                   " failed: " + e.what());
         Utils::AndroidToastStringShow(e.what());
+        return;
+    }
+    if (task.exported) {
+        Log::Info("Exported " + task.source.string() + " to " + level.string());
+        Utils::AndroidToastStringShow(TrFormat("EXPORTED", {level.string()}));
         return;
     }
     if (task.moved) {
         Log::Info("Move " + task.source.string() + " tp " + FileManager::ResourcesPath());
     } else {
-        Utils::AndroidToastStringShow(TrFormat("IMPORTED", {level.filename().string()}),
-                                      Utils::MessageKind::Progress);
+        std::string told = TrFormat("IMPORTED", {level.filename().string()});
+        const std::vector<std::string> notices = task.notices ? *task.notices : std::vector<std::string>{};
+        for (const std::string& notice : notices) {
+            told += "\n" + notice;
+        }
+        // A warning about the level stays up as a problem does.
+        Utils::AndroidToastStringShow(told, notices.empty() ? Utils::MessageKind::Progress
+                                                            : Utils::MessageKind::Problem);
     }
     Refresh();
     if (catalog_.SelectFolder(level)) {

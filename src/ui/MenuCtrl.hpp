@@ -2,17 +2,21 @@
 // is shown, archives dropped there unpacked first), the difficulty class, starting a level,
 // importing a chart folder, and the buttons to the settings and the update log. Beyond the list
 // itself it shows the selected level's illustration, descriptive fields, level number, chart and
-// stored best, read in the background, and plays a selected pack's song preview; the keyboard,
-// the mouse wheel and typing (a filter by title) drive it as well as the pointer, and files
-// dropped on the window are imported.
+// stored best, read in the background, and plays a selected pack's song preview. Levels added to
+// or removed from the resources folder while the menu is open show at once. The keyboard,
+// the mouse wheel and typing (a search) drive it as well as the pointer, the list is sorted and
+// filtered as the player chose last, favourites carry a star, a level can be exported, and
+// files dropped on the window are imported.
 #pragma once
 
+#include "engine/FolderWatch.hpp"
 #include "engine/Object.hpp"
 #include "engine/Sprite.hpp"
 #include "engine/audio/AudioClip.hpp"
 #include "engine/ui/Button.hpp"
 #include "engine/ui/Dropdown.hpp"
 #include "engine/ui/Graphic.hpp"
+#include "engine/ui/InputField.hpp"
 #include "framework/BasePanel.hpp"
 #include "play/LevelInfo.hpp"
 #include "play/PracticeOptions.hpp"
@@ -21,6 +25,7 @@
 #include "ui/LevelCatalog.hpp"
 #include "ui/LevelDetailsLoader.hpp"
 #include "ui/LevelFolderName.hpp"
+#include "ui/LevelPlays.hpp"
 #include "ui/ListView.hpp"
 #include "ui/SongPreview.hpp"
 
@@ -31,6 +36,7 @@
 #include <future>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -65,6 +71,17 @@ struct MenuView {
     // The selected level's illustration behind everything, and what shows when it has none.
     Ref<ui::RawImage> backdrop;
     Ref<ui::Image> backdropFallback;
+    // The order and the filters over the list: the sort key and its direction, favourites only,
+    // played or not, the difficulty class, and the range of level numbers typed in a field.
+    Ref<SceneObject> listTools;
+    Ref<ui::Text> sort;
+    Ref<ui::Text> direction;
+    Ref<ui::Image> favouritesOnly;
+    Ref<ui::Text> played;
+    Ref<ui::Text> difficultyClass;
+    Ref<ui::InputField> levelRange;
+    // The selected level's favourite button.
+    Ref<ui::Text> favourite;
 };
 
 // What the player had chosen when the menu last went away, so it comes back the same.
@@ -130,6 +147,22 @@ public:
     // Copies a file or folder into the library as a dropped one would be, then selects it.
     void ImportPath(std::filesystem::path path);
 
+    // The next sort key (Shift held: the one before), the other direction; each choice of the
+    // order and filters is stored.
+    void NextSort();
+    void ReverseSort();
+    void ToggleFavouritesOnly();
+    // All, played, not played.
+    void NextPlayedFilter();
+    // All classes, then EZ to SP.
+    void NextClassFilter();
+    // "10-14", "10-", "-14", "12"; anything else shows every level.
+    void SetLevelRange(const std::string& text);
+    // The selected level becomes a favourite, or no longer one (Ctrl+D).
+    void ToggleFavourite();
+    // Opens the folder picker; the selected level is exported there as one .pez.
+    void Export();
+
     const LevelCatalog& catalog() const { return catalog_; }
     const SongPreview& songPreview() const { return preview_; }
     // Everything asked of the background (reading levels, imports) is done.
@@ -141,10 +174,17 @@ private:
         std::future<std::filesystem::path> result;
         // A move of a chosen folder logs where it went; a copy of a dropped one says so.
         bool moved{false};
+        // An export writes outside the library and changes nothing in the list.
+        bool exported{false};
         std::filesystem::path source;
+        // What the player is told of the level once it is in (written by the import's thread
+        // before its result is ready).
+        std::shared_ptr<std::vector<std::string>> notices;
     };
 
     void Refresh();
+    void FollowLibraryChanges();
+    void ReportArchiveProblems(const std::vector<ArchiveProblem>& problems);
     void RefreshView();
     void FillRow(SceneObject& row, int item, bool selected);
     void FillDetails();
@@ -156,12 +196,17 @@ private:
     void StartNextTask();
     void FinishTask();
     void ShowDifficulty();
+    void ShowListChoice();
+    void ChangeListChoice(LevelListChoice choice);
     // A level with its own difficulty text shows it alone, in the class badge's place.
     void ShowOwnDifficulty(bool own);
     void KeepChoice();
     Routine StartLevelAfterSound(std::filesystem::path folder, LevelFolderName values, PlayRequest play);
 
     LevelCatalog catalog_;
+    StoredPlayFacts playFacts_;
+    // The level the folder picker was opened to export, while it is open for that.
+    std::optional<std::filesystem::path> exporting_;
     // The selected pack's song.
     SongPreview preview_;
     std::unique_ptr<LevelDetailsLoader> loader_;
@@ -169,6 +214,14 @@ private:
     std::unique_ptr<FolderPicker> picker_;
     std::deque<std::filesystem::path> dropped_;
     std::optional<Task> task_;
+    // The resources folder, refreshed when what is in it changes and has been quiet a moment.
+    FolderWatch watch_;
+    std::vector<std::filesystem::path> changed_;
+    bool everythingChanged_{false};
+    double firstChange_{-1};
+    double lastChange_{-1};
+    // The archive problems told of since the panel was shown.
+    std::set<std::string> reported_;
     // The best line's own size; both bests together take a smaller one to fit.
     int bestFontSize_{0};
     KeyRepeat upDown_{KeyCode::UpArrow, KeyCode::DownArrow};

@@ -39,7 +39,7 @@ int CompareNumbers(std::string_view a, size_t& i, std::string_view b, size_t& j)
 
 } // namespace
 
-int CompareNaturally(std::string_view a, std::string_view b) {
+int CompareNaturallyLoosely(std::string_view a, std::string_view b) {
     size_t i = 0;
     size_t j = 0;
     while (i < a.size() && j < b.size()) {
@@ -59,6 +59,13 @@ int CompareNaturally(std::string_view a, std::string_view b) {
     }
     if (i < a.size() || j < b.size()) {
         return i < a.size() ? 1 : -1;
+    }
+    return 0;
+}
+
+int CompareNaturally(std::string_view a, std::string_view b) {
+    if (const int order = CompareNaturallyLoosely(a, b); order != 0) {
+        return order;
     }
     const int bytes = a.compare(b);
     return bytes < 0 ? -1 : bytes > 0 ? 1 : 0;

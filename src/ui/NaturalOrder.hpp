@@ -10,6 +10,10 @@ namespace tovi {
 // Negative when a comes first, positive when b does, 0 only for identical texts.
 int CompareNaturally(std::string_view a, std::string_view b);
 
+// The same order without its last tie-break: 0 for texts that differ only in the case of their
+// letters or in leading zeros, which a sort then leaves in the order it found them.
+int CompareNaturallyLoosely(std::string_view a, std::string_view b);
+
 inline bool NaturallyBefore(std::string_view a, std::string_view b) {
     return CompareNaturally(a, b) < 0;
 }

@@ -55,17 +55,18 @@ void OffsetShowCtrl::StopLoop() {
 }
 
 Routine OffsetShowCtrl::PlayAudio() {
-    if (Note* falling = n.get()) {
-        falling->timer = 1.5;
-        falling->over = false;
-    }
-    for (int beat = 0; beat < 3; ++beat) {
+    // Round after round until stopped: each drops the note anew.
+    for (;;) {
+        if (Note* falling = n.get()) {
+            falling->timer = 1.5;
+            falling->over = false;
+        }
+        for (int beat = 0; beat < 3; ++beat) {
+            co_await WaitRealtime{0.5};
+            counter += 0.5f;
+        }
         co_await WaitRealtime{0.5};
-        counter += 0.5f;
     }
-    co_await WaitRealtime{0.5};
-    // A new loop takes over; this one ends here.
-    loop_ = StartRoutine(PlayAudio());
 }
 
 float OffsetShowCtrl::NoteHeight() const {

@@ -90,7 +90,7 @@ void OptionsCtrl::ShowMe() {
         offset->Start();
     }
     ApplyHitSoundsVolume();
-    if (Prefs::Store().Path().empty()) {
+    if (!Prefs::Store().NotStored().empty()) {
         ShowStatus(Tr("NOT_ON_DISK"), true);
     } else {
         ShowStatus(Tr("SAVED_ON_CONFIRM"), false);
@@ -241,9 +241,15 @@ void OptionsCtrl::RunTapTest() {
 }
 
 void OptionsCtrl::UseTapOffset() {
-    WriteSetting(&S::musicOffset, tapTest_.SuggestedOffset());
     if (ui::Button* use = useTapOffset.get()) {
         use->object().SetActive(false);
+    }
+    try {
+        WriteSetting(&S::musicOffset, tapTest_.SuggestedOffset());
+    } catch (const Error& e) {
+        UpdateData();
+        ShowStatus(TrFormat("SAVE_FAILED", {e.what()}), true);
+        return;
     }
     UpdateData();
     ShowStatus(Tr("SAVED"), false);
@@ -264,7 +270,15 @@ void OptionsCtrl::SetResourcesPath() {
 void OptionsCtrl::Update() {
     if (picker_) {
         if (std::optional<FolderChoice> answer = picker_->TakeAnswer()) {
-            if (*answer && StoreResourcesPath(**answer)) {
+            bool stored = false;
+            try {
+                stored = *answer && StoreResourcesPath(**answer);
+            } catch (const Error& e) {
+                // A store that cannot be written keeps the folder for this run only: said so.
+                ShowStatus(TrFormat("SAVE_FAILED", {e.what()}), true);
+                stored = true;
+            }
+            if (stored) {
                 Log::Info("Set resources path = " + FileManager::ResourcesPath());
                 UpdateData();
             } else {

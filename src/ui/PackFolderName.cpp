@@ -37,13 +37,20 @@ std::optional<std::string> SafeFolderName(std::string_view title) {
     return std::string(kept);
 }
 
-std::optional<std::string> PackFolderName(const std::filesystem::path& folder) {
+std::optional<std::string> PackFolderName(const std::filesystem::path& folder,
+                                          const std::filesystem::path& archive) {
     try {
         const std::optional<PackInfo> pack = ReadPackInfo(folder.string());
         return pack && pack->title ? SafeFolderName(*pack->title) : std::nullopt;
     } catch (const PackInfoError& e) {
         // The level still comes in, named by its archive; the menu tells what is wrong with it.
-        Log::Warning(e.Describe());
+        std::string message = e.what();
+        const std::string temporary = folder.string();
+        for (size_t at = message.find(temporary); at != std::string::npos;
+             at = message.find(temporary, at + archive.string().size())) {
+            message.replace(at, temporary.size(), archive.string());
+        }
+        Log::Warning(archive.string() + ": " + message);
         return std::nullopt;
     }
 }

@@ -16,8 +16,10 @@ namespace tovi {
 std::optional<std::string> SafeFolderName(std::string_view title);
 
 // The safe name of the title in the folder's pack info; nothing without a pack, a title, or a
-// readable info file.
-std::optional<std::string> PackFolderName(const std::filesystem::path& folder);
+// readable info file. The folder is a temporary one an archive was unpacked into: a warning about
+// the info file names the archive instead.
+std::optional<std::string> PackFolderName(const std::filesystem::path& folder,
+                                          const std::filesystem::path& archive);
 
 inline constexpr size_t kMaxFolderNameBytes = 200;
 

@@ -2,7 +2,7 @@
 
 #include "engine/Files.hpp"
 #include "ui/ResourcePackInfo.hpp"
-#include "ui/ZipArchive.hpp"
+#include "util/ZipArchive.hpp"
 
 #include <algorithm>
 #include <array>

@@ -4,6 +4,7 @@
 #include "engine/Log.hpp"
 #include "engine/prefs/Prefs.hpp"
 #include "util/DecimalText.hpp"
+#include "util/LevelListNames.hpp"
 #include "util/TrimWhiteSpace.hpp"
 
 #include <algorithm>
@@ -38,7 +39,7 @@ std::string BuildChartKey() {
 using S = SettingsSnapshot;
 
 // The settings panel's fields first, in its order; then its toggles, the folder of levels, the
-// skin and what the player never sees.
+// skin, what the player never sees, and how the menu lists the library.
 const auto kTable = std::to_array<SettingRow>({
     {"MusicOffset", NumberRule{&S::musicOffset}},
     {"HitSoundsVolume", NumberRule{&S::hitSoundsVolume}},
@@ -56,6 +57,13 @@ const auto kTable = std::to_array<SettingRow>({
     {"FolderPicker", TextRule{&S::folderPicker, kFolderPickers}, Listed::No},
     {"LastPickedFolder", TextRule{&S::lastPickedFolder, {}, 0, true}, Listed::No},
     {"EncryptChartKey", TextRule{&S::encryptChartKey, {}, 32, false, BuildChartKey, true}, Listed::No},
+    {"LevelSort", TextRule{&S::levelSort, kLevelSortKeyNames}},
+    {"LevelSortReverse", ToggleRule{&S::levelSortReverse}},
+    {"LevelFilterFavourites", ToggleRule{&S::levelFilterFavourites}},
+    {"LevelFilterPlayed", TextRule{&S::levelFilterPlayed, kPlayedFilterNames}},
+    {"LevelFilterClass", TextRule{&S::levelFilterClass, kClassFilterNames}},
+    {"LevelFilterLevels", TextRule{&S::levelFilterLevels}},
+    {"FavouriteLevels", TextRule{&S::favouriteLevels}, Listed::No},
 });
 
 // Both on is neither: hyper mode is judged by a player, never by autoplay.

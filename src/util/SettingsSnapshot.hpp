@@ -46,6 +46,19 @@ struct SettingsSnapshot {
     // "EncryptChartKey": 32 bytes, the key of encrypted charts. Its default is the build's value,
     // filled by every read.
     std::string encryptChartKey{};
+    // How the menu lists the library. "LevelSort": title, level, difficulty, composer, charter,
+    // added, played, best or plays; "LevelSortReverse": the other way round.
+    std::string levelSort{"title"};
+    bool levelSortReverse{false};
+    // "LevelFilterFavourites": only the favourites. "LevelFilterPlayed": all, played or unplayed.
+    // "LevelFilterClass": all or one difficulty class. "LevelFilterLevels": a range of level
+    // numbers, "10-14", "10-" or "-14"; empty for all.
+    bool levelFilterFavourites{false};
+    std::string levelFilterPlayed{"all"};
+    std::string levelFilterClass{"all"};
+    std::string levelFilterLevels{};
+    // "FavouriteLevels": the favourite level folders' names, a JSON array of texts.
+    std::string favouriteLevels{"[]"};
 
     bool operator==(const SettingsSnapshot&) const = default;
 };

@@ -3,7 +3,9 @@
 // how it looks with levels and without.
 #include "../audio/ReadSound.hpp"
 #include "../prefs/TempFolder.hpp"
+#include "../ui/RunProgram.hpp"
 #include "../ui/SkinFixture.hpp"
+#include "../ui/ZipBuilder.hpp"
 #include "../util/PrintSettings.hpp"
 #include "FixedFolderLock.hpp"
 #include "GoldenImage.hpp"
@@ -31,6 +33,8 @@
 #include "play/PauseGame.hpp"
 #include "play/PracticeOptions.hpp"
 #include "play/ScoreManager.hpp"
+#include "ui/FolderPicker.hpp"
+#include "ui/LevelDetails.hpp"
 #include "ui/MenuCtrl.hpp"
 #include "ui/OptionsCtrl.hpp"
 #include "ui/PlayerBarCtrl.hpp"
@@ -296,6 +300,84 @@ TEST_F(Menu, TheDetailsShowTheTouchBestAndTheKeyboardBestSideBySide) {
         Open();
         EXPECT_EQ(menu().view.best->text, c.shown);
     }
+}
+
+// The zip of a level folder: its files inside one folder named `folder`, as archives often are.
+void WriteLevelZip(const fs::path& archive, const std::string& folder) {
+    const TempFolder made;
+    WriteLevel(made.Path() / folder);
+    std::vector<test::ZipEntrySpec> entries;
+    for (const char* file : {"chart.json", "music.wav"}) {
+        std::ifstream in(made.Path() / folder / file, std::ios::binary);
+        entries.emplace_back(folder + "/" + file, std::string(std::istreambuf_iterator<char>(in), {}));
+    }
+    test::WriteZip(archive, entries);
+}
+
+TEST_F(Menu, ABrokenArchiveIsToldAndTheArchivesAfterItStillBecomeLevels) {
+    fs::create_directories(Library());
+    test::WriteBytes(Library() / "a-broken.zip", "not an archive");
+    WriteLevelZip(Library() / "b.zip", "Song.Composer.Charter.5");
+    WriteLevelZip(Library() / "c.pez", "Other.6");
+    Open();
+    EXPECT_EQ(ShownNames(), (std::vector<std::string>{"b", "c"}));
+    ASSERT_FALSE(session_->messages().empty());
+    EXPECT_EQ(session_->messages().back(), "ZIp.Unzip ---->\na-broken.zip is not a zip archive");
+    EXPECT_TRUE(fs::exists(Library() / "a-broken.zip"));
+    // The folder around the level is taken off, as an import does.
+    const LevelDetails* details = menu().catalog().Details(menu().catalog().selected());
+    ASSERT_NE(details, nullptr);
+    EXPECT_FALSE(details->problem.has_value()) << *details->problem;
+    EXPECT_TRUE(fs::exists(Library() / "b" / "chart.json"));
+}
+
+TEST_F(Menu, LevelsAddedWhileItIsOpenAppearAndTheSelectionStays) {
+    WriteLevel(Library() / "Alpha.1");
+    WriteLevel(Library() / "Beta.2");
+    Open();
+    Press({KeyCode::DownArrow});
+    ASSERT_EQ(SelectedName(), "Beta.2");
+    const auto waitFor = [&](const std::vector<std::string>& names) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (ShownNames() != names && std::chrono::steady_clock::now() < until) {
+            session_->RunFrame();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return ShownNames() == names;
+    };
+
+    // A folder copied in file by file, and an archive of another.
+    const TempFolder elsewhere;
+    WriteLevel(elsewhere.Path() / "Gamma.3");
+    fs::copy(elsewhere.Path() / "Gamma.3", Library() / "Gamma.3", fs::copy_options::recursive);
+    WriteLevelZip(elsewhere.Path() / "Delta.4.zip", "Delta.4");
+    fs::copy_file(elsewhere.Path() / "Delta.4.zip", Library() / "Delta.4.zip");
+    ASSERT_TRUE(waitFor({"Alpha.1", "Beta.2", "Delta.4", "Gamma.3"})) << ShownNames().size();
+    EXPECT_EQ(SelectedName(), "Beta.2");
+    ASSERT_TRUE(WaitForMenu());
+    for (const int entry : menu().catalog().shown()) {
+        const LevelDetails* details = menu().catalog().Details(entry);
+        ASSERT_NE(details, nullptr);
+        EXPECT_FALSE(details->problem.has_value()) << *details->problem;
+    }
+
+    // A level whose chart is written after the menu read it is read again.
+    std::ofstream(Library() / "Gamma.3" / "chart.json") << "not a chart";
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    const auto gammaProblem = [&] {
+        const LevelDetails* details = menu().catalog().Details(3);
+        return details != nullptr && details->problem.has_value();
+    };
+    while (!gammaProblem() && std::chrono::steady_clock::now() < until) {
+        session_->RunFrame();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_TRUE(gammaProblem());
+
+    // A level taken away goes from the list.
+    fs::remove_all(Library() / "Alpha.1");
+    ASSERT_TRUE(waitFor({"Beta.2", "Delta.4", "Gamma.3"}));
+    EXPECT_EQ(SelectedName(), "Beta.2");
 }
 
 TEST_F(Menu, ALevelThatCannotBePlayedComesBackWithItsMessage) {
@@ -1074,6 +1156,187 @@ TEST_F(Menu, APacksPreviewStopsWhenItsLevelStarts) {
     Press({KeyCode::Return});
     EXPECT_FALSE(menu().songPreview().IsPlaying());
     EXPECT_FALSE(menu().songPreview().selected()) << "nothing asked for either";
+}
+
+// `toviplayer levels` lists what the menu shows: the same refresh (an archive left in the
+// library is unpacked by whichever comes first), the same texts, both bests.
+TEST_F(Menu, TheLevelsCommandListsWhatTheMenuShows) {
+    WriteLevel(Library() / "Song.Composer.Charter.12");
+    WriteLevel(Library() / "Untitled");
+    WriteLevel(Library() / "Minus.-3");
+    // Charts of their own, so each has its own bests.
+    std::ofstream(Library() / "Untitled" / "chart.json", std::ios::app) << "\n";
+    std::ofstream(Library() / "Minus.-3" / "chart.json", std::ios::app) << "\n\n";
+    WritePack(Library() / "1234567");
+    fs::create_directories(Library() / "Broken.2");
+    WriteLevelZip(Library() / "Later.7.zip", "Later.7");
+    // Bests of each kind for one level, a keyboard best alone for another.
+    Prefs::UseFile(data_ / "settings.sqlite");
+    const std::string md5 = ReadLevelDetails(Library() / "Untitled", false).md5;
+    ScoreManager::SetLevelScore(md5, 2, 912345, PlayInput::Touch);
+    ScoreManager::SetLevelScore(md5, 2, 1000000, PlayInput::Keyboard);
+    ScoreManager::SetLevelScore(ReadLevelDetails(Library() / "Minus.-3", false).md5, 2, 700000,
+                                PlayInput::Keyboard);
+    Prefs::Save();
+
+    const test::ProgramOutcome listed = test::RunProgram(root_.Path(), "levels --data-dir data");
+    ASSERT_EQ(listed.code, 0) << listed.err;
+    EXPECT_FALSE(fs::exists(Library() / "Later.7.zip")) << "levels unpacks as the menu does";
+
+    Open();
+    std::string shown;
+    for (size_t row = 0; row < menu().catalog().shown().size(); ++row) {
+        if (row > 0) {
+            Press({KeyCode::DownArrow});
+        }
+        ASSERT_TRUE(WaitForMenu());
+        const MenuView& view = menu().view;
+        shown += SelectedName() + "\n  " + view.title->text;
+        if (!view.info->text.empty()) {
+            shown += " | " + view.info->text;
+        }
+        shown += " | " + (view.level->text.empty() ? std::string("Lv.?") : view.level->text) + "\n";
+        if (!view.problem->text.empty()) {
+            shown += "  cannot be played: " + view.problem->text + "\n";
+            continue;
+        }
+        // "own chart  ·  2 notes" and "BEST  0912345    KEYBOARD  1000000" in the menu's words.
+        std::string best = view.best->text;
+        const auto replace = [&](const std::string& from, const std::string& to) {
+            if (const size_t at = best.find(from); at != std::string::npos) {
+                best.replace(at, from.size(), to);
+            }
+        };
+        const Rank touch = RankOfScore(912345);
+        replace("No best score yet", "best none");
+        replace("BEST  0912345", "best 0912345 " + std::string(RankName(touch)));
+        replace("    KEYBOARD  1000000", ", keyboard best 1000000 tovi");
+        replace("KEYBOARD  0700000", "best none, keyboard best 0700000 c");
+        std::string chart = view.chart->text;
+        chart.replace(chart.find(" chart  \xC2\xB7  "), std::string(" chart  \xC2\xB7  ").size(), ", ");
+        shown += "  " + chart + ", " + best + "\n";
+    }
+    EXPECT_EQ(listed.out, shown);
+    EXPECT_NE(shown.find("Minus.-3\n  Minus | Lv.-3\n"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("Untitled\n  Untitled | Lv.?\n"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("Later.7\n  Later | Lv.7\n"), std::string::npos) << shown;
+}
+
+// The order and filters chosen with the buttons over the list, a favourite marked with Ctrl+D, both
+// kept for the next run; and `toviplayer levels --sort KEY` lists in the menu's order for every key.
+TEST_F(Menu, TheListIsSortedAndFilteredAsChosenAndTheChoiceIsKept) {
+    WriteLevel(Library() / "Alpha.Kai.Bea.3");
+    WriteLevel(Library() / "Beta.Mio.Ann.1");
+    WriteLevel(Library() / "Gamma.Ann.Zed.2");
+    WriteLevel(Library() / "Delta");
+    Open();
+    EXPECT_EQ(menu().view.sort->text, "By title");
+    ASSERT_EQ(SelectedName(), "Alpha.Kai.Bea.3");
+
+    menu().NextSort();
+    EXPECT_EQ(menu().view.sort->text, "By level");
+    EXPECT_EQ(ShownNames(),
+              (std::vector<std::string>{"Beta.Mio.Ann.1", "Gamma.Ann.Zed.2", "Alpha.Kai.Bea.3", "Delta"}));
+    EXPECT_EQ(SelectedName(), "Alpha.Kai.Bea.3") << "the selection stays on its level";
+    menu().ReverseSort();
+    EXPECT_EQ(menu().view.direction->text, "\xE2\x86\x93");
+    EXPECT_EQ(ShownNames(),
+              (std::vector<std::string>{"Alpha.Kai.Bea.3", "Gamma.Ann.Zed.2", "Beta.Mio.Ann.1", "Delta"}));
+
+    // Ctrl+D stars the selected level, in its row and in the details.
+    Press({KeyCode::LeftControl, KeyCode::D});
+    const SceneObject* star = menu().view.list->row(0)->FindChild("Star");
+    ASSERT_NE(star, nullptr);
+    EXPECT_TRUE(star->activeSelf());
+    EXPECT_FALSE(menu().view.list->row(1)->FindChild("Star")->activeSelf());
+    EXPECT_EQ(menu().view.favourite->text, "\xE2\x98\x85");
+    menu().ToggleFavouritesOnly();
+    EXPECT_EQ(ShownNames(), std::vector<std::string>{"Alpha.Kai.Bea.3"});
+    menu().ToggleFavouritesOnly();
+    menu().SetLevelRange("2-");
+    EXPECT_EQ(menu().view.levelRange->text(), "2-");
+    EXPECT_EQ(ShownNames(), (std::vector<std::string>{"Alpha.Kai.Bea.3", "Gamma.Ann.Zed.2"}));
+
+    // The next run lists the same way.
+    session_.reset();
+    Open();
+    EXPECT_EQ(menu().view.sort->text, "By level");
+    EXPECT_EQ(menu().view.levelRange->text(), "2-");
+    EXPECT_EQ(ShownNames(), (std::vector<std::string>{"Alpha.Kai.Bea.3", "Gamma.Ann.Zed.2"}));
+    EXPECT_TRUE(menu().catalog().IsFavourite(menu().catalog().selected()));
+    menu().SetLevelRange("");
+    ASSERT_EQ(ShownNames().size(), 4u);
+
+    // Every key, both ways: the command lists as the menu does.
+    for (size_t key = 0; key < kLevelSortKeyNames.size(); ++key) {
+        while (menu().catalog().listChoice().sort != static_cast<LevelSortKey>(key)) {
+            menu().NextSort();
+        }
+        for (const bool reverse : {false, true}) {
+            if (menu().catalog().listChoice().reverse != reverse) {
+                menu().ReverseSort();
+            }
+            const std::string name(kLevelSortKeyNames[key]);
+            SCOPED_TRACE(name + (reverse ? " reversed" : ""));
+            session_->RunFrame();
+            const test::ProgramOutcome listed = test::RunProgram(
+                root_.Path(), "levels --json --data-dir data --sort " + name + (reverse ? " --reverse" : ""));
+            ASSERT_EQ(listed.code, 0) << listed.err;
+            std::string folders;
+            for (size_t at = listed.out.find("\"folder\":\""); at != std::string::npos;
+                 at = listed.out.find("\"folder\":\"", at + 1)) {
+                const size_t start = at + 10;
+                folders += listed.out.substr(start, listed.out.find('"', start) - start) + " ";
+            }
+            std::string shown;
+            for (const std::string& folder : ShownNames()) {
+                shown += folder + " ";
+            }
+            EXPECT_EQ(folders, shown);
+        }
+    }
+}
+
+// A folder picker that answers with one folder as soon as it is opened.
+class AnsweringPicker final : public FolderPicker {
+public:
+    explicit AnsweringPicker(fs::path answer) : answer_(std::move(answer)) {}
+    void Open(const FolderPickerRequest& request) override {
+        title = request.title;
+        open_ = true;
+    }
+    bool isOpen() const override { return open_; }
+    std::optional<FolderChoice> TakeAnswer() override {
+        if (!open_) {
+            return std::nullopt;
+        }
+        open_ = false;
+        return FolderChoice(answer_);
+    }
+    std::string_view kind() const override { return "test"; }
+
+    static inline std::string title;
+
+private:
+    fs::path answer_;
+    bool open_{false};
+};
+
+TEST_F(Menu, ExportWritesTheSelectedLevelIntoTheChosenFolder) {
+    WriteLevel(Library() / "Song.Composer.Charter.4");
+    const fs::path chosen = root_.Path() / "Shared";
+    fs::create_directories(chosen);
+    Open();
+    menu().makeFolderPicker = [chosen] { return std::make_unique<AnsweringPicker>(chosen); };
+
+    menu().Export();
+    ASSERT_TRUE(WaitForMenu());
+    EXPECT_EQ(AnsweringPicker::title, "Export to");
+    const fs::path archive = chosen / "Song.Composer.Charter.4.pez";
+    EXPECT_TRUE(fs::is_regular_file(archive));
+    EXPECT_EQ(session_->messages().back(), "Exported to " + archive.string());
+    // Nothing came into the library.
+    EXPECT_EQ(ShownNames(), std::vector<std::string>{"Song.Composer.Charter.4"});
 }
 
 // The difficulty text as the menu, the title card, play and the result screen show it: a pack's

@@ -485,19 +485,30 @@ TEST(PreviewScript, StepsAndTheMistakesNamed) {
 }
 
 TEST(PreviewControl, OnlyTheLevelsOwnFilesAreFollowed) {
+    const fs::path level = fixtures::TempFolder("preview-names");
+    fs::create_directories(level / "textures");
     const std::pair<const char*, bool> cases[] = {
-        {"chart.json", true},        {"Chart.PEC", true},
-        {"line.csv", true},          {"textures/line1.png", true},
-        {"music.OGG", true},         {"extra.json", true},
-        {"info.yml", true},          {"shaders/wobble.glsl", true},
-        {"bga.mp4", true},           {".chart.json.swp", false},
-        {"chart.json~", false},      {"4913", false},
-        {"chart.json.tmp-1", false}, {".git/index", false},
-        {"sub/.hidden.png", false},  {"", false},
+        {"chart.json", true},
+        {"Chart.PEC", true},
+        {"line.csv", true},
+        {"Illustration.png", true},
+        {"music.OGG", true},
+        {"extra.json", true},
+        {"info.yml", true},
+        {"wobble.glsl", true},
+        {"bga.mp4", true},
+        {"textures", true},
+        {".chart.json.swp", false},
+        {"chart.json~", false},
+        {"4913", false},
+        {"chart.json.tmp-1", false},
+        {".git", false},
+        {"", false},
     };
     for (const auto& [name, followed] : cases) {
-        EXPECT_EQ(PreviewControl::ConcernsLevel(name), followed) << name;
+        EXPECT_EQ(PreviewControl::ConcernsLevel(level, name), followed) << name;
     }
+    fs::remove_all(level);
 }
 
 } // namespace

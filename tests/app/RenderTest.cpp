@@ -365,5 +365,57 @@ TEST(Render, CtrlCStopsCleanlyAndLeavesNoFile) {
     fs::remove_all(folder);
 }
 
+// Renders killed with SIGKILL in the middle of writing leave their temporaries (nothing can
+// stop that); the next render to the same folder removes every one of them, and then leaves
+// nothing but its own video.
+TEST(Render, TheNextRenderRemovesWhatKilledRendersLeft) {
+    const fs::path folder = TestFolder("tovi-render-killed");
+    const fs::path videos = folder / "videos";
+    fs::create_directories(videos);
+    const std::string out = (videos / "play.mp4").string();
+    const std::string data = (folder / "data").string();
+    const auto start = [&] {
+        const pid_t child = fork();
+        if (child == 0) {
+            execl(TOVI_PLAYER_BINARY, "toviplayer", "render", "--builtin", "--autoplay", "--size", "320x180",
+                  "--fps", "30", "--quiet", "--data-dir", data.c_str(), "-o", out.c_str(), "--to", "5",
+                  static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        return child;
+    };
+    constexpr int kKills = 5;
+    for (int kill = 0; kill < kKills; ++kill) {
+        const pid_t child = start();
+        ASSERT_GE(child, 0);
+        // Once its own temporary file is there: a name with its process id in the tag.
+        const std::string mark = ".tovi-output-" + std::to_string(child) + "-";
+        bool writing = false;
+        for (int i = 0; i < 1500 && !writing; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            for (const fs::directory_entry& entry : fs::directory_iterator(videos)) {
+                writing = writing || entry.path().filename().string().starts_with(mark);
+            }
+        }
+        EXPECT_TRUE(writing);
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        // Each render removed what the one killed before it left: only this one's file stays.
+        EXPECT_EQ(std::distance(fs::directory_iterator(videos), {}), 1) << "after kill " << kill + 1;
+    }
+
+    const pid_t last = start();
+    int status = 0;
+    ASSERT_EQ(waitpid(last, &status, 0), last);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    std::vector<std::string> left;
+    for (const fs::directory_entry& entry : fs::directory_iterator(videos)) {
+        left.push_back(entry.path().filename().string());
+    }
+    EXPECT_EQ(left, std::vector<std::string>{"play.mp4"});
+    fs::remove_all(folder);
+}
+
 } // namespace
 } // namespace tovi

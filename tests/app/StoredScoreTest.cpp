@@ -1,11 +1,17 @@
 // Stored best scores across runs of the built program: each play is a process of its own on the
 // same data folder, and its JSON result carries the rank and the best stored after it.
 #include "PlayFixtures.hpp"
+#include "ProgramRun.hpp"
+#include "ScratchMount.hpp"
 #include "util/SecurityUtils.hpp"
 
 #include <array>
 #include <cstdio>
+#include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
+#include <iostream>
+#include <iterator>
 #include <simdjson.h>
 #include <string>
 #include <sys/wait.h>
@@ -14,28 +20,6 @@ namespace tovi {
 namespace {
 
 using namespace fixtures;
-
-struct ProgramRun {
-    int code{-1};
-    std::string out;
-};
-
-// The program with its output (stderr joined to it) and exit code.
-ProgramRun RunProgram(const std::string& arguments) {
-    const std::string command = std::string("'") + TOVI_PLAYER_BINARY + "' " + arguments + " 2>&1";
-    ProgramRun run;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) {
-        return run;
-    }
-    std::array<char, 4096> chunk{};
-    while (size_t n = fread(chunk.data(), 1, chunk.size(), pipe)) {
-        run.out.append(chunk.data(), n);
-    }
-    const int status = pclose(pipe);
-    run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
-}
 
 struct Result {
     int64_t score;
@@ -53,21 +37,33 @@ Result ReadResult(const std::string& json) {
             bool(e["auto"]),     int64_t(e["notes"]), std::string(std::string_view(e["chartMd5"]))};
 }
 
-TEST(StoredScores, TheBestSurvivesRestartsAndOnlyABetterPlayThatIsNotAutoplayReplacesIt) {
+// Four taps in a row of which a touch script hits two: a score of 500,000.
+struct TwoHitLevel {
     Chart chart;
+    fs::path level;
+    fs::path twoHits;
+};
+
+TwoHitLevel MakeTwoHitLevel(const std::string& name, const fs::path& scripts) {
+    TwoHitLevel made;
     JudgeLineSet line = StillLine(-3);
     for (int i = 0; i < 4; ++i) {
         line.notesAbove.push_back(MakeNote(NoteType::Click, 1.0 + 0.25 * i, 0));
     }
-    chart.judgeLineList = {line};
-    chart.numOfNotes = 4;
-    const fs::path level = MakeLevel("stored", chart, 2.5);
-    const fs::path data = TempFolder("stored-data");
+    made.chart.judgeLineList = {line};
+    made.chart.numOfNotes = 4;
+    made.level = MakeLevel(name, made.chart, 2.5);
     // Two of the four hit: 2 / 4 x 900,000 + a combo of 2 / 4 x 100,000.
-    const fs::path twoHits = data / "two-hits.json";
-    std::ofstream(twoHits) << R"({"touches":[
+    made.twoHits = scripts / "two-hits.json";
+    std::ofstream(made.twoHits) << R"({"touches":[
         {"time":1.0,"slot":0,"phase":"began","x":0,"y":-3},{"time":1.02,"slot":0,"phase":"ended","x":0,"y":-3},
         {"time":1.25,"slot":0,"phase":"began","x":0,"y":-3},{"time":1.27,"slot":0,"phase":"ended","x":0,"y":-3}]})";
+    return made;
+}
+
+TEST(StoredScores, TheBestSurvivesRestartsAndOnlyABetterPlayThatIsNotAutoplayReplacesIt) {
+    const fs::path data = TempFolder("stored-data");
+    const auto [chart, level, twoHits] = MakeTwoHitLevel("stored", data);
     const std::string play =
         "play '" + level.string() + "' --headless --json --data-dir '" + data.string() + "'";
 
@@ -96,6 +92,78 @@ TEST(StoredScores, TheBestSurvivesRestartsAndOnlyABetterPlayThatIsNotAutoplayRep
 
     fs::remove_all(level);
     fs::remove_all(data);
+}
+
+// A healthy store on a disk that takes no writes: the better score is played, shown and said to
+// be not stored, `settings KEY VALUE` fails, and the file is exactly as it was.
+TEST(StoredScores, ABetterScoreTheDiskCannotTakeIsReportedAsNotStored) {
+    using testing_support::ScratchMount;
+    const fs::path scratch = TempFolder("unwritable-disks");
+    const auto [chart, level, twoHits] = MakeTwoHitLevel("unwritable", scratch);
+    struct Case {
+        const char* name;
+        const char* reason;
+        std::function<ScratchMount(const fs::path& data)> make;
+    };
+    const Case cases[] = {
+        {"read-only file system", "Read-only file system",
+         [&](const fs::path& data) { return ScratchMount::ReadOnlyView(data, scratch / "view"); }},
+        {"full disk", "No space left on device",
+         [&](const fs::path& data) {
+             ScratchMount disk = ScratchMount::Tmpfs(scratch / "disk", 1);
+             if (!disk.problem()) {
+                 fs::copy(data, disk.path());
+                 disk.Fill();
+             }
+             return disk;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path data = scratch / "data";
+        fs::remove_all(data);
+        ASSERT_EQ(RunProgram("settings PlayerName Ana --data-dir '" + data.string() + "'").code, 0);
+        const ScratchMount disk = c.make(data);
+        if (disk.problem()) {
+            std::cout << "[  SKIPPED ] " << c.name << ": " << *disk.problem() << '\n';
+            continue;
+        }
+        const fs::path file = disk.path() / "settings.sqlite";
+        const std::string before = ReadWholeFile(file);
+        const std::string dir = " --data-dir '" + disk.path().string() + "'";
+        const fs::path errors = scratch / "errors.txt";
+
+        const ProgramRun played = RunProgram("play '" + level.string() + "' --headless --json --touches '" +
+                                                 twoHits.string() + "'" + dir,
+                                             errors);
+        ASSERT_EQ(played.code, 0) << played.out << ReadWholeFile(errors);
+        simdjson::dom::parser parser;
+        const simdjson::dom::element result = parser.parse(played.out);
+        EXPECT_EQ(int64_t(result["score"]), 500000);
+        const std::string notStored{std::string_view(result["bestNotStored"])};
+        EXPECT_NE(notStored.find(c.reason), std::string::npos) << notStored;
+        EXPECT_EQ(CountOf(ReadWholeFile(errors), "Settings store"), 1u) << ReadWholeFile(errors);
+
+        const ProgramRun text =
+            RunProgram("play '" + level.string() + "' --headless --touches '" + twoHits.string() + "'" + dir);
+        EXPECT_NE(text.out.find("Best: 0500000 (this play's score was not stored: "), std::string::npos)
+            << text.out;
+
+        const ProgramRun setting = RunProgram("settings NoteSize 0.07" + dir, errors);
+        EXPECT_EQ(setting.code, 1);
+        EXPECT_NE(ReadWholeFile(errors).find("'NoteSize' was not stored"), std::string::npos)
+            << ReadWholeFile(errors);
+        const ProgramRun listing = RunProgram("settings" + dir);
+        EXPECT_NE(listing.out.find("PlayerName = Ana"), std::string::npos) << listing.out;
+        EXPECT_NE(listing.out.find("NoteSize = 0.055 (default)"), std::string::npos) << listing.out;
+
+        EXPECT_TRUE(ReadWholeFile(file) == before) << "the store changed";
+        for (const auto& entry : fs::directory_iterator(disk.path())) {
+            EXPECT_EQ(entry.path().filename().string().find(".corrupt"), std::string::npos) << entry.path();
+        }
+    }
+    fs::remove_all(level);
+    fs::remove_all(scratch);
 }
 
 TEST(StoredScores, AMalformedTouchScriptIsRefusedNamingTheEntry) {

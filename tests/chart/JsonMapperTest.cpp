@@ -65,17 +65,6 @@ struct Record<Outer> {
 
 namespace {
 
-// The event reading alone: the record, or nothing when it refuses.
-std::optional<Outer> ReadByEvents(const std::string& text) {
-    Outer out;
-    try {
-        json::EventReader::Read(text, true, &out, json::kRecord<Outer>);
-    } catch (const json::Refusal&) {
-        return std::nullopt;
-    }
-    return out;
-}
-
 // What a reading gives: the record, or the message of its error.
 struct Outcome {
     std::optional<Outer> record;
@@ -91,17 +80,26 @@ Outcome OutcomeOf(Read read) {
     }
 }
 
-void ExpectSameOutcome(const std::string& text) {
+// The text read whole, as the program reads it and in runs of a few windows: all the same.
+// Whether it reads.
+bool ExpectSameOutcome(const std::string& text) {
     const Outcome reference = OutcomeOf([&] { return json::ReadOnDemand<Outer>(text); });
-    const Outcome outcome = OutcomeOf([&] { return json::ReadDocument<Outer>(text); });
-    EXPECT_EQ(outcome.message, reference.message) << text;
-    EXPECT_EQ(outcome.record.has_value(), reference.record.has_value()) << text;
-    if (outcome.record && reference.record) {
-        EXPECT_TRUE(*outcome.record == *reference.record) << text;
+    const auto expectSame = [&](const Outcome& outcome, size_t window) {
+        EXPECT_EQ(outcome.message, reference.message) << text << " in runs of " << window;
+        EXPECT_EQ(outcome.record.has_value(), reference.record.has_value())
+            << text << " in runs of " << window;
+        if (outcome.record && reference.record) {
+            EXPECT_TRUE(*outcome.record == *reference.record) << text << " in runs of " << window;
+        }
+    };
+    expectSame(OutcomeOf([&] { return json::ReadDocument<Outer>(text); }), 0);
+    for (const size_t window : {1, 3, 10, 40}) {
+        expectSame(OutcomeOf([&] { return json::window::ReadInWindows<Outer>(text, window); }), window);
     }
+    return reference.record.has_value();
 }
 
-TEST(JsonMapper, TheEventReadingTakesWhatTheOnDemandReadingReads) {
+TEST(JsonMapper, ReadingInRunsTakesWhatTheWholeReadingReads) {
     const std::string cases[] = {
         R"({})",
         " \t\r\n{ \"wide\" : 1.5 } \n",
@@ -129,15 +127,12 @@ TEST(JsonMapper, TheEventReadingTakesWhatTheOnDemandReadingReads) {
         R"({"extra":)" + std::string(1000, '[') + std::string(1000, ']') + "}",
     };
     for (const std::string& text : cases) {
-        const std::optional<Outer> events = ReadByEvents(text);
-        ASSERT_TRUE(events.has_value()) << text;
-        const Outer reference = json::ReadOnDemand<Outer>(text);
-        EXPECT_TRUE(*events == reference) << text;
+        EXPECT_TRUE(ExpectSameOutcome(text)) << text;
     }
 }
 
-// The On-Demand reading gets some numbers of twenty digits or more wrong (0.1155... for the first,
-// 0 for the second); the event reading gives the nearest double.
+// The parser gets some numbers of twenty digits or more wrong (0.1155... for the first, 0 for the
+// second); the readings give the nearest double.
 TEST(JsonMapper, LongNumbersReadAsTheNearestDouble) {
     const Outer first =
         json::ReadDocument<Outer>(R"({"wide":0.30000000000000004441,"narrow":0.30000000000000004441})");
@@ -147,7 +142,7 @@ TEST(JsonMapper, LongNumbersReadAsTheNearestDouble) {
     EXPECT_EQ(second.wide, 1.0);
 }
 
-TEST(JsonMapper, ARefusedTextGetsTheOnDemandOutcome) {
+TEST(JsonMapper, TextsTheReadingRefusesFailAlikeInRuns) {
     const std::string cases[] = {
         // Not JSON, or JSON the On-Demand reading does not take.
         "",
@@ -186,7 +181,7 @@ TEST(JsonMapper, ARefusedTextGetsTheOnDemandOutcome) {
         R"({"layers":[[null]]})",
         R"({"inner":[]})",
         R"({"wide":"a","extra":[1 2]})",
-        // Numbers the event reading does not give exactly itself.
+        // Numbers beyond what a double holds.
         R"({"wide":1e-400,"whole":-0.5e-400})",
         R"({"wide":0.)" + std::string(700, '0') + R"(1e5})",
         R"({"wide":18446744073709551616})",

@@ -5,15 +5,16 @@
 #include "TempFolder.hpp"
 #include "engine/Error.hpp"
 #include "engine/Files.hpp"
+#include "engine/ProcessOwnedNames.hpp"
 
-#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <set>
 #include <string>
 #include <sys/stat.h>
-#include <thread>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace tovi {
 namespace {
@@ -112,6 +113,46 @@ TEST(OutputFile, ALinkToARegularFileHasThatFileReplaced) {
     EXPECT_EQ(Names(folder / "real"), (std::set<std::string>{"file"}));
 }
 
+// The temporary of a render killed outright stays; it says whose it is, and what ended processes
+// left is removed while a running writer's temporary stays.
+TEST(OutputFile, TemporariesSayWhoseTheyAreAndThoseOfEndedProcessesGo) {
+    const TempFolder folder;
+    // A process that has ended, as it was while it ran.
+    int gate[2];
+    ASSERT_EQ(::pipe(gate), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        char byte = 0;
+        _exit(::read(gate[0], &byte, 1) == 1 ? 0 : 1);
+    }
+    const std::optional<ProcessIdentity> ended = RunningProcess(child);
+    ASSERT_TRUE(ended.has_value());
+    ASSERT_EQ(::write(gate[1], "x", 1), 1);
+    ::waitpid(child, nullptr, 0);
+    ::close(gate[0]);
+    ::close(gate[1]);
+    const std::string endedPrefix = std::string(kOutputFilePrefix) + std::to_string(ended->pid) + "-" +
+                                    std::to_string(ended->start) + "-";
+    std::ofstream(folder / (endedPrefix + "0123456789abcdef.play.mp4.part")) << "half a video";
+    std::ofstream(folder / (endedPrefix.substr(1) + "0123456789abcdef.play.mp4.part"))
+        << "not hidden: not ours";
+    std::ofstream(folder / ".play.mp4.0123456789abcdef.part") << "no owner named";
+
+    OutputFile writing(folder / "play.mp4");
+    std::string temporary;
+    for (const std::string& name : Names(folder.Path())) {
+        if (name.starts_with(OwnedNamePrefix(kOutputFilePrefix))) {
+            temporary = name;
+        }
+    }
+    EXPECT_TRUE(temporary.ends_with(".play.mp4.part")) << temporary;
+
+    EXPECT_EQ(RemoveOutputLeftovers(folder.Path()), 1u);
+    EXPECT_EQ(Names(folder.Path()),
+              (std::set<std::string>{temporary, endedPrefix.substr(1) + "0123456789abcdef.play.mp4.part",
+                                     ".play.mp4.0123456789abcdef.part"}));
+}
+
 TEST(OutputFile, RenameWithoutReplacing) {
     const TempFolder folder;
     Put(folder / "a", "a");
@@ -143,19 +184,23 @@ TEST(ReadAllBytes, LimitedReadsRefuseLargerFilesBeforeReading) {
         EXPECT_EQ(std::string(e.what()),
                   (folder / "huge").string() + " is 3072 MB, more than the 1024 MB a test file may have");
     }
-    // A pipe tells no size: the read stops once it passes the limit. The writer then finds the
-    // pipe closed, which must not end the test.
-    std::signal(SIGPIPE, SIG_IGN);
+    // A FIFO with nobody writing, or a device that never ends, is refused at once, unread.
     ASSERT_EQ(::mkfifo((folder / "pipe").c_str(), 0600), 0);
-    std::thread writer([&] { Put(folder / "pipe", std::string(3000000, 'y')); });
-    try {
-        ReadAllBytes(folder / "pipe", {2000000, "a test file"});
-        ADD_FAILURE();
-    } catch (const FileTooLargeError& e) {
-        EXPECT_EQ(std::string(e.what()),
-                  (folder / "pipe").string() + " holds more than the 2 MB a test file may have");
+    const std::pair<fs::path, std::string> refused[] = {
+        {folder / "pipe", "it is a FIFO (named pipe)"},
+        {"/dev/zero", "it is a character device"},
+        {folder.Path(), "it is a folder"},
+    };
+    for (const auto& [path, kind] : refused) {
+        for (const bool limited : {false, true}) {
+            try {
+                limited ? ReadAllBytes(path, {2000000, "a test file"}) : ReadAllBytes(path);
+                ADD_FAILURE() << path;
+            } catch (const FileError& e) {
+                EXPECT_EQ(std::string(e.what()), "cannot read " + path.string() + ": " + kind);
+            }
+        }
     }
-    writer.join();
     try {
         ReadAllBytes(folder / "small", {99, "a test file"});
         ADD_FAILURE();

@@ -128,8 +128,8 @@ TEST_F(LevelFolder, PecLevelWithLineFile) {
     EXPECT_EQ(details.detected, (DetectedFormat{ChartFormat::PEC, 'c'}));
     EXPECT_EQ(details.chartFile, folder + "/level_chart.pec");
     EXPECT_EQ(details.lineFile, folder + "/line.csv");
-    ASSERT_TRUE(info.chart.has_value());
-    EXPECT_EQ(*info.chart, Fixture("level_chart.pec"));
+    // A PEC chart is read from its file in pieces; its text is not kept, only its digest.
+    EXPECT_FALSE(info.chart.has_value());
     EXPECT_EQ(info.levelMd5, SecurityUtils::Md5Sum(Fixture("level_chart.pec")));
     ASSERT_TRUE(info.Chart);
     EXPECT_EQ(info.Chart->numOfNotes, 1);

@@ -62,12 +62,14 @@ TEST(PackInfoText, KeysOfTheEditorsInfoFile) {
                                                     "Level: HD Lv.13\r\n"
                                                     "Composer: 作曲家\r\n"
                                                     "Charter: someone\r\n"
+                                                    "Tags: vocal, ,remix \r\n"
                                                     "Unknown: ignored\r\n"
                                                     "no colon here\r\n");
     EXPECT_EQ(fields.title, "Re:Start 新的开始") << "split at the first colon only";
     EXPECT_EQ(fields.levelText, "HD Lv.13");
     EXPECT_EQ(fields.composer, "作曲家");
     EXPECT_EQ(fields.charter, "someone");
+    EXPECT_EQ(fields.tags, (std::vector<std::string>{"vocal", "remix"}));
     ASSERT_TRUE(fields.chart && fields.music && fields.illustration);
     EXPECT_EQ(fields.chart->name, "1234567.json");
     EXPECT_TRUE(fields.chart->named);
@@ -108,6 +110,10 @@ TEST(PackInfoYaml, FieldsAndDefaults) {
     EXPECT_EQ(fields.offset, -0.25);
     EXPECT_EQ(fields.previewStart, 40.5);
     EXPECT_EQ(fields.previewEnd, 52);
+    EXPECT_EQ(fields.tags, (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(ParsePackInfoYaml("tags: vocal, , remix \n").tags,
+              (std::vector<std::string>{"vocal", "remix"}));
+    EXPECT_THROW(ParsePackInfoYaml("tags: {a: b}\n"), PackInfoError);
 
     const PackInfoFields defaults = ParsePackInfoYaml("name: 1984\n");
     EXPECT_EQ(defaults.title, "1984") << "a number is text where text is wanted";
@@ -235,7 +241,8 @@ TEST_F(PackFolder, InfoYmlLayoutWithFilesInSubfolders) {
     EXPECT_EQ(info.pack->previewEnd, 55) << "an end before the start gives the default length";
     EXPECT_EQ(info.pack->aspectRatio, std::nullopt) << "a ratio of 0 is not used";
     EXPECT_TRUE(info.pack->holdPartialCover);
-    EXPECT_EQ(info.pack->notHonoured, std::vector<std::string>{"tags"});
+    EXPECT_EQ(info.pack->tags, std::vector<std::string>{"a"});
+    EXPECT_EQ(info.pack->notHonoured, std::vector<std::string>{});
 }
 
 TEST_F(PackFolder, DefaultsThatAreAbsentLeaveTheFolderRules) {

@@ -1,14 +1,18 @@
 // The settings store on real files: typed entries, reopening, damaged files, a killed writer.
 #include "engine/prefs/PrefsStore.hpp"
 
+#include "ScratchMount.hpp"
 #include "TempFolder.hpp"
 #include "engine/Log.hpp"
 #include "engine/prefs/PrefsError.hpp"
 
 #include <csignal>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
+#include <iostream>
 #include <iterator>
+#include <memory>
 #include <sqlite3.h>
 #include <string>
 #include <sys/wait.h>
@@ -265,6 +269,144 @@ TEST(PrefsStore, AKilledWriterLeavesEveryCommittedValue) {
         ASSERT_EQ(Read(store, entry), entry.value) << entry.key;
     }
     EXPECT_FALSE(std::filesystem::exists(dir / "settings.sqlite.corrupt"));
+}
+
+// A healthy store the program may not write: whatever the cause, the file stays exactly as it was,
+// its values read, and every write says it was not stored (and lasts for the run).
+struct UnwritableCase {
+    const char* name;
+    // Makes the store at `file` unwritable; the returned object undoes it when it goes. Sets
+    // `skip` when this machine cannot make the case.
+    std::function<std::shared_ptr<void>(const std::filesystem::path& folder, std::filesystem::path& file,
+                                        std::string& skip)>
+        make;
+    const char* reasonPart;
+};
+
+void FillStore(const std::filesystem::path& file) {
+    PrefsStore store(file);
+    store.SetString("PlayerName", "Ana");
+    store.SetInt("DspBuffer", 1024);
+}
+
+const UnwritableCase kUnwritableCases[] = {
+    {"read-only file system",
+     [](const std::filesystem::path& folder, std::filesystem::path& file, std::string& skip) {
+         std::filesystem::create_directory(folder / "data");
+         FillStore(folder / "data" / "settings.sqlite");
+         auto view = std::make_shared<testing_support::ScratchMount>(
+             testing_support::ScratchMount::ReadOnlyView(folder / "data", folder / "view"));
+         skip = view->problem().value_or("");
+         file = folder / "view" / "settings.sqlite";
+         return std::shared_ptr<void>(view);
+     },
+     "Read-only file system"},
+    {"full disk",
+     [](const std::filesystem::path& folder, std::filesystem::path& file, std::string& skip) {
+         auto disk = std::make_shared<testing_support::ScratchMount>(
+             testing_support::ScratchMount::Tmpfs(folder / "disk", 1));
+         skip = disk->problem().value_or("");
+         file = folder / "disk" / "settings.sqlite";
+         if (skip.empty()) {
+             FillStore(file);
+             disk->Fill();
+         }
+         return std::shared_ptr<void>(disk);
+     },
+     "No space left on device"},
+    {"lock held by another program",
+     [](const std::filesystem::path& folder, std::filesystem::path& file, std::string&) {
+         file = folder / "settings.sqlite";
+         FillStore(file);
+         sqlite3* other = nullptr;
+         sqlite3_open(file.c_str(), &other);
+         sqlite3_exec(other,
+                      "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE; "
+                      "INSERT INTO prefs VALUES ('other', 2, 1)",
+                      nullptr, nullptr, nullptr);
+         return std::shared_ptr<void>(other, [](sqlite3* db) { sqlite3_close(db); });
+     },
+     "locked"},
+};
+
+TEST(PrefsStore, AHealthyStoreThatCannotBeWrittenIsReadAndLeftAsItIs) {
+    for (const UnwritableCase& c : kUnwritableCases) {
+        SCOPED_TRACE(c.name);
+        TempFolder dir;
+        std::filesystem::path file;
+        std::string skip;
+        std::shared_ptr<void> condition = c.make(dir.Path(), file, skip);
+        if (!skip.empty()) {
+            std::cout << "[  SKIPPED ] " << c.name << ": " << skip << '\n';
+            continue;
+        }
+        const std::string original = ReadBytes(file);
+        {
+            PrefsStore store(file);
+            EXPECT_EQ(store.GetString("PlayerName"), "Ana");
+            EXPECT_EQ(store.GetInt("DspBuffer"), 1024);
+            EXPECT_NE(store.NotStored().find(c.reasonPart), std::string::npos) << store.NotStored();
+            EXPECT_NE(store.NotStored().find(file.string()), std::string::npos) << store.NotStored();
+            try {
+                store.SetString("PlayerName", "Bob");
+                ADD_FAILURE() << "a write to an unwritable store claimed success";
+            } catch (const PrefsError& e) {
+                EXPECT_NE(std::string(e.what()).find("'PlayerName' was not stored"), std::string::npos)
+                    << e.what();
+            }
+            // Kept for the run all the same.
+            EXPECT_EQ(store.GetString("PlayerName"), "Bob");
+        }
+        EXPECT_TRUE(ReadBytes(file) == original) << "the store's file changed";
+        for (const auto& entry : std::filesystem::directory_iterator(file.parent_path())) {
+            EXPECT_EQ(entry.path().string().find(".corrupt"), std::string::npos) << entry.path();
+        }
+        condition.reset();
+    }
+}
+
+// Permissions as a player meets them; root passes every permission check, so the checks run as
+// the user nobody.
+TEST(PrefsStore, AStoreWithoutPermissionIsNeverSetAsideOrReplaced) {
+    TempFolder dir;
+    std::filesystem::permissions(dir.Path(), std::filesystem::perms::all);
+    const auto unreadable = dir / "unreadable";
+    const auto readOnly = dir / "read-only";
+    for (const auto& folder : {unreadable, readOnly}) {
+        std::filesystem::create_directory(folder);
+        FillStore(folder / "settings.sqlite");
+    }
+    std::filesystem::permissions(unreadable, std::filesystem::perms::all);
+    std::filesystem::permissions(unreadable / "settings.sqlite",
+                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    std::filesystem::permissions(
+        readOnly, std::filesystem::perms::owner_all | std::filesystem::perms::group_read |
+                      std::filesystem::perms::group_exec | std::filesystem::perms::others_read |
+                      std::filesystem::perms::others_exec);
+    const std::string before = ReadBytes(unreadable / "settings.sqlite");
+    const std::string answer = testing_support::RunAsNobody([&]() -> std::string {
+        try {
+            PrefsStore store(unreadable / "settings.sqlite");
+            return "a store nobody may read opened";
+        } catch (const PrefsError& e) {
+            if (std::string(e.what()).find("cannot be read") == std::string::npos) {
+                return std::string("unexpected message: ") + e.what();
+            }
+        }
+        PrefsStore store(readOnly / "settings.sqlite");
+        if (store.GetString("PlayerName") != "Ana" ||
+            store.NotStored().find("Permission denied") == std::string::npos) {
+            return "the read-only store did not read as stored: " + store.NotStored();
+        }
+        return {};
+    });
+    if (answer.starts_with("skip: ")) {
+        GTEST_SKIP() << answer.substr(6);
+    }
+    EXPECT_EQ(answer, "");
+    EXPECT_TRUE(ReadBytes(unreadable / "settings.sqlite") == before);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(unreadable), {}), 1);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(readOnly), {}), 1);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "TempFolder.hpp"
 #include "engine/DataFolder.hpp"
 #include "engine/Log.hpp"
+#include "engine/prefs/PrefsError.hpp"
 
 #include <fstream>
 #include <gtest/gtest.h>
@@ -65,9 +66,11 @@ TEST_F(PrefsTest, WithoutAUsableFileSettingsLiveInMemory) {
             errors.emplace_back(line);
         }
     });
-    Prefs::SetInt("AutoPlay", 1);
+    // Kept for the run, and said to be not stored; the log says once why.
+    EXPECT_THROW(Prefs::SetInt("AutoPlay", 1), PrefsError);
     EXPECT_EQ(Prefs::GetInt("AutoPlay"), 1);
-    ASSERT_FALSE(errors.empty());
+    EXPECT_THROW(Prefs::SetInt("HyperMode", 1), PrefsError);
+    ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(errors.back().find("in memory"), std::string::npos) << errors.back();
 }
 

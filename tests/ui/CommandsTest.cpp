@@ -1,6 +1,7 @@
 // `toviplayer import`, `levels` and `settings` run as the program itself: what they print and
 // their exit codes.
 #include "FolderTree.hpp"
+#include "RunProgram.hpp"
 #include "TempFolder.hpp"
 #include "ZipBuilder.hpp"
 #include "engine/audio/WavWriter.hpp"
@@ -19,27 +20,11 @@ namespace fs = std::filesystem;
 using test::FolderTree;
 using Tree = std::vector<std::string>;
 
-struct Outcome {
-    int code{-1};
-    std::string out;
-    std::string err;
-};
+using Outcome = test::ProgramOutcome;
 
 class Commands : public testing::Test {
 protected:
-    Outcome Run(const std::string& arguments) const {
-        const fs::path out = root.Path() / "out.txt";
-        const fs::path err = root.Path() / "err.txt";
-        const std::string command = std::string("cd '") + root.Path().string() + "' && '" +
-                                    TOVI_PLAYER_BINARY + "' " + arguments + " >'" + out.string() + "' 2>'" +
-                                    err.string() + "'";
-        const int status = std::system(command.c_str());
-        Outcome outcome{WIFEXITED(status) ? WEXITSTATUS(status) : -1, test::ReadBytes(out),
-                        test::ReadBytes(err)};
-        fs::remove(out);
-        fs::remove(err);
-        return outcome;
-    }
+    Outcome Run(const std::string& arguments) const { return test::RunProgram(root.Path(), arguments); }
 
     fs::path Library() const { return root.Path() / "data" / "Tracks"; }
 
@@ -55,7 +40,11 @@ TEST_F(Commands, EachPathPrintsTheLevelItBecame) {
 
     EXPECT_EQ(outcome.code, 0) << outcome.err;
     EXPECT_EQ(outcome.out, (Library() / "MyChart").string() + "\n" + (Library() / "Song.12").string() + "\n");
-    EXPECT_EQ(outcome.err, "");
+    // Neither is a chart: both are kept, and said to be unplayable.
+    EXPECT_EQ(outcome.err,
+              "toviplayer: warning: MyChart is in the library but cannot be played yet: Loaded "
+              "chart is not in a correct format.\ntoviplayer: warning: Song.12 is in the library "
+              "but cannot be played yet: Loaded chart is not in a correct format.\n");
     EXPECT_EQ(FolderTree(Library()),
               (Tree{"MyChart/", "MyChart/chart.json={}", "Song.12/", "Song.12/chart.json=[]"}));
     EXPECT_TRUE(fs::exists(root.Path() / "MyChart")) << "the original stays";
@@ -64,6 +53,7 @@ TEST_F(Commands, EachPathPrintsTheLevelItBecame) {
 
 TEST_F(Commands, AFailedPathIsReportedAndTheOthersAreImported) {
     fs::create_directories(root.Path() / "MyChart");
+    fs::copy_file(fs::path(TOVI_PLAY_FIXTURES) / "level_own.json", root.Path() / "MyChart" / "chart.json");
     test::WriteBytes(root.Path() / "broken.zip", "not a zip");
 
     const Outcome outcome = Run("import broken.zip MyChart gone --data-dir data");
@@ -72,7 +62,7 @@ TEST_F(Commands, AFailedPathIsReportedAndTheOthersAreImported) {
     EXPECT_EQ(outcome.out, (Library() / "MyChart").string() + "\n");
     EXPECT_EQ(outcome.err, "toviplayer: broken.zip: ZIp.Unzip ---->\nbroken.zip is not a zip archive\n"
                            "toviplayer: gone: gone does not exist\n");
-    EXPECT_EQ(FolderTree(Library()), Tree{"MyChart/"});
+    EXPECT_EQ(FolderTree(Library()).front(), "MyChart/");
 }
 
 TEST_F(Commands, ImportingTheSameLevelTwiceFails) {
@@ -82,6 +72,45 @@ TEST_F(Commands, ImportingTheSameLevelTwiceFails) {
     EXPECT_EQ(again.code, 1);
     EXPECT_EQ(again.err, "toviplayer: MyChart: a level named MyChart is already in the library (" +
                              (Library() / "MyChart").string() + "); nothing was changed\n");
+}
+
+// What import tells of a level it brought in, one import after another into the same library:
+// the level always stays.
+TEST_F(Commands, ImportWarnsOfAnUnplayableLevelAndOfAChartAlreadyInTheLibrary) {
+    const std::string own = test::ReadBytes(fs::path(TOVI_PLAY_FIXTURES) / "level_own.json");
+    const std::string rpe = test::ReadBytes(fs::path(TOVI_PLAY_FIXTURES) / "level_rpe.json");
+    fs::create_directories(root.Path() / "First");
+    test::WriteBytes(root.Path() / "First" / "chart.json", own);
+    fs::create_directories(root.Path() / "Other");
+    test::WriteBytes(root.Path() / "Other" / "chart.json", rpe);
+    fs::create_directories(root.Path() / "Broken");
+    test::WriteBytes(root.Path() / "Broken" / "chart.json", "{}");
+    test::WriteZip(root.Path() / "crystal.pez", {{"chart.json", own}, {"info.yml", "name: Crystal\n"}});
+    struct Case {
+        const char* path;
+        const char* level;
+        std::string err;
+    };
+    const std::vector<Case> cases = {
+        {"First", "First", ""},
+        {"Other", "Other", ""},
+        {"crystal.pez", "Crystal",
+         "toviplayer: warning: Crystal: the library already holds a level with the same chart: First\n"},
+        {"crystal.pez", "crystal",
+         "toviplayer: warning: crystal: the library already holds a level with the same chart: Crystal, "
+         "First\n"},
+        {"Broken", "Broken",
+         "toviplayer: warning: Broken is in the library but cannot be played yet: Loaded chart is not in a "
+         "correct format.\n"},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.path);
+        const Outcome outcome = Run(std::string("import ") + test.path + " --data-dir data");
+        EXPECT_EQ(outcome.code, 0);
+        EXPECT_EQ(outcome.out, (Library() / test.level).string() + "\n");
+        EXPECT_EQ(outcome.err, test.err);
+        EXPECT_TRUE(fs::is_directory(Library() / test.level));
+    }
 }
 
 TEST_F(Commands, NoPathIsAUsageMistake) {
@@ -111,11 +140,12 @@ TEST_F(Commands, LevelsListsTheLibraryAsTheMenuDoesWithStoredBests) {
     EXPECT_EQ(before.code, 0) << before.err;
     const std::string chartless =
         "{\"folder\":\"empty\",\"title\":\"empty\",\"levelInfo\":\"Unknown,Unknown\","
-        "\"level\":-1,\"format\":null,\"best\":null,\"rank\":null,"
-        "\"problem\":\"Chart read error : FileError: no chart file";
+        "\"level\":-1,\"format\":null,\"best\":null,\"rank\":null,\"keyboardBest\":null,"
+        "\"keyboardRank\":null,\"favourite\":false,\"problem\":\"Chart read error : FileError: no chart file";
     const std::string song =
         "{\"folder\":\"Song.Composer.Charter.12\",\"title\":\"Song\",\"levelInfo\":"
-        "\"Composer,Charter\",\"level\":12,\"format\":\"own\",\"best\":null,\"rank\":null}]\n";
+        "\"Composer,Charter\",\"level\":12,\"format\":\"own\",\"best\":null,\"rank\":null,"
+        "\"keyboardBest\":null,\"keyboardRank\":null,\"favourite\":false}]\n";
     EXPECT_TRUE(before.out.starts_with("[" + chartless)) << before.out;
     EXPECT_TRUE(before.out.ends_with("," + song)) << before.out;
 
@@ -129,12 +159,12 @@ TEST_F(Commands, LevelsListsTheLibraryAsTheMenuDoesWithStoredBests) {
     EXPECT_NE(after.out.find("\"best\":" + score + ",\"rank\":\""), std::string::npos) << after.out;
 
     const Outcome text = Run("levels --data-dir data");
-    EXPECT_NE(text.out.find("Song.Composer.Charter.12\n  Song | Composer,Charter | Lv.12\n  own, best "),
-              std::string::npos)
+    EXPECT_NE(
+        text.out.find(
+            "Song.Composer.Charter.12\n  Song | Composer  \xC2\xB7  Charter | Lv.12\n  own, 0 notes, best "),
+        std::string::npos)
         << text.out;
-    EXPECT_NE(text.out.find("empty\n  empty | Unknown,Unknown | Lv.?\n  cannot be played: "),
-              std::string::npos)
-        << text.out;
+    EXPECT_NE(text.out.find("empty\n  empty | Lv.?\n  cannot be played: "), std::string::npos) << text.out;
 }
 
 TEST_F(Commands, APackIsImportedByItsTitleAndListedByWhatItsInfoSays) {
@@ -149,7 +179,8 @@ TEST_F(Commands, APackIsImportedByItsTitleAndListedByWhatItsInfoSays) {
 
     const Outcome listed = Run("levels --json --data-dir data");
     EXPECT_EQ(listed.out, "[{\"folder\":\"光年之外\",\"title\":\"光年之外\",\"levelInfo\":\"作曲,谱师\","
-                          "\"level\":14,\"format\":\"own\",\"best\":null,\"rank\":null}]\n");
+                          "\"level\":14,\"format\":\"own\",\"best\":null,\"rank\":null,"
+                          "\"keyboardBest\":null,\"keyboardRank\":null,\"favourite\":false}]\n");
 }
 
 TEST_F(Commands, SettingsListsEveryKeyAndStoresOneThroughThePanelsChecks) {

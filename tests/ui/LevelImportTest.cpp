@@ -6,7 +6,7 @@
 #include "TempFolder.hpp"
 #include "ZipBuilder.hpp"
 #include "engine/Log.hpp"
-#include "ui/Zip.hpp"
+#include "util/Zip.hpp"
 
 #include <filesystem>
 #include <functional>

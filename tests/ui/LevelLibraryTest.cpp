@@ -67,13 +67,15 @@ TEST(LevelLibrary, RefreshCreatesAMissingFolderAndReportsOneThatCannotBeListed) 
 TEST(LevelLibrary, ABrokenArchiveIsKeptAndReportedWhileTheOtherLevelsStillList) {
     TempFolder root;
     fs::create_directories(root.Path() / "Song.3");
-    test::WriteBytes(root.Path() / "zz-broken.zip", "PK\x03\x04 but nothing after");
+    test::WriteBytes(root.Path() / "a-broken.zip", "PK\x03\x04 but nothing after");
     test::WriteZip(root.Path() / "good.zip", {{"chart.json", "{}"}});
     const LibraryRefresh refresh = RefreshLevelLibrary(root.Path());
-    ASSERT_TRUE(refresh.archiveProblem.has_value());
-    EXPECT_TRUE(refresh.archiveProblem->starts_with("ZIp.Unzip ---->\n")) << *refresh.archiveProblem;
-    EXPECT_TRUE(fs::exists(root.Path() / "zz-broken.zip"));
-    // Archives go in name order, so the good one came first.
+    ASSERT_EQ(refresh.archiveProblems.size(), 1u);
+    EXPECT_EQ(refresh.archiveProblems[0].archive, root.Path() / "a-broken.zip");
+    EXPECT_TRUE(refresh.archiveProblems[0].message.starts_with("ZIp.Unzip ---->\n"))
+        << refresh.archiveProblems[0].message;
+    EXPECT_TRUE(fs::exists(root.Path() / "a-broken.zip"));
+    // The broken archive comes first in name order and keeps nothing out.
     EXPECT_EQ(Names(refresh.levels), (std::vector<std::string>{"good", "Song.3"}));
 }
 

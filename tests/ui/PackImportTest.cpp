@@ -125,7 +125,7 @@ TEST_F(PackImportTest, ATitleAlreadyTakenFallsBackToTheArchivesName) {
 TEST_F(PackImportTest, PacksLeftInTheLibraryAreLaidOutTheSameWay) {
     WriteZip(Library() / "a.pez", {{"chart.json", "{}"}, {"info.yml", "name: 光年之外\n"}});
     WriteZip(Library() / "b.pez", {{"99/chart.json", "{}"}, {"99/info.txt", "#\nName: B\n"}});
-    const std::vector<fs::path> unpacked = UnpackArchivesInLibrary(Library());
+    const std::vector<fs::path> unpacked = UnpackArchivesInLibrary(Library()).levels;
     EXPECT_EQ(unpacked, (std::vector<fs::path>{Library() / "光年之外", Library() / "b"}));
     EXPECT_EQ(FolderTree(Library()), (Tree{"b/", "b/chart.json={}", "b/info.txt=#\nName: B\n", "光年之外/",
                                            "光年之外/chart.json={}", "光年之外/info.yml=name: 光年之外\n"}));

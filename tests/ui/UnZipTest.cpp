@@ -3,7 +3,7 @@
 #include "FolderTree.hpp"
 #include "TempFolder.hpp"
 #include "ZipBuilder.hpp"
-#include "ui/Zip.hpp"
+#include "util/Zip.hpp"
 
 #include <filesystem>
 #include <functional>

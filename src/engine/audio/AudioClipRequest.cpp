@@ -2,6 +2,7 @@
 
 #include "engine/Error.hpp"
 #include "engine/Files.hpp"
+#include "engine/InputFile.hpp"
 #include "engine/audio/AudioDecoder.hpp"
 #include "engine/audio/AudioLoadError.hpp"
 #include "engine/audio/AudioSettings.hpp"
@@ -58,6 +59,8 @@ AudioClipPtr Section(const AudioClip& clip, double start, double end) {
 void Run(Job& job, AudioClipRequest::State& state) {
     try {
         if (job.file) {
+            // A header that tells of too long a sound is refused before the file is read.
+            CheckAudioFileLength(job.name, InputFile(*job.file), job.type);
             job.bytes = ReadAllBytes(*job.file, {kMaxMusicFileBytes, "a music file"});
         }
         state.clip = DecodeAudioClip(job.name, job.bytes, job.type, job.targetRate);

@@ -8,6 +8,7 @@
 #include "engine/audio/VorbisDecoder.hpp"
 
 #include <new>
+#include <unistd.h>
 #include <utility>
 
 namespace tovi {
@@ -60,10 +61,33 @@ DecodedAudio Decode(std::string_view bytes, AudioType type, int targetRate) {
     }
 }
 
+std::string LoadContext(const std::string& name, AudioType type) {
+    return "Cannot load " + name + " as " + std::string(AudioTypeName(type)) + ": ";
+}
+
 } // namespace
 
+void CheckAudioFileLength(const std::string& name, const InputFile& file, AudioType type) {
+    try {
+        std::string header(48, '\0');
+        const ssize_t got = ::pread(file.descriptor(), header.data(), header.size(), 0);
+        header.resize(got > 0 ? static_cast<size_t>(got) : 0);
+        const bool module = type == AudioType::MOD || type == AudioType::S3M || type == AudioType::IT;
+        if (LooksLikeVag(header)) {
+            CheckVagHeaderLength(header);
+        } else if (!module && !LooksLikeOgg(header)) {
+            // Modules tell no length: they are played to learn it, under the same bound. Ogg
+            // Vorbis is read by its own decoder, which checks the length before it decodes, and
+            // its files are small beside the sound they hold.
+            CheckSndfileHeaderLength(file.descriptor(), file.size());
+        }
+    } catch (const AudioLoadError& e) {
+        throw AudioLoadError(LoadContext(name, type) + e.what());
+    }
+}
+
 AudioClipPtr DecodeAudioClip(std::string name, std::string_view bytes, AudioType type, int targetRate) {
-    const std::string context = "Cannot load " + name + " as " + std::string(AudioTypeName(type)) + ": ";
+    const std::string context = LoadContext(name, type);
     try {
         DecodedAudio decoded = Decode(bytes, type, targetRate > 0 ? targetRate : AudioSettings::SampleRate());
         return AudioClip::Create(std::move(name), std::move(decoded.samples), decoded.channels,

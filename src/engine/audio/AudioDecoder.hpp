@@ -2,6 +2,7 @@
 // file's type.
 #pragma once
 
+#include "engine/InputFile.hpp"
 #include "engine/audio/AudioClip.hpp"
 #include "engine/audio/AudioType.hpp"
 
@@ -13,5 +14,9 @@ namespace tovi {
 // Raises AudioLoadError whose message names the file and the reason ("Cannot load song.ogg as
 // Ogg Vorbis: the file is empty").
 AudioClipPtr DecodeAudioClip(std::string name, std::string_view bytes, AudioType type, int targetRate);
+
+// Raises AudioLoadError, worded as DecodeAudioClip words it, when the header of `file` tells of
+// sound longer than a song may be: such a file is refused before it is read whole.
+void CheckAudioFileLength(const std::string& name, const InputFile& file, AudioType type);
 
 } // namespace tovi

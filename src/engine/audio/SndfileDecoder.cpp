@@ -13,6 +13,7 @@
 #include <sndfile.h>
 #include <string>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace tovi {
@@ -54,6 +55,43 @@ sf_count_t Write(const void*, sf_count_t, void*) {
 
 sf_count_t Tell(void* user) {
     return static_cast<MemoryFile*>(user)->position;
+}
+
+// A file read where it lies, by position, for learning its header without reading it whole.
+struct DiskFile {
+    int descriptor = -1;
+    sf_count_t size = 0;
+    sf_count_t position = 0;
+};
+
+sf_count_t DiskLength(void* user) {
+    return static_cast<DiskFile*>(user)->size;
+}
+
+sf_count_t DiskSeek(sf_count_t offset, int whence, void* user) {
+    auto* file = static_cast<DiskFile*>(user);
+    const sf_count_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? file->position : file->size;
+    const sf_count_t target = base + offset;
+    if (target < 0 || target > file->size) {
+        return -1;
+    }
+    file->position = target;
+    return target;
+}
+
+sf_count_t DiskRead(void* out, sf_count_t count, void* user) {
+    auto* file = static_cast<DiskFile*>(user);
+    const sf_count_t n = std::clamp<sf_count_t>(count, 0, file->size - file->position);
+    const ssize_t got = ::pread(file->descriptor, out, static_cast<size_t>(n), file->position);
+    if (got < 0) {
+        return 0;
+    }
+    file->position += got;
+    return got;
+}
+
+sf_count_t DiskTell(void* user) {
+    return static_cast<DiskFile*>(user)->position;
 }
 
 uint32_t Read32(std::string_view bytes, size_t at, bool bigEndian) {
@@ -138,6 +176,17 @@ bool DecodeInPieces(std::string_view bytes, const SF_INFO& whole, sf_count_t sla
 }
 
 } // namespace
+
+void CheckSndfileHeaderLength(int descriptor, uint64_t size) {
+    DiskFile disk{descriptor, static_cast<sf_count_t>(size)};
+    SF_VIRTUAL_IO io{&DiskLength, &DiskSeek, &DiskRead, &Write, &DiskTell};
+    SF_INFO info{};
+    const std::unique_ptr<SNDFILE, decltype(&sf_close)> file(sf_open_virtual(&io, SFM_READ, &info, &disk),
+                                                             &sf_close);
+    if (file && info.frames > 0 && info.frames < SF_COUNT_MAX) {
+        CheckSongLength(info.frames, info.samplerate);
+    }
+}
 
 DecodedAudio DecodeWithSndfile(std::string_view bytes, int targetRate) {
     MemoryFile memory{bytes};

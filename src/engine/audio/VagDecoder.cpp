@@ -35,6 +35,14 @@ bool LooksLikeVag(std::string_view bytes) {
     return bytes.substr(0, 4) == "VAGp";
 }
 
+void CheckVagHeaderLength(std::string_view bytes) {
+    if (bytes.size() < kHeaderSize || !LooksLikeVag(bytes)) {
+        return;
+    }
+    CheckSongLength(static_cast<int64_t>(ReadBigEndian32(bytes, 12) / kBlockSize) * kSamplesPerBlock,
+                    static_cast<int>(ReadBigEndian32(bytes, 16)));
+}
+
 DecodedAudio DecodeVag(std::string_view bytes) {
     if (bytes.size() < 4 || !LooksLikeVag(bytes)) {
         throw AudioLoadError("not a VAG file: it does not start with \"VAGp\"");

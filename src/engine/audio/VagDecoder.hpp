@@ -13,4 +13,8 @@ bool LooksLikeVag(std::string_view bytes);
 // Raises AudioLoadError for a file without the mark, one cut short or a damaged block.
 DecodedAudio DecodeVag(std::string_view bytes);
 
+// Raises AudioLoadError when the header at the start of `bytes` (48 bytes are enough) tells of
+// sound longer than a song may be; says nothing of anything else.
+void CheckVagHeaderLength(std::string_view bytes);
+
 } // namespace tovi

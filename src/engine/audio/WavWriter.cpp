@@ -56,7 +56,13 @@ void WavWriter::Write(const float* interleaved, int frames) {
             bytes_[i * 4 + b] = static_cast<char>(static_cast<unsigned char>(bits >> (8 * b)));
         }
     }
-    output_->Write(bytes_);
+    try {
+        output_->Write(bytes_);
+    } catch (const FileError&) {
+        // The new file is gone with the failed write: nothing is left to close.
+        output_.reset();
+        throw;
+    }
     frames_ += static_cast<uint32_t>(frames);
 }
 

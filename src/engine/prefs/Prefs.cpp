@@ -15,18 +15,30 @@ std::unique_ptr<PrefsStore> g_store;
 std::filesystem::path g_file;
 
 std::unique_ptr<PrefsStore> OpenStore() {
+    const std::filesystem::path file = g_file.empty() ? Prefs::DefaultFile() : g_file;
+    std::unique_ptr<PrefsStore> store;
     try {
-        const std::filesystem::path file = g_file.empty() ? Prefs::DefaultFile() : g_file;
         try {
-            return std::make_unique<PrefsStore>(file);
+            store = std::make_unique<PrefsStore>(file);
         } catch (const PrefsError&) {
-            // Already logged and set aside: the same path now starts a new store.
-            return std::make_unique<PrefsStore>(file);
+            std::error_code ec;
+            if (std::filesystem::exists(std::filesystem::symlink_status(file, ec))) {
+                throw;
+            }
+            // Set aside (and logged): the same path now starts a new store.
+            store = std::make_unique<PrefsStore>(file);
         }
     } catch (const Error& e) {
-        Log::Error("Settings are kept in memory for this run only: " + e.Describe());
-        return PrefsStore::InMemory();
+        // Said once: the store is opened once a run.
+        const std::string why = e.what();
+        Log::Error("Settings are kept in memory for this run only: " + why);
+        return PrefsStore::InMemory(why);
     }
+    if (!store->NotStored().empty()) {
+        Log::Warning(store->NotStored() + ": settings and best scores are read from it, and changes are kept "
+                                          "for this run only");
+    }
+    return store;
 }
 
 } // namespace

@@ -5,10 +5,14 @@
 #include "engine/OutputFile.hpp"
 #include "engine/prefs/PrefsError.hpp"
 
+#include <cerrno>
+#include <cstring>
 #include <optional>
 #include <sqlite3.h>
 #include <system_error>
+#include <unistd.h>
 #include <utility>
+#include <variant>
 
 namespace tovi {
 namespace {
@@ -108,28 +112,181 @@ std::filesystem::path MoveAside(const std::filesystem::path& file) {
 
 } // namespace
 
+struct PrefsStore::StoreFault {
+    std::string reason;
+    bool damaged{false};
+};
+
+namespace {
+
+// Only these say the file itself is damaged; a full disk, a lock, a read-only file system or a
+// missing permission say nothing about what the file holds.
+bool IsDamage(int code) {
+    const int primary = code & 0xff;
+    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
+
+// The last failure on db, with the system's reason when there is one: "unable to open database
+// file (Read-only file system)".
+std::string FailureOf(sqlite3* db) {
+    std::string text = sqlite3_errmsg(db);
+    if (const int error = sqlite3_system_errno(db); error != 0) {
+        text += " (";
+        text += std::strerror(error);
+        text += ")";
+    }
+    return text;
+}
+
+std::string Named(const std::filesystem::path& file) {
+    return "Settings store " + file.string();
+}
+
+// A file name as an SQLite URI, with the query.
+std::string FileUri(const std::filesystem::path& file, std::string_view query) {
+    std::string uri = "file:";
+    for (const char c : file.string()) {
+        if (c == '%' || c == '?' || c == '#') {
+            constexpr char kHex[] = "0123456789ABCDEF";
+            uri += '%';
+            uri += kHex[static_cast<unsigned char>(c) >> 4];
+            uri += kHex[static_cast<unsigned char>(c) & 0xF];
+        } else {
+            uri += c;
+        }
+    }
+    uri += '?';
+    uri += query;
+    return uri;
+}
+
+// Text of the first row of a query, or the fault.
+std::variant<std::string, PrefsStore::StoreFault> FirstRow(sqlite3* db, const char* sql) {
+    sqlite3_stmt* query = nullptr;
+    if (sqlite3_prepare_v2(db, sql, -1, &query, nullptr) != SQLITE_OK) {
+        return PrefsStore::StoreFault{FailureOf(db), IsDamage(sqlite3_errcode(db))};
+    }
+    const int rc = sqlite3_step(query);
+    const auto* text = rc == SQLITE_ROW ? sqlite3_column_text(query, 0) : nullptr;
+    std::string row = text != nullptr ? reinterpret_cast<const char*>(text) : "";
+    std::optional<PrefsStore::StoreFault> fault;
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+        fault = PrefsStore::StoreFault{FailureOf(db), IsDamage(rc)};
+    }
+    sqlite3_finalize(query);
+    if (fault) {
+        return *fault;
+    }
+    return row;
+}
+
+} // namespace
+
 PrefsStore::PrefsStore(std::filesystem::path file) : file_(std::move(file)) {
     // A folder or a pipe in the store's place is not a damaged store: it is left alone.
     if (const std::optional<std::string> why = WhyNotARegularFile(file_)) {
-        const std::string message = "Settings store " + file_.string() + " cannot be used: " + *why;
-        Log::Error(message);
-        throw PrefsError(message);
+        throw PrefsError(Named(file_) + " cannot be used: " + *why);
     }
-    std::string failure;
+    const std::optional<StoreFault> writing = OpenWritable();
+    if (!writing) {
+        return;
+    }
+    Close();
+    if (writing->damaged) {
+        SetAside(file_, writing->reason);
+    }
+    if (const std::optional<StoreFault> reading = ReadIntoMemory()) {
+        Close();
+        if (reading->damaged) {
+            SetAside(file_, reading->reason);
+        }
+        throw PrefsError(Named(file_) + " cannot be read (" + writing->reason + ")");
+    }
+    notStored_ = Named(file_) + " cannot be written (" + writing->reason + ")";
+}
+
+std::optional<PrefsStore::StoreFault> PrefsStore::OpenWritable() {
     const int rc = sqlite3_open_v2(file_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) {
-        failure = db_ != nullptr ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
-    } else {
-        try {
-            Prepare();
-        } catch (const PrefsError& e) {
-            failure = e.what();
+        return StoreFault{db_ != nullptr ? FailureOf(db_) : sqlite3_errstr(rc), IsDamage(rc)};
+    }
+    // SQLite opens a file it may not write for reading only, without a word.
+    if (sqlite3_db_readonly(db_, "main") == 1) {
+        const int error = ::access(file_.c_str(), W_OK) == 0 ? 0 : errno;
+        return StoreFault{error != 0 ? std::strerror(error) : "the file is write-protected"};
+    }
+    try {
+        Prepare();
+    } catch (const StoreFault& fault) {
+        return fault;
+    }
+    return std::nullopt;
+}
+
+std::optional<PrefsStore::StoreFault> PrefsStore::ReadIntoMemory() {
+    // Plainly first; then without the shared-memory index, which a full disk cannot hold; then,
+    // on a file system that cannot hold the index's file either, as a file nothing changes.
+    // That last way reads no lock, so what it sees never counts as damage.
+    struct Way {
+        std::string_view query;
+        const char* before;
+        bool judgesDamage;
+    };
+    constexpr Way kWays[] = {
+        {"mode=ro", nullptr, true},
+        {"mode=ro", "PRAGMA locking_mode=EXCLUSIVE", true},
+        {"immutable=1", nullptr, false},
+    };
+    std::optional<StoreFault> last;
+    for (const Way& way : kWays) {
+        sqlite3* source = nullptr;
+        const int rc = sqlite3_open_v2(FileUri(file_, way.query).c_str(), &source,
+                                       SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+        std::optional<StoreFault> fault;
+        if (rc != SQLITE_OK) {
+            fault = StoreFault{source != nullptr ? FailureOf(source) : sqlite3_errstr(rc), IsDamage(rc)};
+        } else {
+            // The writable open has already waited for a lock.
+            sqlite3_busy_timeout(source, 500);
+            if (way.before != nullptr) {
+                sqlite3_exec(source, way.before, nullptr, nullptr, nullptr);
+            }
+            const auto verdict = FirstRow(source, "PRAGMA quick_check");
+            if (const auto* found = std::get_if<StoreFault>(&verdict)) {
+                fault = *found;
+            } else if (std::get<std::string>(verdict) != "ok") {
+                fault = StoreFault{"damaged: " + std::get<std::string>(verdict), true};
+            }
         }
-    }
-    if (!failure.empty()) {
+        if (!fault) {
+            bool copied = sqlite3_open_v2(":memory:", &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                                          nullptr) == SQLITE_OK;
+            if (copied) {
+                sqlite3_backup* backup = sqlite3_backup_init(db_, "main", source, "main");
+                copied = backup != nullptr && sqlite3_backup_step(backup, -1) == SQLITE_DONE;
+                copied = sqlite3_backup_finish(backup) == SQLITE_OK && copied;
+            }
+            if (!copied) {
+                fault = StoreFault{FailureOf(db_ != nullptr && !copied ? db_ : source)};
+            }
+        }
+        sqlite3_close(source);
+        if (!fault) {
+            try {
+                Prepare();
+                return std::nullopt;
+            } catch (const StoreFault& found) {
+                fault = found;
+            }
+        }
         Close();
-        SetAside(file_, failure);
+        if (fault->damaged && way.judgesDamage) {
+            return fault;
+        }
+        fault->damaged = false;
+        last = fault;
     }
+    return last;
 }
 
 PrefsStore::PrefsStore(InMemoryTag) {
@@ -137,11 +294,18 @@ PrefsStore::PrefsStore(InMemoryTag) {
         Close();
         throw PrefsError("cannot open an in-memory settings store");
     }
-    Prepare();
+    try {
+        Prepare();
+    } catch (const StoreFault& fault) {
+        Close();
+        throw PrefsError("cannot open an in-memory settings store: " + fault.reason);
+    }
 }
 
-std::unique_ptr<PrefsStore> PrefsStore::InMemory() {
-    return std::unique_ptr<PrefsStore>(new PrefsStore(InMemoryTag{}));
+std::unique_ptr<PrefsStore> PrefsStore::InMemory(std::string notStored) {
+    auto store = std::unique_ptr<PrefsStore>(new PrefsStore(InMemoryTag{}));
+    store->notStored_ = std::move(notStored);
+    return store;
 }
 
 PrefsStore::~PrefsStore() {
@@ -159,35 +323,26 @@ void PrefsStore::Close() noexcept {
 
 void PrefsStore::Prepare() {
     auto fail = [this](const std::string& context) -> void {
-        throw PrefsError(context + sqlite3_errmsg(db_));
+        throw StoreFault{context + FailureOf(db_), IsDamage(sqlite3_errcode(db_))};
     };
     auto exec = [&](const char* sql) {
         if (sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) != SQLITE_OK) {
             fail("");
         }
     };
-    // Text of the first row of a query, or the error.
     auto firstRow = [&](const char* sql) -> std::string {
-        sqlite3_stmt* query = nullptr;
-        if (sqlite3_prepare_v2(db_, sql, -1, &query, nullptr) != SQLITE_OK) {
-            fail("");
+        auto row = FirstRow(db_, sql);
+        if (auto* fault = std::get_if<StoreFault>(&row)) {
+            throw std::move(*fault);
         }
-        const int rc = sqlite3_step(query);
-        const auto* text = rc == SQLITE_ROW ? sqlite3_column_text(query, 0) : nullptr;
-        std::string row = text != nullptr ? reinterpret_cast<const char*>(text) : "";
-        const bool failed = rc != SQLITE_ROW && rc != SQLITE_DONE;
-        const std::string error = sqlite3_errmsg(db_);
-        sqlite3_finalize(query);
-        if (failed) {
-            throw PrefsError(error);
-        }
-        return row;
+        return std::get<std::string>(std::move(row));
     };
     auto prepareStatements = [&] {
         auto prepare = [&](const char* sql, sqlite3_stmt** statement) {
             if (sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, statement, nullptr) !=
                 SQLITE_OK) {
-                fail("not a settings store: ");
+                // Another program's table of that name.
+                throw StoreFault{std::string("not a settings store: ") + sqlite3_errmsg(db_), true};
             }
         };
         prepare("SELECT kind, value FROM prefs WHERE key = ?1", &select_);
@@ -201,7 +356,7 @@ void PrefsStore::Prepare() {
     // Nothing is written before the file is known to be a healthy store of ours, so a file set
     // aside is exactly what was found. A file that is not a database fails the first read.
     if (const std::string verdict = firstRow("PRAGMA quick_check"); verdict != "ok") {
-        throw PrefsError("damaged: " + verdict);
+        throw StoreFault{"damaged: " + verdict, true};
     }
     const bool hasTable =
         !firstRow("SELECT name FROM sqlite_schema WHERE type = 'table' AND name = 'prefs'").empty();
@@ -288,8 +443,15 @@ void PrefsStore::WriteEntry(std::string_view key, Kind kind, const auto& bindVal
     sqlite3_bind_int(upsert_, 2, static_cast<int>(kind));
     bindValue(upsert_);
     if (sqlite3_step(upsert_) != SQLITE_DONE) {
-        throw PrefsError("cannot store the setting " + Quoted(key) + ": " + sqlite3_errmsg(db_));
+        throw PrefsError("the setting " + Quoted(key) + " was not stored: " + FailureOf(db_));
     }
+    if (!notStored_.empty()) {
+        NotStoredFailure(key);
+    }
+}
+
+void PrefsStore::NotStoredFailure(std::string_view key) const {
+    throw PrefsError("the setting " + Quoted(key) + " was not stored: " + notStored_);
 }
 
 void PrefsStore::SetFloat(std::string_view key, float value) {
@@ -308,12 +470,15 @@ void PrefsStore::DeleteKey(std::string_view key) {
     StatementUse use(delete_);
     BindKey(delete_, key);
     if (sqlite3_step(delete_) != SQLITE_DONE) {
-        throw PrefsError("cannot delete the setting " + Quoted(key) + ": " + sqlite3_errmsg(db_));
+        throw PrefsError("the setting " + Quoted(key) + " was not deleted: " + FailureOf(db_));
+    }
+    if (!notStored_.empty()) {
+        throw PrefsError("the setting " + Quoted(key) + " was not deleted from the file: " + notStored_);
     }
 }
 
 void PrefsStore::Save() {
-    if (file_.empty()) {
+    if (file_.empty() || !notStored_.empty()) {
         return;
     }
     const int rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);

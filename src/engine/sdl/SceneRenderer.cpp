@@ -324,8 +324,9 @@ void SceneRenderer::DrawUI(const SceneObject& object, const ui::UILayout& parent
     }
     const ui::UILayout layout = ui::LayoutOf(object, parent);
     for (const auto& owned : object.components()) {
-        if (typeid(*owned) == typeid(ui::CanvasGroup)) {
-            alpha *= static_cast<const ui::CanvasGroup*>(owned.get())->alpha;
+        const auto& component = *owned;
+        if (typeid(component) == typeid(ui::CanvasGroup)) {
+            alpha *= static_cast<const ui::CanvasGroup&>(component).alpha;
         }
     }
     if (alpha <= 0) {

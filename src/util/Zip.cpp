@@ -1,11 +1,11 @@
 // Unpacking runs in two passes: every entry is checked (its path, its kind, the bounds) before
 // anything is written, then the entries are written in archive order. The bounds hold again for
 // the bytes actually written, since the sizes an archive states are only its claims.
-#include "ui/Zip.hpp"
+#include "util/Zip.hpp"
 
-#include "ui/ZipArchive.hpp"
-#include "ui/ZipEntryPath.hpp"
-#include "ui/ZipTargetFolder.hpp"
+#include "util/ZipArchive.hpp"
+#include "util/ZipEntryPath.hpp"
+#include "util/ZipTargetFolder.hpp"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,4 @@
-#include "ui/ZipArchive.hpp"
+#include "util/ZipArchive.hpp"
 
 #include "engine/Error.hpp"
 

@@ -4,33 +4,18 @@
 // never written through).
 #pragma once
 
+#include "engine/FileDescriptor.hpp"
+
 #include <filesystem>
 #include <span>
 #include <string>
 
 namespace tovi {
 
-// An open file or folder, closed when the object goes.
-class FileDescriptor {
-public:
-    FileDescriptor() = default;
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    ~FileDescriptor();
-    FileDescriptor(FileDescriptor&& other) noexcept : fd_(other.Release()) {}
-    FileDescriptor& operator=(FileDescriptor&& other) noexcept;
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-
-    int Get() const { return fd_; }
-    int Release() noexcept;
-
-private:
-    int fd_{-1};
-};
-
 class ZipTargetFolder {
 public:
-    // Creates the folder (and its parents) when missing, and opens it. Raises FileError.
+    // Creates the folder (and its parents) when missing, and opens it. The folder itself may not
+    // be a symbolic link. Raises FileError.
     explicit ZipTargetFolder(const std::filesystem::path& folder);
 
     // Makes each of `folders` below the target, the first outermost, entering those that exist;

@@ -1,4 +1,4 @@
-#include "ui/ZipEntryPath.hpp"
+#include "util/ZipEntryPath.hpp"
 
 #include "engine/Error.hpp"
 

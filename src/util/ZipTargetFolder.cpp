@@ -1,4 +1,4 @@
-#include "ui/ZipTargetFolder.hpp"
+#include "util/ZipTargetFolder.hpp"
 
 #include "engine/Error.hpp"
 
@@ -26,37 +26,30 @@ mode_t KindAt(int folder, const std::string& name) {
 
 } // namespace
 
-FileDescriptor::~FileDescriptor() {
-    if (fd_ >= 0) {
-        ::close(fd_);
-    }
-}
-
-FileDescriptor& FileDescriptor::operator=(FileDescriptor&& other) noexcept {
-    if (this != &other) {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-        fd_ = other.Release();
-    }
-    return *this;
-}
-
-int FileDescriptor::Release() noexcept {
-    const int fd = fd_;
-    fd_ = -1;
-    return fd;
-}
-
 ZipTargetFolder::ZipTargetFolder(const std::filesystem::path& folder) {
-    std::error_code error;
-    std::filesystem::create_directories(folder, error);
-    if (error) {
-        throw FileError("cannot create the folder " + folder.string() + ": " + error.message());
+    // The folder's own name is made here or checked; the folders around it are the caller's.
+    std::filesystem::path own = folder;
+    if (!own.has_filename() && own.has_relative_path()) {
+        own = own.parent_path();
     }
-    root_ = FileDescriptor(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    std::error_code error;
+    if (own.has_parent_path()) {
+        std::filesystem::create_directories(own.parent_path(), error);
+    }
+    if (error) {
+        throw FileError("cannot create the folder " + own.parent_path().string() + ": " + error.message());
+    }
+    if (::mkdir(own.c_str(), 0755) != 0 && errno != EEXIST) {
+        throw FileError("cannot create the folder " + own.string() + ": " + Reason());
+    }
+    root_ = FileDescriptor(::open(own.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (root_.Get() < 0) {
-        throw FileError("cannot open the folder " + folder.string() + ": " + Reason());
+        const int cause = errno;
+        if (KindAt(AT_FDCWD, own.string()) == S_IFLNK) {
+            throw FileError("cannot unpack into " + own.string() +
+                            ": it is a symbolic link, and nothing is unpacked through a link");
+        }
+        throw FileError("cannot open the folder " + own.string() + ": " + std::strerror(cause));
     }
 }
 
