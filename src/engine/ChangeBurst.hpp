@@ -3,8 +3,6 @@
 // once, a moment after the last of them; any change in between starts the wait again.
 #pragma once
 
-#include <optional>
-
 namespace tovi {
 
 class ChangeBurst {
@@ -14,19 +12,23 @@ public:
     static constexpr double kSettle = 0.05;
 
     // A change at `now` (seconds, any steady clock).
-    void Add(double now) { dueAt_ = now + kSettle; }
-    bool pending() const { return dueAt_.has_value(); }
+    void Add(double now) {
+        dueAt_ = now + kSettle;
+        pending_ = true;
+    }
+    bool pending() const { return pending_; }
     // True once, at the first call at or past the burst's end.
     bool TakeDue(double now) {
-        if (!dueAt_ || now < *dueAt_) {
+        if (!pending_ || now < dueAt_) {
             return false;
         }
-        dueAt_.reset();
+        pending_ = false;
         return true;
     }
 
 private:
-    std::optional<double> dueAt_;
+    double dueAt_{0};
+    bool pending_{false};
 };
 
 } // namespace tovi
