@@ -1,16 +1,19 @@
 // Drawing the play scene with 10,000 notes on screen at once: twenty still lines in the lower
 // half of the screen, 500 slow notes above each, all within four units of their line for the
 // whole measurement. Reports the time of building the frame's batches at 1920 x 1080 (walking
-// what is drawn, sorting, SDL_RenderGeometry batches; no rasterising), the quads drawn and the
-// heap allocations per frame. A second measure gives every line an animated GIF picture that
-// changes frame as it plays and slants the notes by their distance: the whole frame (play step,
-// lines showing their frames, batches) and its allocations.
+// what is drawn, sorting, batches; no drawing), the quads drawn and the heap allocations per
+// frame. A second measure gives every line an animated GIF picture that changes frame as it plays
+// and slants the notes by their distance: the whole frame (play step, lines showing their frames,
+// batches) and its allocations. A third builds the frame at 1280 x 720 and hands it to the OpenGL
+// ES renderer, waiting for it to be drawn: its CPU time is the playing thread's (building, the GL
+// calls and the rasteriser's setup on that thread), its real time includes the rasteriser's
+// threads.
 #include "AllocationCounter.hpp"
 #include "BenchPlay.hpp"
 #include "BenchSkin.hpp"
+#include "engine/draw/SceneRenderer.hpp"
 #include "engine/headless/HeadlessApp.hpp"
 #include "engine/prefs/Prefs.hpp"
-#include "engine/sdl/SceneRenderer.hpp"
 #include "engine/sdl/Screenshot.hpp"
 #include "framework/Singleton.hpp"
 #include "play/LevelController.hpp"
@@ -75,18 +78,21 @@ Chart CrowdedChart(bool gifAndSkew = false) {
 
 // Frames of autoplay over a crowded chart from 1 s on; `wholeFrame` times the play step with the
 // building of the draw lists, otherwise only the building is timed.
-void RunCrowdedFrames(benchmark::State& state, bool gif, bool wholeFrame, BenchSkin skin = BenchSkin::Own) {
+void RunCrowdedFrames(benchmark::State& state, bool gif, bool wholeFrame, BenchSkin skin = BenchSkin::Own,
+                      bool submit = false) {
+    const int width = submit ? 1280 : kWidth;
+    const int height = submit ? 720 : kHeight;
     const auto data = std::filesystem::temp_directory_path() / "tovi-play-draw-bench";
     std::filesystem::create_directories(data);
     Prefs::UseFile(data / "settings.sqlite");
     RunSettings::choices.autoPlay = true;
     WearBenchSkin(data, skin);
     {
-        BenchPlay play(120, kWidth, kHeight, std::make_shared<const Chart>(CrowdedChart(gif)), 30,
+        BenchPlay play(120, width, height, std::make_shared<const Chart>(CrowdedChart(gif)), 30,
                        gif ? "crowded gif" : "crowded");
         HeadlessApp& app = play.app();
         play.StartAndRunUntil(1);
-        ScreenshotRenderer target(kWidth, kHeight);
+        ScreenshotRenderer target(width, height);
         SceneRenderer& scene = target.scene();
         // Pictures and glyphs uploaded once, as in a window.
         target.Render(app.engine());
@@ -101,7 +107,11 @@ void RunCrowdedFrames(benchmark::State& state, bool gif, bool wholeFrame, BenchS
             if (wholeFrame) {
                 app.engine().RunFrame();
             }
-            scene.Build(app.engine(), kWidth, kHeight);
+            scene.Build(app.engine(), width, height);
+            if (submit) {
+                scene.Submit();
+                target.Finish();
+            }
             allocations += AllocationCount() - before;
         }
         state.counters["quads"] = scene.drawList().quadCount();
@@ -125,6 +135,11 @@ BENCHMARK(BM_BuildPlayFrameWith10000NotesOnScreen)
     ->Arg(1)
     ->Iterations(400)
     ->Unit(benchmark::kMicrosecond);
+
+void BM_BuildAndDrawPlayFrameWith10000NotesOnScreen(benchmark::State& state) {
+    RunCrowdedFrames(state, false, false, BenchSkin::Own, true);
+}
+BENCHMARK(BM_BuildAndDrawPlayFrameWith10000NotesOnScreen)->Iterations(400)->Unit(benchmark::kMicrosecond);
 
 // The whole frame, with 20 GIF lines and every note slanted.
 void BM_PlayFrameWithGifLinesAndSkewedNotes(benchmark::State& state) {

@@ -1,7 +1,7 @@
 // Runs a simple play-like scene (three turning lines, twenty notes, a changing score) in the real
 // window for a few seconds and prints the renderer SDL chose and the frames per second reached.
 // Under Xvfb: xvfb-run -s "-screen 0 1920x1080x24" build/release/window_frame_rate [--software]
-// [--no-vsync] [--unlimited]; --no-vsync paces to the target frame rate (120), --unlimited
+// [--no-vsync] [--unlimited]; --no-vsync paces to 120 frames a second, --unlimited
 // draws as fast as it can.
 #include "BenchScenes.hpp"
 #include "engine/Application.hpp"
@@ -32,18 +32,17 @@ int main(int argc, char** argv) {
     SdlWindowOptions options;
     options.width = 1920;
     options.height = 1080;
-    bool unlimited = false;
     for (int i = 1; i < argc; ++i) {
         options.software = options.software || std::strcmp(argv[i], "--software") == 0;
-        options.vsync = options.vsync && std::strcmp(argv[i], "--no-vsync") != 0;
-        unlimited = unlimited || std::strcmp(argv[i], "--unlimited") == 0;
+        if (std::strcmp(argv[i], "--no-vsync") == 0) {
+            options.frameRate = {FrameRate::Kind::Fixed, 120};
+        }
+        if (std::strcmp(argv[i], "--unlimited") == 0) {
+            options.frameRate = {FrameRate::Kind::Unlimited, 0};
+        }
     }
-    options.vsync = options.vsync && !unlimited;
     try {
         SdlApp app(options);
-        if (unlimited) {
-            Application::SetTargetFrameRate(100000);
-        }
         BuildScene();
         app.RunFrames(30);
         const double start = Time::realtimeSinceStartup();

@@ -1,6 +1,7 @@
 # cmake -DTOVI_SOURCE_DIR=<folder with the layers' folders> [-DTOVI_STAMP=<file>] -P CheckLayers.cmake
 # Reads every source file's quoted includes and fails, naming each file and line, when one
-# reaches a folder its own folder may not include.
+# reaches a folder its own folder may not include, or when a file outside engine/gl includes the
+# GL or EGL headers.
 cmake_minimum_required(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/Layers.cmake)
 if(NOT TOVI_SOURCE_DIR)
@@ -27,6 +28,12 @@ foreach(layer IN LISTS TOVI_LAYERS)
                    AND NOT reached IN_LIST TOVI_LAYER_${layer})
                     file(RELATIVE_PATH shown "${TOVI_SOURCE_DIR}" "${file}")
                     list(APPEND problems "${shown}:${number}: ${layer} includes ${reached}")
+                endif()
+            endif()
+            if(line MATCHES "^[ \t]*#[ \t]*include[ \t]*<(GLES[0-9]*|EGL|GL)/")
+                file(RELATIVE_PATH shown "${TOVI_SOURCE_DIR}" "${file}")
+                if(NOT shown MATCHES "^engine/gl/")
+                    list(APPEND problems "${shown}:${number}: only engine/gl includes GL")
                 endif()
             endif()
         endforeach()

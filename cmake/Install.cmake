@@ -59,7 +59,9 @@ set(CPACK_PACKAGE_CONTACT "${TOVI_PACKAGE_MAINTAINER_NAME} <${TOVI_PACKAGE_MAINT
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# Drawn text needs a font with Chinese characters, found through fontconfig.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-wqy-microhei, fontconfig")
+# Drawn text needs a font with Chinese characters, found through fontconfig. GL is reached through
+# the dispatch libraries, which need a driver behind them: Mesa's (its software rasteriser where
+# there is no GPU) is the one every machine can have.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-wqy-microhei, fontconfig, libegl-mesa0, libgl1-mesa-dri")
 set(CPACK_PACKAGE_DESCRIPTION "Plays charts of a touch rhythm game in four formats in time with their music.")
 include(CPack)

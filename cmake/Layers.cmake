@@ -15,7 +15,7 @@ set(TOVI_LAYER_app engine chart framework util gameplay play effects ui)
 
 # The folder each library of ours is built from.
 set(TOVI_LIBRARY_LAYERS
-    tovi_engine=engine tovi_audio=engine tovi_prefs=engine tovi_sdl=engine tovi_video=engine
+    tovi_engine=engine tovi_audio=engine tovi_prefs=engine tovi_sdl=engine tovi_draw=engine tovi_gl=engine tovi_video=engine
     tovi_chart=chart tovi_framework=framework tovi_util=util tovi_gameplay=gameplay
     tovi_play=play tovi_effects=effects tovi_ui=ui tovi_procedural=app tovi_app=app)
 

@@ -315,7 +315,8 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
     playCommand->add_option("--screenshot-result", play.resultScreenshot,
                             "A PNG of the result screen (headless)");
     playCommand->add_flag("--fullscreen", play.fullscreen, "Start the window fullscreen (F11 toggles)");
-    playCommand->add_flag("--software", play.software, "Draw the window with the software renderer");
+    playCommand->add_flag("--software", play.software,
+                          "Draw the window with SDL's software renderer instead of OpenGL ES");
     playCommand->add_flag("--frame-rate", play.frameRate,
                           "Print the window's mean frame rate when it closes");
     const PracticeFlags practice(*playCommand);

@@ -1,6 +1,7 @@
 // The scene builders: what each scene holds, how its objects are laid out and wired, and which
 // factory makes which note. This is the program's authored content.
 #include "app/AppAssets.hpp"
+#include "app/ChartEffectsView.hpp"
 #include "app/ChosenSkin.hpp"
 #include "app/HiddenWithoutPicture.hpp"
 #include "app/HitEffectLook.hpp"
@@ -245,6 +246,9 @@ void BuildGamePlay(const Scene& scene) {
     dimImage.color = {0, 0, 0, 0};
     dimImage.raycastTarget = false;
     dim.AddComponent<BackGroundDim>();
+
+    // The level's effects and background videos (the videos above the dim, below the chart).
+    SceneObject::Create("ChartEffects").AddComponent<ChartEffectsView>().backdrop = &backdrop;
 
     // The chart display: everything of the chart hangs under "Level", two levels below the
     // object the end of the level hides.

@@ -5,10 +5,10 @@
 #include "app/PlaySession.hpp"
 #include "app/PlaySettings.hpp"
 #include "app/RenderProgress.hpp"
+#include "app/VideoPipeline.hpp"
 #include "engine/Error.hpp"
 #include "engine/NumberFormat.hpp"
-#include "engine/sdl/FrameRendererPool.hpp"
-#include "engine/video/PictureConverter.hpp"
+#include "engine/sdl/PictureStream.hpp"
 #include "engine/video/VideoError.hpp"
 #include "play/LevelController.hpp"
 #include "play/PauseGame.hpp"
@@ -18,14 +18,17 @@
 #include <cmath>
 #include <limits>
 #include <ostream>
+#include <span>
 
 namespace tovi {
 namespace {
 
-// Six threads at most: the caller plays, makes the batches and hands the pictures to the video
-// encoder; three threads rasterise and convert pictures; the video encoder runs two of its own.
-constexpr int kDrawWorkers = 3;
-constexpr int kEncoderThreads = 2;
+// The caller plays, makes the batches and reads the pictures back (the GL rasteriser has threads
+// of its own); two threads convert pictures, one hands them to the video encoder, which runs three
+// of its own. Six pictures may be on their way at once.
+constexpr int kConverters = 2;
+constexpr int kEncoderThreads = 3;
+constexpr int kSlots = 6;
 
 constexpr int64_t kNotYet = std::numeric_limits<int64_t>::max();
 
@@ -65,6 +68,9 @@ public:
             samples_.clear();
         }
     }
+    // Everything queued, which the next Clear drops.
+    std::span<const float> queued() const { return samples_; }
+    void Clear() { samples_.clear(); }
 
 private:
     std::vector<float> samples_;
@@ -136,25 +142,16 @@ RenderOutcome RenderVideo(const RenderOptions& options, const VideoSettings& set
     session->device().SetMixListener(
         [&sound](const float* samples, int frames) { sound.Mixed(samples, frames); });
 
-    // Each drawing thread converts its own pictures to the video's colours.
-    std::vector<std::unique_ptr<PictureConverter>> converters;
-    for (int i = 0; i < kDrawWorkers; ++i) {
-        converters.push_back(std::make_unique<PictureConverter>(settings.width, settings.height));
-    }
-    FrameRendererPool renderer(settings.width, settings.height, kDrawWorkers,
-                               [&converters](size_t worker, const uint8_t* pixels, int pitch) {
-                                   converters[worker]->Convert(pixels, pitch);
-                               });
+    PictureStream pictures(settings.width, settings.height, false, true);
     VideoSettings encoderSettings = settings;
     encoderSettings.sampleRate = rate;
     encoderSettings.encoderThreads = kEncoderThreads;
     VideoEncoder encoder(descriptor, encoderSettings);
-
+    VideoPipeline pipeline(encoder, settings.width, settings.height, kConverters, kSlots);
     // A picture goes to the encoder with the sound mixed by then, which is never past its end.
-    const FrameRendererPool::PictureUse encode = [&sound, &encoder, &converters](size_t worker,
-                                                                                 const uint8_t*, int) {
-        sound.Drain(encoder);
-        encoder.AddFrame(*converters[worker]);
+    const auto queue = [&sound, &pipeline, &pictures] {
+        pipeline.Queue(sound.queued(), pictures.bottomFirst());
+        sound.Clear();
     };
 
     RenderOutcome outcome;
@@ -206,17 +203,17 @@ RenderOutcome RenderVideo(const RenderOptions& options, const VideoSettings& set
         if (session->finished() && ++resultSeen > resultFrames) {
             break;
         }
-        if (renderer.full()) {
-            renderer.TakeOldest(encode);
+        if (pictures.Draw(session->app().engine(), pipeline.Room())) {
+            queue();
         }
-        renderer.Draw(session->app().engine());
         ++summary.frames;
         progress.Update(summary.frames, EstimatedFrames(options, summary.frames));
     }
 
-    while (renderer.pending() > 0) {
-        renderer.TakeOldest(encode);
+    if (pictures.Finish(pipeline.Room())) {
+        queue();
     }
+    pipeline.Finish();
     // The sound goes on to the end of the last frame: the device mixes it in the frames after.
     const int64_t end =
         summary.startSample + std::llround(static_cast<double>(summary.frames) * rate / settings.fps);
@@ -230,29 +227,27 @@ RenderOutcome RenderVideo(const RenderOptions& options, const VideoSettings& set
     summary.soundFrames = end - summary.startSample;
     summary.seconds = Since(began);
     summary.playing = playing;
-    summary.building = renderer.buildSeconds();
-    summary.rasterising = renderer.rasterSeconds();
-    summary.waitingForPictures = renderer.waitSeconds();
-    summary.encoding = encoder.times().encoding;
-    for (const std::unique_ptr<PictureConverter>& converter : converters) {
-        summary.converting += converter->seconds();
-    }
+    summary.building = pictures.buildSeconds();
+    summary.drawing = pictures.drawSeconds();
+    summary.waitingForRoom = pipeline.waitSeconds();
+    summary.converting = pipeline.convertSeconds();
+    summary.encoding = pipeline.encodeSeconds() + encoder.times().encoding;
     return outcome;
 }
 
 std::string FormatRenderStats(const RenderSummary& summary) {
-    const double drawing = summary.building + summary.rasterising;
-    const double busy = drawing + summary.converting + summary.encoding;
+    const double playingThread = summary.playing + summary.building + summary.drawing;
     const double frames = static_cast<double>(std::max(summary.frames, 1L));
     const auto perFrame = [&](double seconds) { return FormatFixed(seconds / frames * 1000, 1) + " ms"; };
     const double rate = summary.seconds > 0 ? static_cast<double>(summary.frames) / summary.seconds : 0;
     return "rendered " + std::to_string(summary.frames) + " frames in " + FormatFixed(summary.seconds, 1) +
            " s (" + FormatFixed(rate, 1) + " fps); a frame took " + perFrame(summary.playing) +
-           " of playing, " + perFrame(summary.building) + " of batches, " + perFrame(summary.rasterising) +
-           " of rasterising, " + perFrame(summary.converting) + " of converting and " +
-           perFrame(summary.encoding) + " of encoding (drawing " + Percent(drawing, busy) + ", converting " +
-           Percent(summary.converting, busy) + ", encoding " + Percent(summary.encoding, busy) +
-           " of the work); waited " + FormatFixed(summary.waitingForPictures, 1) + " s for pictures";
+           " of playing, " + perFrame(summary.building) + " of batches and " + perFrame(summary.drawing) +
+           " of drawing and reading back (" + Percent(playingThread, summary.seconds) +
+           " of the playing thread's time), " + perFrame(summary.converting) + " of converting (" +
+           std::to_string(kConverters) + " threads) and " + perFrame(summary.encoding) +
+           " of encoding (its own thread); waited " + FormatFixed(summary.waitingForRoom, 1) +
+           " s for the encoding to catch up";
 }
 
 } // namespace tovi

@@ -17,6 +17,7 @@
 #include "engine/sdl/SdlError.hpp"
 #include "framework/Singleton.hpp"
 #include "play/RunSettings.hpp"
+#include "util/SettingTable.hpp"
 #include "util/ShortMessage.hpp"
 
 #include <chrono>
@@ -61,6 +62,7 @@ ExitCode RunWindowPlay(const PlayOptions& options, std::ostream& err) {
         window.title = WindowTitle(options);
         window.software = options.software;
         window.fullscreen = options.fullscreen;
+        window.frameRate = ParseFrameRate(ReadSetting(&SettingsSnapshot::frameRate)).value_or(FrameRate{});
         app = std::make_unique<SdlApp>(window);
     } catch (const SdlError& e) {
         // A command that works without a display: the same level, played on a virtual clock.

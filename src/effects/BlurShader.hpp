@@ -1,6 +1,8 @@
 // The blur's two passes and the material that carries their parameter. Pass 0 blurs along rows,
 // pass 1 along columns, each a box of "_BlurSize" pixels either side with edges clamped, so two
-// passes make one blur step and repeated steps come ever closer to a Gaussian blur.
+// passes make one blur step and repeated steps come ever closer to a Gaussian blur. The passes
+// run where the working images are: as a fragment shader of the OpenGL ES renderer, or on the
+// CPU.
 #pragma once
 
 #include "effects/RenderTexture.hpp"

@@ -35,10 +35,13 @@ void ImageBlurGPU::StartBlur(bool halfStep) {
     }
     blur = std::make_unique<TextureBlur>(*element->texture, downSample, RenderTextureFormat::ARGBFloat,
                                          object().name());
-    element->texture = blur->Texture();
+    // The working image shows straight from where it is worked, until the read-back at the end.
+    element->workingImage = blur->DestRenderTexture().image;
     _startTime = Time::time();
     // With no step to take (one key or none, or a last key before 1) the unblurred copy stays.
     if (sizeWithIterationCurve.length() <= 1 || Iteration() <= 0) {
+        element->texture = blur->Texture();
+        element->workingImage.reset();
         _done = true;
     }
 }
@@ -68,20 +71,24 @@ void ImageBlurGPU::Update() {
         if (_iter == iteration) {
             if (ui::RawImage* element = image.get()) {
                 element->texture = blur->Texture();
+                element->workingImage.reset();
             }
             blur->Dispose();
             _done = true;
             return;
         }
     }
-    // Steps in between show too, one read-back per frame however many steps it took.
+    // Steps in between show too: a half step leaves the result in the other image.
     if (ui::RawImage* element = image.get(); stepped && element != nullptr) {
-        element->texture = blur->Texture();
+        element->workingImage = blur->DestRenderTexture().image;
     }
 }
 
 void ImageBlurGPU::OnDestroy() {
     if (blur) {
+        if (ui::RawImage* element = image.get()) {
+            element->workingImage.reset();
+        }
         blur->Dispose();
     }
 }

@@ -1,26 +1,27 @@
-// A working image of the blur: RGBA in floats, rows from the top. In the 8-bit format every
-// pass rounds its result to whole 8-bit steps, as an 8-bit target would.
+// A working image of the blur, named as the scene names it: RGBA of the given format where the
+// drawing happens (a render target of the OpenGL ES renderer while one is open, float pixels on
+// the CPU otherwise). In the 8-bit format every pass rounds its result to whole 8-bit steps.
 #pragma once
 
+#include "engine/draw/WorkingImage.hpp"
+
+#include <memory>
 #include <string>
-#include <vector>
 
 namespace tovi {
 
 enum class RenderTextureFormat { ARGB32, ARGBFloat };
+
+inline WorkingFormat WorkingFormatOf(RenderTextureFormat format) {
+    return format == RenderTextureFormat::ARGB32 ? WorkingFormat::Rgba8 : WorkingFormat::RgbaFloat;
+}
 
 struct RenderTexture {
     std::string name;
     int width{0};
     int height{0};
     RenderTextureFormat format{RenderTextureFormat::ARGBFloat};
-    // width * height * 4 values, 0 ... 1.
-    std::vector<float> pixels;
-
-    RenderTexture() = default;
-    RenderTexture(std::string name, int width, int height, RenderTextureFormat format)
-        : name(std::move(name)), width(width), height(height), format(format),
-          pixels(static_cast<size_t>(width) * static_cast<size_t>(height) * 4) {}
+    std::shared_ptr<WorkingImage> image;
 };
 
 } // namespace tovi

@@ -25,6 +25,10 @@ public:
 
     // Last step of a frame: present, and wait for the next frame where the backend paces itself.
     virtual void EndFrame() {}
+
+    // The clock is the wall clock, so a frame that waits for slow work (a video frame still
+    // decoding) shows it late; on a virtual clock, waiting keeps every run the same.
+    virtual bool realTime() const { return false; }
 };
 
 } // namespace tovi

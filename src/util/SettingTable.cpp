@@ -1,6 +1,7 @@
 #include "util/SettingTable.hpp"
 
 #include "engine/DataFolder.hpp"
+#include "engine/FrameRate.hpp"
 #include "engine/Log.hpp"
 #include "engine/prefs/Prefs.hpp"
 #include "util/DecimalText.hpp"
@@ -38,6 +39,12 @@ std::string BuildChartKey() {
 
 using S = SettingsSnapshot;
 
+// The frame rate as it is stored: its own words, or the number without white space.
+std::optional<std::string> FrameRateSettingText(std::string_view text) {
+    const std::optional<FrameRate> rate = ParseFrameRate(text);
+    return rate ? std::optional<std::string>(FrameRateText(*rate)) : std::nullopt;
+}
+
 // The settings panel's fields first, in its order; then its toggles, the folder of levels, the
 // skin, what the player never sees, and how the menu lists the library.
 const auto kTable = std::to_array<SettingRow>({
@@ -52,6 +59,14 @@ const auto kTable = std::to_array<SettingRow>({
     {"HyperMode", ToggleRule{&S::hyperMode, &S::autoPlay}},
     {"KeyboardPlay", ToggleRule{&S::keyboardPlay}},
     {"ShowHitOffset", ToggleRule{&S::showHitOffset}},
+    {"FrameRate", TextRule{&S::frameRate,
+                           {},
+                           0,
+                           false,
+                           nullptr,
+                           false,
+                           FrameRateSettingText,
+                           "display, unlimited or a number from 30 to 1000"}},
     {"ResourcesPath", TextRule{&S::resourcesPath, {}, 0, true, DefaultResourcesPath}},
     {"ResourcePack", TextRule{&S::resourcePack}},
     {"FolderPicker", TextRule{&S::folderPicker, kFolderPickers}, Listed::No},
@@ -217,6 +232,10 @@ std::optional<std::string> CheckedText(const SettingRow& row, const TextRule& ru
         RefuseEntry(row, entry, "is not " + std::to_string(rule.length) + " bytes long");
         return std::nullopt;
     }
+    if (rule.normal != nullptr && rule.normal(*text) != *text) {
+        RefuseEntry(row, entry, std::string("is not ") + rule.form);
+        return std::nullopt;
+    }
     return *text;
 }
 
@@ -318,6 +337,9 @@ void WriteSettingFrom(const SettingRow& row, const SettingsSnapshot& from) {
                     throw SettingValueError(std::string(row.key) + " must be " + std::to_string(rule.length) +
                                             " bytes long");
                 }
+                if (rule.normal != nullptr && rule.normal(value) != value) {
+                    throw SettingValueError(std::string(row.key) + ": \"" + value + "\" is not " + rule.form);
+                }
                 if (!rule.folder) {
                     Prefs::SetString(row.key, value);
                     return;
@@ -406,6 +428,8 @@ void ParseSettingText(const SettingRow& row, std::string_view text, SettingsSnap
                 into.*rule.field = allowed ? *number : defaults.*rule.field;
             } else if constexpr (std::is_same_v<Rule, ToggleRule>) {
                 into.*rule.field = ToggleFromText(row.key, text);
+            } else if (rule.normal != nullptr) {
+                into.*rule.field = rule.normal(text).value_or(std::string(text));
             } else {
                 into.*rule.field = std::string(text);
             }

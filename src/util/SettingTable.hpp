@@ -65,6 +65,10 @@ struct TextRule {
     std::string (*fallback)(){nullptr};
     // A key: never written to the log.
     bool secret{false};
+    // For texts of a form of their own: the text as it is stored, nothing for one refused; and
+    // what the form is, for the refusal ("display, unlimited or a number from 30 to 1000").
+    std::optional<std::string> (*normal)(std::string_view){nullptr};
+    const char* form{nullptr};
 };
 
 // Whether the settings command lists a setting. A setting the player has no reason to see

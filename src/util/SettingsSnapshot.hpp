@@ -32,6 +32,9 @@ struct SettingsSnapshot {
     bool keyboardPlay{false};
     // "ShowHitOffset": the last hit's offset near the combo during play.
     bool showHitOffset{false};
+    // "FrameRate": how fast the window draws: display (the display's rate, with vsync),
+    // unlimited, or a number from 30 to 1000 (engine/FrameRate.hpp).
+    std::string frameRate{"display"};
     // "ResourcePack": the skin worn, by its resource pack's name; "Default" is the program's own
     // look. Whether the skins library holds it is checked where the library is known.
     std::string resourcePack{"Default"};

@@ -1048,7 +1048,9 @@ TEST_F(Menu, TheMenuAndItsSettingsInChinese) {
     WriteLevel(Library() / "Aurora.Composer.Charter.12");
     LanguageDictionary::SetOverride(UiLanguage::SimplifiedChinese);
     Open();
-    session_->RunFrames(2);
+    // As many frames as the other menu pictures, so the player bar has closed whatever the frames
+    // the levels' reading took.
+    session_->RunFrames(60);
     const fs::path shot = root_.Path() / "menu.png";
     session_->SaveScreenshot(shot.string());
     EXPECT_TRUE(testing::MatchesGolden(LoadPicture(shot), "menu-zh"));

@@ -2,6 +2,7 @@
 // held against what the headless play draws and mixes itself.
 #include "../audio/ReadSound.hpp"
 #include "GoldenImage.hpp"
+#include "PlayFixtures.hpp"
 #include "RunTool.hpp"
 #include "VideoFile.hpp"
 #include "app/CommandLine.hpp"
@@ -10,16 +11,19 @@
 #include "app/RenderProgress.hpp"
 #include "app/VideoRender.hpp"
 #include "engine/OutputFile.hpp"
-#include "engine/sdl/FrameRendererPool.hpp"
+#include "engine/PngWriter.hpp"
+#include "engine/sdl/PictureStream.hpp"
 #include "engine/sdl/Screenshot.hpp"
 #include "engine/video/VideoFormat.hpp"
 #include "play/LevelController.hpp"
 #include "play/PauseGame.hpp"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
 #include <string>
@@ -192,10 +196,10 @@ TEST(Render, FiveSecondsOfTheBuiltInLevelAreThePlayAsItIsDrawnAndHeard) {
     fs::remove_all(folder);
 }
 
-// Frames drawn three at a time on the pool's threads come out in order, each exactly what the
-// screenshot renderer draws of the same frame.
-TEST(Render, ThePoolDrawsEachFrameAsTheScreenshotsDo) {
-    const fs::path folder = TestFolder("tovi-render-pool");
+// Frames drawn two at a time by the stream come out in order, each exactly what the screenshot
+// renderer draws of the same frame.
+TEST(Render, TheStreamDrawsEachFrameAsTheScreenshotsDo) {
+    const fs::path folder = TestFolder("tovi-render-stream");
     PlayOptions options;
     options.headless = true;
     options.builtin = true;
@@ -208,38 +212,84 @@ TEST(Render, ThePoolDrawsEachFrameAsTheScreenshotsDo) {
     while (!(PauseGame::IsStart && LevelController::nowTime >= 10) && session.frames() < 100000) {
         session.RunFrame();
     }
-    std::vector<Image> expected;
-    std::vector<Image> drawn;
-    FrameRendererPool pool(320, 180, 3);
-    ScreenshotRenderer screenshot(320, 180);
-    const FrameRendererPool::PictureUse keep = [&drawn](size_t, const uint8_t* pixels, int pitch) {
-        Image image;
-        image.width = 320;
-        image.height = 180;
-        for (int y = 0; y < 180; ++y) {
-            image.pixels.insert(image.pixels.end(), pixels + y * pitch, pixels + y * pitch + 320 * 4);
+    for (const bool software : {false, true}) {
+        std::vector<Image> expected;
+        std::vector<Image> drawn;
+        PictureStream stream(320, 180, software);
+        EXPECT_EQ(stream.gl(), !software);
+        ScreenshotRenderer screenshot(320, 180, software);
+        Image picture;
+        picture.width = 320;
+        picture.height = 180;
+        picture.pixels.resize(320 * 180 * 4);
+        for (int frame = 0; frame < 8; ++frame) {
+            session.RunFrame();
+            screenshot.Render(session.app().engine());
+            expected.push_back(screenshot.Capture());
+            if (stream.Draw(session.app().engine(), picture.pixels.data())) {
+                drawn.push_back(picture);
+            }
         }
-        drawn.push_back(std::move(image));
-    };
-    for (int frame = 0; frame < 8; ++frame) {
-        session.RunFrame();
-        screenshot.Render(session.app().engine());
-        expected.push_back(screenshot.Capture());
-        if (pool.full()) {
-            pool.TakeOldest(keep);
+        if (stream.Finish(picture.pixels.data())) {
+            drawn.push_back(picture);
         }
-        pool.Draw(session.app().engine());
+        ASSERT_EQ(drawn.size(), expected.size());
+        for (size_t i = 0; i < drawn.size(); ++i) {
+            EXPECT_EQ(drawn[i].pixels, expected[i].pixels)
+                << "frame " << i << (software ? " (software)" : "");
+        }
+        // The frames differ from one another, so an order mixed up would show.
+        EXPECT_NE(expected.front().pixels, expected.back().pixels);
     }
-    while (pool.pending() > 0) {
-        pool.TakeOldest(keep);
-    }
-    ASSERT_EQ(drawn.size(), expected.size());
-    for (size_t i = 0; i < drawn.size(); ++i) {
-        EXPECT_EQ(drawn[i].pixels, expected[i].pixels) << "frame " << i;
-    }
-    // The frames differ from one another, so an order mixed up would show.
-    EXPECT_NE(expected.front().pixels, expected.back().pixels);
     fs::remove_all(folder);
+}
+
+// The largest difference between a pixel's colour channels over the picture: 0 for grey.
+int Colourfulness(const Image& picture) {
+    int most = 0;
+    for (size_t i = 0; i + 3 < picture.pixels.size(); i += 4) {
+        const int r = picture.pixels[i], g = picture.pixels[i + 1], b = picture.pixels[i + 2];
+        most = std::max({most, std::abs(r - g), std::abs(g - b), std::abs(r - b)});
+    }
+    return most;
+}
+
+// A level's effects and videos are drawn into the video as into the window: here a global
+// grayscale over the whole play leaves a colourful level grey.
+TEST(Render, ChartEffectsAreInTheVideo) {
+    const fs::path folder = TestFolder("tovi-render-effects");
+    const fs::path level = fixtures::MakeLevel("render-effects", fixtures::OneNoteChart(1.0), 3);
+    Image halves;
+    halves.width = 64;
+    halves.height = 36;
+    for (int i = 0; i < 64 * 36; ++i) {
+        const bool left = i % 64 < 32;
+        halves.pixels.insert(halves.pixels.end(),
+                             {uint8_t(left ? 230 : 20), uint8_t(left ? 30 : 200), 40, 255});
+    }
+    SavePng(halves, level / "Illustration.png");
+    const auto render = [&](const std::string& name) {
+        RenderOptions options = AutoplayRender(folder, name);
+        options.play.builtin = false;
+        options.play.levelFolder = level.string();
+        options.size = "160x90";
+        options.fps = 30;
+        options.play.practice = Section(0, 1);
+        Render(options);
+        return testing::DecodeVideo(options.out, 15);
+    };
+    const testing::DecodedVideo plain = render("plain.mp4");
+    ASSERT_TRUE(plain.opened);
+    EXPECT_GT(Colourfulness(plain.kept), 60);
+    std::ofstream(level / "extra.json") << R"({"bpm": [{"time": [0, 0, 1], "bpm": 60}],
+        "effects": [{"start": [-5, 0, 1], "end": [100, 0, 1], "shader": "grayscale", "global": true}]})";
+    const testing::DecodedVideo grey = render("grey.mp4");
+    ASSERT_TRUE(grey.opened);
+    EXPECT_EQ(grey.frames, plain.frames);
+    // What colour is left is the video's halved colour resolution at the edges.
+    EXPECT_LT(Colourfulness(grey.kept), 16);
+    fs::remove_all(folder);
+    fs::remove_all(level);
 }
 
 TEST(Render, EachContainerHoldsItsCodecs) {

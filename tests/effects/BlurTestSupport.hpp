@@ -43,7 +43,7 @@ inline const BlurShader& RecordingShader() {
     static const BlurShader shader{
         "Test/Recording", 2, [](int pass, const RenderTexture& source, RenderTexture& target, float size) {
             RecordedPasses().push_back({pass, size, Time::time()});
-            target.pixels = source.pixels;
+            source.image->processor().Copy(*source.image, *target.image);
         }};
     return shader;
 }

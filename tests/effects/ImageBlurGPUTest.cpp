@@ -46,6 +46,9 @@ protected:
         }
     }
 
+    // What the element shows: the working image while the blur goes on, then the picture.
+    Image Shown() const { return raw->workingImage ? raw->workingImage->ReadBack() : *raw->texture; }
+
     testing::ShaderScope shader{&testing::RecordingShader()};
     std::shared_ptr<const Image> picture = testing::Dot(5, 5, 2, 2);
     std::unique_ptr<HeadlessApp> app;
@@ -61,8 +64,8 @@ TEST_F(ImageBlurTest, FullStepsComeEvenlyOverTheDurationWithTheCurvesValues) {
     start = Time::time();
     EXPECT_EQ(b.Iteration(), 5);
     // The element shows the working copy at once.
-    EXPECT_NE(raw->texture, picture);
-    EXPECT_EQ(raw->texture->pixels, picture->pixels);
+    ASSERT_TRUE(raw->workingImage);
+    EXPECT_EQ(Shown().pixels, picture->pixels);
     RunUntil(1.2);
 
     // Two passes per step, at 0.2, 0.4, ... 1.0 s, sizes 2, 4, ... 10 (the curve at 1 ... 5).
@@ -115,7 +118,7 @@ TEST_F(ImageBlurTest, TheElementShowsTheBlurAsItGoesAndTheFinishedPicture) {
     b.sizeWithIterationCurve = Curve{{0, 1}, {2, 1}};
     b.StartBlur(false);
     start = Time::time();
-    const auto red = [&](int x, int y) { return raw->texture->pixels[static_cast<size_t>(y * 5 + x) * 4]; };
+    const auto red = [&](int x, int y) { return Shown().pixels[static_cast<size_t>(y * 5 + x) * 4]; };
     RunUntil(0.5);
     // The dot spread evenly over 3 x 3 so far.
     EXPECT_EQ(red(2, 2), 28);
@@ -129,6 +132,7 @@ TEST_F(ImageBlurTest, TheElementShowsTheBlurAsItGoesAndTheFinishedPicture) {
     EXPECT_EQ(red(1, 2), 19); // 6 / 81
     EXPECT_EQ(red(0, 0), 3);  // 1 / 81
     EXPECT_EQ(raw->texture->width, 5);
+    EXPECT_FALSE(raw->workingImage) << "the read-back picture replaces the working image";
 }
 
 TEST_F(ImageBlurTest, ADownSampledBlurWorksOnAndShowsTheSmallerPicture) {
@@ -136,8 +140,8 @@ TEST_F(ImageBlurTest, ADownSampledBlurWorksOnAndShowsTheSmallerPicture) {
     b.downSample = 2;
     b.StartBlur(false);
     start = Time::time();
-    EXPECT_EQ(raw->texture->width, 2);
-    EXPECT_EQ(raw->texture->height, 2);
+    EXPECT_EQ(Shown().width, 2);
+    EXPECT_EQ(Shown().height, 2);
     RunUntil(1.2);
     EXPECT_TRUE(b.isDone());
     EXPECT_EQ(raw->texture->width, 2);

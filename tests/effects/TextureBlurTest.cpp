@@ -14,7 +14,8 @@ namespace {
 using testing::Dot;
 
 float Red(const RenderTexture& rt, int x, int y) {
-    return rt.pixels[(static_cast<size_t>(y) * static_cast<size_t>(rt.width) + static_cast<size_t>(x)) * 4];
+    return rt.image
+        ->ReadFloats()[(static_cast<size_t>(y) * static_cast<size_t>(rt.width) + static_cast<size_t>(x)) * 4];
 }
 
 TEST(TextureBlur, AStepBlursRowsThenColumnsByTheBlurSize) {
@@ -29,7 +30,7 @@ TEST(TextureBlur, AStepBlursRowsThenColumnsByTheBlurSize) {
         }
     }
     // Alpha was opaque everywhere and stays so.
-    EXPECT_NEAR(rt.pixels[3], 1.0f, 1e-6);
+    EXPECT_NEAR(rt.image->ReadFloats()[3], 1.0f, 1e-6);
     EXPECT_EQ(blur.Texture()->pixels[(3 * 7 + 3) * 4], 28); // 255 / 9, rounded
 
     // A larger size reaches further: 5 x 5 at size 2.

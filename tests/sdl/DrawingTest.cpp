@@ -3,11 +3,13 @@
 // and what is left out (inactive, disabled, destroyed, off screen).
 #include "GoldenImage.hpp"
 #include "SyntheticScene.hpp"
+#include "engine/Log.hpp"
 #include "engine/Scene.hpp"
 #include "engine/Time.hpp"
+#include "engine/draw/SceneRenderer.hpp"
+#include "engine/draw/ScreenEffects.hpp"
 #include "engine/headless/HeadlessApp.hpp"
 #include "engine/sdl/MessageOverlay.hpp"
-#include "engine/sdl/SceneRenderer.hpp"
 #include "engine/sdl/Screenshot.hpp"
 #include "engine/ui/Dropdown.hpp"
 #include "engine/ui/InputField.hpp"
@@ -183,30 +185,42 @@ TEST_F(Drawing, AShortMessageIsDrawnOverEveryCanvasAndGoesAway) {
     EXPECT_TRUE(Near(PixelAt(gone, 480, 540 - 80), Bytes(testing::kBackground)));
 }
 
-TEST_F(Drawing, SpritesOfOnePictureMakeOneBatch) {
+TEST_F(Drawing, SpritesOfOnePictureMakeOneBatchAndSmallPicturesShareAnAtlasPage) {
     SceneObject::Create("Main Camera").AddComponent<Camera>();
     const auto a = Sprite::FromImage(testing::SolidImage(4, 4, 255, 0, 0));
     const auto b = Sprite::FromImage(testing::SolidImage(4, 4, 0, 0, 255));
+    // Larger than an atlas page takes: a texture of its own.
+    const auto large = Sprite::FromImage(testing::SolidImage(600, 10, 0, 255, 0));
     for (int i = 0; i < 100; ++i) {
         testing::AddSprite("A", a, {1, 1, 1, 1},
                            {static_cast<float>(i % 10) - 5, static_cast<float>(i / 10) - 5, 0}, 10);
     }
     app.RunFrames(1);
-    SceneRenderer& scene = shots.scene();
-    scene.Build(app.engine(), kWidth, kHeight);
-    EXPECT_EQ(scene.drawList().batches().size(), 1u);
-    EXPECT_EQ(scene.drawList().quadCount(), 100);
+    ScreenshotRenderer software(kWidth, kHeight, true);
+    ASSERT_TRUE(shots.gl());
+    for (ScreenshotRenderer* renderer : {&shots, &software}) {
+        SceneRenderer& scene = renderer->scene();
+        scene.Build(app.engine(), kWidth, kHeight);
+        EXPECT_EQ(scene.drawList().batches().size(), 1u);
+        EXPECT_EQ(scene.drawList().quadCount(), 100);
+    }
 
-    // Interleaved by sorting order, the two pictures alternate: one batch per run.
+    // Interleaved by sorting order, the two pictures alternate: in one atlas page they stay one
+    // batch; with a texture each (the software renderer), one batch per run.
     for (int i = 0; i < 3; ++i) {
         testing::AddSprite("B", b, {1, 1, 1, 1}, {0, 0, 0}, 1, 0, i + 1);
         testing::AddSprite("A2", a, {1, 1, 1, 1}, {0, 0, 0}, 1, 0, i + 1);
     }
+    testing::AddSprite("Large", large, {1, 1, 1, 1}, {0, 0, 0}, 1, 0, 2);
     app.RunFrames(1);
-    scene.Build(app.engine(), kWidth, kHeight);
-    // 100 A at order 0, then B, A2 at orders 1, 2, 3.
-    EXPECT_EQ(scene.drawList().batches().size(), 7u);
-    EXPECT_EQ(scene.textures().size(), 2);
+    shots.scene().Build(app.engine(), kWidth, kHeight);
+    // 100 A, B, A2, B (order 2), then Large, then A2, B, A2 (orders 2 and 3) back in the page.
+    EXPECT_EQ(shots.scene().drawList().batches().size(), 3u);
+    EXPECT_EQ(shots.scene().textures().size(), 3);
+    EXPECT_EQ(shots.scene().textures().pageCount(), 1);
+    software.scene().Build(app.engine(), kWidth, kHeight);
+    // 100 A at order 0, then B, A2 at orders 1, 2 (with Large), 3.
+    EXPECT_EQ(software.scene().drawList().batches().size(), 8u);
 }
 
 TEST_F(Drawing, HiddenDisabledDestroyedAndOffScreenSpritesAreLeftOut) {
@@ -231,6 +245,7 @@ TEST_F(Drawing, HiddenDisabledDestroyedAndOffScreenSpritesAreLeftOut) {
 }
 
 TEST_F(Drawing, LongSlantedQuadsAreCutIntoPiecesForTheSoftwareRasteriser) {
+    ScreenshotRenderer software(kWidth, kHeight, true);
     SceneObject::Create("Main Camera").AddComponent<Camera>();
     // A judgement line across the whole screen, turned 30 degrees.
     SpriteRenderer& line = testing::AddSprite(
@@ -241,8 +256,9 @@ TEST_F(Drawing, LongSlantedQuadsAreCutIntoPiecesForTheSoftwareRasteriser) {
     testing::AddSprite("Square", Sprite::FromImage(testing::SolidImage(100, 100, 255, 0, 0)), {1, 1, 1, 1},
                        {-6, 3, 0}, 1);
     app.RunFrames(1);
-    const Image shot = Render();
-    EXPECT_GT(shots.scene().drawList().quadCount(), 10);
+    software.Render(app.engine());
+    const Image shot = software.Capture();
+    EXPECT_GT(software.scene().drawList().quadCount(), 10);
     // The pieces still make one straight line: on it white, just beside it the background.
     for (const float x : {-7.0f, -3.0f, 0.0f, 2.5f, 7.0f}) {
         const float y = x * std::tan(30.0f * 3.14159265f / 180);
@@ -259,7 +275,7 @@ TEST_F(Drawing, TexturesAreUploadedOnceAndFreedWhenTheirPictureIsGone) {
     SceneRenderer& scene = shots.scene();
     app.RunFrames(1);
     scene.Build(app.engine(), kWidth, kHeight);
-    SDL_Texture* first = scene.drawList().batches().at(0).texture;
+    const TextureId first = scene.drawList().batches().at(0).texture;
     for (int i = 0; i < 10; ++i) {
         scene.Build(app.engine(), kWidth, kHeight);
     }
@@ -372,6 +388,38 @@ TEST_F(Drawing, TheFocusedInputFieldShowsABlinkingCaret) {
     // An empty field shows the caret where the text would begin.
     input.SetText("");
     EXPECT_EQ(whenCaretShows(2), 2);
+}
+
+// The fallback renderer runs no shaders: a frame with effects is drawn without them, said once.
+TEST_F(Drawing, TheSoftwareRendererDrawsEffectsOutAndSaysSoOnce) {
+    testing::BuildSyntheticScene();
+    EffectProgram invert;
+    invert.name = "/fx/invert.glsl";
+    invert.source =
+        "#version 100\nprecision mediump float;\nvarying vec2 uv;\nuniform sampler2D screenTexture;\n"
+        "void main() { gl_FragColor = 1.0 - texture2D(screenTexture, uv); }\n";
+    auto& effects = SceneObject::Create("Effects").AddComponent<ScreenEffects>();
+    app.RunFrames(1);
+    ScreenshotRenderer software(kWidth, kHeight, true);
+    software.Render(app.engine());
+    const Image plain = software.Capture();
+    std::vector<std::string> warnings;
+    const int id = Log::Subscribe([&warnings](LogLevel level, std::string_view text) {
+        if (level == LogLevel::Warning) {
+            warnings.emplace_back(text);
+        }
+    });
+    effects.effects.push_back({&invert, true, {}});
+    for (int i = 0; i < 3; ++i) {
+        software.Render(app.engine());
+    }
+    Log::Unsubscribe(id);
+    EXPECT_EQ(software.Capture().pixels, plain.pixels);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find("effects are left out"), std::string::npos) << warnings[0];
+    // The GL renderer does run it.
+    shots.Render(app.engine());
+    EXPECT_GT(testing::Compare(shots.Capture(), plain, 24).share, 0.5);
 }
 
 TEST_F(Drawing, ScreenshotsWritePngsAndKeepTheScreenSize) {

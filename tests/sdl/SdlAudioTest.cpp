@@ -102,7 +102,7 @@ TEST(OpenAudioOutput, WithoutASoundCardPlaysSilentlyOnTheWindowsClock) {
     EXPECT_EQ(silent->SampleRate(), 48000);
 
     SdlWindowOptions options;
-    options.vsync = false;
+    options.frameRate = {FrameRate::Kind::Fixed, 120};
     SdlApp app(options);
     app.RunFrames(1);
     const double from = Time::realtimeSinceStartup();

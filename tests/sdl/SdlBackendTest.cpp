@@ -1,14 +1,17 @@
 // The window backend on SDL's dummy video driver: the screen size, events pushed through SDL's
 // queue reaching the engine as input and notices, the quit notice ending the run, and frame
 // pacing.
+#include "GoldenImage.hpp"
 #include "SyntheticScene.hpp"
 #include "engine/Application.hpp"
 #include "engine/Input.hpp"
 #include "engine/Screen.hpp"
 #include "engine/Time.hpp"
 #include "engine/sdl/FramePacer.hpp"
+#include "engine/sdl/Screenshot.hpp"
 #include "engine/sdl/SdlApp.hpp"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <string_view>
 #include <utility>
@@ -41,8 +44,31 @@ SdlWindowOptions SmallWindow() {
     SdlWindowOptions options;
     options.width = 800;
     options.height = 450;
-    options.vsync = false;
+    options.frameRate = {FrameRate::Kind::Fixed, 120};
     return options;
+}
+
+// Run under a real X server (Xvfb, Mesa): the window draws with GL, and what it draws is what the
+// headless renderer draws of the same scene, within the goldens' tolerance.
+TEST(SdlBackend, TheWindowDrawsAsTheHeadlessPicturesDo) {
+    SdlWindowOptions options = SmallWindow();
+    options.width = 640;
+    options.height = 360;
+    SdlApp app(options);
+    if (!app.backend().gl()) {
+        GTEST_SKIP() << "no GL for a window here";
+    }
+    testing::BuildSyntheticScene();
+    app.RunFrames(3);
+    app.backend().Render(app.engine());
+    const Image window = app.backend().ReadDrawn();
+    ScreenshotRenderer headless(Screen::width(), Screen::height());
+    headless.Render(app.engine(), &app.backend().message());
+    const testing::Difference d = testing::Compare(window, headless.Capture(), 24);
+    EXPECT_LE(d.share, 0.005) << "largest difference " << d.largest;
+    EXPECT_NE(std::count(window.pixels.begin(), window.pixels.end(), window.pixels[0]),
+              static_cast<long>(window.pixels.size()))
+        << "something was drawn";
 }
 
 TEST(SdlBackend, OpensAWindowWhoseDrawableSizeIsTheScreen) {

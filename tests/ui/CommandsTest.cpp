@@ -209,6 +209,13 @@ TEST_F(Commands, SettingsListsEveryKeyAndStoresOneThroughThePanelsChecks) {
         {"settings AutoPlay true", 0, "AutoPlay = 1\nHyperMode = 0\n"},
         {"settings PlayerName 'Ann Lee'", 0, "PlayerName = Ann Lee\n"},
         {"settings ResourcesPath missing", 1, ""},
+        {"settings FrameRate 144", 0, "FrameRate = 144\n"},
+        {"settings FrameRate ' unlimited '", 0, "FrameRate = unlimited\n"},
+        {"settings FrameRate 29", 1, ""},
+        {"settings FrameRate 1001", 1, ""},
+        {"settings FrameRate 60.5", 1, ""},
+        {"settings FrameRate fast", 1, ""},
+        {"settings FrameRate display", 0, "FrameRate = display\n"},
         {"settings Volume 3", 2, ""},
         {"settings NoteSize", 2, ""},
     };

@@ -4,13 +4,15 @@
 // the player's next press. A new message replaces the one shown. Times are the engine's real time.
 #pragma once
 
+#include "engine/draw/ScreenOverlay.hpp"
+
 #include <string>
 
 namespace tovi {
 
 enum class MessageTime { Brief, UntilRead };
 
-class MessageOverlay {
+class MessageOverlay final : public ScreenOverlay {
 public:
     static constexpr double kBriefSeconds = 2.0;
     static constexpr double kReadSeconds = 4.0;
@@ -26,6 +28,8 @@ public:
     // Opacity 0 ... 1 at the time; 0 once it has run out.
     float OpacityAt(double now) const;
     const std::string& text() const { return text_; }
+
+    void Paint(OverlayCanvas& canvas, double now) const override;
 
 private:
     std::string text_;

@@ -5,9 +5,13 @@
 #include "engine/Screen.hpp"
 #include "engine/Time.hpp"
 #include "engine/audio/AudioOutput.hpp"
+#include "engine/draw/SceneRenderer.hpp"
+#include "engine/gl/GlDevice.hpp"
 #include "engine/headless/VirtualAudioDevice.hpp"
-#include "engine/sdl/SceneRenderer.hpp"
 #include "engine/sdl/SdlError.hpp"
+#include "engine/sdl/SdlGlContext.hpp"
+#include "engine/sdl/SdlRendererDevice.hpp"
+#include "engine/sdl/TtfGlyphs.hpp"
 #include "engine/sdl/WindowManagerCheck.hpp"
 
 #include <algorithm>
@@ -19,7 +23,7 @@ namespace tovi {
 namespace {
 
 SDL_Renderer* MakeRenderer(SDL_Window* window, const SdlWindowOptions& options) {
-    const Uint32 vsync = options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
+    const Uint32 vsync = options.frameRate.kind == FrameRate::Kind::Display ? SDL_RENDERER_PRESENTVSYNC : 0;
     if (!options.software) {
         if (SDL_Renderer* r = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | vsync)) {
             return r;
@@ -53,6 +57,45 @@ SdlBackend::SdlBackend(const SdlWindowOptions& options) : video_(VideoWithHints(
         throw SdlError("There is no display to open a window on");
     }
     const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (options.software || !OpenGl(options, flags)) {
+        OpenRenderer(options, flags);
+    }
+    SetFrameRate(options.frameRate);
+    Log::Info("Renderer: " + rendererName() + (vsync() ? ", vsync" : ""));
+    SDL_StartTextInput();
+    if (options.fullscreen) {
+        SetFullscreen(true);
+    }
+    RefreshSizes();
+    start_ = SDL_GetPerformanceCounter();
+}
+
+bool SdlBackend::OpenGl(const SdlWindowOptions& options, Uint32 flags) {
+    window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               options.width, options.height, flags | SDL_WINDOW_OPENGL);
+    std::string why = SDL_GetError();
+    if (window_ != nullptr) {
+        SDL_SetWindowMinimumSize(window_, 480, 270);
+        try {
+            gl_ = std::make_unique<SdlGlContext>(window_);
+            glDevice_ = std::make_unique<GlDevice>(*gl_, GlDevice::Output::Window);
+            scene_ = std::make_unique<SceneRenderer>(*glDevice_, std::make_unique<TtfGlyphs>());
+            return true;
+        } catch (const Error& e) {
+            why = e.what();
+            scene_.reset();
+            glDevice_.reset();
+            gl_.reset();
+            SDL_DestroyWindow(window_);
+            window_ = nullptr;
+        }
+    }
+    Log::Warning("No OpenGL ES for the window (" + why +
+                 "): drawing with SDL_Renderer, and chart effects are left out");
+    return false;
+}
+
+void SdlBackend::OpenRenderer(const SdlWindowOptions& options, Uint32 flags) {
     window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                options.width, options.height, flags);
     if (window_ == nullptr) {
@@ -65,32 +108,46 @@ SdlBackend::SdlBackend(const SdlWindowOptions& options) : video_(VideoWithHints(
         SDL_DestroyWindow(window_);
         throw error;
     }
-    SDL_RendererInfo info{};
-    SDL_GetRendererInfo(renderer_, &info);
+    device_ = std::make_unique<SdlRendererDevice>(renderer_);
+    scene_ = std::make_unique<SceneRenderer>(*device_, std::make_unique<TtfGlyphs>());
+}
+
+int SdlBackend::DisplayHz() const {
     SDL_DisplayMode mode{};
     const int display = SDL_GetWindowDisplayIndex(window_);
-    const int refresh =
-        display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 ? mode.refresh_rate : 0;
-    pacer_.Configure(options.vsync && (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0, refresh);
-    Log::Info(std::string("Renderer: ") + info.name +
-              (vsync() ? ", vsync" : ", paced to the target frame rate"));
-    scene_ = std::make_unique<SceneRenderer>(renderer_);
-    SDL_StartTextInput();
-    if (options.fullscreen) {
-        SetFullscreen(true);
+    return display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 ? mode.refresh_rate : 0;
+}
+
+void SdlBackend::SetFrameRate(const FrameRate& rate) {
+    frameRate_ = rate;
+    const bool wait = rate.kind == FrameRate::Kind::Display;
+    if (gl_) {
+        vsync_ = gl_->SetSwapInterval(wait ? 1 : 0) && wait;
+    } else {
+        SDL_RenderSetVSync(renderer_, wait ? 1 : 0);
+        SDL_RendererInfo info{};
+        vsync_ = wait && SDL_GetRendererInfo(renderer_, &info) == 0 &&
+                 (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
     }
-    RefreshSizes();
-    start_ = SDL_GetPerformanceCounter();
+    pacer_.Configure(vsync_, DisplayHz());
 }
 
 SdlBackend::~SdlBackend() {
     SDL_StopTextInput();
     scene_.reset();
-    SDL_DestroyRenderer(renderer_);
+    glDevice_.reset();
+    gl_.reset();
+    device_.reset();
+    if (renderer_ != nullptr) {
+        SDL_DestroyRenderer(renderer_);
+    }
     SDL_DestroyWindow(window_);
 }
 
 std::string SdlBackend::rendererName() const {
+    if (gl_) {
+        return gl_->description();
+    }
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(renderer_, &info);
     return info.name != nullptr ? info.name : "";
@@ -99,8 +156,16 @@ std::string SdlBackend::rendererName() const {
 void SdlBackend::RefreshSizes() {
     int w = 1, h = 1;
     SDL_GetWindowSize(window_, &w, &h);
-    if (SDL_GetRendererOutputSize(renderer_, &pixelWidth_, &pixelHeight_) != 0 || pixelWidth_ <= 0 ||
-        pixelHeight_ <= 0) {
+    // Drawn at the drawable's size in pixels, which high-density screens make larger than the
+    // window's in points.
+    bool known = false;
+    if (gl_) {
+        gl_->DrawableSize(pixelWidth_, pixelHeight_);
+        known = true;
+    } else {
+        known = SDL_GetRendererOutputSize(renderer_, &pixelWidth_, &pixelHeight_) == 0;
+    }
+    if (!known || pixelWidth_ <= 0 || pixelHeight_ <= 0) {
         pixelWidth_ = std::max(w, 1);
         pixelHeight_ = std::max(h, 1);
     }
@@ -205,10 +270,21 @@ void SdlBackend::Render(Engine& engine) {
 }
 
 void SdlBackend::EndFrame() {
-    SDL_RenderPresent(renderer_);
+    if (gl_) {
+        gl_->Swap();
+    } else {
+        SDL_RenderPresent(renderer_);
+    }
+    if (frameRate_.kind == FrameRate::Kind::Unlimited) {
+        return;
+    }
     const double now = static_cast<double>(SDL_GetPerformanceCounter() - start_) /
                        static_cast<double>(SDL_GetPerformanceFrequency());
-    const double wait = pacer_.AfterPresent(now, Application::targetFrameRate());
+    // With vsync the display paces; where presenting turns out not to wait, frames are paced to
+    // the display's rate (60 when unknown), or to the chosen rate.
+    const int hz = DisplayHz();
+    const int rate = frameRate_.kind == FrameRate::Kind::Fixed ? frameRate_.perSecond : (hz > 0 ? hz : 60);
+    const double wait = pacer_.AfterPresent(now, rate);
     // SDL stamps an event when it reads it from the system: reading them a millisecond at a time
     // through the wait keeps every touch's and key's time within a millisecond of when it came.
     const double until = now + wait;
@@ -221,6 +297,20 @@ void SdlBackend::EndFrame() {
         }
         std::this_thread::sleep_for(std::chrono::duration<double>(std::min(left, 0.001)));
     }
+}
+
+Image SdlBackend::ReadDrawn() {
+    Image image;
+    image.width = pixelWidth_;
+    image.height = pixelHeight_;
+    image.pixels.resize(static_cast<size_t>(pixelWidth_) * static_cast<size_t>(pixelHeight_) * 4);
+    if (glDevice_) {
+        glDevice_->ReadWindow(pixelWidth_, pixelHeight_, image.pixels.data(), pixelWidth_ * 4);
+    } else {
+        SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, image.pixels.data(),
+                             pixelWidth_ * 4);
+    }
+    return image;
 }
 
 void SdlBackend::ShowMessage(std::string text, MessageTime time) {

@@ -1,13 +1,16 @@
-// The desktop backend: a resizable, high-density-aware landscape window drawn with SDL_Renderer.
-// Each frame it turns SDL's events into input and notices (SdlInput), keeps Screen at the
-// drawable size in pixels, hands queued audio commands to the mixer of the current output (or
-// moves a silent virtual device along where there is no sound card), draws the scenes
-// (SceneRenderer) and the short message, and presents; with vsync the display
-// paces the frames, otherwise the target frame rate does. F11 switches fullscreen; closing the
-// window sends the quit notice, which ends Engine::Run.
+// The desktop backend: a resizable, high-density-aware landscape window drawn with the OpenGL
+// ES renderer (SDL's GL context), or with SDL_Renderer where no GL context can be made (said
+// once; chart effects are then left out). Each frame it turns SDL's events into input and
+// notices (SdlInput), keeps Screen at the drawable size in pixels, hands queued audio commands
+// to the mixer of the current output (or moves a silent virtual device along where there is no
+// sound card), draws the scenes (SceneRenderer) and the short message, and presents. The frame
+// rate is the display's with vsync, a rate of its own, or unlimited (FrameRate). F11 switches
+// fullscreen; closing the window sends the quit notice, which ends Engine::Run.
 #pragma once
 
 #include "engine/Backend.hpp"
+#include "engine/FrameRate.hpp"
+#include "engine/Image.hpp"
 #include "engine/sdl/FramePacer.hpp"
 #include "engine/sdl/MessageOverlay.hpp"
 #include "engine/sdl/SdlInput.hpp"
@@ -21,7 +24,11 @@
 
 namespace tovi {
 
+class GlDevice;
+class RenderDevice;
 class SceneRenderer;
+class SdlGlContext;
+class SdlRendererDevice;
 class VirtualAudioDevice;
 
 struct SdlWindowOptions {
@@ -30,8 +37,8 @@ struct SdlWindowOptions {
     int width{1280};
     int height{720};
     bool fullscreen{false};
-    bool vsync{true};
-    // Draw with SDL's software renderer even where a GPU renderer exists.
+    FrameRate frameRate;
+    // Draw with SDL's software renderer even where GL exists.
     bool software{false};
 };
 
@@ -46,6 +53,7 @@ public:
     double BeginFrame(InputFrame& input, std::vector<AppNotice>& notices) override;
     void Render(Engine& engine) override;
     void EndFrame() override;
+    bool realTime() const override { return true; }
 
     // Shows the text over everything for about two seconds.
     void ShowMessage(std::string text, MessageTime time = MessageTime::Brief);
@@ -56,12 +64,18 @@ public:
     void SetFullscreen(bool fullscreen);
     bool isFullscreen() const;
     // Presenting waits for the display.
-    bool vsync() const { return !pacer_.pacing(); }
-    // Name of the SDL renderer in use ("opengl", "software", ...).
+    bool vsync() const { return vsync_ && !pacer_.pacing(); }
+    // What draws: "OpenGL ES 3.2 Mesa ... (llvmpipe ...)", or SDL_Renderer's name ("software").
     std::string rendererName() const;
+    // Drawn with GL (else with SDL_Renderer).
+    bool gl() const { return gl_ != nullptr; }
+    void SetFrameRate(const FrameRate& rate);
+    // The frame drawn by the last Render, before it is presented: RGBA rows from the top, of
+    // the drawable's size.
+    Image ReadDrawn();
+    const FrameRate& frameRate() const { return frameRate_; }
 
     SDL_Window* window() const { return window_; }
-    SDL_Renderer* renderer() const { return renderer_; }
     SdlInput& input() { return input_; }
     // Runs on every frame's input once the window's events are in it (a replay watched in the
     // window puts its touches there).
@@ -71,11 +85,19 @@ public:
 private:
     void RefreshSizes();
     void CoverDisplay();
+    bool OpenGl(const SdlWindowOptions& options, Uint32 flags);
+    void OpenRenderer(const SdlWindowOptions& options, Uint32 flags);
+    int DisplayHz() const;
 
     SdlSubsystem video_;
     SDL_Window* window_{nullptr};
+    std::unique_ptr<SdlGlContext> gl_;
+    std::unique_ptr<GlDevice> glDevice_;
     SDL_Renderer* renderer_{nullptr};
+    std::unique_ptr<SdlRendererDevice> device_;
     std::unique_ptr<SceneRenderer> scene_;
+    FrameRate frameRate_;
+    bool vsync_{false};
     SdlInput input_;
     InputFilter filter_;
     MessageOverlay message_;

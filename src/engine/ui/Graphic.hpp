@@ -11,6 +11,11 @@
 #include <memory>
 #include <string>
 
+namespace tovi {
+class WorkingImage;
+struct StreamedPicture;
+} // namespace tovi
+
 namespace tovi::ui {
 
 class Graphic : public Behaviour {
@@ -51,6 +56,10 @@ public:
 class RawImage final : public Graphic {
 public:
     std::shared_ptr<const tovi::Image> texture;
+    // Shown instead of the picture while set: a working image (a blur as it goes) straight from
+    // where it is worked, or a changing picture (a video's frames).
+    std::shared_ptr<const WorkingImage> workingImage;
+    std::shared_ptr<const StreamedPicture> stream;
     // The part of the texture shown, in fractions of it, y from the bottom.
     Rect uvRect{0, 0, 1, 1};
 };

@@ -17,7 +17,8 @@ public:
     PictureConverter(const PictureConverter&) = delete;
     PictureConverter& operator=(const PictureConverter&) = delete;
 
-    // One picture of the converter's size: RGBA rows from the top, pitch bytes apart.
+    // One picture of the converter's size: RGBA rows from the top, pitch bytes apart (a negative
+    // pitch walks up from the last row of a picture kept bottom up).
     void Convert(const uint8_t* rgba, int pitch);
 
     // The picture converted last, for the encoder.
