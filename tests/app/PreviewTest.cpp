@@ -4,6 +4,7 @@
 // generous deadline; nothing here measures how long it takes.
 #include "PlayFixtures.hpp"
 #include "RunTool.hpp"
+#include "app/ChartEffectsView.hpp"
 #include "app/ChartState.hpp"
 #include "app/PlaySession.hpp"
 #include "app/PreviewScript.hpp"
@@ -11,6 +12,7 @@
 #include "engine/Application.hpp"
 #include "engine/PngWriter.hpp"
 #include "engine/SceneObject.hpp"
+#include "engine/draw/ScreenEffects.hpp"
 #include "engine/ui/Graphic.hpp"
 #include "play/LevelController.hpp"
 #include "play/LevelInfo.hpp"
@@ -293,17 +295,26 @@ TEST_F(PreviewTest, ThePicturesTheSongAndTheEffectsAreReadAgainToo) {
              WriteText(level / "extra.json",
                        R"({"bpm": [{"time": [0, 0, 1], "bpm": 120}],)"
                        "\n"
-                       R"("effects": [{"start": [0, 0, 1], "end": [8, 0, 1], "shader": "grayscale",)"
+                       R"("effects": [{"start": [0, 0, 1], "end": [8, 0, 1], "shader": "grayscale"},)"
+                       "\n"
+                       R"( {"start": [0, 0, 1], "end": [8, 0, 1], "shader": "grayscale",)"
                        "\n"
                        R"( "vars": {"factor": "x"}}]})");
          },
          [](PreviewTest& t) {
-             ASSERT_NE(t.controller().play().request().level->effects, nullptr);
+             const std::shared_ptr<const ChartEffects>& effects =
+                 t.controller().play().request().level->effects;
+             ASSERT_NE(effects, nullptr);
              ASSERT_EQ(t.preview().warnings().size(), 1u) << "the value of the wrong kind";
              EXPECT_EQ(t.preview().warnings()[0].file, "extra.json");
-             EXPECT_EQ(t.preview().warnings()[0].line, 3u);
+             EXPECT_EQ(t.preview().warnings()[0].line, 4u);
              EXPECT_EQ(t.preview().warnings()[0].column, 21u);
-             EXPECT_EQ(t.TextOf("PreviewNotice/Title"), Tr("PREVIEW_WARNINGS"));
+             EXPECT_EQ(TextOf("PreviewNotice/Title"), Tr("PREVIEW_WARNINGS"));
+             // The screen takes them up at once: the one that reads is on from 0 to 4 s.
+             const SceneObject* view = SceneObject::Find("ChartEffects");
+             ASSERT_NE(view, nullptr);
+             EXPECT_EQ(view->GetComponent<ChartEffectsView>()->effects(), effects.get());
+             EXPECT_EQ(view->GetComponent<ScreenEffects>()->effects.size(), 1u);
          }},
         {"a longer song", [](const fs::path& level) { fixtures::WriteMarkerMusic(level / "music.wav", 30); },
          [](PreviewTest& t) {
