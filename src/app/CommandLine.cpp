@@ -7,6 +7,7 @@
 #include "app/ErrorOutput.hpp"
 #include "app/ExitCode.hpp"
 #include "app/ExportCommand.hpp"
+#include "app/HistoryCommand.hpp"
 #include "app/ImportCommand.hpp"
 #include "app/LevelsCommand.hpp"
 #include "app/PlayCommand.hpp"
@@ -332,6 +333,7 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
 
     ImportCommand importCommand(app);
     LevelsCommand levelsCommand(app);
+    HistoryCommand historyCommand(app);
     ExportCommand exportCommand(app);
     SettingsCommand settingsCommand(app);
     SkinsCommand skinsCommand(app);
@@ -384,6 +386,9 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
         }
         if (levelsCommand.Parsed()) {
             return ToInt(levelsCommand.Run(out, err));
+        }
+        if (historyCommand.Parsed()) {
+            return ToInt(historyCommand.Run(out, err));
         }
         if (exportCommand.Parsed()) {
             return ToInt(exportCommand.Run(out, err));

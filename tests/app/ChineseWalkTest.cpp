@@ -1,9 +1,9 @@
 // Every panel a player meets, walked in Chinese: the menu over plain levels, a pack and a level
 // that cannot be played, the settings with a save that stops, the practice panel refusing a
-// section, the update log, the folder browser, the title card, play, the pause panel and the
-// result screen. Each text on screen must come from the language table (its Chinese side, with
-// any "{}" standing for a value), or be a value itself: a number, a name or path of the player's
-// files, the notation of difficulties and levels.
+// section, the update log, the folder browser, the title card, play, the pause panel, the result
+// screen and the history panel of the level played. Each text on screen must come from the
+// language table (its Chinese side, with any "{}" standing for a value), or be a value itself: a
+// number, a name or path of the player's files, the notation of difficulties and levels.
 #include "FixedFolderLock.hpp"
 #include "MenuFixture.hpp"
 #include "app/KeepReplayControl.hpp"
@@ -321,9 +321,19 @@ TEST_F(ChineseWalk, EveryPanelShowsOnlyTheTablesTexts) {
     EXPECT_EQ(keeper.status->text, TrFormat("KEPT_AS", {"mine"}));
     ExpectEveryTextFromTheTable("result, a replay kept");
 
-    // A practice's result says what was practised.
+    // The play is counted, and listed in the history panel.
     SceneObject::Find("OverUI")->GetComponent<OverUI>()->ClickBack();
     ASSERT_TRUE(WaitForMenu());
+    ExpectEveryTextFromTheTable("menu, a level played once");
+    menu().ShowHistoryPanel();
+    session_->RunFrames(2);
+    ExpectShown("HISTORY", "history");
+    ExpectShown("HISTORY_TOUCH", "history");
+    ExpectEveryTextFromTheTable("history");
+    Press({KeyCode::Escape});
+    ASSERT_TRUE(WaitForMenu());
+
+    // A practice's result says what was practised.
     menu().ShowPracticePanel();
     session_->RunFrames(2);
     practice = dynamic_cast<PracticeCtrl*>(UIManager::Instance().GetPanel("Practice"));
