@@ -49,16 +49,48 @@ ChartEffectsView::ChartEffectsView() = default;
 ChartEffectsView::~ChartEffectsView() = default;
 
 void ChartEffectsView::Start() {
+    exactVideoFrames = !Engine::Get().backend().realTime();
+    Take(LevelEffects());
+}
+
+void ChartEffectsView::Update() {
+    // A preview reads the level again as it is edited: the effects follow its record.
+    if (std::shared_ptr<const ChartEffects> now = LevelEffects(); now != effects_) {
+        Take(std::move(now));
+    }
+    if (effects_) {
+        Show(LevelController::nowTime);
+    }
+}
+
+std::shared_ptr<const ChartEffects> ChartEffectsView::LevelEffects() {
     // The play is made with the controller, so it is there by the first frame.
     const LevelController* controller = LevelController::instance();
     const LevelInfo* info = controller != nullptr ? controller->play().request().level.get() : nullptr;
     if (info == nullptr || !info->effects ||
         (info->effects->effects.empty() && info->effects->videos.empty())) {
-        SetEnabled(false);
+        return nullptr;
+    }
+    return info->effects;
+}
+
+void ChartEffectsView::Take(std::shared_ptr<const ChartEffects> effects) {
+    for (Video& video : videos_) {
+        if (ui::RawImage* image = video.image.get()) {
+            Destroy(image->object());
+        }
+    }
+    videos_.clear();
+    programs_.clear();
+    values_.clear();
+    frame_.reset();
+    if (screen_ != nullptr) {
+        screen_->effects.clear();
+    }
+    effects_ = std::move(effects);
+    if (!effects_) {
         return;
     }
-    effects_ = info->effects;
-    exactVideoFrames = !Engine::Get().backend().realTime();
     frame_.emplace(*effects_);
     programs_.reserve(effects_->shaders.size());
     for (const EffectShader& shader : effects_->shaders) {
@@ -70,7 +102,9 @@ void ChartEffectsView::Start() {
     }
     // Room for every effect at once, so the spans handed on never move within a frame.
     values_.reserve(values);
-    screen_ = &object().AddComponent<ScreenEffects>();
+    if (screen_ == nullptr) {
+        screen_ = &object().AddComponent<ScreenEffects>();
+    }
     screen_->effects.reserve(effects_->effects.size());
 
     for (const BackgroundVideo& about : effects_->videos) {
@@ -97,12 +131,6 @@ void ChartEffectsView::Start() {
         video.place = Ref<ui::RectTransform>(place);
     }
     Show(LevelController::nowTime);
-}
-
-void ChartEffectsView::Update() {
-    if (effects_) {
-        Show(LevelController::nowTime);
-    }
 }
 
 void ChartEffectsView::Show(double now) {

@@ -60,6 +60,8 @@ struct ChartStateProbe {
 // Animated line pictures are read as the play scene reads them, for their frames' timing.
 // Raises ChartSourceError for a chart the play scene refuses.
 ChartStateProbe ProbeChartState(const Chart& chart, double at, int fps = 120);
+// What a field that has been stepped to game time `at` shows (a live play's, a preview's).
+ChartStateProbe ProbeField(PlayField& field, double at);
 
 std::string FormatChartStateText(const ChartStateProbe& probe);
 std::string FormatChartStateJson(const ChartStateProbe& probe);

@@ -7,10 +7,12 @@
 #include "app/ErrorOutput.hpp"
 #include "app/ExitCode.hpp"
 #include "app/ExportCommand.hpp"
+#include "app/HistoryCommand.hpp"
 #include "app/ImportCommand.hpp"
 #include "app/LevelsCommand.hpp"
 #include "app/PlayCommand.hpp"
 #include "app/PracticeFlags.hpp"
+#include "app/PreviewCommand.hpp"
 #include "app/RenderCommand.hpp"
 #include "app/SettingsCommand.hpp"
 #include "app/SkinsCommand.hpp"
@@ -331,10 +333,12 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
 
     ImportCommand importCommand(app);
     LevelsCommand levelsCommand(app);
+    HistoryCommand historyCommand(app);
     ExportCommand exportCommand(app);
     SettingsCommand settingsCommand(app);
     SkinsCommand skinsCommand(app);
     RenderCommand renderCommand(app);
+    PreviewCommand previewCommand(app);
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -383,6 +387,9 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
         if (levelsCommand.Parsed()) {
             return ToInt(levelsCommand.Run(out, err));
         }
+        if (historyCommand.Parsed()) {
+            return ToInt(historyCommand.Run(out, err));
+        }
         if (exportCommand.Parsed()) {
             return ToInt(exportCommand.Run(out, err));
         }
@@ -394,6 +401,9 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
         }
         if (renderCommand.Parsed()) {
             return ToInt(renderCommand.Run(out, err));
+        }
+        if (previewCommand.Parsed()) {
+            return ToInt(previewCommand.Run(out, err));
         }
         if (playCommand->parsed()) {
             for (size_t i = 0; i + 1 < shots.size(); i += 2) {

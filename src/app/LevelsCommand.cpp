@@ -15,6 +15,7 @@
 #include "ui/LevelLibrary.hpp"
 #include "ui/LevelListChoice.hpp"
 #include "ui/LevelSort.hpp"
+#include "util/PlayTimeText.hpp"
 #include "util/Utf8Text.hpp"
 
 #include <CLI/CLI.hpp>
@@ -22,6 +23,7 @@
 #include <numeric>
 #include <ostream>
 #include <set>
+#include <unordered_map>
 #include <vector>
 
 namespace tovi {
@@ -35,6 +37,7 @@ struct ListedLevel {
     // What the menu shows for the level.
     LevelLabels labels;
     bool favourite{false};
+    std::optional<PlaysSummary> plays;
 };
 
 void WriteBest(JsonWriter& json, const char* scoreKey, const char* rankKey,
@@ -95,6 +98,14 @@ void WriteJson(const std::vector<ListedLevel>& levels, std::ostream& out) {
         WriteBest(json, "keyboardBest", "keyboardRank", level.keyboardBest);
         json.Key("favourite");
         json.Bool(level.favourite);
+        json.Key("plays");
+        json.Int(level.plays ? level.plays->count : 0);
+        json.Key("lastPlayed");
+        if (level.plays) {
+            json.String(UtcPlayTimeText(level.plays->lastPlayedAtMs));
+        } else {
+            json.Null();
+        }
         if (level.details.problem) {
             json.Key("problem");
             json.String(ReplaceInvalidUtf8(*level.details.problem));
@@ -144,7 +155,7 @@ LevelsCommand::LevelsCommand(CLI::App& app) {
     command_->add_flag(
         "--json", json_,
         "One JSON array of {folder, title, levelInfo, level, format, best, rank, keyboardBest, "
-        "keyboardRank, favourite}");
+        "keyboardRank, favourite, plays, lastPlayed}");
     command_
         ->add_option("--sort", sort_,
                      "The order, as the menu sorts: title (the default), level, difficulty, "
@@ -175,13 +186,17 @@ ExitCode LevelsCommand::Run(std::ostream& out, std::ostream& err) const {
         }
         const std::set<std::string> favourites = ReadFavouriteLevels();
         const StoredPlayFacts plays;
+        const std::unordered_map<std::string, PlaysSummary>& summaries = Prefs::History().Summaries();
         std::vector<LevelSortValues> values;
         std::vector<ListedLevel> listed;
         for (const LevelEntry& entry : refresh.levels) {
-            ListedLevel level{entry, {}, {}, {}, {}, favourites.contains(entry.name)};
+            ListedLevel level{entry, {}, {}, {}, {}, favourites.contains(entry.name), {}};
             level.details = ReadLevelDetails(level.entry.folder, false);
             level.best = FindStoredBest(level.details);
             level.keyboardBest = FindStoredBest(level.details, PlayInput::Keyboard);
+            if (const auto found = summaries.find(level.details.md5); found != summaries.end()) {
+                level.plays = found->second;
+            }
             level.labels = LabelsOf(level.entry, &level.details);
             values.push_back(
                 SortValuesOf(level.entry, &level.details, plays.PlaysOf(level.details), level.favourite));

@@ -4,6 +4,7 @@
 // desktop has no folder picker of its own.
 #include "app/AppAssets.hpp"
 #include "app/BuiltinLevel.hpp"
+#include "app/HistoryPanel.hpp"
 #include "app/MenuWidgets.hpp"
 #include "app/OptionsPanel.hpp"
 #include "app/PracticePanel.hpp"
@@ -98,6 +99,12 @@ void Launch() {
     PlayRequest play = StoredPlayRequest();
     play.practice = g_request.practice;
     play.frameRate = g_request.frameRate;
+    if (g_request.preview) {
+        play.preview = true;
+        play.startAt = g_request.startAt;
+        play.startPaused = g_request.startPaused;
+        play.SettleChoices();
+    }
     TakeRunInput(play);
     if (g_request.builtin) {
         PlayBuiltin(std::move(play));
@@ -335,6 +342,8 @@ void BuildMenuPanel(SceneObject& root) {
     }
     // What the chart is and the best stored for it, beside the start button.
     constexpr float kTextWidth = kDetailsWidth - 300 - 32;
+    view.plays = Line(details, "Plays", kBottomLeft, kBottomLeft, {kTextWidth, 30}, {0, 172},
+                      style::kTypeCaption, TextAnchor::MiddleLeft, kDim);
     view.chart = Line(details, "Chart", kBottomLeft, kBottomLeft, {kTextWidth, 38}, {0, 132},
                       style::kTypeSmall, TextAnchor::MiddleLeft, kDim);
     view.best = Line(details, "Best", kBottomLeft, kBottomLeft, {kTextWidth, 54}, {0, 74}, style::kTypeBody,
@@ -356,12 +365,15 @@ void BuildMenuPanel(SceneObject& root) {
     Localise(Pill(details, "PracticeButton", {1, 0}, {1, 0}, {300, 72}, {0, 104}, "Practice",
                   style::kTypeLabel, kButton, Callback<void()>::Bind(&menu, &MenuCtrl::ShowPracticePanel)),
              "PRACTICE");
-    // Above them, the favourite star and passing the level on.
+    // Above them, the favourite star, the plays kept and passing the level on.
     ui::Button& favourite =
-        Pill(details, "FavouriteButton", {1, 0}, {1, 0}, {72, 64}, {-228, 192}, "", style::kTypeLabel,
+        Pill(details, "FavouriteButton", {1, 0}, {1, 0}, {68, 64}, {-232, 192}, "", style::kTypeLabel,
              kButton, Callback<void()>::Bind(&menu, &MenuCtrl::ToggleFavourite));
     view.favourite = *favourite.object().FindChild("Label")->GetComponent<ui::Text>();
-    Localise(Pill(details, "ExportButton", {1, 0}, {1, 0}, {218, 64}, {0, 192}, "Export", style::kTypeSmall,
+    Localise(Pill(details, "HistoryButton", {1, 0}, {1, 0}, {108, 64}, {-116, 192}, "History",
+                  style::kTypeSmall, kButton, Callback<void()>::Bind(&menu, &MenuCtrl::ShowHistoryPanel)),
+             "HISTORY_BUTTON");
+    Localise(Pill(details, "ExportButton", {1, 0}, {1, 0}, {108, 64}, {0, 192}, "Export", style::kTypeSmall,
                   kButton, Callback<void()>::Bind(&menu, &MenuCtrl::Export)),
              "EXPORT");
 
@@ -437,6 +449,7 @@ void BuildMenu() {
     BuildOptionsPanel(root);
     BuildSkinsPanel(root);
     BuildPracticePanel(root);
+    BuildHistoryPanel(root);
     BuildUpdateLogPanel(root);
     BuildFolderBrowser(root);
     SceneFade::Add();

@@ -225,6 +225,7 @@ void BuildOverMenu(const Scene& scene) {
 
     auto& over = root.AddComponent<OverUI>();
     over.finished = finished;
+    over.replayFile = saved;
     ui::Button& back = AddButton(root, "Back", {0.5f, 0}, {360, 100}, {-420, 90}, Tr("BACK").c_str(),
                                  Callback<void()>::Bind(&over, &OverUI::ClickBack));
     ui::Button& show =

@@ -30,8 +30,7 @@ PlayResult CollectPlayResult(const FinishedPlay& play) {
     r.autoPlay = request.autoPlay;
     r.hyper = o.hyper;
     r.keyboard = request.keyboard && !request.autoPlay;
-    const std::optional<Rank> rank = o.rank();
-    r.rank = rank ? std::string(RankName(*rank)) : std::string("none");
+    r.rank = RankName(o.rank());
     r.practice = request.practice;
     if (request.level) {
         r.chartMd5 = request.level->levelMd5;
@@ -81,6 +80,10 @@ std::string FormatPlayResultJson(const PlayResult& r) {
         out.Key("bestNotStored");
         out.String(r.bestNotStored);
     }
+    if (!r.playNotKept.empty()) {
+        out.Key("playNotKept");
+        out.String(r.playNotKept);
+    }
     out.Key("chartMd5");
     out.String(r.chartMd5);
     // Without hits there is no mean or spread to tell.
@@ -127,6 +130,9 @@ std::string FormatPlayResultText(const PlayResult& r) {
     text +=
         "Best: " + FormatScore(r.best) +
         (r.bestNotStored.empty() ? "\n" : " (this play's score was not stored: " + r.bestNotStored + ")\n");
+    if (!r.playNotKept.empty()) {
+        text += "History: this play was not kept: " + r.playNotKept + "\n";
+    }
     if (r.autoPlay) {
         text += "AUTOPLAY\n";
     }

@@ -35,6 +35,9 @@ struct PlayResult {
     // Why the play's better score did not reach the disk; empty when it was stored or there was
     // none to store.
     std::string bestNotStored;
+    // Why the play was not kept in the play history; empty when it was, or is not one to keep
+    // (autoplay, a replay played back).
+    std::string playNotKept;
     std::string chartMd5;
     // The timed hits, ms from their notes (early negative), with their mean and standard
     // deviation (0 without hits).

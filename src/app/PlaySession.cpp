@@ -163,6 +163,7 @@ PlayResult PlaySession::Result() const {
     }
     PlayResult result = CollectPlayResult(over->finished);
     result.bestNotStored = over->bestNotStored();
+    result.playNotKept = over->playNotKept();
     return result;
 }
 

@@ -5,6 +5,7 @@
 #include "engine/SceneObject.hpp"
 #include "gameplay/Scoring.hpp"
 #include "play/LevelInfo.hpp"
+#include "play/PlayHistoryRow.hpp"
 #include "play/PracticeLabel.hpp"
 #include "play/ScoreManager.hpp"
 #include "util/LanguageDictionary.hpp"
@@ -147,8 +148,17 @@ void OverUI::Start() {
             ScoreManager::SetLevelScore(md5, noteCount, newScore, InputOf(keyboard));
         } catch (const Error& e) {
             bestNotStored_ = e.what();
-            Utils::AndroidToastStringShow(TrFormat("BEST_NOT_STORED", {bestNotStored_}));
         }
+    }
+    // After the best, so that a play the history cannot keep never costs it.
+    playNotKept_ = KeepInPlayHistory(finished, replayFile, HistoryClockNowMs()).value_or("");
+    if (!bestNotStored_.empty()) {
+        // The same store failing both times is said once.
+        Utils::AndroidToastStringShow(playNotKept_.empty()
+                                          ? TrFormat("BEST_NOT_STORED", {bestNotStored_})
+                                          : TrFormat("BEST_AND_PLAY_NOT_KEPT", {bestNotStored_}));
+    } else if (!playNotKept_.empty()) {
+        Utils::AndroidToastStringShow(TrFormat("PLAY_NOT_KEPT", {playNotKept_}));
     }
 
     // Nothing judged reads as the play screen shows it: 100.00%, not 0 / 0.

@@ -16,6 +16,7 @@
 
 #include <array>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -27,6 +28,8 @@ class OverUI final : public Behaviour {
 public:
     // The play this shows; set by the scene builder from what the scene was loaded with.
     FinishedPlay finished;
+    // The replay the play wrote, for its row in the play history.
+    std::optional<std::filesystem::path> replayFile;
 
     // The level's title and its difficulty class name followed by "  Lv." (such as "IN  Lv.").
     std::string Level() const;
@@ -84,6 +87,8 @@ public:
     // Why the play's better score did not reach the disk; empty when it was stored or there was
     // none to store.
     const std::string& bestNotStored() const { return bestNotStored_; }
+    // Why the play was not kept in the play history; empty when it was, or is not one to keep.
+    const std::string& playNotKept() const { return playNotKept_; }
     // None for a play that judged no note.
     std::optional<Rank> rank() const { return rank_; }
     bool shown() const { return shown_; }
@@ -95,6 +100,7 @@ private:
 
     int32_t best_{0};
     std::string bestNotStored_;
+    std::string playNotKept_;
     std::optional<Rank> rank_;
     bool leaving_{false};
     bool shown_{false};

@@ -7,6 +7,12 @@
 namespace tovi {
 
 void PlayRequest::SettleChoices() {
+    if (preview) {
+        autoPlay = true;
+        hyper = false;
+        keyboard = false;
+        return;
+    }
     // Hyper mode is judged by a player, never by autoplay.
     if (autoPlay && hyper) {
         autoPlay = false;

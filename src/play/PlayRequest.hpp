@@ -42,9 +42,13 @@ struct PlayRequest {
     // preview of a chart being edited). A practice has its own start.
     std::optional<double> startAt;
     bool startPaused{false};
+    // A live preview of a chart being edited: played by autoplay, it never ends (it stands paused
+    // at the music's end, to be sought back from), and it writes no replay and stores nothing.
+    bool preview{false};
 
     bool isReplay() const { return replayChartMd5.has_value(); }
-    // Autoplay and hyper mode exclude each other: both asked for give neither.
+    // Autoplay and hyper mode exclude each other: both asked for give neither. A preview is
+    // autoplay alone.
     void SettleChoices();
 };
 

@@ -56,4 +56,9 @@ constexpr std::string_view RankName(Rank rank) {
     return kNames[static_cast<size_t>(rank)];
 }
 
+// The rank's name, or "none" for a play that judged no note.
+constexpr std::string_view RankName(std::optional<Rank> rank) {
+    return rank ? RankName(*rank) : std::string_view("none");
+}
+
 } // namespace tovi

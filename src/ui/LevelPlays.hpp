@@ -1,6 +1,6 @@
 // What the store knows of the plays of a level, for sorting and filtering the library: its best
-// score, and once finished plays are kept, when it was last played and how often. A small door,
-// so that the list need not know where these live.
+// score, when it was last played and how often. A small door, so that the list need not know
+// where these live.
 #pragma once
 
 #include "ui/LevelDetails.hpp"
@@ -12,7 +12,7 @@ namespace tovi {
 
 struct LevelPlays {
     std::optional<int32_t> best;
-    // Seconds since 1970.
+    // Milliseconds since 1970, UTC: plays a second apart keep their order.
     std::optional<int64_t> lastPlayed;
     std::optional<int32_t> count;
 
@@ -28,8 +28,9 @@ public:
     virtual LevelPlays PlaysOf(const LevelDetails& details) const = 0;
 };
 
-// The bests stored for the level's chart (the higher of the touch and the keyboard best). No
-// play is kept yet beyond the bests, so the last play and the play count read as none.
+// The bests stored for the level's chart (the higher of the touch and the keyboard best), and
+// its plays kept in the play history; a level never played (or a history that cannot be read)
+// has no last play and no count.
 class StoredPlayFacts final : public LevelPlayFacts {
 public:
     LevelPlays PlaysOf(const LevelDetails& details) const override;

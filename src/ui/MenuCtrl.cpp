@@ -16,6 +16,7 @@
 #include "ui/LevelImport.hpp"
 #include "ui/LevelLabels.hpp"
 #include "ui/LevelListChoice.hpp"
+#include "ui/PlayHistoryCtrl.hpp"
 #include "util/LanguageDictionary.hpp"
 #include "util/ShortMessage.hpp"
 
@@ -471,6 +472,7 @@ void MenuCtrl::FillDetails() {
         SetText(view.info, {});
         SetText(view.level, {});
         SetText(view.chart, {});
+        SetText(view.plays, {});
         SetText(view.best, {});
         SetText(view.problem, {});
         if (ui::Image* badge = view.rankBadge.get()) {
@@ -510,11 +512,16 @@ void MenuCtrl::FillDetails() {
     std::optional<StoredBest> best;
     if (details == nullptr) {
         SetText(view.chart, Tr("READING"), kDimTextColour);
+        SetText(view.plays, {});
         SetText(view.best, {});
     } else if (details->problem) {
         SetText(view.chart, {});
+        SetText(view.plays, {});
         SetText(view.best, {});
     } else {
+        // From the store, not the list's sort values: a play just made is counted at once.
+        const LevelPlays plays = StoredPlayFacts().PlaysOf(*details);
+        SetText(view.plays, PlaysLine(plays.count, plays.lastPlayed), kDimTextColour);
         SetText(view.chart,
                 TrFormat(details->noteCount == 1 ? "CHART_LINE_ONE" : "CHART_LINE",
                          {ShownFormatName(details->format.value_or(ChartFormat::Own)),
@@ -821,14 +828,22 @@ void MenuCtrl::FinishTask() {
     }
 }
 
-void MenuCtrl::ShowPracticePanel() {
+void MenuCtrl::ShowPanelOfChosenLevel(const char* panel) {
     if (starting_ || catalog_.selectedEntry() == nullptr) {
         return;
     }
-    if (UIManager::Instance().GetPanel("Practice") != nullptr) {
-        UIManager::Instance().ShowPanel("Practice");
+    if (UIManager::Instance().GetPanel(panel) != nullptr) {
+        UIManager::Instance().ShowPanel(panel);
         HideMe();
     }
+}
+
+void MenuCtrl::ShowPracticePanel() {
+    ShowPanelOfChosenLevel("Practice");
+}
+
+void MenuCtrl::ShowHistoryPanel() {
+    ShowPanelOfChosenLevel("History");
 }
 
 void MenuCtrl::ShowSettingsPenel() {

@@ -60,6 +60,8 @@ struct MenuView {
     Ref<ui::Text> info;
     Ref<ui::Text> level;
     Ref<ui::Text> chart;
+    // How often the level was played, and when last.
+    Ref<ui::Text> plays;
     Ref<ui::Text> best;
     // Why the level cannot be played, when it cannot.
     Ref<ui::Text> problem;
@@ -140,6 +142,8 @@ public:
     void ShowSettingsPenel();
     // The practice panel for the chosen level.
     void ShowPracticePanel();
+    // The plays kept of the chosen level.
+    void ShowHistoryPanel();
     void ShowUpdatePanel();
     // Splits a level folder's name (trimmed) into its title, descriptive fields and level.
     static LevelFolderName GetValues(std::string_view caption);
@@ -188,6 +192,8 @@ private:
     void RefreshView();
     void FillRow(SceneObject& row, int item, bool selected);
     void FillDetails();
+    // A panel about the chosen level, in the menu's place; nothing while a level starts.
+    void ShowPanelOfChosenLevel(const char* panel);
     void FillBackdrop(const std::shared_ptr<const Image>& picture);
     void AskForDetails();
     void SelectRow(int row);

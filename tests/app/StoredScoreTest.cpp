@@ -142,12 +142,20 @@ TEST(StoredScores, ABetterScoreTheDiskCannotTakeIsReportedAsNotStored) {
         EXPECT_EQ(int64_t(result["score"]), 500000);
         const std::string notStored{std::string_view(result["bestNotStored"])};
         EXPECT_NE(notStored.find(c.reason), std::string::npos) << notStored;
+        // Nor is the play kept in the history, and it says so.
+        const std::string notKept{std::string_view(result["playNotKept"])};
+        EXPECT_NE(notKept.find(c.reason), std::string::npos) << notKept;
         EXPECT_EQ(CountOf(ReadWholeFile(errors), "Settings store"), 1u) << ReadWholeFile(errors);
 
         const ProgramRun text =
             RunProgram("play '" + level.string() + "' --headless --touches '" + twoHits.string() + "'" + dir);
         EXPECT_NE(text.out.find("Best: 0500000 (this play's score was not stored: "), std::string::npos)
             << text.out;
+
+        EXPECT_NE(text.out.find("History: this play was not kept: Settings store "), std::string::npos)
+            << text.out;
+        const ProgramRun history = RunProgram("history '" + level.string() + "'" + dir);
+        EXPECT_NE(history.out.find("No plays of"), std::string::npos) << history.out;
 
         const ProgramRun setting = RunProgram("settings NoteSize 0.07" + dir, errors);
         EXPECT_EQ(setting.code, 1);

@@ -141,11 +141,12 @@ TEST_F(Commands, LevelsListsTheLibraryAsTheMenuDoesWithStoredBests) {
     const std::string chartless =
         "{\"folder\":\"empty\",\"title\":\"empty\",\"levelInfo\":\"Unknown,Unknown\","
         "\"level\":-1,\"format\":null,\"best\":null,\"rank\":null,\"keyboardBest\":null,"
-        "\"keyboardRank\":null,\"favourite\":false,\"problem\":\"Chart read error : FileError: no chart file";
+        "\"keyboardRank\":null,\"favourite\":false,\"plays\":0,\"lastPlayed\":null,"
+        "\"problem\":\"Chart read error : FileError: no chart file";
     const std::string song =
         "{\"folder\":\"Song.Composer.Charter.12\",\"title\":\"Song\",\"levelInfo\":"
         "\"Composer,Charter\",\"level\":12,\"format\":\"own\",\"best\":null,\"rank\":null,"
-        "\"keyboardBest\":null,\"keyboardRank\":null,\"favourite\":false}]\n";
+        "\"keyboardBest\":null,\"keyboardRank\":null,\"favourite\":false,\"plays\":0,\"lastPlayed\":null}]\n";
     EXPECT_TRUE(before.out.starts_with("[" + chartless)) << before.out;
     EXPECT_TRUE(before.out.ends_with("," + song)) << before.out;
 
@@ -157,6 +158,7 @@ TEST_F(Commands, LevelsListsTheLibraryAsTheMenuDoesWithStoredBests) {
     const std::string score = played.out.substr(at + 8, played.out.find(',', at) - at - 8);
     const Outcome after = Run("levels --json --data-dir data");
     EXPECT_NE(after.out.find("\"best\":" + score + ",\"rank\":\""), std::string::npos) << after.out;
+    EXPECT_NE(after.out.find("\"plays\":1,\"lastPlayed\":\"20"), std::string::npos) << after.out;
 
     const Outcome text = Run("levels --data-dir data");
     EXPECT_NE(
@@ -180,7 +182,8 @@ TEST_F(Commands, APackIsImportedByItsTitleAndListedByWhatItsInfoSays) {
     const Outcome listed = Run("levels --json --data-dir data");
     EXPECT_EQ(listed.out, "[{\"folder\":\"光年之外\",\"title\":\"光年之外\",\"levelInfo\":\"作曲,谱师\","
                           "\"level\":14,\"format\":\"own\",\"best\":null,\"rank\":null,"
-                          "\"keyboardBest\":null,\"keyboardRank\":null,\"favourite\":false}]\n");
+                          "\"keyboardBest\":null,\"keyboardRank\":null,\"favourite\":false,\"plays\":0,"
+                          "\"lastPlayed\":null}]\n");
 }
 
 TEST_F(Commands, SettingsListsEveryKeyAndStoresOneThroughThePanelsChecks) {

@@ -30,6 +30,7 @@ public:
     static std::optional<PrefsValue> Find(std::string_view key) { return Store().Find(key); }
     static void DeleteKey(std::string_view key) { Store().DeleteKey(key); }
     static void Save() { Store().Save(); }
+    static PlayHistory& History() { return Store().History(); }
 
     // The store in use, opened on first use.
     static PrefsStore& Store();

@@ -4,6 +4,8 @@
 #include "engine/Log.hpp"
 #include "engine/OutputFile.hpp"
 #include "engine/prefs/PrefsError.hpp"
+#include "engine/prefs/SqliteStatement.hpp"
+#include "engine/prefs/StoreSchema.hpp"
 
 #include <cerrno>
 #include <cstring>
@@ -19,27 +21,6 @@ namespace {
 
 std::string Quoted(std::string_view key) {
     return "'" + std::string(key) + "'";
-}
-
-// Leaves a statement ready for its next use whichever way the caller leaves.
-class StatementUse {
-public:
-    explicit StatementUse(sqlite3_stmt* statement) : statement_(statement) {}
-    ~StatementUse() {
-        sqlite3_reset(statement_);
-        sqlite3_clear_bindings(statement_);
-    }
-    StatementUse(const StatementUse&) = delete;
-    StatementUse& operator=(const StatementUse&) = delete;
-
-private:
-    sqlite3_stmt* statement_;
-};
-
-// Binds text as a parameter; an empty view binds the empty text, never NULL.
-void BindText(sqlite3_stmt* statement, int index, std::string_view text) {
-    sqlite3_bind_text(statement, index, text.empty() ? "" : text.data(), static_cast<int>(text.size()),
-                      SQLITE_STATIC);
 }
 
 void BindKey(sqlite3_stmt* statement, std::string_view key) {
@@ -124,18 +105,6 @@ namespace {
 bool IsDamage(int code) {
     const int primary = code & 0xff;
     return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
-}
-
-// The last failure on db, with the system's reason when there is one: "unable to open database
-// file (Read-only file system)".
-std::string FailureOf(sqlite3* db) {
-    std::string text = sqlite3_errmsg(db);
-    if (const int error = sqlite3_system_errno(db); error != 0) {
-        text += " (";
-        text += std::strerror(error);
-        text += ")";
-    }
-    return text;
 }
 
 std::string Named(const std::filesystem::path& file) {
@@ -313,6 +282,7 @@ PrefsStore::~PrefsStore() {
 }
 
 void PrefsStore::Close() noexcept {
+    history_.reset();
     sqlite3_finalize(select_);
     sqlite3_finalize(upsert_);
     sqlite3_finalize(delete_);
@@ -365,10 +335,14 @@ void PrefsStore::Prepare() {
     }
     exec("PRAGMA journal_mode=WAL");
     exec("PRAGMA synchronous=FULL");
+    // A new file gets its tables here, an older one what later versions add.
+    if (const std::optional<SchemaFailure> failure = UpgradeStoreSchema(db_)) {
+        throw StoreFault{"cannot bring its tables up to date: " + failure->reason, IsDamage(failure->code)};
+    }
     if (!hasTable) {
-        exec("CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value)");
         prepareStatements();
     }
+    history_ = std::make_unique<PlayHistory>(db_, notStored_);
 }
 
 bool PrefsStore::FindEntry(std::string_view key, Kind kind) const {
@@ -398,9 +372,7 @@ std::string PrefsStore::GetString(std::string_view key, std::string_view default
     if (!FindEntry(key, Kind::Text)) {
         return std::string(defaultValue);
     }
-    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(select_, 1));
-    return text != nullptr ? std::string(text, static_cast<size_t>(sqlite3_column_bytes(select_, 1)))
-                           : std::string();
+    return ColumnText(select_, 1);
 }
 
 bool PrefsStore::HasKey(std::string_view key) const {
@@ -431,8 +403,7 @@ std::optional<PrefsValue> PrefsStore::Find(std::string_view key) const {
     } else if (kind == static_cast<int>(Kind::Int) && stored == SQLITE_INTEGER) {
         entry->emplace<std::int64_t>(sqlite3_column_int64(select_, 1));
     } else if (kind == static_cast<int>(Kind::Text) && stored == SQLITE_TEXT) {
-        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(select_, 1));
-        entry->emplace<std::string>(text, static_cast<size_t>(sqlite3_column_bytes(select_, 1)));
+        entry->emplace<std::string>(ColumnText(select_, 1));
     }
     return entry;
 }

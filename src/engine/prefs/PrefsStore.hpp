@@ -3,6 +3,8 @@
 // a setter has returned from.
 #pragma once
 
+#include "engine/prefs/PlayHistory.hpp"
+
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -58,6 +60,10 @@ public:
     std::optional<PrefsValue> Find(std::string_view key) const;
     void DeleteKey(std::string_view key);
 
+    // The finished plays, kept beside the settings and bests.
+    PlayHistory& History() { return *history_; }
+    const PlayHistory& History() const { return *history_; }
+
     // Folds the write-ahead log into the main file. Writes are already durable without it.
     void Save();
 
@@ -96,6 +102,7 @@ private:
     sqlite3_stmt* select_ = nullptr;
     sqlite3_stmt* upsert_ = nullptr;
     sqlite3_stmt* delete_ = nullptr;
+    std::unique_ptr<PlayHistory> history_;
 };
 
 } // namespace tovi
