@@ -234,6 +234,8 @@ TEST_F(Drawing, HiddenDisabledDestroyedAndOffScreenSpritesAreLeftOut) {
     child.AddComponent<SpriteRenderer>().sprite = square;
     testing::AddSprite("Disabled", square, {1, 1, 1, 1}, {2, 0, 0}, 1).SetEnabled(false);
     testing::AddSprite("Transparent", square, {1, 1, 1, 0}, {3, 0, 0}, 1);
+    // Faint enough to round to no alpha at all.
+    testing::AddSprite("Faint", square, {1, 1, 1, 0.001f}, {3, 1, 0}, 1);
     // Where judged notes wait: far out of sight.
     testing::AddSprite("Far away", square, {1, 1, 1, 1}, {100000, 0, 0}, 1);
     SpriteRenderer& judged = testing::AddSprite("Judged", square, {1, 1, 1, 1}, {-2, 0, 0}, 1);
@@ -242,6 +244,64 @@ TEST_F(Drawing, HiddenDisabledDestroyedAndOffScreenSpritesAreLeftOut) {
     SceneRenderer& scene = shots.scene();
     scene.Build(app.engine(), kWidth, kHeight);
     EXPECT_EQ(scene.drawList().quadCount(), 1);
+}
+
+TEST_F(Drawing, ABlackDimOverTheWholeScreenDarkensWhatIsUnderItInsteadOfBeingFilled) {
+    SceneObject::Create("Main Camera").AddComponent<Camera>().backgroundColor = testing::kBackground;
+    const auto square = Sprite::FromImage(testing::SolidImage(100, 100, 255, 255, 255));
+    // Over the dims: a red square of the world.
+    testing::AddSprite("Red", square, {0.95f, 0.15f, 0.15f, 1}, {-4, 0, 0}, 1.5f);
+    SceneObject& back = SceneObject::Create("Backdrop");
+    back.AddComponent<ui::Canvas>().behindWorld = true;
+    // Under them: a white square of the backdrop.
+    testing::AddUI("White", back, {200, 200}, {400, 0}).AddComponent<ui::Image>();
+    const auto dim = [&](const char* name, SceneObject& canvas, Vector2 size, float alpha) {
+        ui::Image& image = testing::AddUI(name, canvas, size, {0, 0}).AddComponent<ui::Image>();
+        image.color = {0, 0, 0, alpha};
+    };
+    // Two dims over the whole screen (and beyond it), one over part of it.
+    dim("Dim", back, {4000, 3000}, 0.5f);
+    dim("Dim again", back, {1920, 1080}, 0.25f);
+    dim("Partial dim", back, {400, 1080}, 0.5f);
+    app.RunFrames(1);
+    const Rgb background = Bytes(testing::kBackground);
+    const auto darkened = [](Rgb c, double by) {
+        const auto d = [by](int v) { return static_cast<int>(std::lround(v * by)); };
+        return Rgb{d(c.r), d(c.g), d(c.b)};
+    };
+    struct Probe {
+        const char* where;
+        int x, y;
+        Rgb expected;
+    };
+    const Probe probes[] = {
+        {"background under both whole-screen dims", 100, 100, darkened(background, 0.5 * 0.75)},
+        {"white square under them", 480 + 200, 270, darkened({255, 255, 255}, 0.5 * 0.75)},
+        {"background under all three", 480, 100, darkened(background, 0.5 * 0.75 * 0.5)},
+    };
+    ScreenshotRenderer software(kWidth, kHeight, true);
+    ASSERT_TRUE(shots.gl());
+    for (ScreenshotRenderer* renderer : {&shots, &software}) {
+        renderer->Render(app.engine());
+        const Image shot = renderer->Capture();
+        for (const Probe& p : probes) {
+            EXPECT_TRUE(Near(PixelAt(shot, p.x, p.y), p.expected, 3)) << p.where;
+        }
+        EXPECT_TRUE(Near(WorldPixel(shot, -4, 0), Bytes({0.95f, 0.15f, 0.15f, 1}), 3))
+            << "the world over them";
+        // Red, white and the partial dim: the whole-screen dims are no quads of their own.
+        EXPECT_EQ(renderer->scene().drawList().quadCount(), 3);
+    }
+
+    // Over the heads-up display (a later part of the frame, which an effect may come between),
+    // a whole-screen dim is drawn as it is.
+    SceneObject& front = SceneObject::Create("Display");
+    front.AddComponent<ui::Canvas>();
+    dim("Display dim", front, {1920, 1080}, 0.5f);
+    app.RunFrames(1);
+    const Image shot = Render();
+    EXPECT_TRUE(Near(WorldPixel(shot, -4, 0), darkened(Bytes({0.95f, 0.15f, 0.15f, 1}), 0.5), 3));
+    EXPECT_EQ(shots.scene().drawList().quadCount(), 4);
 }
 
 TEST_F(Drawing, LongSlantedQuadsAreCutIntoPiecesForTheSoftwareRasteriser) {

@@ -28,14 +28,30 @@ void DrawList::Clear() {
     batches_.clear();
     clip_ = {};
     cut_ = false;
+    everCut_ = false;
 }
 
 void DrawList::SetClip(const ClipRect& clip) {
     clip_ = clip;
 }
 
+bool DrawList::Darken(uint8_t alpha) {
+    if (everCut_ || clip_.width > 0) {
+        return false;
+    }
+    const int keep = 255 - alpha;
+    const auto scale = [keep](uint8_t v) { return static_cast<uint8_t>((v * keep + 127) / 255); };
+    for (DrawVertex& v : vertices_) {
+        v.color.r = scale(v.color.r);
+        v.color.g = scale(v.color.g);
+        v.color.b = scale(v.color.b);
+    }
+    return true;
+}
+
 int DrawList::Cut() {
     cut_ = true;
+    everCut_ = true;
     return static_cast<int>(batches_.size());
 }
 
@@ -52,6 +68,10 @@ DrawBatch& DrawList::BatchFor(TextureId texture) {
 }
 
 void DrawList::AddQuad(TextureId texture, const Vector2 (&corners)[4], const Vector2 (&uv)[4], Rgba8 color) {
+    // Blended "source over", a see-through quad changes no pixel; the rasteriser would still fill it.
+    if (color.a == 0) {
+        return;
+    }
     DrawBatch& batch = BatchFor(texture);
     const auto base = static_cast<uint32_t>(vertices_.size());
     for (int i = 0; i < 4; ++i) {
@@ -64,7 +84,7 @@ void DrawList::AddQuad(TextureId texture, const Vector2 (&corners)[4], const Vec
 }
 
 void DrawList::AddFan(TextureId texture, const Vector2* points, const Vector2* uv, int count, Rgba8 color) {
-    if (count < 3) {
+    if (count < 3 || color.a == 0) {
         return;
     }
     DrawBatch& batch = BatchFor(texture);

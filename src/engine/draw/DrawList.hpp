@@ -56,13 +56,20 @@ public:
     void Clear();
 
     // Corners in order around the quad (top left, top right, bottom right, bottom left in the
-    // picture's own terms); uv the matching texture coordinates.
+    // picture's own terms); uv the matching texture coordinates. Quads and fans of alpha 0 are left
+    // out: blended over what is there they change nothing.
     void AddQuad(TextureId texture, const Vector2 (&corners)[4], const Vector2 (&uv)[4], Rgba8 color);
     // A fan around points[0]; count >= 3.
     void AddFan(TextureId texture, const Vector2* points, const Vector2* uv, int count, Rgba8 color);
     // Room for count vertices and indexCount indices in a batch of the texture: the vertices to
     // fill in and the first one's number, which the indices (written by the caller) add to.
     DrawVertex* AddVertices(TextureId texture, int count, int indexCount, uint32_t*& indices, uint32_t& base);
+
+    // Darkens what the list holds so far as a black quad of this alpha over the whole output
+    // would, by scaling its colours, so the rasteriser need not fill another screen. False, and
+    // nothing changed, once the list has been cut: a later part may be drawn elsewhere or run
+    // through an effect first.
+    bool Darken(uint8_t alpha);
 
     // What follows is clipped to the rectangle (a zero width: unclipped).
     void SetClip(const ClipRect& clip);
@@ -83,6 +90,7 @@ private:
     std::vector<DrawBatch> batches_;
     ClipRect clip_;
     bool cut_{false};
+    bool everCut_{false};
 };
 
 } // namespace tovi

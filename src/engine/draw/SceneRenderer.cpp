@@ -49,6 +49,30 @@ bool Outside(const Vector2 (&p)[4], int width, int height) {
     return left || right || above || below;
 }
 
+// Does the convex quad cover the whole output of width x height?
+bool Covers(const Vector2 (&p)[4], int width, int height) {
+    const auto w = static_cast<float>(width);
+    const auto h = static_cast<float>(height);
+    const Vector2 corners[4] = {{0, 0}, {w, 0}, {w, h}, {0, h}};
+    // Every corner of the output on the inner side of each edge, or on it.
+    float sign = 0;
+    for (int i = 0; i < 4; ++i) {
+        const Vector2 a = p[i];
+        const Vector2 b = p[(i + 1) % 4];
+        for (const Vector2& c : corners) {
+            const float cross = (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
+            if (cross == 0) {
+                continue;
+            }
+            if (sign != 0 && (cross > 0) != (sign > 0)) {
+                return false;
+            }
+            sign = cross;
+        }
+    }
+    return sign != 0;
+}
+
 } // namespace
 
 SceneRenderer::SceneRenderer(RenderDevice& device, std::unique_ptr<GlyphRasterizer> glyphs)
@@ -74,6 +98,7 @@ void SceneRenderer::Build(Engine& engine, int width, int height, const ScreenOve
     camera_ = nullptr;
     effects_ = nullptr;
     sequence_ = 0;
+    clearKept_ = 255;
     textures_.Sweep();
     atlas_.StartFrame();
 
@@ -164,7 +189,8 @@ void SceneRenderer::Build(Engine& engine, int width, int height, const ScreenOve
     frame_.list = &list_;
     frame_.width = width_;
     frame_.height = height_;
-    frame_.clear = clear_;
+    const auto kept = [this](uint8_t v) { return static_cast<uint8_t>((v * clearKept_ + 127) / 255); };
+    frame_.clear = {kept(clear_.r), kept(clear_.g), kept(clear_.b), clear_.a};
     frame_.effects = {};
     frame_.effectTime = 0;
     if (effects_ != nullptr) {
@@ -232,6 +258,13 @@ void SceneRenderer::Quad(const TextureRef& texture, const AffineMatrix& toPixels
                                 Apply(toPixels, r.x + r.width, r.y + r.height),
                                 Apply(toPixels, r.x + r.width, r.y), Apply(toPixels, r.x, r.y)};
     if (Outside(corners, width_, height_)) {
+        return;
+    }
+    // A dim over the whole output: everything before it darkened instead of one more screen filled.
+    const TextureRef white = textures_.White();
+    if (color.r == 0 && color.g == 0 && color.b == 0 && texture.id == white.id && texture.u0 == white.u0 &&
+        texture.v0 == white.v0 && Covers(corners, width_, height_) && list_.Darken(color.a)) {
+        clearKept_ = (clearKept_ * (255 - color.a) + 127) / 255;
         return;
     }
     const Vector2 uv[4] = {texture.At(u0, v0), texture.At(u1, v0), texture.At(u1, v1), texture.At(u0, v1)};

@@ -132,6 +132,8 @@ private:
     // Screen pixels (origin bottom left) to the output's (origin top left).
     AffineMatrix screenToPixels_;
     Rgba8 clear_{0, 0, 0, 255};
+    // What full-screen black quads folded into the list left of the clear colour, 0 ... 255.
+    int clearKept_{255};
     int width_{1};
     int height_{1};
     int sequence_{0};
