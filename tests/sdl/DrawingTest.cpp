@@ -223,6 +223,34 @@ TEST_F(Drawing, SpritesOfOnePictureMakeOneBatchAndSmallPicturesShareAnAtlasPage)
     EXPECT_EQ(software.scene().drawList().batches().size(), 8u);
 }
 
+TEST_F(Drawing, OnlyOpaqueQuadsOfOpaquePicturesAreDrawnWithoutBlending) {
+    SceneObject::Create("Main Camera").AddComponent<Camera>();
+    auto holed = std::make_shared<Image>(*testing::SolidImage(4, 4, 0, 255, 0));
+    holed->pixels[3] = 254;
+    struct Case {
+        const char* what;
+        std::shared_ptr<const Image> picture;
+        float alpha;
+        bool opaque;
+    };
+    const Case cases[] = {
+        {"an opaque picture", testing::SolidImage(4, 4, 255, 0, 0), 1, true},
+        {"plain white", testing::SolidImage(4, 4, 255, 255, 255), 1, true},
+        {"an opaque picture at 99 %", testing::SolidImage(4, 4, 255, 0, 0), 0.99f, false},
+        {"a picture with one texel not quite opaque", holed, 1, false},
+    };
+    for (const Case& c : cases) {
+        SpriteRenderer& sprite =
+            testing::AddSprite("Sprite", Sprite::FromImage(c.picture), {1, 1, 1, c.alpha}, {0, 0, 0}, 1);
+        app.RunFrames(1);
+        SceneRenderer& scene = shots.scene();
+        scene.Build(app.engine(), kWidth, kHeight);
+        ASSERT_EQ(scene.drawList().batches().size(), 1u) << c.what;
+        EXPECT_EQ(scene.drawList().batches()[0].opaque, c.opaque) << c.what;
+        Destroy(sprite.object());
+    }
+}
+
 TEST_F(Drawing, HiddenDisabledDestroyedAndOffScreenSpritesAreLeftOut) {
     SceneObject::Create("Main Camera").AddComponent<Camera>();
     const auto square = Sprite::FromImage(testing::SolidImage(100, 100, 255, 255, 255));

@@ -47,6 +47,9 @@ struct DrawBatch {
     ClipRect clip;
     int firstIndex{0};
     int indexCount{0};
+    // Every quad of it is opaque, its texels and its colour: drawn over what is there without
+    // blending, which a software rasteriser pays for with a read of every pixel.
+    bool opaque{false};
 };
 
 class DrawList {
@@ -58,7 +61,9 @@ public:
     // Corners in order around the quad (top left, top right, bottom right, bottom left in the
     // picture's own terms); uv the matching texture coordinates. Quads and fans of alpha 0 are left
     // out: blended over what is there they change nothing.
-    void AddQuad(TextureId texture, const Vector2 (&corners)[4], const Vector2 (&uv)[4], Rgba8 color);
+    // opaqueTexels: every texel the quad samples is opaque.
+    void AddQuad(TextureId texture, const Vector2 (&corners)[4], const Vector2 (&uv)[4], Rgba8 color,
+                 bool opaqueTexels = false);
     // A fan around points[0]; count >= 3.
     void AddFan(TextureId texture, const Vector2* points, const Vector2* uv, int count, Rgba8 color);
     // Room for count vertices and indexCount indices in a batch of the texture: the vertices to
@@ -83,7 +88,7 @@ public:
     int quadCount() const { return static_cast<int>(indices_.size() / 6); }
 
 private:
-    DrawBatch& BatchFor(TextureId texture);
+    DrawBatch& BatchFor(TextureId texture, bool opaque = false);
 
     std::vector<DrawVertex> vertices_;
     std::vector<uint32_t> indices_;

@@ -271,7 +271,7 @@ void SceneRenderer::Quad(const TextureRef& texture, const AffineMatrix& toPixels
     if (splitSlanted_) {
         AddSplit(texture.id, corners, uv, color);
     } else {
-        list_.AddQuad(texture.id, corners, uv, color);
+        list_.AddQuad(texture.id, corners, uv, color, texture.opaque);
     }
 }
 
@@ -451,7 +451,7 @@ void SceneRenderer::DrawSliced(const TextureRef& texture, const Sprite& sprite, 
                 const Vector2 uv[4] = {texture.At(us[column], vs[row + 1]),
                                        texture.At(us[column + 1], vs[row + 1]),
                                        texture.At(us[column + 1], vs[row]), texture.At(us[column], vs[row])};
-                list_.AddQuad(texture.id, corners, uv, color);
+                list_.AddQuad(texture.id, corners, uv, color, texture.opaque);
             }
         }
         return;

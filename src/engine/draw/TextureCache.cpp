@@ -39,7 +39,7 @@ void TextureCache::MakeWhite() {
     const std::vector<uint8_t> white(static_cast<size_t>(kWhiteSide) * kWhiteSide * 4, 255);
     if (!atlas_) {
         whiteTexture_ = device_.CreateTexture(1, 1, white.data(), 4);
-        white_ = {whiteTexture_, 0, 0, 1, 1};
+        white_ = {whiteTexture_, 0, 0, 1, 1, true};
         return;
     }
     int page = 0, x = 0, y = 0;
@@ -51,8 +51,12 @@ void TextureCache::MakeWhite() {
     // Its middle texel centres: linear sampling reads white whatever the coordinates.
     constexpr float kInverse = 1.0f / kPageSize;
     const float middle = static_cast<float>(kWhiteSide) / 2;
-    white_ = {pages_[static_cast<size_t>(page)].texture, (static_cast<float>(x) + middle - 0.5f) * kInverse,
-              (static_cast<float>(y) + middle - 0.5f) * kInverse, kInverse, kInverse};
+    white_ = {pages_[static_cast<size_t>(page)].texture,
+              (static_cast<float>(x) + middle - 0.5f) * kInverse,
+              (static_cast<float>(y) + middle - 0.5f) * kInverse,
+              kInverse,
+              kInverse,
+              true};
     // Never released.
     pages_[static_cast<size_t>(page)].pictures += 1;
 }
@@ -101,6 +105,10 @@ TextureCache::Entry TextureCache::Upload(const Image& image) {
         entry.texture = white_;
         return entry;
     }
+    bool opaque = true;
+    for (size_t i = 3; i < image.pixels.size() && opaque; i += 4) {
+        opaque = image.pixels[i] == 255;
+    }
     int page = 0, x = 0, y = 0;
     if (atlas_ && image.width <= kLargestInPage && image.height <= kLargestInPage &&
         Place(image.width, image.height, page, x, y)) {
@@ -123,9 +131,12 @@ TextureCache::Entry TextureCache::Upload(const Image& image) {
         target.pictures += 1;
         constexpr float kInverse = 1.0f / kPageSize;
         entry.page = page;
-        entry.texture = {target.texture, static_cast<float>(x) * kInverse, static_cast<float>(y) * kInverse,
+        entry.texture = {target.texture,
+                         static_cast<float>(x) * kInverse,
+                         static_cast<float>(y) * kInverse,
                          static_cast<float>(image.width) * kInverse,
-                         static_cast<float>(image.height) * kInverse};
+                         static_cast<float>(image.height) * kInverse,
+                         opaque};
         return entry;
     }
     const TextureId texture =
@@ -135,7 +146,7 @@ TextureCache::Entry TextureCache::Upload(const Image& image) {
                      std::to_string(image.height));
         return entry;
     }
-    entry.texture = {texture, 0, 0, 1, 1};
+    entry.texture = {texture, 0, 0, 1, 1, opaque};
     return entry;
 }
 

@@ -31,6 +31,8 @@ struct TextureRef {
     float v0{0};
     float du{1};
     float dv{1};
+    // Every texel of the picture is opaque.
+    bool opaque{false};
 
     explicit operator bool() const { return id != 0; }
     Vector2 At(float u, float v) const { return {u0 + u * du, v0 + v * dv}; }

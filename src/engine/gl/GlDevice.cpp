@@ -201,10 +201,19 @@ void GlDevice::DrawBatches(const DrawList& list, int from, int to, int width, in
     glDisable(GL_SCISSOR_TEST);
     ClipRect clip;
     TextureId bound = 0;
+    bool blending = true;
     for (int i = from; i < to; ++i) {
         const DrawBatch& batch = batches[static_cast<size_t>(i)];
         if (batch.indexCount == 0) {
             continue;
+        }
+        if (batch.opaque == blending) {
+            blending = !batch.opaque;
+            if (blending) {
+                glEnable(GL_BLEND);
+            } else {
+                glDisable(GL_BLEND);
+            }
         }
         if (batch.clip != clip) {
             clip = batch.clip;
@@ -224,6 +233,7 @@ void GlDevice::DrawBatches(const DrawList& list, int from, int to, int width, in
             reinterpret_cast<const void*>(static_cast<uintptr_t>(batch.firstIndex) * sizeof(uint32_t)));
     }
     glDisable(GL_SCISSOR_TEST);
+    glEnable(GL_BLEND);
 }
 
 bool GlDevice::RunEffect(const ScreenEffect& effect, const Target& source, const Target& target,
