@@ -223,21 +223,25 @@ TEST_F(Drawing, SpritesOfOnePictureMakeOneBatchAndSmallPicturesShareAnAtlasPage)
     EXPECT_EQ(software.scene().drawList().batches().size(), 8u);
 }
 
-TEST_F(Drawing, OnlyOpaqueQuadsOfOpaquePicturesAreDrawnWithoutBlending) {
+TEST_F(Drawing, OpaqueQuadsAreDrawnWithoutBlendingAndPlainShapesWithoutTheirTexture) {
     SceneObject::Create("Main Camera").AddComponent<Camera>();
     auto holed = std::make_shared<Image>(*testing::SolidImage(4, 4, 0, 255, 0));
     holed->pixels[3] = 254;
+    const auto red = testing::SolidImage(4, 4, 255, 0, 0);
+    const auto white = testing::SolidImage(4, 4, 255, 255, 255);
     struct Case {
         const char* what;
         std::shared_ptr<const Image> picture;
         float alpha;
         bool opaque;
+        bool plain;
     };
     const Case cases[] = {
-        {"an opaque picture", testing::SolidImage(4, 4, 255, 0, 0), 1, true},
-        {"plain white", testing::SolidImage(4, 4, 255, 255, 255), 1, true},
-        {"an opaque picture at 99 %", testing::SolidImage(4, 4, 255, 0, 0), 0.99f, false},
-        {"a picture with one texel not quite opaque", holed, 1, false},
+        {"an opaque picture", red, 1, true, false},
+        {"an opaque picture at 99 %", red, 0.99f, false, false},
+        {"a picture with one texel not quite opaque", holed, 1, false, false},
+        {"plain white", white, 1, true, true},
+        {"plain white at half", white, 0.5f, false, true},
     };
     for (const Case& c : cases) {
         SpriteRenderer& sprite =
@@ -247,6 +251,7 @@ TEST_F(Drawing, OnlyOpaqueQuadsOfOpaquePicturesAreDrawnWithoutBlending) {
         scene.Build(app.engine(), kWidth, kHeight);
         ASSERT_EQ(scene.drawList().batches().size(), 1u) << c.what;
         EXPECT_EQ(scene.drawList().batches()[0].opaque, c.opaque) << c.what;
+        EXPECT_EQ(scene.drawList().batches()[0].plain, c.plain) << c.what;
         Destroy(sprite.object());
     }
 }

@@ -55,13 +55,14 @@ int DrawList::Cut() {
     return static_cast<int>(batches_.size());
 }
 
-DrawBatch& DrawList::BatchFor(TextureId texture, bool opaque) {
+DrawBatch& DrawList::BatchFor(TextureId texture, bool opaque, bool plain) {
     if (cut_ || batches_.empty() || batches_.back().texture != texture || batches_.back().clip != clip_ ||
-        batches_.back().opaque != opaque) {
+        batches_.back().opaque != opaque || batches_.back().plain != plain) {
         DrawBatch batch;
         batch.texture = texture;
         batch.clip = clip_;
         batch.opaque = opaque;
+        batch.plain = plain;
         batch.firstIndex = static_cast<int>(indices_.size());
         batches_.push_back(batch);
         cut_ = false;
@@ -70,12 +71,12 @@ DrawBatch& DrawList::BatchFor(TextureId texture, bool opaque) {
 }
 
 void DrawList::AddQuad(TextureId texture, const Vector2 (&corners)[4], const Vector2 (&uv)[4], Rgba8 color,
-                       bool opaqueTexels) {
+                       Texels texels) {
     // Blended "source over", a see-through quad changes no pixel; the rasteriser would still fill it.
     if (color.a == 0) {
         return;
     }
-    DrawBatch& batch = BatchFor(texture, opaqueTexels && color.a == 255);
+    DrawBatch& batch = BatchFor(texture, texels != Texels::Any && color.a == 255, texels == Texels::White);
     const auto base = static_cast<uint32_t>(vertices_.size());
     for (int i = 0; i < 4; ++i) {
         vertices_.push_back({corners[i], color, uv[i]});

@@ -42,6 +42,15 @@ struct ClipRect {
     bool operator==(const ClipRect&) const = default;
 };
 
+// What the texels a quad samples are known to be.
+enum class Texels : uint8_t {
+    Any,
+    // Every one opaque.
+    Opaque,
+    // Only the white texel, whatever the coordinates: a plain shape.
+    White,
+};
+
 struct DrawBatch {
     TextureId texture{0};
     ClipRect clip;
@@ -50,6 +59,8 @@ struct DrawBatch {
     // Every quad of it is opaque, its texels and its colour: drawn over what is there without
     // blending, which a software rasteriser pays for with a read of every pixel.
     bool opaque{false};
+    // Every quad of it samples only white: drawn in its colours without reading the texture.
+    bool plain{false};
 };
 
 class DrawList {
@@ -61,9 +72,8 @@ public:
     // Corners in order around the quad (top left, top right, bottom right, bottom left in the
     // picture's own terms); uv the matching texture coordinates. Quads and fans of alpha 0 are left
     // out: blended over what is there they change nothing.
-    // opaqueTexels: every texel the quad samples is opaque.
     void AddQuad(TextureId texture, const Vector2 (&corners)[4], const Vector2 (&uv)[4], Rgba8 color,
-                 bool opaqueTexels = false);
+                 Texels texels = Texels::Any);
     // A fan around points[0]; count >= 3.
     void AddFan(TextureId texture, const Vector2* points, const Vector2* uv, int count, Rgba8 color);
     // Room for count vertices and indexCount indices in a batch of the texture: the vertices to
@@ -88,7 +98,7 @@ public:
     int quadCount() const { return static_cast<int>(indices_.size() / 6); }
 
 private:
-    DrawBatch& BatchFor(TextureId texture, bool opaque = false);
+    DrawBatch& BatchFor(TextureId texture, bool opaque = false, bool plain = false);
 
     std::vector<DrawVertex> vertices_;
     std::vector<uint32_t> indices_;

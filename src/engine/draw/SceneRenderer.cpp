@@ -261,9 +261,8 @@ void SceneRenderer::Quad(const TextureRef& texture, const AffineMatrix& toPixels
         return;
     }
     // A dim over the whole output: everything before it darkened instead of one more screen filled.
-    const TextureRef white = textures_.White();
-    if (color.r == 0 && color.g == 0 && color.b == 0 && texture.id == white.id && texture.u0 == white.u0 &&
-        texture.v0 == white.v0 && Covers(corners, width_, height_) && list_.Darken(color.a)) {
+    if (color.r == 0 && color.g == 0 && color.b == 0 && textures_.TexelsOf(texture) == Texels::White &&
+        Covers(corners, width_, height_) && list_.Darken(color.a)) {
         clearKept_ = (clearKept_ * (255 - color.a) + 127) / 255;
         return;
     }
@@ -271,7 +270,7 @@ void SceneRenderer::Quad(const TextureRef& texture, const AffineMatrix& toPixels
     if (splitSlanted_) {
         AddSplit(texture.id, corners, uv, color);
     } else {
-        list_.AddQuad(texture.id, corners, uv, color, texture.opaque);
+        list_.AddQuad(texture.id, corners, uv, color, textures_.TexelsOf(texture));
     }
 }
 
@@ -451,7 +450,7 @@ void SceneRenderer::DrawSliced(const TextureRef& texture, const Sprite& sprite, 
                 const Vector2 uv[4] = {texture.At(us[column], vs[row + 1]),
                                        texture.At(us[column + 1], vs[row + 1]),
                                        texture.At(us[column + 1], vs[row]), texture.At(us[column], vs[row])};
-                list_.AddQuad(texture.id, corners, uv, color, texture.opaque);
+                list_.AddQuad(texture.id, corners, uv, color, textures_.TexelsOf(texture));
             }
         }
         return;

@@ -150,6 +150,13 @@ TextureCache::Entry TextureCache::Upload(const Image& image) {
     return entry;
 }
 
+Texels TextureCache::TexelsOf(const TextureRef& texture) const {
+    if (texture.id == white_.id && texture.u0 == white_.u0 && texture.v0 == white_.v0) {
+        return Texels::White;
+    }
+    return texture.opaque ? Texels::Opaque : Texels::Any;
+}
+
 void TextureCache::Release(const Entry& entry) {
     if (entry.page >= 0) {
         Page& page = pages_[static_cast<size_t>(entry.page)];

@@ -59,6 +59,8 @@ public:
     // For untextured shapes, so they batch like pictures; pictures of opaque white are drawn
     // with it too.
     TextureRef White() const { return white_; }
+    // What a texture of this cache's holds: the white block, an opaque picture or any.
+    Texels TexelsOf(const TextureRef& texture) const;
     // The texture showing the picture's current frame.
     TextureRef Get(const StreamedPicture& picture);
     // The working image's own texture, or one holding what it reads back (when another

@@ -190,6 +190,9 @@ void GlDevice::DrawBatches(const DrawList& list, int from, int to, int width, in
     if (from >= to) {
         return;
     }
+    const SpriteProgram& plain = context_.programs().plain();
+    glUseProgram(plain.program);
+    glUniform2f(plain.toClip, 2.0f / static_cast<float>(width), 2.0f / static_cast<float>(height));
     const SpriteProgram& sprite = context_.programs().sprite();
     glUseProgram(sprite.program);
     glUniform2f(sprite.toClip, 2.0f / static_cast<float>(width), 2.0f / static_cast<float>(height));
@@ -202,6 +205,7 @@ void GlDevice::DrawBatches(const DrawList& list, int from, int to, int width, in
     ClipRect clip;
     TextureId bound = 0;
     bool blending = true;
+    bool textured = true;
     for (int i = from; i < to; ++i) {
         const DrawBatch& batch = batches[static_cast<size_t>(i)];
         if (batch.indexCount == 0) {
@@ -223,6 +227,10 @@ void GlDevice::DrawBatches(const DrawList& list, int from, int to, int width, in
             } else {
                 glDisable(GL_SCISSOR_TEST);
             }
+        }
+        if (batch.plain == textured) {
+            textured = !batch.plain;
+            glUseProgram(textured ? sprite.program : plain.program);
         }
         if (batch.texture != bound) {
             bound = batch.texture;

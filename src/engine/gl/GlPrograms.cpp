@@ -33,6 +33,25 @@ void main() {
 }
 )";
 
+constexpr std::string_view kPlainVertex = R"(
+in vec2 position;
+in vec4 color;
+uniform vec2 toClip;
+out vec4 tint;
+void main() {
+    tint = color;
+    gl_Position = vec4(position.x * toClip.x - 1.0, 1.0 - position.y * toClip.y, 0.0, 1.0);
+}
+)";
+
+constexpr std::string_view kPlainFragment = R"(
+in vec4 tint;
+out vec4 fragColor;
+void main() {
+    fragColor = tint;
+}
+)";
+
 constexpr std::string_view kSquareVertex = R"(
 in vec2 position;
 void main() {
@@ -72,6 +91,8 @@ GlPrograms::GlPrograms(GlApi api) : api_(api) {
     sprite_.program = Build(api, kSpriteVertex, kSpriteFragment, "sprite");
     sprite_.toClip = glGetUniformLocation(sprite_.program, "toClip");
     sprite_.picture = glGetUniformLocation(sprite_.program, "picture");
+    plain_.program = Build(api, kPlainVertex, kPlainFragment, "plain shape");
+    plain_.toClip = glGetUniformLocation(plain_.program, "toClip");
     blur_.program = Build(api, kSquareVertex, kBlurFragment, "blur");
     blur_.source = glGetUniformLocation(blur_.program, "source");
     blur_.direction = glGetUniformLocation(blur_.program, "direction");
@@ -96,6 +117,7 @@ GlPrograms::~GlPrograms() {
         }
     }
     glDeleteProgram(sprite_.program);
+    glDeleteProgram(plain_.program);
     glDeleteProgram(blur_.program);
     glDeleteBuffers(1, &squareVertices_);
     glDeleteVertexArrays(1, &square_);

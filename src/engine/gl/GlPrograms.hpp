@@ -46,6 +46,8 @@ public:
     GlPrograms& operator=(const GlPrograms&) = delete;
 
     const SpriteProgram& sprite() const { return sprite_; }
+    // The sprite program's colours alone, for plain shapes: no texel read.
+    const SpriteProgram& plain() const { return plain_; }
     const BlurProgram& blur() const { return blur_; }
     // The effect's pass, nullptr when its shader does not build (warned the first time).
     const EffectPass* Effect(const EffectProgram& effect);
@@ -55,6 +57,7 @@ public:
 private:
     GlApi api_;
     SpriteProgram sprite_;
+    SpriteProgram plain_;
     BlurProgram blur_;
     GLuint square_{0};
     GLuint squareVertices_{0};
