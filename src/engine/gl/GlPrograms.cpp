@@ -33,17 +33,7 @@ void main() {
 }
 )";
 
-constexpr std::string_view kPlainVertex = R"(
-in vec2 position;
-in vec4 color;
-uniform vec2 toClip;
-out vec4 tint;
-void main() {
-    tint = color;
-    gl_Position = vec4(position.x * toClip.x - 1.0, 1.0 - position.y * toClip.y, 0.0, 1.0);
-}
-)";
-
+// After the sprite vertex shader: its colours alone.
 constexpr std::string_view kPlainFragment = R"(
 in vec4 tint;
 out vec4 fragColor;
@@ -91,7 +81,7 @@ GlPrograms::GlPrograms(GlApi api) : api_(api) {
     sprite_.program = Build(api, kSpriteVertex, kSpriteFragment, "sprite");
     sprite_.toClip = glGetUniformLocation(sprite_.program, "toClip");
     sprite_.picture = glGetUniformLocation(sprite_.program, "picture");
-    plain_.program = Build(api, kPlainVertex, kPlainFragment, "plain shape");
+    plain_.program = Build(api, kSpriteVertex, kPlainFragment, "plain shape");
     plain_.toClip = glGetUniformLocation(plain_.program, "toClip");
     blur_.program = Build(api, kSquareVertex, kBlurFragment, "blur");
     blur_.source = glGetUniformLocation(blur_.program, "source");
