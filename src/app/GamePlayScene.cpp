@@ -193,7 +193,8 @@ void BuildTitleCard(std::shared_ptr<const LevelInfo> level) {
 void BuildGamePlay(const Scene& scene) {
     const PlayRequest* asked = scene.argumentAs<PlayRequest>();
     const PlayRequest request = asked != nullptr ? *asked : PlayRequest{};
-    SceneObject::Create("Main Camera").AddComponent<Camera>();
+    // A pack's chart keeps its shape on a wider screen: it plays in the middle of the window.
+    SceneObject::Create("Main Camera").AddComponent<Camera>().keptAspect = KeptChartAspect(request.pack());
 
     // Background and the dim layer over it, behind the world.
     SceneObject& backdrop = SceneObject::Create("BackgroundCanvas");

@@ -99,8 +99,7 @@ void SetJudgeLineImage(JudgementLine& line, const JudgeLineSet& set, float lengt
 } // namespace
 
 const PackInfo* LevelController::CurrentPack() const {
-    const LevelInfo* info = play_->request().level.get();
-    return info != nullptr && info->pack ? &*info->pack : nullptr;
+    return play_->request().pack();
 }
 
 float LevelController::NoteSizeOffset() {

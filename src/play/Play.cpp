@@ -28,6 +28,8 @@ void Play::Build(std::vector<LineLook> looks, FieldSettings look) {
     look_.showNoteHeight = request_.settings.showNoteHeight;
     look_.autoPlay = request_.autoPlay;
     look_.keysAreFingers = keyboard();
+    // Kept in look_, so a chart swapped in later covers its holds the same way.
+    look_.holdPartialCover = HoldsCoveredByTail(request_.pack());
     MakeField();
 }
 
