@@ -1,5 +1,6 @@
 #include "app/ChartEffectsView.hpp"
 
+#include "engine/Camera.hpp"
 #include "engine/Engine.hpp"
 #include "engine/Log.hpp"
 #include "engine/SceneObject.hpp"
@@ -49,16 +50,48 @@ ChartEffectsView::ChartEffectsView() = default;
 ChartEffectsView::~ChartEffectsView() = default;
 
 void ChartEffectsView::Start() {
+    exactVideoFrames = !Engine::Get().backend().realTime();
+    Take(LevelEffects());
+}
+
+void ChartEffectsView::Update() {
+    // A preview reads the level again as it is edited: the effects follow its record.
+    if (std::shared_ptr<const ChartEffects> now = LevelEffects(); now != effects_) {
+        Take(std::move(now));
+    }
+    if (effects_) {
+        Show(LevelController::nowTime);
+    }
+}
+
+std::shared_ptr<const ChartEffects> ChartEffectsView::LevelEffects() {
     // The play is made with the controller, so it is there by the first frame.
     const LevelController* controller = LevelController::instance();
     const LevelInfo* info = controller != nullptr ? controller->play().request().level.get() : nullptr;
     if (info == nullptr || !info->effects ||
         (info->effects->effects.empty() && info->effects->videos.empty())) {
-        SetEnabled(false);
+        return nullptr;
+    }
+    return info->effects;
+}
+
+void ChartEffectsView::Take(std::shared_ptr<const ChartEffects> effects) {
+    for (Video& video : videos_) {
+        if (ui::RawImage* image = video.image.get()) {
+            Destroy(image->object());
+        }
+    }
+    videos_.clear();
+    programs_.clear();
+    values_.clear();
+    frame_.reset();
+    if (screen_ != nullptr) {
+        screen_->effects.clear();
+    }
+    effects_ = std::move(effects);
+    if (!effects_) {
         return;
     }
-    effects_ = info->effects;
-    exactVideoFrames = !Engine::Get().backend().realTime();
     frame_.emplace(*effects_);
     programs_.reserve(effects_->shaders.size());
     for (const EffectShader& shader : effects_->shaders) {
@@ -70,7 +103,9 @@ void ChartEffectsView::Start() {
     }
     // Room for every effect at once, so the spans handed on never move within a frame.
     values_.reserve(values);
-    screen_ = &object().AddComponent<ScreenEffects>();
+    if (screen_ == nullptr) {
+        screen_ = &object().AddComponent<ScreenEffects>();
+    }
     screen_->effects.reserve(effects_->effects.size());
 
     for (const BackgroundVideo& about : effects_->videos) {
@@ -97,12 +132,6 @@ void ChartEffectsView::Start() {
         video.place = Ref<ui::RectTransform>(place);
     }
     Show(LevelController::nowTime);
-}
-
-void ChartEffectsView::Update() {
-    if (effects_) {
-        Show(LevelController::nowTime);
-    }
 }
 
 void ChartEffectsView::Show(double now) {
@@ -164,34 +193,40 @@ void ChartEffectsView::Place(Video& video, const BackgroundVideo& about, int wid
     if (place == nullptr || image == nullptr) {
         return;
     }
+    // Fitted to the play area: the screen, or its middle where the chart keeps its aspect.
     const float screen =
         static_cast<float>(Screen::width()) / static_cast<float>(std::max(Screen::height(), 1));
+    const float area = Camera::MainAspect();
+    const float side = area < screen ? (1 - area / screen) / 2 : 0;
+    const float across = 1 - 2 * side;
     const float picture = static_cast<float>(width) / static_cast<float>(height);
     place->StretchToParent();
+    place->anchorMin = {side, 0};
+    place->anchorMax = {1 - side, 1};
     image->uvRect = {0, 0, 1, 1};
     switch (about.scale) {
     case VideoScale::Fit:
         break;
     case VideoScale::CropCenter:
-        // The part of the picture of the screen's shape, from its middle.
-        if (picture > screen) {
-            const float shown = screen / picture;
+        // The part of the picture of the play area's shape, from its middle.
+        if (picture > area) {
+            const float shown = area / picture;
             image->uvRect = {(1 - shown) / 2, 0, shown, 1};
         } else {
-            const float shown = picture / screen;
+            const float shown = picture / area;
             image->uvRect = {0, (1 - shown) / 2, 1, shown};
         }
         break;
     case VideoScale::Inside:
-        // The whole picture, in the middle of the screen, bars beside or above it.
-        if (picture > screen) {
-            const float shown = screen / picture;
-            place->anchorMin = {0, (1 - shown) / 2};
-            place->anchorMax = {1, (1 + shown) / 2};
+        // The whole picture, in the middle of the play area, bars beside or above it.
+        if (picture > area) {
+            const float shown = area / picture;
+            place->anchorMin = {side, (1 - shown) / 2};
+            place->anchorMax = {1 - side, (1 + shown) / 2};
         } else {
-            const float shown = picture / screen;
-            place->anchorMin = {(1 - shown) / 2, 0};
-            place->anchorMax = {(1 + shown) / 2, 1};
+            const float shown = picture / area;
+            place->anchorMin = {side + across * (1 - shown) / 2, 0};
+            place->anchorMax = {side + across * (1 + shown) / 2, 1};
         }
         break;
     }

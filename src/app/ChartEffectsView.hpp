@@ -8,7 +8,8 @@
 // newest frame decoded is shown.
 //
 // Put on an object of the play scene, with backdrop the canvas the videos go under; it reads the
-// level's effects (LevelInfo) when it starts and nothing once the level has none.
+// level's effects (LevelInfo) when it starts, and again when a preview's reading of the level
+// brings others; it reads nothing while the level has none.
 #pragma once
 
 #include "chart/ChartEffects.hpp"
@@ -58,6 +59,10 @@ private:
         bool failed{false};
     };
 
+    // The effects of the play's level, if it has any.
+    static std::shared_ptr<const ChartEffects> LevelEffects();
+    // Shows these effects from now on (none: nothing), in place of those shown before.
+    void Take(std::shared_ptr<const ChartEffects> effects);
     void Show(double now);
     void Place(Video& video, const BackgroundVideo& about, int width, int height) const;
 

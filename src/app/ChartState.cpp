@@ -126,9 +126,13 @@ ChartStateProbe ProbeChartState(const Chart& chart, double at, const PackInfo* p
             break;
         }
     }
+    return ProbeField(*field, now);
+}
+
+ChartStateProbe ProbeField(PlayField& field, double at) {
     ChartStateProbe probe;
     probe.at = at;
-    const std::span<const LineState> lines = field->lines();
+    const std::span<const LineState> lines = field.lines();
     for (size_t l = 0; l < lines.size(); ++l) {
         const LineState& line = lines[l];
         const Vector3 place = line.world().MultiplyPoint({0, 0, 0});
@@ -137,13 +141,13 @@ ChartStateProbe ProbeChartState(const Chart& chart, double at, const PackInfo* p
                                line.showsText ? line.text() : std::string(), line.zOrder, line.gifFrame,
                                line.gifFrames()});
     }
-    for (const ShownNote& shown : field->shownNotes()) {
+    for (const ShownNote& shown : field.shownNotes()) {
         const LineState& line = lines[static_cast<size_t>(shown.line)];
         const Vector3 world = line.world().MultiplyPoint(shown.position);
         probe.notes.push_back(
             {shown.line, shown.type, world.x, world.y, shown.alpha, shown.scale.x, shown.skew, false});
     }
-    AddCovered(*field, now, probe);
+    AddCovered(field, at, probe);
     return probe;
 }
 

@@ -63,6 +63,8 @@ struct ChartStateProbe {
 // Raises ChartSourceError for a chart the play scene refuses. The pack, where the chart has one,
 // says how its holds are covered.
 ChartStateProbe ProbeChartState(const Chart& chart, double at, const PackInfo* pack = nullptr, int fps = 120);
+// What a field that has been stepped to game time `at` shows (a live play's, a preview's).
+ChartStateProbe ProbeField(PlayField& field, double at);
 
 std::string FormatChartStateText(const ChartStateProbe& probe);
 std::string FormatChartStateJson(const ChartStateProbe& probe);

@@ -12,6 +12,7 @@
 #include "app/LevelsCommand.hpp"
 #include "app/PlayCommand.hpp"
 #include "app/PracticeFlags.hpp"
+#include "app/PreviewCommand.hpp"
 #include "app/RenderCommand.hpp"
 #include "app/SettingsCommand.hpp"
 #include "app/SkinsCommand.hpp"
@@ -337,6 +338,7 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
     SettingsCommand settingsCommand(app);
     SkinsCommand skinsCommand(app);
     RenderCommand renderCommand(app);
+    PreviewCommand previewCommand(app);
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -399,6 +401,9 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
         }
         if (renderCommand.Parsed()) {
             return ToInt(renderCommand.Run(out, err));
+        }
+        if (previewCommand.Parsed()) {
+            return ToInt(previewCommand.Run(out, err));
         }
         if (playCommand->parsed()) {
             for (size_t i = 0; i + 1 < shots.size(); i += 2) {

@@ -21,16 +21,8 @@ MyDebugger& AddDebugOverlay(bool enabled) {
         }
     };
     debugger.flipLineNumbers = [] {
-        const LevelController* controller = LevelController::instance();
-        if (controller == nullptr) {
-            return;
-        }
-        for (const Ref<JudgementLine>& line : controller->judgelines) {
-            if (const JudgementLine* live = line.get()) {
-                if (TextMesh* number = live->lineNumShow.get()) {
-                    number->object().SetActive(!number->object().activeSelf());
-                }
-            }
+        if (LevelController* controller = LevelController::instance()) {
+            controller->ShowLineNumbers(!controller->showLineNumbers);
         }
     };
     return debugger;

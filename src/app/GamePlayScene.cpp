@@ -7,6 +7,7 @@
 #include "app/HitEffectLook.hpp"
 #include "app/HudExit.hpp"
 #include "app/NoteDrawing.hpp"
+#include "app/PreviewView.hpp"
 #include "app/SceneFade.hpp"
 #include "app/SceneParts.hpp"
 #include "app/Scenes.hpp"
@@ -18,6 +19,7 @@
 #include "effects/BackGroundDim.hpp"
 #include "effects/HitEffectManager.hpp"
 #include "effects/ImageBlurGPU.hpp"
+#include "engine/Application.hpp"
 #include "engine/Camera.hpp"
 #include "engine/Error.hpp"
 #include "engine/Log.hpp"
@@ -43,6 +45,7 @@
 #include "play/OverUI.hpp"
 #include "play/PauseGame.hpp"
 #include "play/PracticeOptions.hpp"
+#include "play/PreviewControl.hpp"
 #include "util/LanguageDictionary.hpp"
 #include "util/ShortMessage.hpp"
 
@@ -55,18 +58,37 @@ namespace {
 
 using namespace scenes;
 
-// Starts the background's blur once the controller has put the illustration in.
+// Starts the background's blur once the controller has put the illustration in, and again with a
+// blur afresh when a preview reads another illustration.
 class BlurWhenShown final : public Behaviour {
 public:
+    Ref<LevelController> controller;
+    // Makes the blur on the background's object.
+    std::function<void(SceneObject&)> addBlur;
+
     void Update() override {
+        const LevelController* level = controller.get();
+        const LevelInfo* info = level != nullptr ? level->play().request().level.get() : nullptr;
+        const Sprite* picture = info != nullptr ? info->illustrationBlur.get() : nullptr;
         auto* image = object().GetComponent<ui::RawImage>();
-        auto* blur = object().GetComponent<ImageBlurGPU>();
-        if (image == nullptr || blur == nullptr || !image->texture) {
+        if (picture == blurred_ || image == nullptr || !image->texture) {
             return;
         }
-        blur->StartBlur(false);
-        SetEnabled(false);
+        auto* blur = object().GetComponent<ImageBlurGPU>();
+        if (blur != nullptr && blur->isStarted()) {
+            // A blur starts once: the next frame starts a new one on the new picture.
+            Destroy(*blur);
+            addBlur(object());
+            return;
+        }
+        if (blur != nullptr) {
+            blur->StartBlur(false);
+            blurred_ = picture;
+        }
     }
+
+private:
+    const Sprite* blurred_{nullptr};
 };
 
 // The hit-effect manager of the run (the first one made lives on) takes this play's judgements,
@@ -193,6 +215,10 @@ void BuildTitleCard(std::shared_ptr<const LevelInfo> level) {
 void BuildGamePlay(const Scene& scene) {
     const PlayRequest* asked = scene.argumentAs<PlayRequest>();
     const PlayRequest request = asked != nullptr ? *asked : PlayRequest{};
+    // A preview's control comes before the play's controller: what it changes plays in the same
+    // frame.
+    PreviewControl* preview =
+        request.preview ? &SceneObject::Create("Preview").AddComponent<PreviewControl>() : nullptr;
     // A pack's chart keeps its shape on a wider screen: it plays in the middle of the window.
     SceneObject::Create("Main Camera").AddComponent<Camera>().keptAspect = KeptChartAspect(request.pack());
 
@@ -312,11 +338,16 @@ void BuildGamePlay(const Scene& scene) {
 
     // Made after the controller, so that on the first frame they find the illustration it set.
     background.AddComponent<AutoBackGround>();
-    auto& blur = background.AddComponent<ImageBlurGPU>();
-    blur.duration = 0.8f;
-    blur.downSample = 2;
-    blur.sizeWithIterationCurve = Curve{{1, 3}, {2, 5}, {3, 7}, {4, 9}};
-    background.AddComponent<BlurWhenShown>();
+    const auto addBlur = [](SceneObject& object) {
+        auto& blur = object.AddComponent<ImageBlurGPU>();
+        blur.duration = 0.8f;
+        blur.downSample = 2;
+        blur.sizeWithIterationCurve = Curve{{1, 3}, {2, 5}, {3, 7}, {4, 9}};
+    };
+    addBlur(background);
+    auto& blurWhenShown = background.AddComponent<BlurWhenShown>();
+    blurWhenShown.controller = Ref<LevelController>(controller);
+    blurWhenShown.addBlur = addBlur;
     background.AddComponent<HiddenWithoutPicture>().standIn = Ref<ui::Image>(plainImage);
     hud.AddComponent<AutoMatchSize>();
 
@@ -429,6 +460,15 @@ void BuildGamePlay(const Scene& scene) {
             animation->Trigger(trigger);
         }
     };
+
+    if (preview != nullptr) {
+        preview->level = Ref<LevelController>(controller);
+        preview->frameStep = 1.0 / std::max(1, request.frameRate);
+        preview->leave = [] { Application::Quit(); };
+        // Its keys pause; there is no panel to come back to.
+        pauseButton.object().SetActive(false);
+        BuildPreviewView(hud, controller, *preview);
+    }
 
     BuildTitleCard(request.level);
     SceneFade::Add();

@@ -99,6 +99,12 @@ void Launch() {
     PlayRequest play = StoredPlayRequest();
     play.practice = g_request.practice;
     play.frameRate = g_request.frameRate;
+    if (g_request.preview) {
+        play.preview = true;
+        play.startAt = g_request.startAt;
+        play.startPaused = g_request.startPaused;
+        play.SettleChoices();
+    }
     TakeRunInput(play);
     if (g_request.builtin) {
         PlayBuiltin(std::move(play));

@@ -49,6 +49,10 @@ struct PlayOptions {
     // The audio buffer of this run, in samples, over the stored one; no switch sets it: tests
     // choose one that makes frames whole buffers.
     std::optional<int> dspBuffer;
+    // `toviplayer preview`: the level previewed live from `startAt`, paused there when asked.
+    bool preview{false};
+    double startAt{0};
+    bool startPaused{false};
 };
 
 // Success when the result screen was reached and every screenshot asked for was taken;

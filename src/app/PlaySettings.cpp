@@ -49,6 +49,9 @@ LaunchRequest LaunchRequestFor(const PlayOptions& options) {
     LaunchRequest request;
     request.builtin = options.builtin;
     request.practice = options.practice;
+    request.preview = options.preview;
+    request.startAt = options.startAt;
+    request.startPaused = options.startPaused;
     if (options.levelFolder) {
         request.levelFolder = *options.levelFolder;
     }

@@ -30,6 +30,10 @@ struct LaunchRequest {
     std::optional<ReplayHeader> replay;
     // The frame rate of the run, for the replay the play writes.
     int frameRate{PlayRequest::kDefaultFrameRate};
+    // The level asked for is previewed live from this game time, paused there when asked.
+    bool preview{false};
+    double startAt{0};
+    bool startPaused{false};
 };
 
 // Also starts a new run of the menu: the next menu scene is a first launch.

@@ -122,7 +122,7 @@ std::vector<KeyScriptEvent> ReadKeys(const std::vector<KeyEntry>& entries) {
         if (*e.time < previous) {
             fail(".time: earlier than the entry before it");
         }
-        const auto key = KeyNamed(*e.key);
+        const auto key = TouchScript::KeyOfName(*e.key);
         if (!key) {
             fail(".key: \"" + *e.key + "\" is not a letter, a digit or Space");
         }
@@ -260,6 +260,10 @@ void TouchScript::MakePlayEvents() {
         playEvents_.push_back(touch);
     }
     addKeysUpTo(std::numeric_limits<double>::infinity(), true);
+}
+
+std::optional<KeyCode> TouchScript::KeyOfName(std::string_view name) {
+    return KeyNamed(name);
 }
 
 std::string_view TouchScript::KeyName(KeyCode key) {

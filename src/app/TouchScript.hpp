@@ -15,6 +15,7 @@
 #include "gameplay/PlayInput.hpp"
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -61,6 +62,8 @@ public:
     static TouchScript Parse(std::string_view text);
     // A key's name in a script: its letter, its digit or "Space" (empty for another key).
     static std::string_view KeyName(KeyCode key);
+    // The key of a name in a script: a letter (either case), a digit or "Space".
+    static std::optional<KeyCode> KeyOfName(std::string_view name);
 
     const std::vector<TouchScriptEvent>& events() const { return events_; }
     // Key events that change a key (repeats are dropped as they are read).

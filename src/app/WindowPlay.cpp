@@ -21,11 +21,27 @@
 #include "util/ShortMessage.hpp"
 
 #include <chrono>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <ostream>
 
 namespace tovi {
+namespace {
+
+// A preview beside an editor is found by its level's name.
+std::string WindowTitle(const PlayOptions& options) {
+    if (!options.preview || !options.levelFolder) {
+        return "ToviPlayer";
+    }
+    std::filesystem::path folder = std::filesystem::absolute(*options.levelFolder).lexically_normal();
+    if (folder.filename().empty()) {
+        folder = folder.parent_path();
+    }
+    return "ToviPlayer - " + folder.filename().string();
+}
+
+} // namespace
 
 ExitCode RunWindowPlay(const PlayOptions& options, std::ostream& err) {
     if (options.touches || options.wavOut || !options.screenshots.empty() || options.resultScreenshot) {
@@ -43,7 +59,7 @@ ExitCode RunWindowPlay(const PlayOptions& options, std::ostream& err) {
     std::unique_ptr<SdlApp> app;
     try {
         SdlWindowOptions window;
-        window.title = "ToviPlayer";
+        window.title = WindowTitle(options);
         window.software = options.software;
         window.fullscreen = options.fullscreen;
         window.frameRate = ParseFrameRate(ReadSetting(&SettingsSnapshot::frameRate)).value_or(FrameRate{});

@@ -195,6 +195,26 @@ void NoteStore::Build(const Chart& chart, std::span<const LineState> lines,
     });
 }
 
+int32_t NoteStore::PassOver(double time) {
+    int32_t real = 0;
+    for (Line& line : lines_) {
+        size_t n = 0;
+        for (; n < line.notes.size() && line.notes[n].time < time; ++n) {
+            Note& note = line.notes[n];
+            if (!note.gone && !note.isFake) {
+                ++real;
+            }
+            note.gone = true;
+        }
+        // Gone, they never go live.
+        if (line.timeCursor < n) {
+            line.timeCursor = n;
+            line.nextLive = -std::numeric_limits<double>::infinity();
+        }
+    }
+    return real;
+}
+
 void NoteStore::Look(Line& line, int32_t n) {
     Note& note = line.notes[static_cast<size_t>(n)];
     if (note.gone || note.stamp == line.played) {

@@ -48,6 +48,9 @@ public:
                std::span<const std::vector<int>> styleSounds = {});
 
     size_t lineCount() const { return lines_.size(); }
+    // The notes before `time` take no part from now on: neither shown nor judged (a play that
+    // begins later than the chart's start). Returns how many of them are real.
+    int32_t PassOver(double time);
     std::span<Note> notes(size_t line) { return lines_[line].notes; }
     std::span<const Note> notes(size_t line) const { return lines_[line].notes; }
     Note& at(NoteRef ref) {

@@ -129,6 +129,8 @@ public:
     void Build(const Chart& chart, std::span<const LineLook> looks, const FieldSettings& settings);
 
     void Step(const FrameInput& input);
+    // The notes before `time` take no part (NoteStore::PassOver); the score counts the rest.
+    void PassOver(double time) { state_.realNotes -= store_.PassOver(time); }
 
     PlayStatus& state() { return state_; }
     const PlayStatus& state() const { return state_; }

@@ -40,8 +40,28 @@ void Collect(SceneObject& object, std::vector<std::pair<Ref<ui::Graphic>, Color>
 
 } // namespace
 
-void AttachedHud::Bind(const Chart& chart, const Elements& elements) {
+void AttachedHud::Release() {
+    for (const Attached& entry : attached_) {
+        SceneObject* object = entry.element.get();
+        if (object == nullptr) {
+            continue;
+        }
+        if (auto* rect = object->GetComponent<ui::RectTransform>()) {
+            rect->SetAnchoredPosition(entry.place);
+        }
+        object->SetLocalRotation(0);
+        object->SetLocalScale(entry.scale);
+        for (const auto& [graphic, base] : entry.graphics) {
+            if (ui::Graphic* shown = graphic.get()) {
+                shown->color = base;
+            }
+        }
+    }
     attached_.clear();
+}
+
+void AttachedHud::Bind(const Chart& chart, const Elements& elements) {
+    Release();
     for (size_t l = 0; l < chart.judgeLineList.size(); ++l) {
         const std::optional<AttachUI> ui = chart.judgeLineList[l].attachUI;
         if (!ui) {

@@ -35,7 +35,10 @@ public:
     // Canvas units per play unit: the canvas is 1080 units tall, the play area 10.
     static constexpr float kCanvasPerPlay = 108.0f;
 
+    // The elements the chart's lines carry; those bound before are put back first (Release).
     void Bind(const Chart& chart, const Elements& elements);
+    // Every element is put back as it was before it was bound, and follows no line.
+    void Release();
     // After the lines were shown this frame.
     void Follow(std::span<const LineState> lines, std::span<const Ref<JudgementLine>> judgelines);
 

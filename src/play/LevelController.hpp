@@ -34,6 +34,7 @@
 namespace tovi {
 
 struct Chart;
+class LevelInfo;
 struct PackInfo;
 class PauseGame;
 
@@ -86,6 +87,10 @@ public:
     // at scale 1 (world units).
     std::array<int, 4> noteSoundID{};
     float notePictureReach{2};
+    // The music file being played (empty for a level that brings its own).
+    std::string musicPath;
+    // Each line shows its number (the debug overlay's switch, a preview's L).
+    bool showLineNumbers{false};
     // Makes a scene object for every note drawn now, so that a failed play can break them loose.
     std::function<std::vector<SceneObject*>()> shownNotesAsObjects;
     // The sound id of a note's own hit sound file (0: the note kind's), loaded once per file.
@@ -105,6 +110,30 @@ public:
     void LoadChart();
     void FindMusicFile();
     Routine LoadMusic(std::string path, AudioType type);
+
+    struct MusicFile {
+        std::string path;
+        AudioType type{AudioType::Unknown};
+    };
+    // The level's music file: the one its pack names, else the first file of the folder with a
+    // music ending; nothing without one.
+    static std::optional<MusicFile> FindMusic(const LevelInfo& info);
+    // Why the play scene cannot run the chart, in the words the player is shown: a parent that
+    // names no line or closes a loop, a line with notes but no tempo or no speed, a note count
+    // that does not match the notes.
+    static std::optional<std::string> ChartProblem(const Chart& chart);
+
+    // What a preview asks of the play while the chart is edited (LevelReload.cpp).
+    // The level read again: a chart the play scene cannot run is refused with its message, and the
+    // old one plays on; otherwise the play takes it at its game time, in its phase, with its lines,
+    // their pictures, the background and the titles made afresh.
+    std::optional<std::string> SwapLevel(std::shared_ptr<const LevelInfo> level);
+    // The music file read again; once decoded the play goes on with it from its game time.
+    void ReloadMusic();
+    // Plays on from `gameTime` with the chart clock and the music at `speed` (0.5 ... 2, the
+    // music's pitch kept), in the play's phase (Play::Seek).
+    bool SeekTo(double gameTime, double speed);
+    void ShowLineNumbers(bool shown);
 
     Play& play() { return *play_; }
     const Play& play() const { return *play_; }
@@ -130,6 +159,14 @@ private:
     // The level's pack information, when it has one.
     const PackInfo* CurrentPack() const;
     bool CheckChart();
+    // The looks of the lines made, and the notes' settings, for the play's field.
+    std::vector<LineLook> LineLooks() const;
+    FieldSettings NoteSettings() const;
+    // The level's titles and background, as the level record says.
+    void ShowLevel();
+    // The heads-up elements the chart's lines carry follow them.
+    void AttachHud();
+    Routine ReloadMusicFile(MusicFile file);
     void StartWhenMusicReady();
     FrameInput ReadFrame();
     void ShowLines();

@@ -165,52 +165,70 @@ void LevelController::LoadChart() {
 
 // The chart model leaves some lines undefined for the play scene; such a chart is refused with a
 // clear message instead of being played wrongly.
-bool LevelController::CheckChart() {
-    const auto& lines = gameChart->judgeLineList;
-    if (const std::optional<std::string> problem = FindParentProblem(lines)) {
-        Fail(ChartReadErrorText(*problem));
-        return false;
+std::optional<std::string> LevelController::ChartProblem(const Chart& chart) {
+    const auto& lines = chart.judgeLineList;
+    if (std::optional<std::string> problem = FindParentProblem(lines)) {
+        return ChartReadErrorText(*problem);
     }
+    size_t count = 0;
     for (size_t i = 0; i < lines.size(); ++i) {
         const JudgeLineSet& line = lines[i];
+        count += line.notesAbove.size() + line.notesBelow.size();
         const bool hasNotes = !line.notesAbove.empty() || !line.notesBelow.empty();
         if (!hasNotes) {
             continue;
         }
         if (line.bpm.empty()) {
-            Fail(ChartReadErrorText(TrFormat("CHART_LINE_NO_TEMPO", {std::to_string(i)})));
-            return false;
+            return ChartReadErrorText(TrFormat("CHART_LINE_NO_TEMPO", {std::to_string(i)}));
         }
         if (line.speedEvents.empty()) {
-            Fail(ChartReadErrorText(TrFormat("CHART_LINE_NO_SPEED", {std::to_string(i)})));
-            return false;
+            return ChartReadErrorText(TrFormat("CHART_LINE_NO_SPEED", {std::to_string(i)}));
         }
+    }
+    if (chart.numOfNotes < 0 || count != static_cast<size_t>(chart.numOfNotes)) {
+        return ChartReadErrorText(Tr("CHART_NOTE_COUNT"));
+    }
+    return std::nullopt;
+}
+
+bool LevelController::CheckChart() {
+    if (const std::optional<std::string> problem = ChartProblem(*gameChart)) {
+        Fail(*problem);
+        return false;
     }
     return true;
 }
 
-void LevelController::FindMusicFile() {
-    const LevelInfo* info = play_->request().level.get();
-    std::error_code ec;
-    if (info != nullptr && info->pack && (info->pack->musicFile || info->pack->missingMusic)) {
-        if (info->pack->musicFile) {
-            const std::string& name = *info->pack->musicFile;
-            RoutineManager::CreateRoutine(RoutineType::WebRequest, 0, LoadMusic(name, MusicTypeOf(name)));
-            return;
+std::optional<LevelController::MusicFile> LevelController::FindMusic(const LevelInfo& info) {
+    if (info.pack && (info.pack->musicFile || info.pack->missingMusic)) {
+        if (info.pack->musicFile) {
+            const std::string& name = *info.pack->musicFile;
+            return MusicFile{name, MusicTypeOf(name)};
         }
-        Log::Error("The pack names the music file \"" + *info->pack->missingMusic +
+        Log::Error("The pack names the music file \"" + *info.pack->missingMusic +
                    "\", which is not in the level folder");
-    } else if (info != nullptr && info->ResourcesPath) {
-        for (const auto& entry : std::filesystem::directory_iterator(*info->ResourcesPath, ec)) {
+        return std::nullopt;
+    }
+    if (info.ResourcesPath) {
+        std::error_code ec;
+        for (const auto& entry : std::filesystem::directory_iterator(*info.ResourcesPath, ec)) {
             const std::string name = entry.path().string();
             for (const MusicExtension& extension : kMusicExtensions) {
                 if (name.ends_with(extension.suffix)) {
-                    RoutineManager::CreateRoutine(RoutineType::WebRequest, 0,
-                                                  LoadMusic(name, extension.type));
-                    return;
+                    return MusicFile{name, extension.type};
                 }
             }
         }
+    }
+    return std::nullopt;
+}
+
+void LevelController::FindMusicFile() {
+    const LevelInfo* info = play_->request().level.get();
+    if (const std::optional<MusicFile> file = info != nullptr ? FindMusic(*info) : std::nullopt) {
+        musicPath = file->path;
+        RoutineManager::CreateRoutine(RoutineType::WebRequest, 0, LoadMusic(file->path, file->type));
+        return;
     }
     Fail(Tr("MUSIC_NOT_FOUND"));
     throw PlaySetupError("MusicFileNotFound");
@@ -266,32 +284,40 @@ void LevelController::StartWhenMusicReady() {
     play_->MusicReady(musicLength, AudioSettings::DspTime(), AudioSettings::SafeScheduleLead());
 }
 
+void LevelController::AttachHud() {
+    auto objectOf = [](const auto& ref) {
+        return ref ? Ref<SceneObject>(ref->object()) : Ref<SceneObject>();
+    };
+    attachedHud_.Bind(*gameChart, {pauseButton, objectOf(hud.comboShow), objectOf(hud.comboNameText),
+                                   objectOf(hud.scoreText), hud.progressBar, objectOf(musicNameText),
+                                   objectOf(harderText)});
+}
+
+void LevelController::ShowLevel() {
+    const LevelInfo* info = play_->request().level.get();
+    if (info == nullptr) {
+        return;
+    }
+    SetText(musicNameText.get(), info->musicName);
+    SetText(harderText.get(), DifficultyText(*info));
+    if (ui::RawImage* bg = background.get()) {
+        bg->texture = info->illustrationBlur ? info->illustrationBlur->texture : nullptr;
+    }
+    if (ui::Image* badge = levelHarderImage.get()) {
+        // A level's own difficulty text sits on the badge of the class it names, or on none.
+        const std::optional<LevelInfo::HarderLV> shown = DifficultyBadgeClass(*info);
+        badge->sprite = levelHarderTexture[static_cast<size_t>(shown.value_or(info->levelHarderLv))];
+        badge->SetEnabled(shown.has_value());
+    }
+}
+
 void LevelController::Start() {
     const LevelInfo* info = play_->request().level.get();
-    const std::string harder =
-        info != nullptr ? std::string(LevelInfo::HarderName(info->levelHarderLv)) : "EZ";
-    if (info != nullptr) {
-        SetText(musicNameText.get(), info->musicName);
-        SetText(harderText.get(), DifficultyText(*info));
-        if (ui::RawImage* bg = background.get()) {
-            bg->texture = info->illustrationBlur ? info->illustrationBlur->texture : nullptr;
-        }
-        if (ui::Image* badge = levelHarderImage.get()) {
-            // A level's own difficulty text sits on the badge of the class it names, or on none.
-            const std::optional<LevelInfo::HarderLV> shown = DifficultyBadgeClass(*info);
-            badge->sprite = levelHarderTexture[static_cast<size_t>(shown.value_or(info->levelHarderLv))];
-            badge->SetEnabled(shown.has_value());
-        }
-    }
+    ShowLevel();
     SetJudgeLines();
     SetNotes();
     if (!failed_) {
-        auto objectOf = [](const auto& ref) {
-            return ref ? Ref<SceneObject>(ref->object()) : Ref<SceneObject>();
-        };
-        attachedHud_.Bind(*gameChart, {pauseButton, objectOf(hud.comboShow), objectOf(hud.comboNameText),
-                                       objectOf(hud.scoreText), hud.progressBar, objectOf(musicNameText),
-                                       objectOf(harderText)});
+        AttachHud();
     }
     // A level that brings its music along (a built-in level) starts as soon as it is set up.
     if (!failed_ && info != nullptr && info->music) {
@@ -312,6 +338,7 @@ void LevelController::SetJudgeLines() {
         line.object().SetName("JudgeLine - " + std::to_string(i));
         if (TextMesh* number = line.lineNumShow.get()) {
             number->text = std::to_string(i);
+            number->object().SetActive(showLineNumbers);
         }
         line.object().SetLocalScale({1, 1, 1});
         SetJudgeLineImage(line, lines[i], LineLengthFactor(CurrentPack()));
@@ -328,21 +355,8 @@ void LevelController::SetJudgeLines() {
     }
 }
 
-void LevelController::SetNotes() {
+FieldSettings LevelController::NoteSettings() const {
     const auto& lines = gameChart->judgeLineList;
-    size_t count = 0;
-    for (const JudgeLineSet& line : lines) {
-        count += line.notesAbove.size() + line.notesBelow.size();
-    }
-    if (gameChart->numOfNotes < 0 || count != static_cast<size_t>(gameChart->numOfNotes)) {
-        Fail(ChartReadErrorText(Tr("CHART_NOTE_COUNT")));
-        return;
-    }
-    std::vector<LineLook> looks;
-    looks.reserve(judgelines.size());
-    for (const Ref<JudgementLine>& line : judgelines) {
-        looks.push_back(line ? line->Look() : LineLook{});
-    }
     FieldSettings settings;
     settings.noteSoundID = noteSoundID;
     settings.styleSounds.resize(lines.size());
@@ -355,7 +369,24 @@ void LevelController::SetNotes() {
         }
     }
     settings.pictureReach = notePictureReach;
-    play_->Build(std::move(looks), std::move(settings));
+    return settings;
+}
+
+std::vector<LineLook> LevelController::LineLooks() const {
+    std::vector<LineLook> looks;
+    looks.reserve(judgelines.size());
+    for (const Ref<JudgementLine>& line : judgelines) {
+        looks.push_back(line ? line->Look() : LineLook{});
+    }
+    return looks;
+}
+
+void LevelController::SetNotes() {
+    if (failed_) {
+        return;
+    }
+    play_->Build(LineLooks(), NoteSettings());
+    const auto& lines = gameChart->judgeLineList;
     for (size_t l = 0; l < lines.size(); ++l) {
         Log::Info("Generate Notes which on Line " + std::to_string(l));
     }

@@ -44,7 +44,11 @@ void PauseGame::Update() {
         }
         shown_ = phase;
     }
-    // The desktop keys: Escape is the pause button pressed twice, Space continues from the panel.
+    // The desktop keys: Escape is the pause button pressed twice, Space continues from the panel
+    // (a preview has keys of its own).
+    if (Previewing()) {
+        return;
+    }
     if (Input::GetKeyDown(KeyCode::Escape) && IsStart && !IsPause) {
         ClickPauseButton();
         ClickPauseButton();
@@ -185,14 +189,20 @@ void PauseGame::End() {
     }
 }
 
+bool PauseGame::Previewing() const {
+    const Play* play = ThePlay();
+    return play != nullptr && play->request().preview;
+}
+
 void PauseGame::OnApplicationFocus(bool) {
-    if (IsStart && !IsPause && !Application::isEditor()) {
+    // A preview plays on while its chart is edited in another window.
+    if (IsStart && !IsPause && !Application::isEditor() && !Previewing()) {
         Pause();
     }
 }
 
 void PauseGame::OnApplicationPause(bool) {
-    if (IsStart && !IsPause && !Application::isEditor()) {
+    if (IsStart && !IsPause && !Application::isEditor() && !Previewing()) {
         Pause();
     }
 }

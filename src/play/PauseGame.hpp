@@ -75,6 +75,8 @@ public:
 
 private:
     Play* ThePlay() const;
+    // The play is a preview, whose keys and focus are its own (PreviewControl.hpp).
+    bool Previewing() const;
 
     bool _clickedPause{false};
     TweenHandle _pauseRingTween;

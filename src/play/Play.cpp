@@ -22,6 +22,11 @@ Play::Play(PlayRequest request) : request_(std::move(request)) {
 }
 
 void Play::Build(std::vector<LineLook> looks, FieldSettings look) {
+    SetLooks(std::move(looks), std::move(look));
+    MakeField();
+}
+
+void Play::SetLooks(std::vector<LineLook> looks, FieldSettings look) {
     looks_ = std::move(looks);
     look_ = std::move(look);
     look_.noteSize = request_.settings.noteSize;
@@ -30,17 +35,24 @@ void Play::Build(std::vector<LineLook> looks, FieldSettings look) {
     look_.keysAreFingers = keyboard();
     // Kept in look_, so a chart swapped in later covers its holds the same way.
     look_.holdPartialCover = HoldsCoveredByTail(request_.pack());
-    MakeField();
 }
 
 std::optional<PracticeOptions> Play::StartPlace() const {
     if (request_.practice) {
         return request_.practice;
     }
+    if (sought_) {
+        return sought_;
+    }
     if (request_.startAt) {
         return PracticeOptions{*request_.startAt, std::nullopt, 1, 1};
     }
     return std::nullopt;
+}
+
+double Play::speed() const {
+    const std::optional<PracticeOptions> place = StartPlace();
+    return place ? place->speed : 1.0;
 }
 
 void Play::MakeField() {
@@ -49,6 +61,9 @@ void Play::MakeField() {
     field_->Build(*chart_, looks_, look_);
     if (const auto place = StartPlace()) {
         field_->progressControl().SetRate(place->speed, place->from);
+        // Notes before a later start are neither shown nor judged: autoplay would hit them all
+        // at once.
+        field_->PassOver(place->from);
     }
     health_.Begin(chart_->numOfNotes);
     replay_.Begin(static_cast<size_t>(field_->state().realNotes));
@@ -111,9 +126,63 @@ void Play::SwapChart(std::shared_ptr<const Chart> chart) {
     const double packOffset = level != nullptr && level->pack ? level->pack->offset : 0.0;
     musicOffset_ = request_.settings.musicOffset - chart_->offset - packOffset;
     MakeField();
+    field_->PassOver(was.nowTime);
     field_->progressControl() = clock;
     field_->state().nowTime = was.nowTime;
     field_->state().phase = was.phase;
+}
+
+void Play::SwapLevel(std::shared_ptr<const LevelInfo> level, std::vector<LineLook> looks,
+                     FieldSettings look) {
+    std::shared_ptr<const Chart> chart =
+        level != nullptr && level->Chart ? level->Chart : std::make_shared<const Chart>();
+    // The looks take the new level's pack (how its holds are covered).
+    request_.level = std::move(level);
+    SetLooks(std::move(looks), std::move(look));
+    SwapChart(std::move(chart));
+}
+
+bool Play::Seek(double gameTime, double speed, double dspNow, double lead) {
+    const PlayPhase phase = field_->state().phase;
+    if (request_.practice || phase == PlayPhase::Ended || phase == PlayPhase::Failed) {
+        return false;
+    }
+    sought_ = PracticeOptions{gameTime, std::nullopt, 1, speed};
+    MakeField();
+    PlayStatus& state = field_->state();
+    if (phase == PlayPhase::Waiting) {
+        // Not begun: it begins there, as planned or as it will be.
+        if (planned_) {
+            if (music_ != nullptr) {
+                music_->Stop();
+            }
+            PlanStart(dspNow, lead);
+        }
+        return true;
+    }
+    state.nowTime = gameTime;
+    if (music_ != nullptr) {
+        music_->Stop();
+    }
+    const PracticeStart plan = PlanPracticeStart(*sought_, musicOffset_, dspNow, lead);
+    musicStartDsp_ = plan.musicDsp;
+    chartStartDsp_ = plan.chartDsp;
+    if (music_ != nullptr) {
+        music_->PlayScheduled(plan.musicDsp, plan.musicTime);
+    }
+    field_->progressControl().StartAudioAt(plan.chartDsp);
+    if (phase == PlayPhase::Running || phase == PlayPhase::Resuming) {
+        // Until the start comes the clock stands at the place sought.
+        state.phase = PlayPhase::Running;
+        return true;
+    }
+    // Paused (a countdown under way is dropped): it stands there, the music with it.
+    if (music_ != nullptr) {
+        music_->PauseScheduled(plan.chartDsp);
+    }
+    field_->progressControl().PauseAudioAt(plan.chartDsp);
+    state.phase = PlayPhase::Paused;
+    return true;
 }
 
 bool Play::Pause(double dspNow, double lead) {
@@ -131,13 +200,13 @@ bool Play::Pause(double dspNow, double lead) {
     return true;
 }
 
-bool Play::Continue(double dspNow) {
+bool Play::Continue(double dspNow, double countdown) {
     PlayStatus& state = field_->state();
     // One countdown at a time: a second would resume twice and leave the chart behind the music.
     if (state.phase != PlayPhase::Paused) {
         return false;
     }
-    countdownEnd_ = dspNow + kCountdown;
+    countdownEnd_ = dspNow + countdown;
     state.phase = PlayPhase::CountingDown;
     return true;
 }
@@ -150,6 +219,10 @@ PlayFrameOutput Play::Step(const FrameInput& frame) {
     if (state->phase == PlayPhase::Waiting) {
         if (planned_ && dsp >= chartStartDsp_) {
             state->phase = std::exchange(startsPaused_, false) ? PlayPhase::Paused : PlayPhase::Running;
+            if (state->phase == PlayPhase::Paused) {
+                // Standing at its place, the play shows it.
+                state->nowTime = StartPlace().value_or(PracticeOptions{}).from;
+            }
             out.started = true;
         }
     } else if (state->phase == PlayPhase::CountingDown && dsp >= countdownEnd_) {
@@ -195,8 +268,12 @@ PlayFrameOutput Play::Step(const FrameInput& frame) {
 }
 
 void Play::CheckEnd(double dspNow, double lead, PlayFrameOutput& out) {
-    const double now = field_->state().nowTime;
-    if (practiceEnd_ ? !(now > *practiceEnd_) : !(now + 0.1 > musicLength_)) {
+    if (practiceEnd_ ? !(field_->state().nowTime > *practiceEnd_) : !AtEnd()) {
+        return;
+    }
+    if (request_.preview) {
+        // A preview stands at the end, to be sought back from.
+        Pause(dspNow, lead);
         return;
     }
     if (const auto& practice = request_.practice) {

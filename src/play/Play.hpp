@@ -95,7 +95,7 @@ public:
     // Only a running play pauses, `lead` seconds ahead on the DSP clock, music and chart alike.
     bool Pause(double dspNow, double lead);
     // Only a paused one continues: after the countdown, then a little ahead on the DSP clock.
-    bool Continue(double dspNow);
+    bool Continue(double dspNow, double countdown = kCountdown);
 
     PlayFrameOutput Step(const FrameInput& input);
 
@@ -103,6 +103,18 @@ public:
     // is previewed): its notes afresh, the clock and the music as they were. The view makes its
     // lines again for it.
     void SwapChart(std::shared_ptr<const Chart> chart);
+    // The same with the level read again (its chart, pictures, effects and pack), and the looks of
+    // the lines made for it.
+    void SwapLevel(std::shared_ptr<const LevelInfo> level, std::vector<LineLook> looks, FieldSettings look);
+
+    // Plays on from `gameTime` with the chart clock at `speed` (a preview's seeks, frame steps and
+    // speeds; never a practice's), in the phase it is in: its notes afresh, those before it passed
+    // over; a running play goes on from there `lead` ahead on the DSP clock, the music from its
+    // place at the same speed; a paused one stands there; one still waiting starts there. False
+    // for a practice and for a play that is over.
+    bool Seek(double gameTime, double speed, double dspNow, double lead);
+    // The rate the chart clock runs at: 1, a practice's speed, or the one sought with.
+    double speed() const;
 
     PlayOutcome Outcome() const;
 
@@ -113,6 +125,9 @@ public:
     const HyperHealth& health() const { return health_; }
     int32_t CalculateScore() const { return state().CalculateScore(hyper()); }
     double musicLength() const { return musicLength_; }
+    // The game time past which the music is over (a preview stands there); once it is known.
+    double EndTime() const { return musicLength_ - 0.1; }
+    bool AtEnd() const { return state().nowTime + 0.1 > musicLength_; }
     // A practice: the game time its section is over at (once the music is known).
     std::optional<double> practiceEnd() const { return practiceEnd_; }
     // A practice's passes finished so far.
@@ -123,8 +138,10 @@ public:
     const ReplayRecorder& replay() const { return replay_; }
 
 private:
+    void SetLooks(std::vector<LineLook> looks, FieldSettings look);
     void MakeField();
-    // Where the play begins, when not at the chart's start: a practice's section, or startAt.
+    // Where the play begins, when not at the chart's start: a practice's section, the place
+    // last sought, or startAt.
     std::optional<PracticeOptions> StartPlace() const;
     // Schedules the music and the chart clock's start on the DSP clock.
     void PlanStart(double dspNow, double lead);
@@ -143,6 +160,7 @@ private:
     ReplayRecorder replay_;
     size_t scriptNext_{0};
 
+    std::optional<PracticeOptions> sought_;
     std::optional<double> startDue_;
     bool musicReady_{false};
     bool planned_{false};

@@ -11,6 +11,12 @@ const PackInfo* PlayRequest::pack() const {
 }
 
 void PlayRequest::SettleChoices() {
+    if (preview) {
+        autoPlay = true;
+        hyper = false;
+        keyboard = false;
+        return;
+    }
     // Hyper mode is judged by a player, never by autoplay.
     if (autoPlay && hyper) {
         autoPlay = false;

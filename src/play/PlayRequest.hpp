@@ -43,12 +43,16 @@ struct PlayRequest {
     // preview of a chart being edited). A practice has its own start.
     std::optional<double> startAt;
     bool startPaused{false};
+    // A live preview of a chart being edited: played by autoplay, it never ends (it stands paused
+    // at the music's end, to be sought back from), and it writes no replay and stores nothing.
+    bool preview{false};
 
     bool isReplay() const { return replayChartMd5.has_value(); }
     // The level's pack info, which says how its chart plays (its aspect, how holds are
     // covered, ...): null without a level or a pack.
     const PackInfo* pack() const;
-    // Autoplay and hyper mode exclude each other: both asked for give neither.
+    // Autoplay and hyper mode exclude each other: both asked for give neither. A preview is
+    // autoplay alone.
     void SettleChoices();
 };
 

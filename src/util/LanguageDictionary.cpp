@@ -215,6 +215,22 @@ constexpr Entry kEntries[] = {
     {"HIT_STATS", "平均 {} 毫秒   标准差 {} 毫秒   {} 次击打", "mean {} ms   sd {} ms   {} hits"},
     {"PRACTICE_LABEL", "练习  {} - {} 秒  x{}", "PRACTICE  {} - {} s  x{}"},
     {"PRACTICE_LABEL_TO_END", "练习  {} 秒 - 结尾  x{}", "PRACTICE  {} s - end  x{}"},
+    {"PREVIEW", "预览", "PREVIEW"},
+    {"PREVIEW_TIME", "{} / {} 秒", "{} / {} s"},
+    {"PREVIEW_SPEED", "速度 x{}", "Speed x{}"},
+    {"PREVIEW_LOOP", "循环 {} - {} 秒", "Loop {} - {} s"},
+    {"PREVIEW_LOOP_FROM", "循环自 {} 秒", "Loop from {} s"},
+    {"PREVIEW_KEYS", "空格 暂停  ← → 1 秒（Shift 5 秒）  [ ] 循环段\n, . 逐帧  ↑ ↓ 速度  L 线号  Esc 退出",
+     "Space pause  ← → 1 s (Shift 5 s)  [ ] loop\n, . frame  ↑ ↓ speed  L line numbers  Esc leave"},
+    {"PREVIEW_NOT_READ", "这次保存未能读入，仍在播放上次读入的谱面",
+     "This save could not be read: the last one read plays on"},
+    {"PREVIEW_WARNINGS", "已读入，略过了：", "Read, passing over:"},
+    {"PREVIEW_READ", "已读入改动", "Changes read"},
+    {"PREVIEW_NOT_WATCHED", "无法监视关卡文件夹，保存不会被读入",
+     "The level folder cannot be watched: saves are not read"},
+    {"PREVIEW_AT_COLUMN", "{}，第 {} 行第 {} 列：{}", "{}, line {}, column {}: {}"},
+    {"PREVIEW_AT_LINE", "{}，第 {} 行：{}", "{}, line {}: {}"},
+    {"PREVIEW_IN_FILE", "{}：{}", "{}: {}"},
 };
 
 } // namespace

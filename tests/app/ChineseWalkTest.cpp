@@ -17,6 +17,7 @@
 #include "play/OverUI.hpp"
 #include "play/PauseGame.hpp"
 #include "play/PracticeLabel.hpp"
+#include "play/PreviewControl.hpp"
 #include "ui/OptionsCtrl.hpp"
 #include "ui/PracticeCtrl.hpp"
 #include "ui/UpdateLogPanel.hpp"
@@ -127,6 +128,10 @@ bool IsWholeTableText(const std::string& text) {
         [&](const auto& entry) { return entry.first.ends_with("_ZH") && entry.second == text; });
 }
 
+// The entries whose values are a chart's own error, in the reader's words, and the file it is in.
+const std::set<std::string> kReaderCauses = {"CHART_READ_ERROR", "PREVIEW_AT_COLUMN", "PREVIEW_AT_LINE",
+                                             "PREVIEW_IN_FILE"};
+
 class ChineseWalk : public fixtures::MenuFixture {
 protected:
     ChineseWalk() {
@@ -204,7 +209,7 @@ protected:
                 if (!Fill(entry.pieces, text, values)) {
                     return false;
                 }
-                return entry.key == "CHART_READ_ERROR" ||
+                return kReaderCauses.contains(entry.key) ||
                        std::all_of(values.begin(), values.end(), [&](const std::string& value) {
                            return IsValue(value) || IsContent(value) || IsWholeTableText(value);
                        });
@@ -346,6 +351,53 @@ TEST_F(ChineseWalk, EveryPanelShowsOnlyTheTablesTexts) {
     EXPECT_TRUE(labelled) << label;
     session_->RunFrames(300);
     ExpectEveryTextFromTheTable("result of a practice");
+}
+
+TEST_F(ChineseWalk, ThePreviewShowsOnlyTheTablesTexts) {
+    const fs::path level = Library() / "Aurora.Composer.Charter.12";
+    PlayOptions options = fixtures::Options(data_);
+    options.levelFolder = level.string();
+    options.preview = true;
+    options.startAt = 0.5;
+    options.startPaused = true;
+    session_ = std::make_unique<PlaySession>(options);
+    ASSERT_TRUE(session_->app().RunUntil(
+        [] { return LevelController::instance() != nullptr && PauseGame::IsStart; }, 120 * 30));
+    session_->RunFrames(30);
+    ExpectShown("PAUSED", "preview");
+    ExpectShown("PREVIEW_KEYS", "preview");
+    ExpectEveryTextFromTheTable("preview, paused");
+    Press({KeyCode::LeftBracket});
+    Press({KeyCode::Space});
+    session_->RunFrames(60);
+    Press({KeyCode::RightBracket});
+    Press({KeyCode::UpArrow});
+    Press({KeyCode::L});
+    ExpectEveryTextFromTheTable("preview, a loop at another speed");
+
+    const auto saved = [&](const char* file, const std::string& text) {
+        SceneObject* object = SceneObject::Find("Preview");
+        ASSERT_NE(object, nullptr);
+        const auto& preview = *object->GetComponent<PreviewControl>();
+        const int before = preview.readings();
+        std::ofstream(level / file) << text;
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (preview.readings() == before && std::chrono::steady_clock::now() < until) {
+            session_->RunFrame();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        ASSERT_NE(preview.readings(), before) << file << " was never read";
+        session_->RunFrames(2);
+    };
+    std::ostringstream good;
+    good << std::ifstream(level / "chart.json").rdbuf();
+    saved("chart.json", "{\"alphaEvents\": [");
+    ExpectShown("PREVIEW_NOT_READ", "preview, a save that cannot be read");
+    ExpectEveryTextFromTheTable("preview, a save that cannot be read");
+    saved("extra.json", R"({"effects": [{"start": [0, 0, 1], "end": [1, 0, 1], "shader": "nope"}]})");
+    saved("chart.json", good.str());
+    ExpectShown("PREVIEW_WARNINGS", "preview, a read that passed over a part");
+    ExpectEveryTextFromTheTable("preview, a read that passed over a part");
 }
 
 } // namespace

@@ -68,7 +68,7 @@ TEST(CommandLine, HelpAllListsEveryCommandWithItsOptions) {
           "\n    --at TEXT", "\ntoviplayer play LEVEL_DIR\n", "\n    --speed FLOAT",
           "\n    --screenshot-at TEXT", "\ntoviplayer import PATH\n", "\ntoviplayer levels\n",
           "\ntoviplayer settings KEY_VALUE\n", "\ntoviplayer render LEVEL_DIR\n", "\n    -o,--output TEXT",
-          "(required)"}) {
+          "\ntoviplayer preview LEVEL_DIR\n", "\n    --paused", "(required)"}) {
         EXPECT_NE(all.out.find(line), std::string::npos) << line << "\n" << all.out;
     }
     EXPECT_EQ(all.out.find("\n    -h,--help"), std::string::npos)
@@ -154,6 +154,16 @@ TEST_F(TempFiles, EveryCommandEndsWithTheCodeOfItsTable) {
         {{"play", "--builtin", "--touches", script}, usage},
         {{"play", "--builtin", "--wav-out", out}, usage},
         {{"play", "--builtin", emptyLevel}, usage},
+        {{"preview"}, usage},
+        {{"preview", missing}, unplayable},
+        {{"preview", emptyLevel}, unplayable},
+        {{"preview", importable, "--headless"}, usage},
+        {{"preview", importable, "--script", script}, usage},
+        {{"preview", importable, "--at", "-1"}, usage},
+        {{"preview", importable, "--at", "soon"}, usage},
+        {{"preview", importable, "--headless", "--fps", "0", "--script", script}, usage},
+        {{"preview", importable, "--headless", "--script", missing}, unplayable},
+        {{"preview", importable, "--headless", "--script", script}, unplayable},
         {{"import", importable, "--data-dir", data}, ok},
         {{"import", missing, "--data-dir", data}, unplayable},
         {{"import", "--data-dir", data}, usage},

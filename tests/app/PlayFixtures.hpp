@@ -11,6 +11,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace tovi::fixtures {
@@ -19,10 +20,10 @@ namespace fs = std::filesystem;
 
 constexpr int kRate = 48000;
 
+// Named by the process: ctest runs cases side by side, each in a process of its own.
 inline fs::path TempFolder(const std::string& name) {
     const fs::path folder =
-        fs::temp_directory_path() /
-        ("tovi-play-" + name + "-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+        fs::temp_directory_path() / ("tovi-play-" + name + "-" + std::to_string(::getpid()));
     fs::remove_all(folder);
     fs::create_directories(folder);
     return folder;

@@ -46,7 +46,7 @@ std::shared_ptr<LevelInfo> LevelOf(const std::vector<double>& clicks) {
     return level;
 }
 
-enum class Do { Nothing, StartDue, MusicReady, Pause, Continue };
+enum class Do { Nothing, StartDue, MusicReady, Pause, Continue, ContinueAtOnce, Seek };
 
 struct Step {
     double dsp;
@@ -56,6 +56,9 @@ struct Step {
     PlayPhase phase;
     double gameTime;
     std::vector<std::string> music;
+    // Seek: the game time and the speed sought.
+    double to{0};
+    double speed{1};
 };
 
 class Steps {
@@ -94,6 +97,12 @@ public:
                 break;
             case Do::Continue:
                 taken = play.Continue(step.dsp);
+                break;
+            case Do::ContinueAtOnce:
+                taken = play.Continue(step.dsp, 0);
+                break;
+            case Do::Seek:
+                taken = play.Seek(step.to, step.speed, step.dsp, kLead);
                 break;
             }
             EXPECT_EQ(taken, step.taken);
@@ -244,8 +253,9 @@ TEST(PlayPhases, APlayCanBeginAtAGameTimePausedAndTakeAnotherChartKeepingItsTime
         {0, Do::MusicReady, true, P::Waiting, 0, {}},
         // Scheduled from the place and paused at the same moment: nothing is heard.
         {0, Do::StartDue, true, P::Waiting, 0, {"play at 0.015625 from 12", "pause at 0.015625"}},
-        {0.015625, Do::Nothing, true, P::Paused, 0, {}},
-        {1, Do::Continue, true, P::CountingDown, 0, {}},
+        // Standing paused at its place, the play shows it.
+        {0.015625, Do::Nothing, true, P::Paused, 12, {}},
+        {1, Do::Continue, true, P::CountingDown, 12, {}},
         {4, Do::Nothing, true, P::Resuming, 12, {"unpause at 4.015625"}},
         {5.015625, Do::Nothing, true, P::Running, 13, {}},
     });
@@ -257,6 +267,84 @@ TEST(PlayPhases, APlayCanBeginAtAGameTimePausedAndTakeAnotherChartKeepingItsTime
     s.Run({{5.5, Do::Nothing, true, P::Running, 13.484375, {}}});
     s.Run({{6.5, Do::Nothing, true, P::Running, 14.484375, {}}});
     EXPECT_EQ(s.play.state().counts.miss, 2) << "the new chart's clicks, at their times";
+}
+
+TEST(PlayPhases, APreviewSeeksWhilePausedAndWhileRunningAndStandsAtTheEnd) {
+    // clicks     5         10        15
+    // start    8 (paused)  |         |
+    // seek 4 ---^ go on at once: 5 is hit, 10 is not reached
+    // seek 14 at speed 2, running:  15 is hit, the music's end (20) pauses the play
+    PlayRequest request;
+    request.level = LevelOf({5, 10, 15});
+    request.preview = true;
+    request.startAt = 8;
+    request.startPaused = true;
+    Steps s(request);
+    s.Run({
+        {0, Do::MusicReady, true, P::Waiting, 0, {}},
+        {0, Do::StartDue, true, P::Waiting, 0, {"play at 0.015625 from 8", "pause at 0.015625"}},
+        {0.015625, Do::Nothing, true, P::Paused, 8, {}},
+    });
+    EXPECT_EQ(s.play.state().realNotes, 2) << "the click at 5 is before the start: passed over";
+    s.Run({
+        // Paused, it stands at the place sought, the music paused there with it.
+        {1, Do::Seek, true, P::Paused, 4, {"stop", "play at 1.015625 from 4", "pause at 1.015625"}, 4},
+        {2, Do::ContinueAtOnce, true, P::CountingDown, 4, {}},
+        {2.015625, Do::Nothing, true, P::Resuming, 4, {"unpause at 2.03125"}},
+        {3.03125, Do::Nothing, true, P::Running, 5, {}},
+        {3.046875, Do::Nothing, true, P::Running, 5.015625, {}},
+    });
+    EXPECT_EQ(s.play.state().realNotes, 3) << "sought back to 4, every click is ahead";
+    EXPECT_EQ(s.play.state().counts.perfect, 1) << "autoplay's, at 5";
+    s.Run({
+        // Running, the music and the clock go on from there a lead ahead, at twice the speed.
+        {5, Do::Seek, true, P::Running, 14, {"stop", "play at 5.015625 from 14"}, 14, 2},
+        {5.015625, Do::Nothing, true, P::Running, 14, {}},
+        {5.515625, Do::Nothing, true, P::Running, 15, {}},
+        {5.53125, Do::Nothing, true, P::Running, 15.03125, {}},
+    });
+    EXPECT_EQ(s.play.speed(), 2);
+    EXPECT_EQ(s.play.state().counts.perfect, 1) << "the field afresh: 15 only";
+    // 0.1 s before the music's end (20) at twice the speed: it pauses, never ends.
+    PlayFrameOutput out;
+    double dsp = 5.53125;
+    while (s.play.phase() == P::Running && dsp < 10) {
+        dsp += kFrame;
+        out = s.Frame(dsp);
+        EXPECT_FALSE(out.ended);
+    }
+    EXPECT_EQ(s.play.phase(), P::Paused);
+    EXPECT_EQ(s.play.state().nowTime, 19.90625);
+    EXPECT_EQ(s.music.calls, (std::vector<std::string>{"pause at 7.984375"}));
+    s.music.calls.clear();
+    s.Run({{9, Do::Seek, true, P::Paused, 0, {"stop", "play at 9.015625 from 0", "pause at 9.015625"}, 0}});
+}
+
+TEST(PlayPhases, OnlyAPlayUnderWayIsSought) {
+    PlayRequest practice;
+    practice.level = LevelOf({5});
+    practice.practice = PracticeOptions{2, std::nullopt, 1, 1};
+    Steps section(practice);
+    EXPECT_FALSE(section.play.Seek(4, 1, 0, kLead)) << "a practice keeps its section";
+
+    PlayRequest whole;
+    whole.level = LevelOf({1});
+    whole.startAt = 18;
+    Steps s(whole);
+    s.Run({
+        // Sought before it began, it begins there.
+        {0, Do::Seek, true, P::Waiting, 0, {}, 3},
+        {0, Do::MusicReady, true, P::Waiting, 0, {}},
+        {0, Do::StartDue, true, P::Waiting, 0, {"play at 0.015625 from 3"}},
+        {0.515625, Do::Nothing, true, P::Running, 3.5, {}},
+    });
+    double dsp = 0.515625;
+    while (s.play.phase() != P::Ended && dsp < 30) {
+        dsp += kFrame;
+        s.Frame(dsp);
+    }
+    ASSERT_EQ(s.play.phase(), P::Ended) << "not a preview: it ends";
+    EXPECT_FALSE(s.play.Seek(2, 1, dsp, kLead));
 }
 
 } // namespace

@@ -33,6 +33,14 @@ KeyCode KeyFromSdl(SDL_Keycode key) {
         return KeyCode::Home;
     case SDLK_END:
         return KeyCode::End;
+    case SDLK_LEFTBRACKET:
+        return KeyCode::LeftBracket;
+    case SDLK_RIGHTBRACKET:
+        return KeyCode::RightBracket;
+    case SDLK_COMMA:
+        return KeyCode::Comma;
+    case SDLK_PERIOD:
+        return KeyCode::Period;
     case SDLK_LEFT:
         return KeyCode::LeftArrow;
     case SDLK_RIGHT:
