@@ -44,8 +44,10 @@ Camera* Camera::main() {
 }
 
 float Camera::MainAspect() {
-    if (const Camera* camera = main()) {
-        return camera->aspect();
+    if (Engine::Current() != nullptr) {
+        if (const Camera* camera = main()) {
+            return camera->aspect();
+        }
     }
     return static_cast<float>(Screen::width()) / static_cast<float>(Screen::height());
 }

@@ -27,7 +27,8 @@ public:
     Camera();
 
     static Camera* main();
-    // Width over height of what the world is drawn in: the main camera's view, else the screen.
+    // Width over height of what the world is drawn in: the main camera's view, else (no camera,
+    // no engine) the screen.
     static float MainAspect();
 
     // Of a width x height picture's pixels, those the view fills: whole pixels, the middle.
