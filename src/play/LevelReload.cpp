@@ -30,7 +30,8 @@ std::optional<std::string> LevelController::SwapLevel(std::shared_ptr<const Leve
         }
     }
     gameChart = level->Chart;
-    SetJudgeLines();
+    // The new level is the play's only once the lines are made: they take its pack.
+    SetJudgeLines(level->pack ? &*level->pack : nullptr);
     play_->SwapLevel(std::move(level), LineLooks(), NoteSettings());
     if (Camera* camera = Camera::main()) {
         camera->keptAspect = KeptChartAspect(play_->request().pack());
