@@ -1,5 +1,6 @@
 #include "app/ChartEffectsView.hpp"
 
+#include "engine/Camera.hpp"
 #include "engine/Engine.hpp"
 #include "engine/Log.hpp"
 #include "engine/SceneObject.hpp"
@@ -192,34 +193,40 @@ void ChartEffectsView::Place(Video& video, const BackgroundVideo& about, int wid
     if (place == nullptr || image == nullptr) {
         return;
     }
+    // Fitted to the play area: the screen, or its middle where the chart keeps its aspect.
     const float screen =
         static_cast<float>(Screen::width()) / static_cast<float>(std::max(Screen::height(), 1));
+    const float area = Camera::MainAspect();
+    const float side = area < screen ? (1 - area / screen) / 2 : 0;
+    const float across = 1 - 2 * side;
     const float picture = static_cast<float>(width) / static_cast<float>(height);
     place->StretchToParent();
+    place->anchorMin = {side, 0};
+    place->anchorMax = {1 - side, 1};
     image->uvRect = {0, 0, 1, 1};
     switch (about.scale) {
     case VideoScale::Fit:
         break;
     case VideoScale::CropCenter:
-        // The part of the picture of the screen's shape, from its middle.
-        if (picture > screen) {
-            const float shown = screen / picture;
+        // The part of the picture of the play area's shape, from its middle.
+        if (picture > area) {
+            const float shown = area / picture;
             image->uvRect = {(1 - shown) / 2, 0, shown, 1};
         } else {
-            const float shown = picture / screen;
+            const float shown = picture / area;
             image->uvRect = {0, (1 - shown) / 2, 1, shown};
         }
         break;
     case VideoScale::Inside:
-        // The whole picture, in the middle of the screen, bars beside or above it.
-        if (picture > screen) {
-            const float shown = screen / picture;
-            place->anchorMin = {0, (1 - shown) / 2};
-            place->anchorMax = {1, (1 + shown) / 2};
+        // The whole picture, in the middle of the play area, bars beside or above it.
+        if (picture > area) {
+            const float shown = area / picture;
+            place->anchorMin = {side, (1 - shown) / 2};
+            place->anchorMax = {1 - side, (1 + shown) / 2};
         } else {
-            const float shown = picture / screen;
-            place->anchorMin = {(1 - shown) / 2, 0};
-            place->anchorMax = {(1 + shown) / 2, 1};
+            const float shown = picture / area;
+            place->anchorMin = {side + across * (1 - shown) / 2, 0};
+            place->anchorMax = {side + across * (1 + shown) / 2, 1};
         }
         break;
     }

@@ -4,9 +4,11 @@
 #include "app/EffectsReport.hpp"
 #include "chart/JsonWriter.hpp"
 #include "chart/LineParents.hpp"
+#include "gameplay/Hold.hpp"
 #include "gameplay/JudgementLine.hpp"
 #include "gameplay/Note.hpp"
 #include "play/LinePicture.hpp"
+#include "play/PackInfo.hpp"
 
 #include <cmath>
 #include <iomanip>
@@ -54,6 +56,7 @@ FrameInput Frame(double now, float delta) {
 
 void AddCovered(PlayField& field, double now, ChartStateProbe& probe) {
     const float reach = field.settings().showNoteHeight;
+    const bool byTail = field.settings().holdPartialCover;
     for (size_t l = 0; l < field.store().lineCount(); ++l) {
         const LineState& line = field.lines()[l];
         if (!line.cover) {
@@ -64,6 +67,10 @@ void AddCovered(PlayField& field, double now, ChartStateProbe& probe) {
                 continue;
             }
             const float distance = note.speed * line.GetSpeedDistance(note.time);
+            // Covered by its tail, a hold whose tail is above the line shows its part above it.
+            if (byTail && note.isHold() && Hold::TailDistance(note, line) > 0) {
+                continue;
+            }
             if (distance < 0 && -distance <= reach) {
                 const float y =
                     note.direction == Direction::Above ? note.yOffset + distance : note.yOffset - distance;
@@ -91,7 +98,7 @@ void JsonNumber(JsonWriter& out, float value) {
 
 } // namespace
 
-ChartStateProbe ProbeChartState(const Chart& chart, double at, int fps) {
+ChartStateProbe ProbeChartState(const Chart& chart, double at, const PackInfo* pack, int fps) {
     if (const std::optional<std::string> problem = FindParentProblem(chart.judgeLineList)) {
         throw ChartSourceError("Chart read error : " + *problem);
     }
@@ -105,6 +112,7 @@ ChartStateProbe ProbeChartState(const Chart& chart, double at, int fps) {
         }
     }
     FieldSettings settings;
+    settings.holdPartialCover = HoldsCoveredByTail(pack);
     field->Build(chart, looks, settings);
     // The field's clock is left out: every frame is placed at its exact time.
     field->state().phase = PlayPhase::Ended;

@@ -16,6 +16,8 @@
 
 namespace tovi {
 
+struct PackInfo;
+
 struct LineProbe {
     int32_t index{0};
     // World, play units.
@@ -58,8 +60,9 @@ struct ChartStateProbe {
 
 // Steps the play from 0 to `at` at `fps` frames a second (the last frame exactly at `at`).
 // Animated line pictures are read as the play scene reads them, for their frames' timing.
-// Raises ChartSourceError for a chart the play scene refuses.
-ChartStateProbe ProbeChartState(const Chart& chart, double at, int fps = 120);
+// Raises ChartSourceError for a chart the play scene refuses. The pack, where the chart has one,
+// says how its holds are covered.
+ChartStateProbe ProbeChartState(const Chart& chart, double at, const PackInfo* pack = nullptr, int fps = 120);
 // What a field that has been stepped to game time `at` shows (a live play's, a preview's).
 ChartStateProbe ProbeField(PlayField& field, double at);
 

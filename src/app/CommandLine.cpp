@@ -139,7 +139,7 @@ double SecondsOption(const std::string& text, const std::string& option);
 ExitCode RunChartState(const ChartOptions& options, std::ostream& out) {
     const double at = SecondsOption(options.at, "--at");
     const ChartSource source = LoadChartSource(options.path, options.encrypted);
-    ChartStateProbe probe = ProbeChartState(*source.chart, at);
+    ChartStateProbe probe = ProbeChartState(*source.chart, at, source.pack ? &*source.pack : nullptr);
     probe.effects = source.effects;
     out << (options.json ? FormatChartStateJson(probe) + "\n" : FormatChartStateText(probe));
     return ExitCode::Success;

@@ -309,9 +309,8 @@ void AppendPackKeysText(std::string& text, const PackInfo& pack) {
         return value ? Shortest(static_cast<float>(*value)) : std::string("not given");
     };
     text += "Pack play keys: backgroundDim " + number(pack.backgroundDim) + ", lineLength " +
-            number(pack.lineLength) + " (both honoured); aspectRatio " + number(pack.aspectRatio) +
-            ", holdPartialCover " + (pack.holdPartialCover ? "true" : "false") +
-            " (handed to the renderer)\n";
+            number(pack.lineLength) + ", aspectRatio " + number(pack.aspectRatio) + ", holdPartialCover " +
+            (pack.holdPartialCover ? "true" : "false") + " (all honoured)\n";
     std::string names;
     for (const std::string& key : pack.notHonoured) {
         names += (names.empty() ? "" : ", ") + key;

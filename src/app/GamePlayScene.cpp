@@ -219,7 +219,8 @@ void BuildGamePlay(const Scene& scene) {
     // frame.
     PreviewControl* preview =
         request.preview ? &SceneObject::Create("Preview").AddComponent<PreviewControl>() : nullptr;
-    SceneObject::Create("Main Camera").AddComponent<Camera>();
+    // A pack's chart keeps its shape on a wider screen: it plays in the middle of the window.
+    SceneObject::Create("Main Camera").AddComponent<Camera>().keptAspect = KeptChartAspect(request.pack());
 
     // Background and the dim layer over it, behind the world.
     SceneObject& backdrop = SceneObject::Create("BackgroundCanvas");

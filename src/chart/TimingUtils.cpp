@@ -1,7 +1,7 @@
 #include "chart/TimingUtils.hpp"
 
+#include "engine/Camera.hpp"
 #include "engine/Log.hpp"
-#include "engine/Screen.hpp"
 
 #include <charconv>
 #include <climits>
@@ -11,8 +11,9 @@
 namespace tovi::Utils {
 namespace {
 
+// The play area's: the screen, or the part of it a kept chart aspect leaves.
 float ScreenAspect() {
-    return static_cast<float>(Screen::width()) / static_cast<float>(Screen::height());
+    return Camera::MainAspect();
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 #include "effects/AutoBackGround.hpp"
 
+#include "engine/Camera.hpp"
 #include "engine/SceneObject.hpp"
-#include "engine/Screen.hpp"
 #include "engine/ui/Graphic.hpp"
 #include "engine/ui/RectTransform.hpp"
 
@@ -33,7 +33,8 @@ void AutoBackGround::Start() {
 }
 
 void AutoBackGround::Update() {
-    const float a = static_cast<float>(Screen::width()) / static_cast<float>(Screen::height()) / kWide;
+    // Covers the play area, which a kept chart aspect may make narrower than the screen.
+    const float a = Camera::MainAspect() / kWide;
     float base = 1;
     if (!noFix) {
         base = a > 1 ? a * FixedNum : FixedNum;

@@ -106,7 +106,22 @@ void Hold::SetHoldPosition(const NoteFrame& frame, int32_t n, float scrolled) {
     if (scrolled >= 0) {
         note.posY = notes::CalculateNotePosY(note, note.speed * scrolled);
         note.placed = true;
+    } else if (CutAtLine(frame, note)) {
+        note.posY = notes::CalculateNotePosY(note, 0);
+        note.placed = true;
     }
+}
+
+float Hold::TailDistance(const Note& note, const LineState& line) {
+    return note.speed * line.GetSpeedDistance(note.time + note.holdTime);
+}
+
+bool Hold::CutAtLine(const NoteFrame& frame, const Note& note) {
+    return frame.holdsByTail && note.isHold() && !note.carried && frame.now < note.time && note.distance < 0;
+}
+
+bool Hold::ShownByTail(const NoteFrame& frame, const Note& note) {
+    return CutAtLine(frame, note) && TailDistance(note, *frame.line) > 0;
 }
 
 void Hold::Update(const NoteFrame& frame, int32_t n, float scrolled) {

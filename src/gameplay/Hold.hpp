@@ -26,6 +26,13 @@ void SetHoldPosition(const NoteFrame& frame, int32_t n);
 void SetHoldPosition(const NoteFrame& frame, int32_t n, float scrolled);
 // The body's length: the rest of the hold's area under the speed curve, times its speed.
 float HoldLength(const Note& note, const NoteFrame& frame);
+// Its end's distance from the line (negative beneath it).
+float TailDistance(const Note& note, const LineState& line);
+// Before its time, with its head beneath a line that covers it by its tail (holdsByTail): it is
+// drawn from the line, as long as its part above the line, without its head.
+bool CutAtLine(const NoteFrame& frame, const Note& note);
+// CutAtLine with its end above the line: it shows.
+bool ShownByTail(const NoteFrame& frame, const Note& note);
 // Drawn when it has a length and its end is less than its visible time ahead.
 bool Visible(const Note& note, float length, double now);
 // An effect at the hold without a sound.

@@ -41,6 +41,9 @@ struct NoteFrame {
     // noteSize + NoteSizeOffset: the scale every note picture takes.
     float noteScale{1};
     float holdLengthFactor{1};
+    // The line covers the notes beneath it, and a hold whose head is beneath shows its part
+    // above the line (FieldSettings::holdPartialCover).
+    bool holdsByTail{false};
     // The finger slots down now, a bit each.
     uint32_t fingers{0};
     // The notes (by place, in time order) that the frame's events can find open: [nearFrom,

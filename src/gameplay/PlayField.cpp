@@ -61,6 +61,7 @@ void PlayField::Build(const Chart& chart, std::span<const LineLook> looks, const
         frame.open = &store_.open(l);
         frame.log = &log_;
         frame.soundIDs = settings.noteSoundID;
+        frame.holdsByTail = settings.holdPartialCover && lines_[l].cover;
     }
     keys_.Clear();
     judge_.Clear();
@@ -311,9 +312,11 @@ bool PlayField::UpdateNote(const NoteFrame& frame, int32_t n) {
         scrolled = frame.line->GetSpeedDistance(note.time, note.speedsStarted);
         note.distance = note.speed * scrolled;
     }
-    // A line that does not cover them also shows the notes behind it.
+    // A line that does not cover them also shows the notes behind it; one that covers holds by
+    // their tails shows those still reaching above it.
     note.on = note.carried || notes::NoteOn(note, note.distance, query_.now, settings_.showNoteHeight) ||
-              (!frame.line->cover && note.distance < 0 && -note.distance <= settings_.showNoteHeight);
+              (!frame.line->cover && note.distance < 0 && -note.distance <= settings_.showNoteHeight) ||
+              Hold::ShownByTail(frame, note);
     if (!note.on) {
         return false;
     }
@@ -370,8 +373,13 @@ void PlayField::Show(const NoteFrame& frame, size_t l, int32_t n) {
     const Note& note = frame.at(n);
     float alpha = 1;
     float length = 0;
+    // A hold cut at its line shows only its part above the line.
+    const bool cut = Hold::CutAtLine(frame, note);
     if (note.isHold()) {
         length = Hold::HoldLength(note, frame);
+        if (cut) {
+            length += note.distance / frame.holdLengthFactor;
+        }
         if (!note.placed || !Hold::Visible(note, length, now)) {
             return;
         }
@@ -395,7 +403,7 @@ void PlayField::Show(const NoteFrame& frame, size_t l, int32_t n) {
         shown.rotation = note.direction == Direction::Below ? -180.0f : 0.0f;
         shown.scale = {noteScale_ * note.size * 0.9f, 1, 1};
         shown.length = length;
-        shown.head = !note.headHidden;
+        shown.head = !note.headHidden && !cut;
         shown.holding = note.isHolding && !note.missHold;
     } else {
         shown.scale = {noteScale_ * note.size, noteScale_, 1};

@@ -57,6 +57,10 @@ struct FieldSettings {
     float pictureReach{2};
     // Per line, the hit sound of each of its note styles (0: the note kind's).
     std::vector<std::vector<int>> styleSounds;
+    // On a line that covers the notes beneath it, a hold's tail decides whether it is covered
+    // instead of its head: with its head beneath and its tail above, its part above the line
+    // shows.
+    bool holdPartialCover{false};
 };
 
 struct FrameInput {

@@ -67,9 +67,15 @@ FrameInput LevelController::ReadFrame() {
         input.rootWorld = root->localToWorld();
     }
     const Camera* camera = Camera::main();
-    const auto w = static_cast<float>(Screen::width());
-    const auto h = static_cast<float>(Screen::height());
-    const Vector2 corners[4] = {{0, 0}, {w, 0}, {0, h}, {w, h}};
+    // The play area's corners: the screen's, or those of the part a kept chart aspect leaves.
+    const Rect area = camera != nullptr ? camera->viewRect()
+                                        : Rect{0, 0, static_cast<float>(Screen::width()),
+                                               static_cast<float>(Screen::height())};
+    const float x0 = area.x;
+    const float x1 = area.x + area.width;
+    const float y0 = area.y;
+    const float y1 = area.y + area.height;
+    const Vector2 corners[4] = {{x0, y0}, {x1, y0}, {x0, y1}, {x1, y1}};
     for (size_t i = 0; i < 4; ++i) {
         const Vector3 world =
             camera != nullptr ? camera->ScreenToWorldPoint({corners[i].x, corners[i].y, 8}) : Vector3{};

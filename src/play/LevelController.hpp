@@ -105,7 +105,8 @@ public:
     void AddJudgementListener(Component& owner, JudgementListener& listener);
 
     int32_t CalculateScore() const;
-    void SetJudgeLines();
+    // The lines of `gameChart`, their length from `pack` (the level the lines are for).
+    void SetJudgeLines(const PackInfo* pack);
     void SetNotes();
     void LoadChart();
     void FindMusicFile();

@@ -1,5 +1,6 @@
 // What a preview asks of the play while its chart is edited: the level read again taken at the
 // play's game time, the music read again, seeks and speeds, the line numbers.
+#include "engine/Camera.hpp"
 #include "engine/Log.hpp"
 #include "engine/SceneObject.hpp"
 #include "engine/TextMesh.hpp"
@@ -29,8 +30,12 @@ std::optional<std::string> LevelController::SwapLevel(std::shared_ptr<const Leve
         }
     }
     gameChart = level->Chart;
-    SetJudgeLines();
+    // The new level is the play's only once the lines are made: they take its pack.
+    SetJudgeLines(level->pack ? &*level->pack : nullptr);
     play_->SwapLevel(std::move(level), LineLooks(), NoteSettings());
+    if (Camera* camera = Camera::main()) {
+        camera->keptAspect = KeptChartAspect(play_->request().pack());
+    }
     gameChart = play_->chartShared();
     musicOffset = play_->musicOffset();
     ShowLevel();

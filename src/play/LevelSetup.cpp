@@ -99,8 +99,7 @@ void SetJudgeLineImage(JudgementLine& line, const JudgeLineSet& set, float lengt
 } // namespace
 
 const PackInfo* LevelController::CurrentPack() const {
-    const LevelInfo* info = play_->request().level.get();
-    return info != nullptr && info->pack ? &*info->pack : nullptr;
+    return play_->request().pack();
 }
 
 float LevelController::NoteSizeOffset() {
@@ -315,7 +314,7 @@ void LevelController::ShowLevel() {
 void LevelController::Start() {
     const LevelInfo* info = play_->request().level.get();
     ShowLevel();
-    SetJudgeLines();
+    SetJudgeLines(CurrentPack());
     SetNotes();
     if (!failed_) {
         AttachHud();
@@ -329,7 +328,7 @@ void LevelController::Start() {
     }
 }
 
-void LevelController::SetJudgeLines() {
+void LevelController::SetJudgeLines(const PackInfo* pack) {
     judgelines.clear();
     const auto& lines = gameChart->judgeLineList;
     judgelines.reserve(lines.size());
@@ -342,7 +341,7 @@ void LevelController::SetJudgeLines() {
             number->object().SetActive(showLineNumbers);
         }
         line.object().SetLocalScale({1, 1, 1});
-        SetJudgeLineImage(line, lines[i], LineLengthFactor(CurrentPack()));
+        SetJudgeLineImage(line, lines[i], LineLengthFactor(pack));
         // A larger draw order is drawn above; equal orders keep the chart's order.
         if (const int32_t order = lines[i].zOrder.value_or(0); order != 0) {
             if (SpriteRenderer* picture = line.lineShow.get()) {

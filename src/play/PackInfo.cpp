@@ -135,6 +135,14 @@ float LineLengthFactor(const PackInfo* pack) {
                                                : 1.0f;
 }
 
+float KeptChartAspect(const PackInfo* pack) {
+    return pack != nullptr && pack->aspectRatio ? static_cast<float>(*pack->aspectRatio) : 0.0f;
+}
+
+bool HoldsCoveredByTail(const PackInfo* pack) {
+    return pack != nullptr && pack->holdPartialCover;
+}
+
 float LevelBackgroundDim(const PackInfo* pack, float setting) {
     return pack != nullptr && pack->backgroundDim ? static_cast<float>(*pack->backgroundDim) : setting;
 }

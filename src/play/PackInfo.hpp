@@ -95,12 +95,12 @@ struct PackInfo {
     double previewEnd{15};
 
     // What the pack says of its play; absent where it says nothing (or a value out of range,
-    // which the log is told of). Honoured by the play scene: backgroundDim is the opacity of
-    // the dark cover over the background (in place of the player's own setting), lineLength
-    // the judgement lines' length, 6 being the usual (LineLengthFactor). Handed to the
-    // renderer and the notes: aspectRatio, the chart's width over its height, kept on a wider
-    // screen (a narrower one is filled); holdPartialCover, whether a hold's tail (true) or its
-    // head (false) decides that it is covered beneath its line.
+    // which the log is told of). All honoured by the play scene: backgroundDim is the opacity
+    // of the dark cover over the background (in place of the player's own setting), lineLength
+    // the judgement lines' length, 6 being the usual (LineLengthFactor), aspectRatio the
+    // chart's width over its height, kept on a wider screen (a narrower one is filled), and
+    // holdPartialCover whether a hold's tail (true) or its head (false) decides that it is
+    // covered beneath its line.
     std::optional<double> aspectRatio;
     std::optional<double> backgroundDim;
     std::optional<double> lineLength;
@@ -114,6 +114,10 @@ inline constexpr double kPackLineLength = 6.0;
 
 // How much longer than the default the pack's judgement lines are: 1 without a pack or a length.
 float LineLengthFactor(const PackInfo* pack);
+// The width over height the chart keeps on a wider screen: the pack's, else 0 (none kept).
+float KeptChartAspect(const PackInfo* pack);
+// Whether a hold's tail, not its head, decides that it is covered beneath its line.
+bool HoldsCoveredByTail(const PackInfo* pack);
 // The background dim of a level: the pack's, else the player's setting.
 float LevelBackgroundDim(const PackInfo* pack, float setting);
 

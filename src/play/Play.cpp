@@ -33,6 +33,8 @@ void Play::SetLooks(std::vector<LineLook> looks, FieldSettings look) {
     look_.showNoteHeight = request_.settings.showNoteHeight;
     look_.autoPlay = request_.autoPlay;
     look_.keysAreFingers = keyboard();
+    // Kept in look_, so a chart swapped in later covers its holds the same way.
+    look_.holdPartialCover = HoldsCoveredByTail(request_.pack());
 }
 
 std::optional<PracticeOptions> Play::StartPlace() const {
@@ -132,10 +134,11 @@ void Play::SwapChart(std::shared_ptr<const Chart> chart) {
 
 void Play::SwapLevel(std::shared_ptr<const LevelInfo> level, std::vector<LineLook> looks,
                      FieldSettings look) {
-    SetLooks(std::move(looks), std::move(look));
     std::shared_ptr<const Chart> chart =
         level != nullptr && level->Chart ? level->Chart : std::make_shared<const Chart>();
+    // The looks take the new level's pack (how its holds are covered).
     request_.level = std::move(level);
+    SetLooks(std::move(looks), std::move(look));
     SwapChart(std::move(chart));
 }
 

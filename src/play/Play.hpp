@@ -79,7 +79,8 @@ public:
     bool keyboard() const { return request_.keyboard && !request_.autoPlay; }
 
     // The field with one line state per chart line (with its look) and every note; the look's
-    // note size, show height and autoplay are the request's.
+    // note size, show height and autoplay are the request's, and so is how holds are covered
+    // (its level's pack: holdPartialCover).
     void Build(std::vector<LineLook> looks, FieldSettings look);
     void SetMusic(PlayMusic* music) { music_ = music; }
 

@@ -6,6 +6,10 @@
 
 namespace tovi {
 
+const PackInfo* PlayRequest::pack() const {
+    return level != nullptr && level->pack ? &*level->pack : nullptr;
+}
+
 void PlayRequest::SettleChoices() {
     if (preview) {
         autoPlay = true;

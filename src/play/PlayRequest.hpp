@@ -16,6 +16,7 @@
 namespace tovi {
 
 class LevelInfo;
+struct PackInfo;
 
 struct PlayRequest {
     static constexpr int kDefaultFrameRate = 120;
@@ -47,6 +48,9 @@ struct PlayRequest {
     bool preview{false};
 
     bool isReplay() const { return replayChartMd5.has_value(); }
+    // The level's pack info, which says how its chart plays (its aspect, how holds are
+    // covered, ...): null without a level or a pack.
+    const PackInfo* pack() const;
     // Autoplay and hyper mode exclude each other: both asked for give neither. A preview is
     // autoplay alone.
     void SettleChoices();

@@ -1,5 +1,6 @@
 #include "app/ChartState.hpp"
 
+#include "PlayFixtures.hpp"
 #include "RunTool.hpp"
 #include "app/ChartSource.hpp"
 #include "app/CommandLine.hpp"
@@ -93,6 +94,37 @@ TEST(ChartState, CoveredNotesUnderNegativeSpeed) {
         EXPECT_EQ(note.covered, note.line == 0) << note.line;
         EXPECT_LT(note.y, 0.0f);
     }
+}
+
+TEST(ChartState, APackWhoseHoldsAreCoveredByTheirTailsShowsTheOnesReachingAboveTheLine) {
+    // The line scrolls backwards until 5 s: at 1 s the hold at x -2 (4 s ... 8 s) has its head
+    // beneath the line and its tail above; the one at x 2 (2 s ... 3 s) lies beneath it whole.
+    Chart chart;
+    JudgeLineSet line = fixtures::StillLine(0);
+    line.speedEvents = {{0, 5, -1}, {5, 9999, 4}};
+    line.notesAbove = {fixtures::MakeNote(NoteType::Hold, 4, -2, 4),
+                       fixtures::MakeNote(NoteType::Hold, 2, 2, 1)};
+    for (NoteData& note : line.notesAbove) {
+        note.speed = 1;
+    }
+    chart.numOfNotes = 2;
+    chart.judgeLineList = {line};
+    const fs::path folder = fixtures::MakeLevel("chart-state-tails", chart, 9);
+    for (const auto& [byTail, expected] :
+         {std::pair{false,
+                    "note on line 0: hold, x 2.0000, y -0.5000, alpha 1.0000, size 0.2340, covered\n"
+                    "note on line 0: hold, x -2.0000, y -1.5000, alpha 1.0000, size 0.2340, covered\n"},
+          std::pair{true,
+                    "note on line 0: hold, x -2.0000, y 0.0000, alpha 1.0000, size 0.2106\n"
+                    "note on line 0: hold, x 2.0000, y -0.5000, alpha 1.0000, size 0.2340, covered\n"}}) {
+        std::ofstream(folder / "info.yml")
+            << "chart: chart.json\nmusic: music.wav\nholdPartialCover: " << (byTail ? "true" : "false")
+            << "\n";
+        const Outcome state = RunTool({"chart", "state", folder.string(), "--at", "1"});
+        ASSERT_EQ(state.code, 0) << state.err;
+        EXPECT_TRUE(state.out.ends_with(expected)) << byTail << "\n" << state.out;
+    }
+    fs::remove_all(folder);
 }
 
 TEST(ChartState, CommandPrintsJsonAndRefusesLoops) {

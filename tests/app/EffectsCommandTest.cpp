@@ -118,9 +118,8 @@ TEST_F(EffectsPack, ChartInfoListsEffectsShadersVideosAndPackKeys) {
              "Videos: 1\n",
              "  videos[0] bga.mp4 from 1.500 s, fit, alpha 1, dim 0.25: 160 x 96, 2.0",
              "Effect warnings: 1\n",
-             "Pack play keys: backgroundDim 0.1, lineLength not given (both honoured); aspectRatio not "
-             "given, "
-             "holdPartialCover false (handed to the renderer)\n",
+             "Pack play keys: backgroundDim 0.1, lineLength not given, aspectRatio not given, "
+             "holdPartialCover false (all honoured)\n",
              "Pack keys not honoured: tip\n",
          }) {
         EXPECT_NE(info.out.find(expected), std::string::npos) << expected << "\n" << info.out;

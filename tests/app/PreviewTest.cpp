@@ -271,6 +271,7 @@ TEST_F(PreviewTest, ASaveThatCannotBeReadIsToldWithItsPlaceAndTheLastChartPlaysO
 
 TEST_F(PreviewTest, ThePicturesTheSongAndTheEffectsAreReadAgainToo) {
     Open(3, true);
+    const float lineScale = controller().judgelines[0]->lineShow->object().localScale().x;
     struct Case {
         const char* name;
         std::function<void(const fs::path&)> save;
@@ -315,6 +316,13 @@ TEST_F(PreviewTest, ThePicturesTheSongAndTheEffectsAreReadAgainToo) {
              ASSERT_NE(view, nullptr);
              EXPECT_EQ(view->GetComponent<ChartEffectsView>()->effects(), effects.get());
              EXPECT_EQ(view->GetComponent<ScreenEffects>()->effects.size(), 1u);
+         }},
+        {"a pack's info file",
+         [](const fs::path& level) { WriteText(level / "info.yml", "name: Edited\nlineLength: 3\n"); },
+         [lineScale](PreviewTest& t) {
+             ASSERT_NE(t.controller().play().request().pack(), nullptr);
+             // The lines made for the new level take its length at once: half the usual 6.
+             EXPECT_FLOAT_EQ(t.controller().judgelines[0]->lineShow->object().localScale().x, lineScale / 2);
          }},
         {"a longer song", [](const fs::path& level) { fixtures::WriteMarkerMusic(level / "music.wav", 30); },
          [](PreviewTest& t) {

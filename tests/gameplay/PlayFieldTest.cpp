@@ -235,5 +235,39 @@ TEST(PlayField, APlayNobodyDrawsIsThePlayThatIsDrawn) {
     }
 }
 
+TEST(PlayField, AHoldCoveredByItsTailShowsItsPartAboveTheLine) {
+    // The line scrolls backwards until 5 s, then forwards four times as fast: at 1 s the long
+    // hold (4 s ... 8 s) has its head beneath the line and its tail above it; the short one
+    // (2 s ... 3 s) lies beneath it whole.
+    Chart chart = testing::StillLineChart(
+        {testing::MakeNote(NoteType::Hold, 4, -2, 4), testing::MakeNote(NoteType::Hold, 2, 2, 1)});
+    chart.judgeLineList[0].speedEvents = {{0, 5, -1}, {5, 9999, 4}};
+    for (const bool byTail : {false, true}) {
+        SCOPED_TRACE(byTail);
+        FieldSettings settings;
+        settings.holdPartialCover = byTail;
+        PlayField field;
+        field.Build(chart, {}, settings);
+        field.progressControl().StartAudioAt(0);
+        field.state().phase = PlayPhase::Running;
+        for (int frame = 1; frame <= kFps; ++frame) {
+            field.Step(FrameAt(frame));
+        }
+        const LineState& line = field.lines()[0];
+        ASSERT_LT(line.GetSpeedDistance(4), 0) << "the long hold's head is beneath";
+        ASSERT_GT(line.GetSpeedDistance(8), 0) << "and its tail above";
+        const std::span<const ShownNote> shown = field.shownNotes();
+        if (!byTail) {
+            EXPECT_TRUE(shown.empty()) << "the head decides: both covered";
+            continue;
+        }
+        ASSERT_EQ(shown.size(), 1u) << "the short hold stays covered";
+        EXPECT_EQ(shown[0].position.x, -2);
+        EXPECT_EQ(shown[0].position.y, 0) << "drawn from the line";
+        EXPECT_FALSE(shown[0].head);
+        EXPECT_NEAR(shown[0].length, line.GetSpeedDistance(8), 1e-4f) << "only its part above the line";
+    }
+}
+
 } // namespace
 } // namespace tovi

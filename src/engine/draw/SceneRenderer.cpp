@@ -124,6 +124,15 @@ void SceneRenderer::Build(Engine& engine, int width, int height, const ScreenOve
     focusedText_ = focused != nullptr ? focused->textComponent.get() : nullptr;
     focusedEdit_ = focused != nullptr ? &focused->editState() : nullptr;
     caretOn_ = std::fmod(Time::realtimeSinceStartup(), 1.0) < 0.5;
+    // A view narrower than the picture (a kept aspect) is its middle: the world and the
+    // background behind it stay inside it.
+    const auto* camera = static_cast<const Camera*>(camera_);
+    const Rect shown = camera != nullptr ? camera->ViewRect(width_, height_) : Rect{0, 0, w, h};
+    const ClipRect viewClip = shown.width < w
+                                  ? ClipRect{static_cast<int>(shown.x), 0, static_cast<int>(shown.width),
+                                             static_cast<int>(shown.height)}
+                                  : ClipRect{};
+    list_.SetClip(viewClip);
     // Background canvases, then the world, then the interface over it.
     for (const CanvasItem& item : canvases_) {
         if (item.canvas->behindWorld) {
@@ -131,16 +140,16 @@ void SceneRenderer::Build(Engine& engine, int width, int height, const ScreenOve
         }
     }
     clear_ = {0, 0, 0, 255};
-    if (const auto* camera = static_cast<const Camera*>(camera_)) {
+    if (camera != nullptr) {
         const Color& c = camera->backgroundColor;
         clear_ = ToRgba8(c.r, c.g, c.b, 1);
         // World units to screen pixels about the view's centre, then y turned downwards.
-        const float pixelsPerUnit = h * 0.5f / camera->orthographicSize;
+        const float pixelsPerUnit = shown.height * 0.5f / camera->orthographicSize;
         AffineMatrix view = AffineMatrix::Identity();
         view.m[0][0] = pixelsPerUnit;
-        view.m[0][3] = w * 0.5f;
+        view.m[0][3] = shown.x + shown.width * 0.5f;
         view.m[1][1] = -pixelsPerUnit;
-        view.m[1][3] = h * 0.5f;
+        view.m[1][3] = h - shown.y - shown.height * 0.5f;
         worldToPixels_ = view * camera->object().worldToLocal();
 
         std::sort(world_.begin(), world_.end(), [](const WorldItem& a, const WorldItem& b) {
@@ -166,6 +175,7 @@ void SceneRenderer::Build(Engine& engine, int width, int height, const ScreenOve
             }
         }
     }
+    list_.SetClip({});
 
     frame_.chartEnd = list_.Cut();
     for (const CanvasItem& item : canvases_) {
