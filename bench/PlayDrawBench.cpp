@@ -7,11 +7,14 @@
 // batches) and its allocations. A third builds the frame at 1280 x 720 and hands it to the OpenGL
 // ES renderer, waiting for it to be drawn: its CPU time is the playing thread's (building, the GL
 // calls and the rasteriser's setup on that thread), its real time includes the rasteriser's
-// threads.
+// threads. A fourth hands the built frame to a render thread, as the window does, which draws it
+// while the next is played and built: its CPU time is the playing thread's alone.
 #include "AllocationCounter.hpp"
 #include "BenchPlay.hpp"
 #include "BenchSkin.hpp"
 #include "engine/draw/SceneRenderer.hpp"
+#include "engine/gl/GlDevice.hpp"
+#include "engine/gl/RenderThread.hpp"
 #include "engine/headless/HeadlessApp.hpp"
 #include "engine/prefs/Prefs.hpp"
 #include "engine/sdl/Screenshot.hpp"
@@ -21,7 +24,9 @@
 #include "play/RunSettings.hpp"
 
 #include <benchmark/benchmark.h>
+#include <ctime>
 #include <filesystem>
+#include <memory>
 #include <random>
 
 namespace tovi::bench {
@@ -76,12 +81,27 @@ Chart CrowdedChart(bool gifAndSkew = false) {
     return chart;
 }
 
+double ThreadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// What is done with a frame once it is built.
+enum class Submit : uint8_t {
+    None,
+    // Drawn on this thread and waited for.
+    Here,
+    // Handed to a render thread, which draws it (and waits for it) while the next is built.
+    Thread,
+};
+
 // Frames of autoplay over a crowded chart from 1 s on; `wholeFrame` times the play step with the
 // building of the draw lists, otherwise only the building is timed.
 void RunCrowdedFrames(benchmark::State& state, bool gif, bool wholeFrame, BenchSkin skin = BenchSkin::Own,
-                      bool submit = false) {
-    const int width = submit ? 1280 : kWidth;
-    const int height = submit ? 720 : kHeight;
+                      Submit submit = Submit::None) {
+    const int width = submit != Submit::None ? 1280 : kWidth;
+    const int height = submit != Submit::None ? 720 : kHeight;
     const auto data = std::filesystem::temp_directory_path() / "tovi-play-draw-bench";
     std::filesystem::create_directories(data);
     Prefs::UseFile(data / "settings.sqlite");
@@ -96,7 +116,19 @@ void RunCrowdedFrames(benchmark::State& state, bool gif, bool wholeFrame, BenchS
         SceneRenderer& scene = target.scene();
         // Pictures and glyphs uploaded once, as in a window.
         target.Render(app.engine());
+        target.Finish();
+        std::unique_ptr<RenderThread> thread;
+        if (submit == Submit::Thread) {
+            if (target.glDevice() == nullptr) {
+                state.SkipWithError("no GL renderer here");
+                return;
+            }
+            GlDevice& device = *target.glDevice();
+            thread = std::make_unique<RenderThread>(device, [&device] { device.Finish(); });
+        }
         long allocations = 0;
+        double playingSeconds = 0;
+        double buildSeconds = 0;
         for (auto _ : state) {
             if (!wholeFrame) {
                 state.PauseTiming();
@@ -107,13 +139,28 @@ void RunCrowdedFrames(benchmark::State& state, bool gif, bool wholeFrame, BenchS
             if (wholeFrame) {
                 app.engine().RunFrame();
             }
+            const double start = ThreadSeconds();
             scene.Build(app.engine(), width, height);
-            if (submit) {
+            buildSeconds += ThreadSeconds() - start;
+            if (submit == Submit::Here) {
                 scene.Submit();
                 target.Finish();
+            } else if (submit == Submit::Thread) {
+                thread->Draw(scene.FinishFrame(), scene.frame());
+                thread->Present();
             }
+            playingSeconds += ThreadSeconds() - start;
             allocations += AllocationCount() - before;
         }
+        if (thread) {
+            thread->Wait();
+            thread.reset();
+        }
+        // This thread's CPU a frame: building with what follows, and building alone.
+        state.counters["playing_cpu_us"] =
+            benchmark::Counter(playingSeconds * 1e6, benchmark::Counter::kAvgIterations);
+        state.counters["build_cpu_us"] =
+            benchmark::Counter(buildSeconds * 1e6, benchmark::Counter::kAvgIterations);
         state.counters["quads"] = scene.drawList().quadCount();
         state.counters["batches"] = static_cast<double>(scene.drawList().batches().size());
         state.counters["game_time"] = static_cast<double>(LevelController::nowTime);
@@ -137,9 +184,15 @@ BENCHMARK(BM_BuildPlayFrameWith10000NotesOnScreen)
     ->Unit(benchmark::kMicrosecond);
 
 void BM_BuildAndDrawPlayFrameWith10000NotesOnScreen(benchmark::State& state) {
-    RunCrowdedFrames(state, false, false, BenchSkin::Own, true);
+    RunCrowdedFrames(state, false, false, BenchSkin::Own, Submit::Here);
 }
 BENCHMARK(BM_BuildAndDrawPlayFrameWith10000NotesOnScreen)->Iterations(400)->Unit(benchmark::kMicrosecond);
+
+// The window's way: built here, drawn on the render thread while the next frame is played.
+void BM_BuildAndHandPlayFrameWith10000NotesOnScreen(benchmark::State& state) {
+    RunCrowdedFrames(state, false, false, BenchSkin::Own, Submit::Thread);
+}
+BENCHMARK(BM_BuildAndHandPlayFrameWith10000NotesOnScreen)->Iterations(400)->Unit(benchmark::kMicrosecond);
 
 // The whole frame, with 20 GIF lines and every note slanted.
 void BM_PlayFrameWithGifLinesAndSkewedNotes(benchmark::State& state) {

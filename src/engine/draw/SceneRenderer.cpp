@@ -678,8 +678,13 @@ void SceneRenderer::Text(const TextBlock& block) {
     painter_.Paint(list_, block, screenToPixels_);
 }
 
-void SceneRenderer::Submit() {
+const DrawList& SceneRenderer::FinishFrame() {
     atlas_.Flush();
+    return list_;
+}
+
+void SceneRenderer::Submit() {
+    FinishFrame();
     device_.Draw(frame_);
 }
 

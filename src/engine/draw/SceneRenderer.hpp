@@ -60,6 +60,8 @@ public:
     // Clears to the camera's background colour (black without a camera) and draws the batches
     // and the effects.
     void Submit();
+    // For a device drawn on a thread of its own: the glyphs flushed, the list frame() draws.
+    const DrawList& FinishFrame();
 
     const DrawList& drawList() const { return list_; }
     // What Submit hands the device.

@@ -35,6 +35,9 @@ GlContext::GlContext() = default;
 
 void GlContext::MakeCurrent() {
     if (current != this) {
+        if (keeper_ != nullptr && !keeper_->onItsThread()) {
+            keeper_->Lend();
+        }
         ReleaseCurrent();
         Bind();
         current = this;
@@ -46,6 +49,10 @@ void GlContext::ReleaseCurrent() {
         current->Unbind();
         current = nullptr;
     }
+}
+
+bool GlContext::isCurrent() const {
+    return current == this;
 }
 
 void GlContext::Adopt() {

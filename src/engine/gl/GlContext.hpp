@@ -28,6 +28,20 @@ public:
     void MakeCurrent();
     // Lets go of the thread's current context, if it is one of these.
     static void ReleaseCurrent();
+    // Current on the calling thread.
+    bool isCurrent() const;
+
+    // A thread that keeps the context current between the frames it draws (the window's render
+    // thread). Another thread that makes the context current first has it hand the context over
+    // (Lend waits until it draws nothing, and lets go), and lets go of it before it hands that
+    // thread more work. Set and cleared while that thread does not run.
+    class Keeper {
+    public:
+        virtual ~Keeper() = default;
+        virtual bool onItsThread() const = 0;
+        virtual void Lend() = 0;
+    };
+    void SetKeeper(Keeper* keeper) { keeper_ = keeper; }
 
     GlApi api() const { return api_; }
     // "OpenGL ES 3.2 Mesa 22.3.6 (llvmpipe (LLVM 15.0.6, 256 bits))".
@@ -67,6 +81,7 @@ private:
     // Shared with the working images it made, which may outlive the context (then doing nothing).
     std::shared_ptr<GlProcessor> processor_;
     std::shared_ptr<bool> alive_{std::make_shared<bool>(true)};
+    Keeper* keeper_{nullptr};
 };
 
 } // namespace tovi

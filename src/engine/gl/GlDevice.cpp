@@ -166,6 +166,8 @@ unsigned GlDevice::OutputFramebuffer() const {
 }
 
 void GlDevice::SetPicture(int index) {
+    // Not while a render thread draws into the one before.
+    context_.MakeCurrent();
     picture_ = std::clamp(index, 0, static_cast<int>(pictures_.size()) - 1);
 }
 
@@ -375,6 +377,8 @@ void GlDevice::ReadPicture(int index, uint8_t* pixels, int pitch, bool bottomFir
     if (output_ != Output::Pictures) {
         return;
     }
+    // Before reading the target: a render thread may be drawing (and making) it.
+    context_.MakeCurrent();
     const Target& target =
         pictures_[static_cast<size_t>(std::clamp(index, 0, static_cast<int>(pictures_.size()) - 1))];
     if (target.framebuffer != 0) {

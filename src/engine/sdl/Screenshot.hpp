@@ -58,6 +58,8 @@ public:
     SceneRenderer& scene() { return *scene_; }
     // Drawn with OpenGL ES (else with SDL's software renderer).
     bool gl() const { return gl_ != nullptr; }
+    // The GL renderer, nullptr with SDL's software one.
+    GlDevice* glDevice() { return gl_.get(); }
 
 private:
     void MakeSoftware();

@@ -7,6 +7,7 @@
 #include "engine/audio/AudioOutput.hpp"
 #include "engine/draw/SceneRenderer.hpp"
 #include "engine/gl/GlDevice.hpp"
+#include "engine/gl/RenderThread.hpp"
 #include "engine/headless/VirtualAudioDevice.hpp"
 #include "engine/sdl/SdlError.hpp"
 #include "engine/sdl/SdlGlContext.hpp"
@@ -80,9 +81,11 @@ bool SdlBackend::OpenGl(const SdlWindowOptions& options, Uint32 flags) {
             gl_ = std::make_unique<SdlGlContext>(window_);
             glDevice_ = std::make_unique<GlDevice>(*gl_, GlDevice::Output::Window);
             scene_ = std::make_unique<SceneRenderer>(*glDevice_, std::make_unique<TtfGlyphs>());
+            renderThread_ = std::make_unique<RenderThread>(*glDevice_, [this] { gl_->Swap(); });
             return true;
         } catch (const Error& e) {
             why = e.what();
+            renderThread_.reset();
             scene_.reset();
             glDevice_.reset();
             gl_.reset();
@@ -134,6 +137,8 @@ void SdlBackend::SetFrameRate(const FrameRate& rate) {
 
 SdlBackend::~SdlBackend() {
     SDL_StopTextInput();
+    // Joined before anything it draws with goes.
+    renderThread_.reset();
     scene_.reset();
     glDevice_.reset();
     gl_.reset();
@@ -266,12 +271,16 @@ double SdlBackend::BeginFrame(InputFrame& input, std::vector<AppNotice>& notices
 
 void SdlBackend::Render(Engine& engine) {
     scene_->Build(engine, pixelWidth_, pixelHeight_, &message_);
-    scene_->Submit();
+    if (renderThread_) {
+        renderThread_->Draw(scene_->FinishFrame(), scene_->frame());
+    } else {
+        scene_->Submit();
+    }
 }
 
 void SdlBackend::EndFrame() {
-    if (gl_) {
-        gl_->Swap();
+    if (renderThread_) {
+        renderThread_->Present();
     } else {
         SDL_RenderPresent(renderer_);
     }

@@ -26,6 +26,7 @@ namespace tovi {
 
 class GlDevice;
 class RenderDevice;
+class RenderThread;
 class SceneRenderer;
 class SdlGlContext;
 class SdlRendererDevice;
@@ -96,6 +97,8 @@ private:
     SDL_Renderer* renderer_{nullptr};
     std::unique_ptr<SdlRendererDevice> device_;
     std::unique_ptr<SceneRenderer> scene_;
+    // Draws and presents the GL window's frames while the next is built.
+    std::unique_ptr<RenderThread> renderThread_;
     FrameRate frameRate_;
     bool vsync_{false};
     SdlInput input_;
