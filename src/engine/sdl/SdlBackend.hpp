@@ -3,7 +3,8 @@
 // once; chart effects are then left out). Each frame it turns SDL's events into input and
 // notices (SdlInput), keeps Screen at the drawable size in pixels, hands queued audio commands
 // to the mixer of the current output (or moves a silent virtual device along where there is no
-// sound card), draws the scenes (SceneRenderer) and the short message, and presents. The frame
+// sound card), builds the frame of the scenes (SceneRenderer) and the short message, and hands
+// it to a render thread that draws and presents it (with GL) while the next is built. The frame
 // rate is the display's with vsync, a rate of its own, or unlimited (FrameRate). F11 switches
 // fullscreen; closing the window sends the quit notice, which ends Engine::Run.
 #pragma once
