@@ -123,17 +123,20 @@ void PreviewView::Update() {
         Fill(scratch_, speedPieces_, {speedText});
         SetIfChanged(speed.get(), scratch_);
     }
-    if (ui::Text* text = loopText.get()) {
-        const std::optional<double> start = control->loopStart();
-        const std::optional<double> end = control->loopEnd();
+    // Put together only when a mark changes: the text is the same from frame to frame.
+    const std::pair marks{control->loopStart(), control->loopEnd()};
+    ui::Text* text = loopText.get();
+    if (text != nullptr && (!loopShown_ || marks != shownMarks_)) {
+        const auto& [start, end] = marks;
         std::string shown;
         if (start && end) {
             shown = TrFormat("PREVIEW_LOOP", {FormatFixed(*start, 2), FormatFixed(*end, 2)});
         } else if (start) {
             shown = TrFormat("PREVIEW_LOOP_FROM", {FormatFixed(*start, 2)});
         }
-        // Only when a mark changes: the texts are the same from frame to frame.
         SetIfChanged(text, shown);
+        shownMarks_ = marks;
+        loopShown_ = true;
     }
 
     if (control->readings() != readingsShown_) {

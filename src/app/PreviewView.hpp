@@ -9,7 +9,9 @@
 #include "engine/ui/RectTransform.hpp"
 
 #include <array>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tovi {
@@ -55,6 +57,9 @@ private:
     double densityLength_{-1};
     int readingsShown_{-1};
     double shownSpeed_{-1};
+    // The loop marks the loop text was put together for, once it has been.
+    std::pair<std::optional<double>, std::optional<double>> shownMarks_;
+    bool loopShown_{false};
     float readFor_{0};
 };
 

@@ -32,7 +32,7 @@ Image Picture(int width, int height) {
     return image;
 }
 
-// The spec'd step of the background blur: both passes, then back.
+// One step of the background blur: both passes, then back.
 void Step(ImageProcessor& processor, WorkingImage& rt1, WorkingImage& rt2, int size) {
     processor.BoxBlur(0, size, rt1, rt2);
     processor.BoxBlur(1, size, rt2, rt1);
